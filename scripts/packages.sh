@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Debian packages the build, the program and the tests need; sourced by run.sh and test.sh.
+PACKAGES=(
+    build-essential cmake pkg-config
+    qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
+    qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2
+    qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
+    qml-module-qtquick-xmllistmodel qml-module-qtgraphicaleffects qml-module-qtqml-models2
+    qml-module-qtqml
+    libhidapi-dev
+    xvfb xauth
+)
+
+# Installs only what dpkg does not already report as installed.
+install_missing_packages()
+{
+    local missing=()
+    local pkg
+    for pkg in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
