@@ -1,0 +1,61 @@
+#include "Corvan.h"
+
+#include "QLocalizable.h"
+#include "QLoggerManager.h"
+#include "QRawData.h"
+
+Corvan* Corvan::INSTANCE = nullptr;
+QHash<QString, const CorvanConstants::LocalizedTable*> Corvan::g_qLocalizedTables;
+
+Corvan::Corvan(QObject* parent) : QObject(parent) { }
+
+Corvan::~Corvan()
+{
+    // No destination is added here: the logger keeps the record until the module has one.
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        QString::fromLatin1(metaObject()->className()), QLogger::Debug,
+        QStringLiteral("# Corvan invalidation"), QStringLiteral("~Corvan"),
+        QStringLiteral(__FILE__), __LINE__);
+}
+
+Corvan* Corvan::instance()
+{
+    if (!INSTANCE)
+        INSTANCE = new Corvan();
+    return INSTANCE;
+}
+
+void Corvan::closeInstance()
+{
+    delete INSTANCE;
+    INSTANCE = nullptr;
+}
+
+void Corvan::addQLocalTable(const QString& name, const CorvanConstants::LocalizedTable* table)
+{
+    g_qLocalizedTables.insert(name, table);
+}
+
+const CorvanConstants::LocalizedTable* Corvan::qLocalTableForName(const QString& name)
+{
+    return g_qLocalizedTables.value(name, nullptr);
+}
+
+void Corvan::initializeTypes()
+{
+    // The QML types of the library are registered with its application services.
+    qRegisterMetaType<QRawData>("QRawData");
+    qRegisterMetaType<CorvanConstants::QError>("QError");
+}
+
+void Corvan::onOpenningModule()
+{
+    addQLocalTable(QString::fromLatin1(QLocalizable::staticMetaObject.className()),
+        &QLocalizable::k_CorvanLocalizableHash);
+}
+
+void Corvan::onLeavingModule()
+{
+    g_qLocalizedTables.clear();
+    closeInstance();
+}

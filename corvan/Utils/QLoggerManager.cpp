@@ -1,0 +1,455 @@
+#include "QLoggerManager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace QLogger {
+
+namespace {
+
+// Pending records kept per module until it has a destination.
+constexpr int kMaxPendingPerModule = 100;
+constexpr int kDrainPassTimeoutMs = 1000;
+
+// Process-wide state. Plain statics without destructors, so that code running during static
+// destruction can still ask for the logger safely.
+QBasicMutex s_lifeMutex; // guards the creation of the instance and the statics below
+QBasicAtomicPointer<QLoggerManager> s_instance = Q_BASIC_ATOMIC_INITIALIZER(nullptr);
+QThread* s_thread = nullptr; // never deleted: asked for up to the very end of the process
+bool s_deleted = false;
+QLoggerManager* s_standIn = nullptr; // closed manager handed out after deleteLogger
+
+// Shared by closeLogger and its marker, so a marker consumed after its waiter gave up is harmless.
+struct DrainReport
+{
+    QMutex mutex;
+    QWaitCondition consumed;
+    bool done = false;
+    int remaining = 0;
+};
+
+class DrainMarker : public QEvent
+{
+public:
+    explicit DrainMarker(std::shared_ptr<DrainReport> report)
+        : QEvent(QEvent::None), m_report(std::move(report))
+    {
+    }
+
+    void answer(int remaining)
+    {
+        QMutexLocker lock(&m_report->mutex);
+        m_report->remaining = remaining;
+        m_report->done = true;
+        m_report->consumed.wakeAll();
+    }
+
+private:
+    std::shared_ptr<DrainReport> m_report;
+};
+
+QThread* loggerThreadLocked()
+{
+    if (!s_thread)
+        s_thread = new QThread;
+    return s_thread;
+}
+
+void stopLoggerThread()
+{
+    QThread* thread = nullptr;
+    {
+        QMutexLocker lock(&s_lifeMutex);
+        thread = s_thread;
+    }
+    if (thread && thread->isRunning() && QThread::currentThread() != thread) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
+// Without an application object no post routine runs: a logger thread still running when the
+// library is unloaded is stopped here rather than cut off by the process exit.
+struct ExitGuard
+{
+    ~ExitGuard() { stopLoggerThread(); }
+} s_exitGuard;
+
+} // namespace
+
+QLoggerManager::QLoggerManager(bool closed) : m_paused(closed), m_closed(closed ? 1 : 0)
+{
+    setObjectName(QStringLiteral("QLoggerManager"));
+    qRegisterMetaType<QLogger::LogLevel>("QLogger::LogLevel");
+    connect(this, &QLoggerManager::_startEnqueueMessage, this, &QLoggerManager::_enqueueMessage,
+        Qt::QueuedConnection);
+}
+
+QLoggerManager::~QLoggerManager()
+{
+    QMutexLocker lock(&m_mutex);
+    qDeleteAll(m_moduleDest);
+    m_moduleDest.clear();
+}
+
+QLoggerManager* QLoggerManager::getInstance()
+{
+    if (QLoggerManager* manager = s_instance.loadAcquire())
+        return manager;
+
+    QMutexLocker lock(&s_lifeMutex);
+    if (QLoggerManager* manager = s_instance.loadRelaxed())
+        return manager;
+
+    if (s_deleted) {
+        // Shutdown code logging after the logger was deleted: no new thread, records dropped.
+        if (!s_standIn)
+            s_standIn = new QLoggerManager(true);
+        return s_standIn;
+    }
+
+    auto* manager = new QLoggerManager(false);
+    QThread* thread = loggerThreadLocked();
+    if (manager->thread() != thread)
+        manager->moveToThread(thread);
+    s_instance.storeRelease(manager);
+    thread->start(QThread::InheritPriority);
+    qAddPostRoutine(&QLoggerManager::stopThreadAtExit);
+    return manager;
+}
+
+QThread* QLoggerManager::getInstanceThread()
+{
+    QMutexLocker lock(&s_lifeMutex);
+    return loggerThreadLocked();
+}
+
+bool QLoggerManager::instanceIsAlive()
+{
+    return s_instance.loadAcquire() != nullptr;
+}
+
+void QLoggerManager::deleteLogger()
+{
+    QLoggerManager* manager = nullptr;
+    QThread* thread = nullptr;
+    {
+        QMutexLocker lock(&s_lifeMutex);
+        manager = s_instance.loadRelaxed();
+        thread = s_thread;
+    }
+    if (!manager)
+        return;
+
+    // Deleting the manager while its thread still handles events would race with that thread.
+    if (thread && thread->isRunning() && QThread::currentThread() != thread)
+        manager->closeLogger();
+
+    {
+        QMutexLocker lock(&s_lifeMutex);
+        s_instance.storeRelease(nullptr);
+        s_deleted = true;
+    }
+    delete manager;
+}
+
+// Post routine of the application object: a logger that was never closed must not leave its
+// thread running into static destruction.
+void QLoggerManager::stopThreadAtExit()
+{
+    stopLoggerThread();
+    if (QLoggerManager* manager = s_instance.loadAcquire())
+        manager->m_closed.storeRelease(1);
+}
+
+void QLoggerManager::clearFileDestinationFolder(const QString& folder, int days)
+{
+    QDir dir(folder + QStringLiteral("/logs"));
+    if (!dir.exists())
+        return;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo& info : entries) {
+        // daysTo counts the midnights passed.
+        if (info.lastModified().daysTo(now) >= days)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+void QLoggerManager::enqueueMessage(const QString& module, LogLevel level, const QString& message,
+    const QString& function, const QString& file, int line)
+{
+    if (m_closed.loadAcquire())
+        return;
+
+    const QString threadId = QStringLiteral("%1").arg(
+        reinterpret_cast<quintptr>(QThread::currentThread()), 4, 16, QLatin1Char('0'));
+    m_queued.ref();
+    emit _startEnqueueMessage(module, level, message, function, file, line, threadId);
+}
+
+void QLoggerManager::_enqueueMessage(const QString& module, LogLevel level, const QString& message,
+    const QString& function, const QString& file, int line, const QString& threadId)
+{
+    m_queued.deref();
+    QMutexLocker lock(&m_mutex);
+
+    const QString fileName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+
+    QLoggerWriter* writer = m_moduleDest.value(module, nullptr);
+    if (!writer) {
+        if (m_pending.count(module) < kMaxPendingPerModule)
+            m_pending.insert(module,
+                PendingRecord {QDateTime::currentDateTime(), threadId, level, function, fileName,
+                    line, message});
+        return;
+    }
+
+    if (writer->getMode() == Off || writer->isPaused() || level < writer->getLevel())
+        return;
+
+    writeAndDequeueMessages(module);
+    writer->write(
+        QDateTime::currentDateTime(), threadId, module, level, function, fileName, line, message);
+}
+
+bool QLoggerManager::addDestination(const QString& fileDest, const QString& module, LogLevel level,
+    const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
+    LogMessageDisplays messageOptions)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_moduleDest.contains(module))
+        return false;
+
+    const QString fileName = fileDest.isEmpty() ? m_defaultFileDestination : fileDest;
+    const QString folder = fileFolderDestination.isEmpty()
+        ? m_defaultFileDestinationFolder
+        : QDir::fromNativeSeparators(fileFolderDestination);
+
+    auto* writer = new QLoggerWriter(fileName, level == DefaultLevel ? m_defaultLevel : level,
+        folder, mode == DefaultMode ? m_defaultMode : mode,
+        fileDisplay == DefaultFileDisplay ? m_defaultFileDisplay : fileDisplay,
+        messageOptions ? messageOptions : m_defaultMessageDisplay);
+    writer->setMaxFileSize(m_defaultMaxFileSize);
+    writer->setPaused(m_paused);
+    m_moduleDest.insert(module, writer);
+    return true;
+}
+
+bool QLoggerManager::addDestination(const QString& fileDest, const QStringList& modules,
+    LogLevel level, const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
+    LogMessageDisplays messageOptions)
+{
+    bool added = false;
+    for (const QString& module : modules) {
+        if (addDestination(
+                fileDest, module, level, fileFolderDestination, mode, fileDisplay, messageOptions))
+            added = true;
+    }
+    return added;
+}
+
+bool QLoggerManager::levelOf(const QString& module, LogLevel* level) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QLoggerWriter* writer = m_moduleDest.value(module, nullptr);
+    if (!writer)
+        return false;
+    if (level)
+        *level = writer->getLevel();
+    return true;
+}
+
+QLoggerWriter* QLoggerManager::getLogWriter(const QString& module) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_moduleDest.value(module, nullptr);
+}
+
+void QLoggerManager::setDefaultFileDestinationFolder(const QString& folder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultFileDestinationFolder = QDir::fromNativeSeparators(folder);
+}
+
+void QLoggerManager::setDefaultFileDestination(const QString& fileDestination)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultFileDestination = fileDestination;
+}
+
+void QLoggerManager::setDefaultFileDisplay(LogFileDisplay fileDisplay)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultFileDisplay = fileDisplay;
+}
+
+void QLoggerManager::setDefaultMode(LogMode mode)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultMode = mode;
+}
+
+void QLoggerManager::setDefaultLevel(LogLevel level)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultLevel = level;
+}
+
+void QLoggerManager::setDefaultMaxFileSize(int bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultMaxFileSize = bytes;
+}
+
+void QLoggerManager::setDefaultMessageDisplay(LogMessageDisplays messageDisplay)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultMessageDisplay = messageDisplay;
+}
+
+LogLevel QLoggerManager::defaultLevel() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_defaultLevel;
+}
+
+LogMode QLoggerManager::defaultMode() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_defaultMode;
+}
+
+void QLoggerManager::overwriteLogLevel(LogLevel level)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultLevel = level;
+    for (QLoggerWriter* writer : qAsConst(m_moduleDest))
+        writer->setLogLevel(level);
+}
+
+void QLoggerManager::overwriteLogMode(LogMode mode)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultMode = mode;
+    for (QLoggerWriter* writer : qAsConst(m_moduleDest))
+        writer->setLogMode(mode);
+}
+
+void QLoggerManager::overwriteMaxFileSize(int bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_defaultMaxFileSize = bytes;
+    for (QLoggerWriter* writer : qAsConst(m_moduleDest))
+        writer->setMaxFileSize(bytes);
+}
+
+void QLoggerManager::pause()
+{
+    QMutexLocker lock(&m_mutex);
+    m_paused = true;
+    for (QLoggerWriter* writer : qAsConst(m_moduleDest))
+        writer->setPaused(true);
+}
+
+void QLoggerManager::resume()
+{
+    QMutexLocker lock(&m_mutex);
+    m_paused = false;
+    for (QLoggerWriter* writer : qAsConst(m_moduleDest))
+        writer->setPaused(false);
+}
+
+void QLoggerManager::writeAndDequeueMessages(const QString& module)
+{
+    QMutexLocker lock(&m_mutex);
+    QLoggerWriter* writer = m_moduleDest.value(module, nullptr);
+    if (!writer || writer->isPaused())
+        return;
+
+    // values() yields the most recently stored record first.
+    const QList<PendingRecord> records = m_pending.values(module);
+    for (const PendingRecord& record : records) {
+        if (record.level >= writer->getLevel())
+            writer->write(record.date, record.threadId, module, record.level, record.function,
+                record.fileName, record.line, record.message);
+    }
+    m_pending.remove(module);
+}
+
+bool QLoggerManager::event(QEvent* event)
+{
+    if (event->type() == QEvent::None) {
+        if (auto* marker = dynamic_cast<DrainMarker*>(event)) {
+            marker->answer(m_queued.loadAcquire());
+            return true;
+        }
+    }
+    return QObject::event(event);
+}
+
+bool QLoggerManager::closeLogger()
+{
+    QThread* loggerThread = getInstanceThread();
+    const bool onLoggerThread = QThread::currentThread() == loggerThread;
+
+    // Drain: each marker jumps the queue and reports how many records are still behind it.
+    if (!onLoggerThread && loggerThread->isRunning() && thread() == loggerThread) {
+        for (;;) {
+            auto report = std::make_shared<DrainReport>();
+            QCoreApplication::postEvent(
+                this, new DrainMarker(report), std::numeric_limits<int>::max());
+            QMutexLocker lock(&report->mutex);
+            QDeadlineTimer deadline(kDrainPassTimeoutMs);
+            while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
+            if (!report->done || report->remaining <= 0)
+                break;
+        }
+    }
+
+    {
+        QMutexLocker lock(&m_mutex);
+        const QStringList modules = m_moduleDest.keys(); // ascending
+        for (const QString& module : modules)
+            writeAndDequeueMessages(module);
+        qDeleteAll(m_moduleDest);
+        m_moduleDest.clear();
+    }
+
+    pause();
+
+    if (onLoggerThread) {
+        loggerThread->quit();
+        return false;
+    }
+    loggerThread->quit();
+    const bool finished = loggerThread->wait();
+    if (finished)
+        m_closed.storeRelease(1);
+    return finished;
+}
+
+// Kept for callers that log through a free function; not part of the exported interface.
+Q_DECL_HIDDEN void QLog_(const QString& module, LogLevel level, const QString& message,
+    const QString& function, const QString& file, int line);
+
+void QLog_(const QString& module, LogLevel level, const QString& message, const QString& function,
+    const QString& file, int line)
+{
+    QLoggerManager::getInstance()->enqueueMessage(module, level, message, function, file, line);
+}
+
+} // namespace QLogger

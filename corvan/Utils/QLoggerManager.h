@@ -1,0 +1,132 @@
+#pragma once
+
+#include "QLoggerLevel.h"
+#include "QLoggerWriter.h"
+#include "corvan_global.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QMap>
+#include <QMultiMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+class QThread;
+
+namespace QLogger {
+
+// The process-wide logging service. Records are handed over from any thread through a queued
+// signal and routed to their module's writer on the logger thread.
+class CORVAN_EXPORT QLoggerManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // First call: creates the manager and starts the logger thread. After deleteLogger it gives a
+    // closed stand-in that drops every record, so shutdown code cannot restart the logger.
+    static QLoggerManager* getInstance();
+    static QThread* getInstanceThread();
+    static bool instanceIsAlive();
+    // Closes the logger first when its thread still runs.
+    static void deleteLogger();
+    // Deletes the files of folder/logs last changed the given number of calendar days ago or more.
+    static void clearFileDestinationFolder(const QString& folder, int days);
+
+    // Deletes the writers still held; use deleteLogger for the singleton.
+    ~QLoggerManager() override;
+
+    // Any thread; takes no lock and never touches the file system.
+    void enqueueMessage(const QString& module, LogLevel level, const QString& message,
+        const QString& function, const QString& file, int line);
+
+    // Level -1, mode -1, file display -1, an empty folder or file name and an empty set of
+    // message options take the defaults. False when the module has a destination already.
+    bool addDestination(const QString& fileDest, const QString& module, LogLevel level,
+        const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
+        LogMessageDisplays messageOptions);
+    // True when at least one destination was added.
+    bool addDestination(const QString& fileDest, const QStringList& modules, LogLevel level,
+        const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
+        LogMessageDisplays messageOptions);
+
+    // Level of the module's destination, read under the manager's lock; false (and *level
+    // untouched) when the module has no destination.
+    bool levelOf(const QString& module, LogLevel* level) const;
+    // The module's writer or null. The pointer is only valid until closeLogger; other threads
+    // should read the level through levelOf.
+    QLoggerWriter* getLogWriter(const QString& module) const;
+
+    // Defaults of destinations added afterwards.
+    void setDefaultFileDestinationFolder(const QString& folder);
+    void setDefaultFileDestination(const QString& fileDestination);
+    void setDefaultFileDisplay(LogFileDisplay fileDisplay);
+    void setDefaultMode(LogMode mode);
+    void setDefaultLevel(LogLevel level);
+    void setDefaultMaxFileSize(int bytes);
+    void setDefaultMessageDisplay(LogMessageDisplays messageDisplay);
+    LogLevel defaultLevel() const;
+    LogMode defaultMode() const;
+
+    // Change the default and every destination.
+    void overwriteLogLevel(LogLevel level);
+    void overwriteLogMode(LogMode mode);
+    void overwriteMaxFileSize(int bytes);
+    void pause();
+    void resume();
+
+    // Writes (newest first) and removes the module's pending records.
+    void writeAndDequeueMessages(const QString& module);
+    // Call from a thread other than the logger thread. Writes what is queued, deletes the
+    // destinations and stops the logger thread; the result of waiting for it.
+    bool closeLogger();
+
+signals:
+    void _startEnqueueMessage(const QString& module, QLogger::LogLevel level,
+        const QString& message, const QString& function, const QString& file, int line,
+        const QString& threadId);
+
+protected:
+    bool event(QEvent* event) override;
+
+private slots:
+    void _enqueueMessage(const QString& module, QLogger::LogLevel level, const QString& message,
+        const QString& function, const QString& file, int line, const QString& threadId);
+
+private:
+    struct PendingRecord
+    {
+        QDateTime date;
+        QString threadId;
+        LogLevel level;
+        QString function;
+        QString fileName;
+        int line;
+        QString message;
+    };
+
+    explicit QLoggerManager(bool closed);
+
+    static void stopThreadAtExit();
+
+    bool m_paused = false;
+    QMap<QString, QLoggerWriter*> m_moduleDest;
+    QMultiMap<QString, PendingRecord> m_pending;
+    QString m_defaultFileDestinationFolder;
+    QString m_defaultFileDestination;
+    LogFileDisplay m_defaultFileDisplay = DateTimeSuffix;
+    LogMode m_defaultMode = FileOnly;
+    LogLevel m_defaultLevel = Warning;
+    int m_defaultMaxFileSize = 1048576;
+    LogMessageDisplays m_defaultMessageDisplay = ShowDefault;
+    // Guards everything above and the writers; recursive because _enqueueMessage holds it while
+    // writeAndDequeueMessages locks it again.
+    mutable QRecursiveMutex m_mutex;
+    // Records emitted and not yet handled on the logger thread; reported to closeLogger's drain.
+    QAtomicInt m_queued;
+    // Set once the logger thread has stopped: later records are dropped at once.
+    QAtomicInt m_closed;
+};
+
+} // namespace QLogger

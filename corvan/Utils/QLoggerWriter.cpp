@@ -1,0 +1,176 @@
+#include "QLoggerWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QtGlobal>
+
+namespace QLogger {
+
+namespace {
+const QString kLineDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+const QString kRotatedDateFormat = QStringLiteral("dd_MM_yy__hh_mm_ss");
+} // namespace
+
+QLoggerWriter::QLoggerWriter(const QString& fileDestination, LogLevel level,
+    const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
+    LogMessageDisplays messageDisplay)
+    : m_fileDisplay(fileDisplay), m_mode(mode), m_level(level), m_messageDisplay(messageDisplay)
+{
+    m_fileDestinationFolder
+        = (fileFolderDestination.isEmpty() ? QDir::currentPath() : fileFolderDestination)
+        + QStringLiteral("/logs/");
+
+    if (fileDestination.isEmpty()) {
+        m_fileDestination = m_fileDestinationFolder
+            + QStringLiteral("%1.log").arg(
+                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    } else {
+        m_fileDestination = m_fileDestinationFolder + fileDestination;
+        if (!fileDestination.contains(QLatin1Char('.')))
+            m_fileDestination += QStringLiteral(".log");
+    }
+
+    createFolderForFileModes();
+}
+
+void QLoggerWriter::setLogMode(LogMode mode)
+{
+    m_mode = mode;
+    createFolderForFileModes();
+}
+
+void QLoggerWriter::createFolderForFileModes()
+{
+    if (m_mode == FileOnly || m_mode == ConsoleAndFile)
+        QDir().mkpath(m_fileDestinationFolder);
+}
+
+QString QLoggerWriter::levelToText(const LogLevel& level)
+{
+    switch (level) {
+    case DefaultLevel:
+        return QStringLiteral("Default");
+    case Trace:
+        return QStringLiteral("Trace");
+    case Debug:
+        return QStringLiteral("Debug");
+    case Info:
+        return QStringLiteral("Info");
+    case Warning:
+        return QStringLiteral("Warning");
+    case Error:
+        return QStringLiteral("Error");
+    case Fatal:
+        return QStringLiteral("Fatal");
+    }
+    return QString();
+}
+
+void QLoggerWriter::write(const QDateTime& date, const QString& threadId, const QString& module,
+    LogLevel level, const QString& function, const QString& fileName, int line,
+    const QString& message)
+{
+    if (m_mode == Off)
+        return;
+
+    // Source position only on debug-level destinations (trace, debug and the default value).
+    QString fileLine;
+    if (m_messageDisplay.testFlag(ShowFileLine) && !fileName.isEmpty() && line > 0
+        && m_level <= Debug)
+        fileLine = QStringLiteral("{%1:%2}").arg(fileName, QString::number(line));
+
+    const QString dateText = date.toString(kLineDateFormat);
+    const QString levelText = levelToText(level);
+
+    QString text;
+    if ((m_messageDisplay & ShowDefault) == ShowDefault) {
+        // Fixed layout; the function name never appears in it. Multi-argument arg() so that a
+        // '%' in a field is not taken for a place marker.
+        text = QStringLiteral("%1 [%2][%3][%4]%5 %6")
+                   .arg(dateText, levelText, threadId, module, fileLine, message);
+    } else {
+        if (m_messageDisplay.testFlag(ShowDateTime))
+            text += dateText + QLatin1Char(' ');
+        if (m_messageDisplay.testFlag(ShowLevel))
+            text += QLatin1Char('[') + levelText + QLatin1Char(']');
+        if (m_messageDisplay.testFlag(ShowThreadId))
+            text += QLatin1Char('[') + threadId + QLatin1Char(']');
+        if (m_messageDisplay.testFlag(ShowModule))
+            text += QLatin1Char('[') + module + QLatin1Char(']');
+        if (m_messageDisplay.testFlag(ShowFunction) && !function.isEmpty())
+            text += QLatin1Char('[') + function + QLatin1Char(']');
+        if (m_messageDisplay.testFlag(ShowFileLine) && !fileLine.isEmpty())
+            text += fileLine;
+        if (m_messageDisplay.testFlag(ShowMessage)) {
+            if (!text.isEmpty() && !text.endsWith(QLatin1Char(' ')))
+                text += QLatin1Char(' ');
+            text += message;
+        }
+    }
+
+    _write(qMakePair(threadId, text));
+}
+
+void QLoggerWriter::_write(const QPair<QString, QString>& message)
+{
+    if (m_mode == ConsoleOnly || m_mode == ConsoleAndFile)
+        qInfo("%s", qUtf8Printable(message.second));
+
+    if (m_mode != FileOnly && m_mode != ConsoleAndFile)
+        return;
+
+    const QString previous = renameFileIfFull();
+
+    QFile file(m_fileDestination);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text))
+        return;
+
+    QTextStream out(&file);
+    if (!previous.isEmpty())
+        out << QStringLiteral("%1 - Previous log %2\n").arg(message.first, previous)
+            << QStringLiteral(" \n");
+    out << message.second << QStringLiteral(" \n");
+    out.flush();
+    file.close();
+}
+
+QString QLoggerWriter::renameFileIfFull()
+{
+    QFileInfo info(m_fileDestination);
+    const qint64 size = info.exists() ? info.size() : 0;
+    if (size < m_maxFileSize)
+        return QString();
+
+    const int dot = m_fileDestination.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? m_fileDestination : m_fileDestination.left(dot);
+    const QString extension = dot < 0 ? QString() : m_fileDestination.mid(dot + 1);
+
+    QString newName;
+    if (m_fileDisplay == DateTimeSuffix)
+        newName
+            = QStringLiteral("%1_%2.%3")
+                  .arg(base, QDateTime::currentDateTime().toString(kRotatedDateFormat), extension);
+    else
+        newName = generateDuplicateFilename(base, extension, 1);
+
+    if (!QFile::rename(m_fileDestination, newName))
+        return QString();
+    return newName;
+}
+
+QString QLoggerWriter::generateDuplicateFilename(
+    const QString& base, const QString& extension, int number)
+{
+    const auto candidate = [&](int n) {
+        return n < 2 ? QStringLiteral("%1.%2").arg(base, extension)
+                     : QStringLiteral("%1(%2).%3").arg(base, QString::number(n), extension);
+    };
+    QString name = candidate(number);
+    while (QFile::exists(name))
+        name = candidate(++number);
+    return name;
+}
+
+} // namespace QLogger

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "QLoggerLevel.h"
+#include "corvan_global.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+namespace QLogger {
+
+// One log destination: formats a record into a line and writes it to the console and/or appends
+// it to its file, moving a full file aside first. Holds no lock: the manager calls it with its
+// own mutex held, on the logger thread (and on the closing thread for the final flush).
+class CORVAN_EXPORT QLoggerWriter : public QObject
+{
+public:
+    QLoggerWriter(const QString& fileDestination, LogLevel level,
+        const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
+        LogMessageDisplays messageDisplay);
+
+    LogLevel getLevel() const { return m_level; }
+    void setLogLevel(LogLevel level) { m_level = level; }
+    LogMode getMode() const { return m_mode; }
+    // Creates the folder for the file modes.
+    void setLogMode(LogMode mode);
+    int getMaxFileSize() const { return m_maxFileSize; }
+    void setMaxFileSize(int bytes) { m_maxFileSize = bytes; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+    LogFileDisplay getFileDisplay() const { return m_fileDisplay; }
+    LogMessageDisplays getMessageDisplay() const { return m_messageDisplay; }
+    QString getFileDestinationFolder() const { return m_fileDestinationFolder; }
+    QString getFileDestination() const { return m_fileDestination; }
+
+    static QString levelToText(const LogLevel& level);
+
+    // The caller has checked the level already.
+    void write(const QDateTime& date, const QString& threadId, const QString& module,
+        LogLevel level, const QString& function, const QString& fileName, int line,
+        const QString& message);
+    // (thread id, formatted line)
+    void _write(const QPair<QString, QString>& message);
+    // The new name of the file when it was moved aside, otherwise empty.
+    QString renameFileIfFull();
+    static QString generateDuplicateFilename(
+        const QString& base, const QString& extension, int number);
+
+private:
+    void createFolderForFileModes();
+
+    QString m_fileDestinationFolder; // ends with "/logs/"
+    QString m_fileDestination;
+    LogFileDisplay m_fileDisplay;
+    LogMode m_mode;
+    LogLevel m_level;
+    int m_maxFileSize = 1048576;
+    LogMessageDisplays m_messageDisplay;
+    bool m_paused = false;
+};
+
+} // namespace QLogger

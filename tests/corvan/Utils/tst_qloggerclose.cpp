@@ -1,0 +1,147 @@
+#include "QLoggerManager.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace QLogger;
+
+// Lifecycle of the logger through closeLogger and then deleteLogger; the test functions run in
+// order and share the one process-wide logger.
+
+namespace {
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+QLoggerManager* logger()
+{
+    return QLoggerManager::getInstance();
+}
+
+void log(const QString& module, LogLevel level, const QString& message)
+{
+    logger()->enqueueMessage(
+        module, level, message, QStringLiteral("log"), QStringLiteral(__FILE__), __LINE__);
+}
+
+bool addMessageOnly(const QString& module, const QString& file)
+{
+    return logger()->addDestination(
+        file, module, Trace, QString(), FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage));
+}
+
+} // namespace
+
+class TestQLoggerClose : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString logsPath(const QString& file) const { return m_dir.path() + "/logs/" + file; }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        logger()->setDefaultFileDestinationFolder(m_dir.path());
+    }
+
+    void closeWritesEverythingQueuedBeforeIt()
+    {
+        QVERIFY(addMessageOnly("Bulk", "bulk"));
+        QVERIFY(logger()->addDestination(
+            "layout", "Layout", Debug, QString(), FileOnly, NumberSuffix, LogMessageDisplays()));
+
+        // A pending record whose module gets a destination but no later record.
+        log("Quiet", Error, "pending");
+        QVERIFY(QMetaObject::invokeMethod(
+            logger(), [] {}, Qt::BlockingQueuedConnection));
+        QVERIFY(addMessageOnly("Quiet", "quiet"));
+
+        std::unique_ptr<QThread> worker(QThread::create([] {
+            for (int i = 0; i < 500; ++i)
+                log("Bulk", Info, QString("w%1").arg(i));
+        }));
+        worker->start();
+        for (int i = 0; i < 1000; ++i)
+            log("Bulk", Info, QString("m%1").arg(i));
+        QVERIFY(worker->wait(10000));
+        logger()->enqueueMessage("Layout", Warning, "Timeout", "onTimeout", "src/monitor.src", 42);
+
+        QVERIFY(logger()->closeLogger());
+
+        const QStringList lines = readLines(logsPath("bulk.log"));
+        QCOMPARE(lines.size(), 1500);
+        QStringList fromMain;
+        QStringList fromWorker;
+        for (const QString& line : lines)
+            (line.startsWith('m') ? fromMain : fromWorker) << line;
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(fromMain.at(i), QString("m%1 ").arg(i));
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(fromWorker.at(i), QString("w%1 ").arg(i));
+
+        QCOMPARE(readLines(logsPath("quiet.log")), QStringList {"pending "});
+
+        const QStringList layout = readLines(logsPath("layout.log"));
+        QCOMPARE(layout.size(), 1);
+        const QString id = QStringLiteral("%1").arg(
+            reinterpret_cast<quintptr>(QThread::currentThread()), 4, 16, QLatin1Char('0'));
+        QVERIFY(QDateTime::fromString(layout.at(0).left(23), "yyyy-MM-dd hh:mm:ss.zzz").isValid());
+        QCOMPARE(layout.at(0).mid(23), " [Warning][" + id + "][Layout]{monitor.src:42} Timeout ");
+    }
+
+    void closedLoggerWritesNothingMore()
+    {
+        QVERIFY(!QLoggerManager::getInstanceThread()->isRunning());
+        QVERIFY(QLoggerManager::instanceIsAlive());
+        QVERIFY(!logger()->getLogWriter("Bulk"));
+
+        // Destinations added now are paused; records go nowhere.
+        QVERIFY(addMessageOnly("Bulk", "bulk"));
+        QVERIFY(logger()->getLogWriter("Bulk")->isPaused());
+        log("Bulk", Fatal, "after close");
+        QCoreApplication::processEvents();
+        QCOMPARE(readLines(logsPath("bulk.log")).size(), 1500);
+
+        // A second close returns at once.
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(logger()->closeLogger());
+        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(!logger()->getLogWriter("Bulk"));
+    }
+
+    void deleteAfterCloseLeavesNoLoggerBehind()
+    {
+        QLoggerManager* closed = logger();
+        QLoggerManager::deleteLogger();
+        QVERIFY(!QLoggerManager::instanceIsAlive());
+
+        // Logging on a shutdown path gets a stand-in that drops records and starts no thread.
+        QLoggerManager* standIn = QLoggerManager::getInstance();
+        QVERIFY(standIn);
+        QCOMPARE(QLoggerManager::getInstance(), standIn);
+        QVERIFY(standIn != closed || !QLoggerManager::instanceIsAlive());
+        log("Bulk", Fatal, "after delete");
+        QVERIFY(!QLoggerManager::instanceIsAlive());
+        QVERIFY(!QLoggerManager::getInstanceThread()->isRunning());
+        QCOMPARE(readLines(logsPath("bulk.log")).size(), 1500);
+
+        QLoggerManager::deleteLogger(); // nothing left to delete
+        QVERIFY(!QLoggerManager::instanceIsAlive());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQLoggerClose)
+#include "tst_qloggerclose.moc"
