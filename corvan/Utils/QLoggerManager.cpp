@@ -205,6 +205,7 @@ void QLoggerManager::_enqueueMessage(const QString& module, LogLevel level, cons
     const QString& function, const QString& file, int line, const QString& threadId)
 {
     m_queued.deref();
+    m_handled.ref();
     QMutexLocker lock(&m_mutex);
 
     const QString fileName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
@@ -406,16 +407,23 @@ bool QLoggerManager::closeLogger()
     QThread* loggerThread = getInstanceThread();
     const bool onLoggerThread = QThread::currentThread() == loggerThread;
 
-    // Drain: each marker jumps the queue and reports how many records are still behind it.
+    // Drain: each marker jumps the queue and reports how many records are still behind it. A
+    // busy logger thread may take longer than one pass to reach a marker; the drain only gives
+    // up after a pass in which the thread handled no record at all.
     if (!onLoggerThread && loggerThread->isRunning() && thread() == loggerThread) {
         for (;;) {
             auto report = std::make_shared<DrainReport>();
             QCoreApplication::postEvent(
                 this, new DrainMarker(report), std::numeric_limits<int>::max());
             QMutexLocker lock(&report->mutex);
-            QDeadlineTimer deadline(kDrainPassTimeoutMs);
-            while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
-            if (!report->done || report->remaining <= 0)
+            bool stalled = false;
+            while (!report->done && !stalled) {
+                const int handledBefore = m_handled.loadAcquire();
+                QDeadlineTimer deadline(kDrainPassTimeoutMs);
+                while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
+                stalled = !report->done && m_handled.loadAcquire() == handledBefore;
+            }
+            if (stalled || report->remaining <= 0)
                 break;
         }
     }

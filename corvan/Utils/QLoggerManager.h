@@ -125,6 +125,8 @@ private:
     mutable QRecursiveMutex m_mutex;
     // Records emitted and not yet handled on the logger thread; reported to closeLogger's drain.
     QAtomicInt m_queued;
+    // Records handled so far (wraps); tells the drain whether the logger thread makes progress.
+    QAtomicInt m_handled;
     // Set once the logger thread has stopped: later records are dropped at once.
     QAtomicInt m_closed;
 };

@@ -68,6 +68,14 @@ private slots:
             logger(), [] {}, Qt::BlockingQueuedConnection));
         QVERIFY(addMessageOnly("Quiet", "quiet"));
 
+        // A logger thread that is busy longer than one drain pass, but makes progress.
+        QVERIFY(addMessageOnly("Slow", "slow"));
+        for (int i = 0; i < 6; ++i) {
+            QMetaObject::invokeMethod(
+                logger(), [] { QThread::msleep(300); }, Qt::QueuedConnection);
+            log("Slow", Info, QString::number(i));
+        }
+
         std::unique_ptr<QThread> worker(QThread::create([] {
             for (int i = 0; i < 500; ++i)
                 log("Bulk", Info, QString("w%1").arg(i));

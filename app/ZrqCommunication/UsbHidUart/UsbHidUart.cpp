@@ -1,0 +1,291 @@
+#include "UsbHidUart.h"
+
+#include "UsbHidUartListener_Desktop.h"
+
+#include "QLoggerManager.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+const QString kModule = QStringLiteral("UsbHidUart");
+constexpr int kReportSize = 64;
+// Byte 0 of an output report counts the UART bytes, so a report carries at most 63.
+constexpr int kMaxPayload = kReportSize - 1;
+constexpr unsigned char kReportUartEnable = 0x41;
+// hidapi's ending of its error text when an enumeration simply matches nothing.
+const QString kNothingFoundSuffix = QStringLiteral("found in the system.");
+
+void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+} // namespace
+
+#define UART_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
+
+UsbHidUart::UsbHidUart(QObject* parent) : QObject(parent)
+{
+    QLogger::QLoggerManager::getInstance()->addDestination("", kModule, QLogger::LogLevel(-1), "",
+        QLogger::LogMode(-1), QLogger::LogFileDisplay(-1), QLogger::LogMessageDisplays());
+    UART_LOG(Debug, QStringLiteral("Logger created"));
+}
+
+UsbHidUart::~UsbHidUart()
+{
+    close();
+    hid_exit();
+}
+
+bool UsbHidUart::initialize(quint16 vid, quint16 pid)
+{
+    UART_LOG(Debug, QStringLiteral("Initializing"));
+    QMutexLocker listenerLock(&m_listenerMutex);
+    QMutexLocker lock(&m_handleMutex);
+    if (m_handle) {
+        UART_LOG(Warning, QStringLiteral("Device already initialized"));
+        return true;
+    }
+    UART_LOG(Debug, QStringLiteral("Opening device"));
+    m_handle = hid_open(vid, pid, nullptr);
+    if (!m_handle) {
+        logHidError(nullptr, "HID open error");
+        return false;
+    }
+    // Reads block until a report arrives or their time-out passes.
+    hid_set_nonblocking(m_handle, 0);
+
+    UART_LOG(Info, QStringLiteral("Enabling UART"));
+    if (!setUartEnable(true)) {
+        UART_LOG(Error, QStringLiteral("Error enabling uart"));
+        hid_close(m_handle);
+        m_handle = nullptr;
+        return false;
+    }
+
+    if (m_listener || m_listenerThread) {
+        UART_LOG(Error, QStringLiteral("Listener thread is running"));
+        return true;
+    }
+    UART_LOG(Debug, QStringLiteral("Initializing listener with device"));
+    m_listener = new UsbHidUartListener_Desktop(m_handle);
+    m_listenerThread = new QThread;
+    m_listener->moveToThread(m_listenerThread);
+    connect(m_listenerThread, &QThread::started, m_listener, &UsbHidUartListener_Desktop::listen);
+    connect(m_listener, &UsbHidUartListener_Desktop::readyRead, this, &UsbHidUart::onReadyRead);
+    connect(m_listener, &UsbHidUartListener_Desktop::error, this, &UsbHidUart::onListenerError);
+    connect(
+        m_listener, &UsbHidUartListener_Desktop::finished, this, &UsbHidUart::onListenerFinished);
+    connect(m_listener, &UsbHidUartListener_Desktop::finished, m_listenerThread, &QThread::quit);
+
+    UART_LOG(Debug, QStringLiteral("Starting listener"));
+    m_listenerThread->start();
+    return true;
+}
+
+bool UsbHidUart::isOpen() const
+{
+    QMutexLocker lock(&m_handleMutex);
+    return m_handle != nullptr;
+}
+
+void UsbHidUart::close()
+{
+    UART_LOG(Info, QStringLiteral("Destroy listener"));
+    QMutexLocker listenerLock(&m_listenerMutex);
+    // The listener reads through the handle: it must be stopped before the handle goes.
+    if (m_listenerThread) {
+        if (m_listenerThread->isRunning()) {
+            if (m_listener) {
+                UART_LOG(Info, QStringLiteral("Stopping listener"));
+                m_listener->stop();
+            }
+            UART_LOG(Info, QStringLiteral("Quit thread"));
+            m_listenerThread->quit();
+            UART_LOG(Info, QStringLiteral("Waiting listener thread stop"));
+            m_listenerThread->wait();
+            UART_LOG(Info, QStringLiteral("Listener thread stopped"));
+        } else {
+            // Ended after a failed read; let it finish leaving before it is deleted.
+            m_listenerThread->wait();
+        }
+        // The thread object may still get the queued quit() of the listener's finished() on
+        // the thread it belongs to; delete it there.
+        if (m_listenerThread->thread() == QThread::currentThread()) {
+            delete m_listenerThread;
+        } else {
+            m_listenerThread->deleteLater();
+        }
+    }
+    m_listenerThread = nullptr;
+    // Its thread has ended: nothing can reach it any more.
+    delete m_listener;
+    m_listener = nullptr;
+
+    QMutexLocker lock(&m_handleMutex);
+    if (m_handle) {
+        UART_LOG(Debug, QStringLiteral("Close device"));
+        hid_close(m_handle);
+        UART_LOG(Debug, QStringLiteral("Device closed"));
+        m_handle = nullptr;
+    } else {
+        UART_LOG(Trace, QStringLiteral("Device already closed"));
+    }
+}
+
+int UsbHidUart::write(const QRawData& data, int timeoutMs)
+{
+    // Held for the whole write, so that close() cannot release the handle between two reports.
+    QMutexLocker lock(&m_handleMutex);
+    if (!m_handle) {
+        return -1;
+    }
+    int remaining = data.byteLen();
+    int sent = 0;
+    if (remaining <= 0) {
+        return 0;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const int n = remaining < kMaxPayload ? remaining : kMaxPayload;
+        QRawData report(kReportSize);
+        report.setAt(0, static_cast<unsigned char>(n));
+        for (int i = 0; i < n; ++i) {
+            report.setAt(1 + i, data.at(sent + i));
+        }
+        UART_LOG(Trace, QStringLiteral("--> [%1]").arg(report.getRange(0, n + 1).hexString()));
+        const int result = hid_write(m_handle,
+            reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
+            size_t(kReportSize));
+        if (result < n + 1) {
+            UART_LOG(Error,
+                QStringLiteral("Error writing: %1 bytes written on %2 bytes to write")
+                    .arg(result)
+                    .arg(n + 1));
+            if (result < 0) {
+                logHidError(m_handle, "HID write error");
+            }
+            emit error();
+            return sent;
+        }
+        sent += n;
+        remaining -= n;
+    } while (remaining > 0 && timer.elapsed() < timeoutMs);
+    UART_LOG(Trace, QStringLiteral("Write done"));
+    return sent;
+}
+
+int UsbHidUart::bytesAvailable() const
+{
+    QMutexLocker listenerLock(&m_listenerMutex);
+    return m_listener ? m_listener->pendingBytes() : 0;
+}
+
+int UsbHidUart::read(QRawData& out)
+{
+    QMutexLocker listenerLock(&m_listenerMutex);
+    if (!m_listener) {
+        return 0;
+    }
+    out = m_listener->read();
+    UART_LOG(Trace, QStringLiteral("<-- %1").arg(out.hexString()));
+    return out.byteLen();
+}
+
+bool UsbHidUart::checkIsConnected(QList<QPair<quint16, quint16>>& found, quint16 vid, quint16 pid)
+{
+    UART_LOG(Debug,
+        QStringLiteral("Enumerating vid[%1], pid[%2]")
+            .arg(vid, 4, 16, QLatin1Char('0'))
+            .arg(pid, 4, 16, QLatin1Char('0')));
+    hid_device_info* devices = hid_enumerate(vid, pid);
+    const bool result = devices != nullptr;
+    for (hid_device_info* entry = devices; entry; entry = entry->next) {
+        found.append(qMakePair(quint16(entry->vendor_id), quint16(entry->product_id)));
+    }
+    if (!devices) {
+        const wchar_t* text = hid_error(nullptr);
+        const QString message = text ? QString::fromWCharArray(text) : QString();
+        if (!message.isEmpty() && !message.endsWith(kNothingFoundSuffix)) {
+            UART_LOG(Error, QStringLiteral("HID enumerate error: %1").arg(message));
+        }
+    }
+    hid_free_enumeration(devices);
+    UART_LOG(Debug, QStringLiteral("End: %1 device(s) connected.").arg(found.size()));
+    return result;
+}
+
+bool UsbHidUart::setUartEnable(bool enable)
+{
+    QMutexLocker lock(&m_handleMutex);
+    if (!m_handle) {
+        emit error();
+        return false;
+    }
+    QRawData report;
+    report.append(kReportUartEnable);
+    report.append(static_cast<unsigned char>(enable ? 1 : 0));
+    UART_LOG(Info, QStringLiteral("--> %1").arg(report.hexString()));
+    const int result = hid_send_feature_report(m_handle,
+        reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
+        size_t(report.byteLen()));
+    if (result < 0) {
+        logHidError(m_handle, "HID send feature report (setUartEnable) error");
+        emit error();
+        return false;
+    }
+    if (getUartEnable() != enable) {
+        return false;
+    }
+    UART_LOG(Debug, QStringLiteral("Done"));
+    return true;
+}
+
+bool UsbHidUart::getUartEnable()
+{
+    QMutexLocker lock(&m_handleMutex);
+    if (!m_handle) {
+        emit error();
+        return false;
+    }
+    QRawData report(2);
+    report.setAt(0, kReportUartEnable);
+    QByteArray buffer = report.byteArray();
+    const int result = hid_get_feature_report(
+        m_handle, reinterpret_cast<unsigned char*>(buffer.data()), size_t(buffer.size()));
+    if (result < 0) {
+        logHidError(m_handle, "HID get feature report (getUartEnable) error");
+        emit error();
+        return false;
+    }
+    report.setByteArray(buffer);
+    UART_LOG(Info, QStringLiteral("<-- %1").arg(report.hexString()));
+    return report.at(1) == 1;
+}
+
+void UsbHidUart::logHidError(hid_device* device, const char* context)
+{
+    const wchar_t* text = hid_error(device);
+    if (!text) {
+        return;
+    }
+    logLine(QLogger::Error,
+        QStringLiteral("%1: %2").arg(QString::fromLatin1(context), QString::fromWCharArray(text)),
+        "logHidError", __LINE__);
+}
+
+void UsbHidUart::onReadyRead()
+{
+    emit readyRead();
+}
+
+void UsbHidUart::onListenerError() { }
+
+void UsbHidUart::onListenerFinished()
+{
+    close();
+    emit disconnected();
+}

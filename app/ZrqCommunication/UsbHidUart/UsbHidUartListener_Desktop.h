@@ -1,0 +1,57 @@
+#pragma once
+
+#include "QRawData.h"
+
+#include <hidapi.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+
+// Blocks in HID reads on a thread of its own and queues the bridge's input reports for the
+// transport. It reads from the transport's handle and never closes it.
+class UsbHidUartListener_Desktop : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UsbHidUartListener_Desktop(hid_device* device, QObject* parent = nullptr);
+    ~UsbHidUartListener_Desktop() override;
+
+    void setIsAlive(bool alive);
+    bool isAlive() const;
+    // Sum of the length bytes of the queued reports.
+    int pendingBytes() const;
+
+    void enqueueReport(const QByteArray& report);
+    QRawData dequeueReport();
+    // Every queued payload byte, oldest first.
+    QRawData read();
+
+signals:
+    void readyRead();
+    void error();
+    void finished();
+
+public slots:
+    // The read loop; runs on the listener's thread until the flag is cleared or a read fails.
+    void listen();
+    // Any thread.
+    void stop();
+
+private:
+    // With m_mutex held.
+    void storeAlive(bool alive);
+
+    hid_device* m_device;
+    bool m_alive = false;
+    // Set by stop(); keeps a loop that has not started yet from starting at all, so that a
+    // close() right after opening cannot miss it.
+    bool m_stopRequested = false;
+    // Guards m_alive, m_stopRequested, m_pendingBytes and m_queue; never held across a hidapi
+    // call.
+    mutable QMutex m_mutex;
+    int m_pendingBytes = 0;
+    QList<QByteArray> m_queue;
+};

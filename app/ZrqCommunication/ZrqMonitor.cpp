@@ -1,0 +1,422 @@
+#include "ZrqMonitor.h"
+
+#include "QLoggerManager.h"
+#include "UsbHidUart.h"
+#include "ZrqProtocolCodec.h"
+
+#include <QDebug>
+#include <QList>
+#include <QMutexLocker>
+#include <QState>
+#include <QStateMachine>
+#include <QTimer>
+
+namespace {
+
+const QString kModule = QStringLiteral("ZrqMonitor");
+
+// Pause between two detection attempts while no device is connected.
+constexpr int kCheckIntervalMs = 250;
+// An incomplete frame is dropped after this long without new input.
+constexpr int kParseTimeoutMs = 50;
+
+void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+QString hex4(quint16 value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+#define MONITOR_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
+
+const ZrqUsbDevice kUsbDeviceTable[kUsbDeviceTableSize] = {
+    {0, 0x0000, 0x0000},
+    {3, 0x2B42, 0x0045},
+    {4, 0x2B42, 0x0046},
+    {5, 0x2B42, 0x0043},
+    {6, 0x2B42, 0x0044},
+    {7, 0x2B42, 0x0049},
+    {8, 0x2B42, 0x004A},
+    {9, 0x2B42, 0x0047},
+    {10, 0x2B42, 0x0048},
+    {254, 0x10C4, 0xEAB0},
+    {253, 0x2B42, 0x0064},
+    {252, 0x2B42, 0x0050},
+};
+
+ZrqUsbDevice findUsbDeviceByKind(quint32 kind)
+{
+    for (const ZrqUsbDevice& row : kUsbDeviceTable) {
+        if (row.kind == kind)
+            return row;
+    }
+    return kUsbDeviceTable[0];
+}
+
+bool findUsbDeviceById(const QPair<quint16, quint16>& id, ZrqUsbDevice& row)
+{
+    for (const ZrqUsbDevice& candidate : kUsbDeviceTable) {
+        if (candidate.vendorId == id.first && candidate.productId == id.second) {
+            row = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isBridgeDeviceKind(const ZrqUsbDevice& row)
+{
+    return row.kind == 252 || row.kind == 253 || row.kind == 254;
+}
+
+ZrqMonitor::ZrqMonitor(bool acceptBridgeIds, QObject* parent)
+    : QObject(parent), m_acceptBridgeIds(acceptBridgeIds)
+{
+    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
+        QLogger::LogMessageDisplays());
+    MONITOR_LOG(Debug, QStringLiteral("Logger created"));
+}
+
+ZrqMonitor::~ZrqMonitor()
+{
+    qDebug() << "## ZrqMonitor invalidation";
+    UsbHidUart* transport = nullptr;
+    {
+        // Waits for a write in progress on the processor's thread; later writes find no transport.
+        QMutexLocker lock(&m_writeMutex);
+        transport = m_transport.exchange(nullptr);
+    }
+    if (transport) {
+        QMutexLocker lock(&m_linkMutex);
+        transport->close();
+    }
+    if (m_parserMachine) {
+        // The machine could only finish stopping in a later event, which a thread that is
+        // ending never delivers: stop it and release it here.
+        disconnect(m_parserMachine, nullptr, this, nullptr);
+        m_parserMachine->stop();
+        delete m_parserMachine;
+        m_parserMachine = nullptr;
+    }
+}
+
+bool ZrqMonitor::isConnected() const
+{
+    return m_connected.load();
+}
+
+QRawData ZrqMonitor::receiveBuffer() const
+{
+    return m_receiveBuffer;
+}
+
+void ZrqMonitor::appendToReceiveBuffer(const QRawData& data)
+{
+    m_receiveBuffer.append(data);
+}
+
+void ZrqMonitor::initialize()
+{
+    MONITOR_LOG(Trace, QStringLiteral("initializing"));
+
+    {
+        QMutexLocker lock(&m_detectionMutex);
+        m_checkTimer = new QTimer(this);
+        m_checkTimer->setSingleShot(true);
+        // enable() may have run before the timer existed.
+        if (m_detectionOn)
+            connect(m_checkTimer, &QTimer::timeout, this, &ZrqMonitor::checkIsConnected);
+    }
+    connect(this, &ZrqMonitor::zrqConnected, this, &ZrqMonitor::stopCheckConnectionTimer);
+    connect(this, &ZrqMonitor::zrqDisconnected, this, &ZrqMonitor::startCheckConnectionTimer);
+
+    auto* transport = new UsbHidUart(this);
+    connect(transport, &UsbHidUart::error, this, &ZrqMonitor::onError);
+    connect(transport, &UsbHidUart::disconnected, this, &ZrqMonitor::closeConnection);
+    m_transport.store(transport);
+
+    initializeStateMachine();
+}
+
+void ZrqMonitor::initializeStateMachine()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Initialize state machine"));
+
+    UsbHidUart* transport = m_transport.load();
+    m_parserMachine = new QStateMachine();
+    m_parseTimer = new QTimer(this);
+    m_parseTimer->setSingleShot(true);
+    m_parseTimer->setInterval(kParseTimeoutMs);
+
+    auto* idle = new QState();
+    auto* parsing = new QState();
+    auto* timeout = new QState();
+    auto* errorState = new QState();
+
+    idle->addTransition(transport, &UsbHidUart::readyRead, parsing);
+    parsing->addTransition(transport, &UsbHidUart::readyRead, parsing);
+    parsing->addTransition(m_parseTimer, &QTimer::timeout, timeout);
+    timeout->addTransition(timeout, &QState::entered, idle);
+    idle->addTransition(transport, &UsbHidUart::error, errorState);
+    parsing->addTransition(transport, &UsbHidUart::error, errorState);
+    errorState->addTransition(errorState, &QState::entered, idle);
+
+    connect(idle, &QState::entered, this, &ZrqMonitor::onIdleStateEntered);
+    connect(parsing, &QState::entered, this, &ZrqMonitor::onParsingStateEntered);
+    connect(timeout, &QState::entered, this, &ZrqMonitor::onTimeoutStateEntered);
+    connect(errorState, &QState::entered, this, &ZrqMonitor::onErrorStateEntered);
+    connect(m_parserMachine, &QStateMachine::started, this, &ZrqMonitor::onStateMachineStarted);
+    connect(m_parserMachine, &QStateMachine::stopped, this, &ZrqMonitor::onStateMachineStopped);
+    connect(m_parserMachine, &QStateMachine::stopped, m_parserMachine, &QObject::deleteLater);
+
+    m_parserMachine->addState(idle);
+    m_parserMachine->addState(parsing);
+    m_parserMachine->addState(timeout);
+    m_parserMachine->addState(errorState);
+    m_parserMachine->setInitialState(idle);
+    m_parserMachine->start();
+}
+
+void ZrqMonitor::enable()
+{
+    switchDetectionOn();
+}
+
+void ZrqMonitor::resume()
+{
+    switchDetectionOn();
+}
+
+void ZrqMonitor::disable()
+{
+    switchDetectionOff();
+}
+
+void ZrqMonitor::pause()
+{
+    switchDetectionOff();
+    closeConnection();
+}
+
+void ZrqMonitor::switchDetectionOn()
+{
+    QMutexLocker lock(&m_detectionMutex);
+    if (m_detectionOn)
+        return;
+    if (m_checkTimer)
+        connect(m_checkTimer, &QTimer::timeout, this, &ZrqMonitor::checkIsConnected);
+    // Runs on the monitor's thread, whichever thread turned detection on.
+    QTimer::singleShot(0, this, &ZrqMonitor::startCheckConnectionTimer);
+    m_detectionOn = true;
+}
+
+void ZrqMonitor::switchDetectionOff()
+{
+    QMutexLocker lock(&m_detectionMutex);
+    if (!m_detectionOn)
+        return;
+    if (m_checkTimer)
+        disconnect(m_checkTimer, &QTimer::timeout, this, &ZrqMonitor::checkIsConnected);
+    QTimer::singleShot(0, this, &ZrqMonitor::stopCheckConnectionTimer);
+    m_detectionOn = false;
+}
+
+void ZrqMonitor::closeConnection()
+{
+    QMutexLocker lock(&m_linkMutex);
+    UsbHidUart* transport = m_transport.load();
+    if (transport && transport->isOpen()) {
+        MONITOR_LOG(Debug, QStringLiteral("Device disconnected, close it"));
+        transport->close();
+        MONITOR_LOG(Debug, QStringLiteral("Device closed"));
+    }
+    MONITOR_LOG(Debug, QStringLiteral("Zrq disconnected"));
+    setIsConnected(false);
+}
+
+ZrqMonitor::enErrCode ZrqMonitor::write(QRawData data)
+{
+    // Runs on the request processor's thread; the transport serialises the write with its close.
+    QMutexLocker lock(&m_writeMutex);
+    UsbHidUart* transport = m_transport.load();
+    if (!transport)
+        return enErrCode_NotConnected;
+    const int written = transport->write(data, m_writeTimeoutMs);
+    if (written < 0)
+        return enErrCode_NotConnected;
+    if (written >= data.byteLen())
+        return enErrCode_Ok;
+    MONITOR_LOG(Error, QStringLiteral("Error writing to usb hid device"));
+    return enErrCode_CommunicationError;
+}
+
+void ZrqMonitor::onError()
+{
+    emit error();
+}
+
+void ZrqMonitor::checkIsConnected()
+{
+    QMutexLocker lock(&m_linkMutex);
+    if (m_connected.load())
+        return;
+
+    UsbHidUart* transport = m_transport.load();
+    if (!transport)
+        return;
+    QList<QPair<quint16, quint16>> found;
+    const bool enumerated = transport->checkIsConnected(found, 0, 0);
+    MONITOR_LOG(Debug, QStringLiteral("Finished checking device connected."));
+
+    if (enumerated && !transport->isOpen()) {
+        ZrqUsbDevice row {0, 0, 0};
+        bool known = false;
+        for (const auto& id : found) {
+            MONITOR_LOG(Debug,
+                QStringLiteral("Detected vid[%1] pid[%2]").arg(hex4(id.first), hex4(id.second)));
+            if (findUsbDeviceById(id, row)) {
+                known = true;
+                break;
+            }
+        }
+        const bool connectable
+            = known && row.kind != 0 && (m_acceptBridgeIds || !isBridgeDeviceKind(row));
+        if (connectable) {
+            MONITOR_LOG(Info,
+                QStringLiteral("Device connected vid[%1] pid[%2], initialize ID.")
+                    .arg(hex4(row.vendorId), hex4(row.productId)));
+            if (transport->initialize(row.vendorId, row.productId)) {
+                setIsConnected(true);
+                return;
+            }
+        }
+    }
+    startCheckConnectionTimer();
+}
+
+void ZrqMonitor::setIsConnected(bool connected)
+{
+    // exchange: pause() may close the link on another thread while a check runs here.
+    if (m_connected.exchange(connected) == connected)
+        return;
+    if (connected) {
+        MONITOR_LOG(Debug, QStringLiteral("Zrq connected"));
+        emit zrqConnected();
+    } else {
+        MONITOR_LOG(Debug, QStringLiteral("Zrq disconnected"));
+        emit zrqDisconnected();
+    }
+}
+
+void ZrqMonitor::startCheckConnectionTimer()
+{
+    if (!m_checkTimer)
+        return;
+    MONITOR_LOG(Trace, QStringLiteral("Start connection Timer"));
+    m_checkTimer->stop();
+    m_checkTimer->setSingleShot(true);
+    m_checkTimer->start(kCheckIntervalMs);
+}
+
+void ZrqMonitor::stopCheckConnectionTimer()
+{
+    if (!m_checkTimer)
+        return;
+    MONITOR_LOG(Trace, QStringLiteral("Stop connection Timer"));
+    if (m_checkTimer->isActive())
+        m_checkTimer->stop();
+}
+
+void ZrqMonitor::onStateMachineStarted()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Parser state machine started"));
+}
+
+void ZrqMonitor::onStateMachineStopped()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Parser state machine stopped"));
+    m_parserMachine = nullptr;
+    emit finished();
+}
+
+void ZrqMonitor::onIdleStateEntered()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Idle"));
+}
+
+void ZrqMonitor::onParsingStateEntered()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Data arrived, parsing"));
+    MONITOR_LOG(Trace, QStringLiteral("stopping timer"));
+    m_parseTimer->stop();
+    MONITOR_LOG(Trace, QStringLiteral("Timer stopped"));
+    if (m_parseTimer->isActive())
+        MONITOR_LOG(Error, QStringLiteral("Timer still active!!!!"));
+
+    UsbHidUart* transport = m_transport.load();
+    while (transport->bytesAvailable() > 0) {
+        QRawData chunk;
+        const int count = transport->read(chunk);
+        MONITOR_LOG(Trace, QStringLiteral("%1 bytes arrived").arg(count));
+        if (count <= 0)
+            break; // nothing to take although bytes were announced: do not spin
+        MONITOR_LOG(Trace, QStringLiteral("appending data"));
+        m_receiveBuffer.append(chunk);
+        MONITOR_LOG(Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
+        while (m_receiveBuffer.byteLen() > 0) {
+            ZrqMessageGeneric message;
+            MONITOR_LOG(
+                Trace, QStringLiteral("parsing message %1").arg(m_receiveBuffer.hexString()));
+            const int parsed = decodeMessage(m_receiveBuffer, &message);
+            MONITOR_LOG(Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
+            if (parsed <= 0)
+                break;
+            const int length = m_receiveBuffer.byteLen();
+            m_receiveBuffer = parsed < length ? m_receiveBuffer.right(length - parsed) : QRawData();
+            if (message.isValid()) {
+                MONITOR_LOG(Trace, QStringLiteral("message arrived"));
+                emit messageArrived(message);
+            }
+        }
+    }
+
+    MONITOR_LOG(Trace, QStringLiteral("Starting timer"));
+    m_parseTimer->start(kParseTimeoutMs);
+    MONITOR_LOG(Trace, QStringLiteral("On entered done"));
+}
+
+void ZrqMonitor::onWaitDataEntered()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Waiting more bytes"));
+    MONITOR_LOG(Trace, QStringLiteral("Start timeout timer"));
+    m_parseTimer->start();
+}
+
+void ZrqMonitor::onTimeoutStateEntered()
+{
+    if (m_receiveBuffer.byteLen() > 0) {
+        MONITOR_LOG(Warning,
+            QStringLiteral("Timeout on parsing, clear input buffer [%1]")
+                .arg(m_receiveBuffer.hexString()));
+        m_receiveBuffer = QRawData();
+    }
+}
+
+void ZrqMonitor::onMessageArrivedStateEntered()
+{
+    m_parseTimer->stop();
+    MONITOR_LOG(Trace, QStringLiteral("Message arrived"));
+}
+
+void ZrqMonitor::onErrorStateEntered()
+{
+    MONITOR_LOG(Trace, QStringLiteral("Error"));
+    m_receiveBuffer = QRawData();
+}

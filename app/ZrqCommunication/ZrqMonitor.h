@@ -1,0 +1,114 @@
+#pragma once
+
+#include "QRawData.h"
+#include "ZrqMessageGeneric.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QRecursiveMutex>
+
+#include <atomic>
+
+class QState;
+class QStateMachine;
+class QTimer;
+class UsbHidUart;
+
+// One row of the table of supported USB devices.
+struct ZrqUsbDevice
+{
+    quint32 kind;
+    quint16 vendorId;
+    quint16 productId;
+};
+
+// Row 0 is the empty row (no device); kinds 3 to 10 are devices, 252 to 254 bridges.
+constexpr int kUsbDeviceTableSize = 12;
+extern const ZrqUsbDevice kUsbDeviceTable[kUsbDeviceTableSize];
+
+ZrqUsbDevice findUsbDeviceByKind(quint32 kind);
+bool findUsbDeviceById(const QPair<quint16, quint16>& id, ZrqUsbDevice& row);
+bool isBridgeDeviceKind(const ZrqUsbDevice& row);
+
+// Owns the USB link to one Zrq device: detection, opening and closing of the bridge, the receive
+// parser that turns the byte stream into frames, and the writing of request frames.
+// Lives on a thread of its own; write() is called from the request processor's thread.
+class ZrqMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum enErrCode {
+        enErrCode_Ok = 0,
+        enErrCode_CommunicationError = 1,
+        enErrCode_NotConnected = 2,
+    };
+    Q_ENUM(enErrCode)
+
+    explicit ZrqMonitor(bool acceptBridgeIds, QObject* parent = nullptr);
+    ~ZrqMonitor() override;
+
+    UsbHidUart* transport() const { return m_transport.load(); }
+
+    bool isConnected() const;
+    QRawData receiveBuffer() const;
+    void appendToReceiveBuffer(const QRawData& data);
+
+signals:
+    void finished();
+    void zrqConnected();
+    void zrqDisconnected();
+    void messageArrived(ZrqMessageGeneric message);
+    void error();
+    void incompleteMessageArrived();
+
+public slots:
+    void initialize();
+    void enable();
+    void disable();
+    void pause();
+    void resume();
+    void closeConnection();
+    ZrqMonitor::enErrCode write(QRawData data);
+
+private slots:
+    void onError();
+    void checkIsConnected();
+    void onStateMachineStarted();
+    void onStateMachineStopped();
+    void onIdleStateEntered();
+    void onParsingStateEntered();
+    void onWaitDataEntered();
+    void onTimeoutStateEntered();
+    void onMessageArrivedStateEntered();
+    void onErrorStateEntered();
+    void startCheckConnectionTimer();
+    void stopCheckConnectionTimer();
+
+private:
+    void setIsConnected(bool connected);
+    void initializeStateMachine();
+    void switchDetectionOn();
+    void switchDetectionOff();
+
+    // Monitor's thread only.
+    QRawData m_receiveBuffer;
+    const bool m_acceptBridgeIds;
+    // Written on the monitor's thread (or by pause() on its caller's), read from any thread.
+    std::atomic<bool> m_connected {false};
+    const int m_writeTimeoutMs = 250;
+    // Set once by initialize(); write() reads it on the request processor's thread.
+    std::atomic<UsbHidUart*> m_transport {nullptr};
+    QTimer* m_checkTimer = nullptr;
+    QTimer* m_parseTimer = nullptr;
+    QStateMachine* m_parserMachine = nullptr;
+    // Guarded by m_detectionMutex, as enable/disable/pause/resume may come from any thread.
+    bool m_detectionOn = false;
+    QMutex m_detectionMutex;
+    // Keeps write() and the destruction of the transport apart.
+    QMutex m_writeMutex;
+    // Serialises opening (checkIsConnected) and closing (closeConnection, which pause() runs on
+    // its caller's thread); recursive because connection signals are handled by direct calls.
+    QRecursiveMutex m_linkMutex;
+};

@@ -1,0 +1,525 @@
+#include "ZrqRequestProcessor.h"
+
+#include "QLoggerManager.h"
+#include "ZrqLogRedaction.h"
+#include "ZrqMonitor.h"
+#include "ZrqRequest.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QStateMachine>
+#include <QTimer>
+#include <QWaitCondition>
+
+#include <memory>
+
+namespace {
+
+const QString kModule = QStringLiteral("ZrqRequestProcessor");
+constexpr uchar kHighestPriority = 3;
+constexpr uchar kExecutePriority = 3;
+// Posting is refused once this many requests wait at priorities 0 to 2.
+constexpr int kMaxQueuedRequests = 5000;
+// How often a caller of stop() looks whether the processor's thread has ended without running
+// the stop.
+constexpr unsigned long kStopPollMs = 20;
+
+void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+bool isCompletingStatus(int status)
+{
+    return status >= ZrqRequest::enStatus_Completed && status <= ZrqRequest::enStatus_NotSent;
+}
+
+// A call handed to another thread, run there or, when that thread ends first, by the caller.
+struct CrossThreadCall
+{
+    QMutex mutex;
+    QWaitCondition done;
+    bool claimed = false;
+    bool finished = false;
+};
+
+} // namespace
+
+#define PROCESSOR_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
+
+ZrqRequestProcessor::ZrqRequestProcessor(bool acceptBridgeIds, QObject* parent)
+    : QObject(parent), m_acceptBridgeIds(acceptBridgeIds)
+{
+    m_dequeueClock.start();
+    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
+        QLogger::LogMessageDisplays());
+}
+
+ZrqRequestProcessor::~ZrqRequestProcessor()
+{
+    stop();
+}
+
+void ZrqRequestProcessor::setReplyTimeout(int ms)
+{
+    m_replyTimeout.store(ms);
+}
+
+int ZrqRequestProcessor::replyTimeout() const
+{
+    return m_replyTimeout.load();
+}
+
+void ZrqRequestProcessor::setWriteInterval(int ms)
+{
+    m_writeInterval.store(ms);
+}
+
+int ZrqRequestProcessor::writeInterval() const
+{
+    return m_writeInterval.load();
+}
+
+bool ZrqRequestProcessor::isZrqConnected() const
+{
+    return m_connected.load();
+}
+
+ZrqMonitor* ZrqRequestProcessor::monitor() const
+{
+    return m_monitor.load();
+}
+
+bool ZrqRequestProcessor::isValidPriority(uchar priority)
+{
+    return priority <= kHighestPriority;
+}
+
+// ---- Posting ------------------------------------------------------------------------------------
+
+bool ZrqRequestProcessor::postRequest(ZrqRequest* request)
+{
+    if (!request) {
+        PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
+        return false;
+    }
+    return postRequest(request, request->priority());
+}
+
+bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
+{
+    if (!request) {
+        PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
+        return false;
+    }
+    // Only priorities 0 to 3 are ever served.
+    if (!isValidPriority(priority)) {
+        PROCESSOR_LOG(
+            Error, QStringLiteral("Priority %1 is not served, request refused").arg(priority));
+        return false;
+    }
+    if (queuedCount() > kMaxQueuedRequests - 1) {
+        PROCESSOR_LOG(Error, QStringLiteral("Request buffer is full"));
+        return false;
+    }
+    PROCESSOR_LOG(Trace, QStringLiteral("Posting request"));
+    switch (queueRequest(priority, request, true)) {
+    case enQueueResult_Appended:
+        emit itemQueued();
+        return true;
+    case enQueueResult_Merged:
+        return true;
+    case enQueueResult_Refused:
+        break;
+    }
+    PROCESSOR_LOG(Warning, QStringLiteral("Processor stopped, request refused"));
+    return false;
+}
+
+bool ZrqRequestProcessor::repostRequest(ZrqRequest* request)
+{
+    const uchar priority = request->priority();
+    if (!isValidPriority(priority)) {
+        PROCESSOR_LOG(
+            Error, QStringLiteral("Priority %1 is not served, request refused").arg(priority));
+        return false;
+    }
+    if (queuedCount() > kMaxQueuedRequests - 1) {
+        PROCESSOR_LOG(Error, QStringLiteral("Request buffer is full"));
+        return false;
+    }
+    PROCESSOR_LOG(Trace, QStringLiteral("Posting request"));
+    // Never merged: a merged request would stay in status Written without ever completing.
+    if (queueRequest(priority, request, false) != enQueueResult_Appended)
+        return false;
+    emit itemQueued();
+    return true;
+}
+
+bool ZrqRequestProcessor::enqueueRequest(uchar priority, ZrqRequest* request)
+{
+    if (!request || !isValidPriority(priority))
+        return false;
+    return queueRequest(priority, request, true) == enQueueResult_Appended;
+}
+
+ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
+    uchar priority, ZrqRequest* request, bool mayMerge)
+{
+    QMutexLocker lock(&m_queueMutex);
+    if (m_runState.load() == enRunState_Stopped)
+        return enQueueResult_Refused;
+    QList<ZrqRequest*>& queue = m_queues[priority];
+    if (mayMerge) {
+        const ZrqMessageGeneric incoming = request->request();
+        for (ZrqRequest* queued : qAsConst(queue)) {
+            if (!queued)
+                continue;
+            const ZrqMessageGeneric waiting = queued->request();
+            if (!waiting.isSameRequest(incoming))
+                continue;
+            if ((waiting.commandType() & 0x0F) != 0) {
+                // A write: the waiting request keeps its place and carries the newest data.
+                logLine(QLogger::Trace,
+                    QStringLiteral("Merging request, changing data from %1 to %2")
+                        .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
+                            redactedDataHex(incoming.operationCode(), incoming.data())),
+                    "enqueueRequest", __LINE__);
+                queued->setRequest(incoming);
+            }
+            // A read waiting already gives the same answer.
+            request->setStatus(ZrqRequest::enStatus_Merged);
+            return enQueueResult_Merged;
+        }
+    }
+    queue.append(request);
+    return enQueueResult_Appended;
+}
+
+ZrqRequest* ZrqRequestProcessor::takeNextRequest()
+{
+    QMutexLocker lock(&m_queueMutex);
+    for (int priority = kHighestPriority; priority >= 0; --priority) {
+        QList<ZrqRequest*>& queue = m_queues[quint8(priority)];
+        while (!queue.isEmpty()) {
+            if (ZrqRequest* request = queue.takeFirst())
+                return request;
+        }
+    }
+    return nullptr;
+}
+
+bool ZrqRequestProcessor::takeQueuedRequest(ZrqRequest* request)
+{
+    QMutexLocker lock(&m_queueMutex);
+    for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
+        if (it.value().removeOne(request))
+            return true;
+    }
+    return false;
+}
+
+int ZrqRequestProcessor::queuedCountLocked() const
+{
+    int count = 0;
+    for (quint8 priority = 0; priority < kHighestPriority; ++priority)
+        count += m_queues.value(priority).size();
+    return count;
+}
+
+int ZrqRequestProcessor::queuedCount() const
+{
+    QMutexLocker lock(&m_queueMutex);
+    return queuedCountLocked();
+}
+
+bool ZrqRequestProcessor::hasQueuedRequests() const
+{
+    return queuedCount() > 0;
+}
+
+bool ZrqRequestProcessor::isQueueFull(uchar priority) const
+{
+    QMutexLocker lock(&m_queueMutex);
+    if (priority < kHighestPriority)
+        return m_queues.value(priority).size() >= kMaxQueuedRequests;
+    if (priority == kHighestPriority)
+        return !m_queues.value(priority).isEmpty();
+    return true;
+}
+
+void ZrqRequestProcessor::clearQueue(uchar priority)
+{
+    QList<ZrqRequest*> dropped;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        dropped.swap(m_queues[priority]);
+    }
+    completeDropped(dropped);
+}
+
+void ZrqRequestProcessor::clearAllQueues()
+{
+    QList<ZrqRequest*> dropped;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
+            dropped.append(it.value());
+            it.value().clear();
+        }
+    }
+    completeDropped(dropped);
+}
+
+void ZrqRequestProcessor::completeDropped(const QList<ZrqRequest*>& requests)
+{
+    if (requests.isEmpty())
+        return;
+    PROCESSOR_LOG(Debug, QStringLiteral("Dropping %1 queued requests").arg(requests.size()));
+    // Outside the queue mutex: a sender's slot may post again.
+    for (ZrqRequest* request : requests) {
+        if (request)
+            completeRequest(request, ZrqRequest::enStatus_NotSent);
+    }
+}
+
+void ZrqRequestProcessor::completeRequest(ZrqRequest* request, int status)
+{
+    QMutexLocker lock(&m_completionMutex);
+    request->setStatus(status);
+}
+
+void ZrqRequestProcessor::waitForCompletionsSignalled()
+{
+    QMutexLocker lock(&m_completionMutex);
+}
+
+bool ZrqRequestProcessor::executeRequest(ZrqRequest* request)
+{
+    if (!request) {
+        PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
+        return false;
+    }
+    QEventLoop loop;
+    connect(request, &ZrqRequest::completed, &loop, &QEventLoop::quit);
+    connect(this, &ZrqRequestProcessor::stopped, &loop, &QEventLoop::quit);
+
+    const int stopsBefore = m_stopCount.load();
+    if (!postRequest(request, kExecutePriority)
+        || request->status() == ZrqRequest::enStatus_Merged) {
+        request->setStatus(ZrqRequest::enStatus_NotSent);
+        return false;
+    }
+    if (!isCompletingStatus(request->status()))
+        loop.exec();
+
+    bool dropped = false;
+    if (!isCompletingStatus(request->status())) {
+        // The loop ended early (its thread is quitting): the processor must not keep the request.
+        if (takeQueuedRequest(request)) {
+            request->setStatus(ZrqRequest::enStatus_NotSent);
+            dropped = true;
+        } else {
+            // In flight: its reply, time-out or a stop completes it.
+            request->waitForCompletion();
+        }
+    }
+    // The processor's thread may still be signalling the completion; the caller may destroy the
+    // request as soon as this returns.
+    waitForCompletionsSignalled();
+
+    const bool stoppedMeanwhile = m_stopCount.load() != stopsBefore;
+    if (dropped || (stoppedMeanwhile && request->status() == ZrqRequest::enStatus_NotSent))
+        return false;
+    return request->isFinished();
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+void ZrqRequestProcessor::start()
+{
+    if (m_stateMachine)
+        return;
+    m_stopping = false;
+    m_stopHandled = false;
+
+    auto* monitor = new ZrqMonitor(m_acceptBridgeIds);
+    monitor->moveToThread(&m_monitorThread);
+    m_monitor.store(monitor);
+
+    initializeStateMachine();
+
+    connect(&m_monitorThread, &QThread::started, monitor, &ZrqMonitor::initialize);
+    connect(&m_monitorThread, &QThread::started, m_stateMachine, &QStateMachine::start);
+    connect(monitor, &ZrqMonitor::finished, &m_monitorThread, &QThread::quit);
+    connect(monitor, &ZrqMonitor::finished, monitor, &QObject::deleteLater);
+    connect(monitor, &ZrqMonitor::zrqConnected, this, &ZrqRequestProcessor::onZrqConnected,
+        Qt::DirectConnection);
+    connect(monitor, &ZrqMonitor::zrqDisconnected, this, &ZrqRequestProcessor::onZrqDisconnected,
+        Qt::DirectConnection);
+    if (m_autoEnable)
+        connect(m_stateMachine, &QStateMachine::started, monitor, &ZrqMonitor::enable);
+    connect(monitor, &ZrqMonitor::messageArrived, this, &ZrqRequestProcessor::onMessageArrived);
+
+    {
+        QMutexLocker lock(&m_queueMutex);
+        m_runState.store(enRunState_Running);
+    }
+    m_monitorThread.start(QThread::InheritPriority);
+}
+
+void ZrqRequestProcessor::stop()
+{
+    runOnOwnThread([this] { stopStateMachine(); });
+
+    // Nothing writes through the monitor any more: the machine has stopped.
+    if (ZrqMonitor* monitor = m_monitor.exchange(nullptr))
+        monitor->deleteLater();
+    m_monitorThread.quit();
+    m_monitorThread.wait();
+    m_connected.store(false);
+    emit finished();
+}
+
+void ZrqRequestProcessor::runOnOwnThread(const std::function<void()>& work)
+{
+    QThread* ownThread = thread();
+    if (!ownThread || ownThread == QThread::currentThread() || !ownThread->isRunning()) {
+        work();
+        return;
+    }
+    auto call = std::make_shared<CrossThreadCall>();
+    QMetaObject::invokeMethod(
+        this,
+        [call, work] {
+            {
+                QMutexLocker lock(&call->mutex);
+                if (call->claimed)
+                    return;
+                call->claimed = true;
+            }
+            work();
+            QMutexLocker lock(&call->mutex);
+            call->finished = true;
+            call->done.wakeAll();
+        },
+        Qt::QueuedConnection);
+
+    QMutexLocker lock(&call->mutex);
+    while (!call->finished) {
+        // A thread that ends without running the call leaves nothing running that it could race.
+        if (!call->claimed && !ownThread->isRunning()) {
+            call->claimed = true;
+            lock.unlock();
+            work();
+            return;
+        }
+        call->done.wait(&call->mutex, kStopPollMs);
+    }
+}
+
+void ZrqRequestProcessor::stopStateMachine()
+{
+    QStateMachine* machine = m_stateMachine;
+    if (!machine && m_runState.load() == enRunState_Stopped)
+        return;
+    m_stopping = true;
+    if (machine) {
+        const bool onOwnThread = QThread::currentThread() == thread();
+        if (onOwnThread) {
+            m_replyTimer->stop();
+            machine->stop();
+            // The stop takes effect in a call the machine has queued for itself: deliver it now,
+            // unless the machine is the caller further up this stack.
+            if (m_handlerDepth == 0)
+                QCoreApplication::sendPostedEvents(machine, QEvent::MetaCall);
+        }
+        // Whatever the machine still does, nothing of it reaches the processor.
+        disconnect(machine, nullptr, this, nullptr);
+        const QList<QObject*> parts = machine->findChildren<QObject*>();
+        for (QObject* part : parts)
+            disconnect(part, nullptr, this, nullptr);
+        m_stateMachine = nullptr;
+        if (onOwnThread)
+            machine->deleteLater();
+        else
+            delete machine; // its thread does not run
+    }
+    if (!m_stopHandled) {
+        m_stopHandled = true;
+        releaseHeldRequests();
+    }
+}
+
+void ZrqRequestProcessor::releaseHeldRequests()
+{
+    ZrqRequest* inFlight = m_currentRequest;
+    m_currentRequest = nullptr;
+    QList<ZrqRequest*> dropped;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        m_runState.store(enRunState_Stopped);
+        for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
+            dropped.append(it.value());
+            it.value().clear();
+        }
+    }
+    m_stopCount.fetch_add(1);
+    if (inFlight)
+        completeRequest(inFlight, ZrqRequest::enStatus_NotSent);
+    completeDropped(dropped);
+    emit stopped();
+}
+
+void ZrqRequestProcessor::pause()
+{
+    if (ZrqMonitor* monitor = m_monitor.load())
+        monitor->pause();
+}
+
+void ZrqRequestProcessor::resume()
+{
+    if (ZrqMonitor* monitor = m_monitor.load())
+        monitor->resume();
+}
+
+// ---- Small slots --------------------------------------------------------------------------------
+
+void ZrqRequestProcessor::onRequestPosted(ZrqRequest* request)
+{
+    emit requestPosted(request);
+}
+
+void ZrqRequestProcessor::onRequestCompleted(ZrqRequest* request)
+{
+    emit requestCompleted(request);
+    m_currentRequest = nullptr;
+}
+
+void ZrqRequestProcessor::onResumed()
+{
+    emit resumed();
+}
+
+void ZrqRequestProcessor::onPaused()
+{
+    emit paused();
+}
+
+void ZrqRequestProcessor::onZrqConnected()
+{
+    PROCESSOR_LOG(Info, QStringLiteral("Zrq connected"));
+    m_connected.store(true);
+    emit zrqConnected();
+}
+
+void ZrqRequestProcessor::onZrqDisconnected()
+{
+    PROCESSOR_LOG(Info, QStringLiteral("Zrq disconnected"));
+    m_connected.store(false);
+    emit zrqDisconnected();
+}

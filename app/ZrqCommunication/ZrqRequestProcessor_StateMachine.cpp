@@ -1,0 +1,382 @@
+// The request machine of ZrqRequestProcessor and the handlers its states run. Everything here
+// runs on the processor's thread.
+
+#include "ZrqRequestProcessor.h"
+
+#include "QLoggerManager.h"
+#include "ZrqLogRedaction.h"
+#include "ZrqMonitor.h"
+#include "ZrqProtocolVocabulary.h"
+#include "ZrqRequest.h"
+#include "ZrqRequestProcessor_ReplyArrivedState.h"
+
+#include <QDateTime>
+#include <QState>
+#include <QStateMachine>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+const QString kModule = QStringLiteral("ZrqRequestProcessor");
+// Data bytes after DATA_0 shown in full; longer data shows only the first bytes.
+constexpr int kMaxDataBytesShown = 32;
+constexpr int kRequestBytesShown = 31;
+constexpr int kReplyBytesShown = 15;
+
+void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+QString hex2(quint8 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+// Whether a frame line at this level would be written at all.
+bool frameLogEnabled(QLogger::LogLevel level)
+{
+    QLogger::LogLevel destinationLevel = QLogger::DefaultLevel;
+    return QLogger::QLoggerManager::getInstance()->levelOf(kModule, &destinationLevel)
+        && level >= destinationLevel;
+}
+
+// "CMD[..](..), OP_CODE[..](..)" and the data of a frame line, the PIN of a Security Settings
+// frame hidden.
+QString describeMessage(const QString& intro, const ZrqMessageGeneric& message, int bytesShown)
+{
+    const quint8 commandType = message.commandType();
+    const quint8 operationCode = message.operationCode();
+    QString text = QStringLiteral("%1, CMD[%2](%3), OP_CODE[%4](%5)")
+                       .arg(intro, hex2(commandType), commandTypeToString(commandType),
+                           hex2(operationCode), operationCodeToString(operationCode));
+    const QRawData data = message.data();
+    if (data.byteLen() == 0)
+        return text;
+    const quint8 selector = data.at(0);
+    text += QStringLiteral(", DATA_0[%1](%2)")
+                .arg(hex2(selector), parameterToString(operationCode, selector));
+    if (data.byteLen() <= 1)
+        return text;
+    if (data.byteLen() <= kMaxDataBytesShown) {
+        text += QStringLiteral(", DATA:[%1](%2)")
+                    .arg(redactedDataHex(operationCode, data, 1),
+                        redactedDataPrintable(operationCode, data, 1));
+    } else {
+        text += QStringLiteral(", DATA:[%1...](%2...)")
+                    .arg(redactedDataHex(operationCode, data, 1, bytesShown),
+                        redactedDataPrintable(operationCode, data, 1, bytesShown));
+    }
+    return text;
+}
+
+// Counts the machine's handlers on the stack.
+class HandlerScope
+{
+public:
+    explicit HandlerScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~HandlerScope() { --m_depth; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
+} // namespace
+
+#define PROCESSOR_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
+
+void ZrqRequestProcessor::initializeStateMachine()
+{
+    if (!m_replyTimer) {
+        m_replyTimer = new QTimer(this);
+        m_replyTimer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; every attempt waits the full reply time-out.
+        m_replyTimer->setTimerType(Qt::PreciseTimer);
+    }
+    m_stateMachine = new QStateMachine();
+    ZrqMonitor* monitor = m_monitor.load();
+
+    auto* running = new QState();
+    auto* errorState = new QState();
+    auto* processQueues = new QState(running);
+    auto* waitRequest = new QState(running);
+    auto* dequeueRequest = new QState(processQueues);
+    auto* writeRequest = new QState(processQueues);
+    auto* waitReply = new QState(processQueues);
+    auto* replyArrivedState = new ZrqRequestProcessor_ReplyArrivedState(processQueues);
+    auto* timeout = new QState(processQueues);
+    running->setInitialState(processQueues);
+    processQueues->setInitialState(dequeueRequest);
+
+    const auto replyArrivedSignal
+        = qOverload<ZrqMessageGeneric>(&ZrqRequestProcessor::replyArrived);
+    running->addTransition(monitor, &ZrqMonitor::error, errorState);
+    errorState->addTransition(errorState, &QState::entered, running);
+    processQueues->addTransition(this, &ZrqRequestProcessor::queueEmpty, waitRequest);
+    waitRequest->addTransition(this, &ZrqRequestProcessor::itemQueued, processQueues);
+    dequeueRequest->addTransition(this, &ZrqRequestProcessor::requestDequeued, writeRequest);
+    writeRequest->addTransition(this, &ZrqRequestProcessor::requestWritten, waitReply);
+    writeRequest->addTransition(
+        this, &ZrqRequestProcessor::requestWrittenNoReply, dequeueRequest);
+    writeRequest->addTransition(this, &ZrqRequestProcessor::errorWriting, dequeueRequest);
+    writeRequest->addTransition(this, replyArrivedSignal, replyArrivedState);
+    waitReply->addTransition(this, replyArrivedSignal, replyArrivedState);
+    replyArrivedState->addTransition(
+        static_cast<QState*>(replyArrivedState), &QState::entered, dequeueRequest);
+    waitReply->addTransition(m_replyTimer, &QTimer::timeout, timeout);
+    timeout->addTransition(timeout, &QState::entered, dequeueRequest);
+
+    connect(running, &QState::entered, this, &ZrqRequestProcessor::onRunningEntered);
+    connect(errorState, &QState::entered, this, &ZrqRequestProcessor::onErrorStateEntered);
+    connect(processQueues, &QState::entered, this, &ZrqRequestProcessor::onProcessQueuesEntered);
+    connect(waitRequest, &QState::entered, this, &ZrqRequestProcessor::onWaitRequestEntered);
+    connect(
+        dequeueRequest, &QState::entered, this, &ZrqRequestProcessor::onDequeueRequestEntered);
+    connect(writeRequest, &QState::entered, this, &ZrqRequestProcessor::onWriteRequestEntered);
+    connect(waitReply, &QState::entered, this, &ZrqRequestProcessor::onWaitReplyEntered);
+    connect(replyArrivedState,
+        qOverload<QEvent*>(&ZrqRequestProcessor_ReplyArrivedState::entered), this,
+        &ZrqRequestProcessor::onReplyArrivedEntered);
+    connect(timeout, &QState::entered, this, &ZrqRequestProcessor::onTimeoutEntered);
+    connect(m_stateMachine, &QStateMachine::started, this,
+        &ZrqRequestProcessor::onStateMachineStarted);
+    connect(m_stateMachine, &QStateMachine::stopped, this,
+        &ZrqRequestProcessor::onStateMachineStopped);
+
+    m_stateMachine->addState(running);
+    m_stateMachine->addState(errorState);
+    m_stateMachine->setInitialState(running);
+}
+
+void ZrqRequestProcessor::onStateMachineStarted()
+{
+    HandlerScope scope(m_handlerDepth);
+    PROCESSOR_LOG(Trace, QStringLiteral("State machine started"));
+    // A machine that only starts while it is being stopped serves nothing.
+    if (!m_stopping)
+        emit started();
+}
+
+void ZrqRequestProcessor::onStateMachineStopped()
+{
+    HandlerScope scope(m_handlerDepth);
+    PROCESSOR_LOG(Trace, QStringLiteral("State machine stopped"));
+    if (!m_stopHandled) {
+        m_stopHandled = true;
+        releaseHeldRequests();
+    }
+}
+
+void ZrqRequestProcessor::onRunningEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    PROCESSOR_LOG(Trace, QStringLiteral("Running"));
+}
+
+void ZrqRequestProcessor::onErrorStateEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    PROCESSOR_LOG(Error, QStringLiteral("Communication error"));
+    if (m_stopping)
+        return;
+    // The request failed: a later time-out must not fire for the next one.
+    m_replyTimer->stop();
+    if (ZrqRequest* request = m_currentRequest) {
+        m_currentRequest = nullptr;
+        completeRequest(request, ZrqRequest::enStatus_CommunicationError);
+    }
+}
+
+void ZrqRequestProcessor::onWaitConnectionEntered()
+{
+    PROCESSOR_LOG(Trace, QStringLiteral("Waiting zrq connection"));
+}
+
+void ZrqRequestProcessor::onProcessQueuesEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    PROCESSOR_LOG(Trace, QStringLiteral("Process queues"));
+}
+
+void ZrqRequestProcessor::onWaitRequestEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    PROCESSOR_LOG(Trace, QStringLiteral("Waiting request to process"));
+}
+
+void ZrqRequestProcessor::onDequeueRequestEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    if (m_stopping)
+        return;
+    PROCESSOR_LOG(Trace, QStringLiteral("Check for next request to process"));
+    // Every completing path has let go of the previous request already.
+    m_currentRequest = takeNextRequest();
+    if (!m_currentRequest) {
+        emit queueEmpty();
+        return;
+    }
+    // Counted from the previous dequeue, so a request after a quiet period goes out at once.
+    const qint64 elapsed = m_dequeueClock.elapsed();
+    const int interval = m_writeInterval.load();
+    if (interval > elapsed)
+        QThread::msleep(static_cast<unsigned long>(interval - elapsed));
+    m_dequeueClock.restart();
+    m_currentRequest->setStatus(ZrqRequest::enStatus_Posted);
+    emit requestDequeued();
+}
+
+void ZrqRequestProcessor::onWriteRequestEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    ZrqRequest* request = m_currentRequest;
+    if (m_stopping || !request)
+        return;
+    PROCESSOR_LOG(Trace, QStringLiteral("Write request"));
+    request->setWrittenTime(QDateTime::currentDateTimeUtc());
+    logRequest(request, QLogger::Debug);
+    const QRawData frame = request->requestFrame();
+    PROCESSOR_LOG(Trace, QStringLiteral("--> %1").arg(redactedFrameHex(frame)));
+
+    ZrqMonitor* monitor = m_monitor.load();
+    const ZrqMonitor::enErrCode result
+        = monitor ? monitor->write(frame) : ZrqMonitor::enErrCode_NotConnected;
+    switch (result) {
+    case ZrqMonitor::enErrCode_Ok:
+        PROCESSOR_LOG(Trace, QStringLiteral("Request written"));
+        if (request->noReply()) {
+            m_currentRequest = nullptr;
+            completeRequest(request, ZrqRequest::enStatus_Completed);
+            emit requestWrittenNoReply();
+        } else {
+            request->setStatus(ZrqRequest::enStatus_Written);
+            emit requestWritten();
+        }
+        break;
+    case ZrqMonitor::enErrCode_CommunicationError:
+        PROCESSOR_LOG(Error, QStringLiteral("Error writing"));
+        m_currentRequest = nullptr;
+        completeRequest(request, ZrqRequest::enStatus_CommunicationError);
+        emit errorWriting();
+        break;
+    case ZrqMonitor::enErrCode_NotConnected:
+        PROCESSOR_LOG(Warning, QStringLiteral("Not connected"));
+        m_currentRequest = nullptr;
+        completeRequest(request, ZrqRequest::enStatus_NotSent);
+        emit errorWriting();
+        break;
+    }
+}
+
+void ZrqRequestProcessor::onWaitReplyEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    if (m_stopping)
+        return;
+    PROCESSOR_LOG(Trace, QStringLiteral("Wait reply"));
+    m_replyTimer->start(m_replyTimeout.load());
+}
+
+void ZrqRequestProcessor::onReplyArrivedEntered(QEvent* event)
+{
+    HandlerScope scope(m_handlerDepth);
+    if (m_stopping)
+        return;
+    PROCESSOR_LOG(Trace, QStringLiteral("Reply arrived"));
+    m_replyTimer->stop();
+
+    ZrqMessageGeneric reply;
+    if (event && event->type() == QEvent::StateMachineSignal) {
+        const QList<QVariant> arguments
+            = static_cast<QStateMachine::SignalEvent*>(event)->arguments();
+        if (!arguments.isEmpty()) {
+            QVariant argument = arguments.first();
+            const int type = qMetaTypeId<ZrqMessageGeneric>();
+            if (argument.userType() == type || argument.convert(type))
+                reply = argument.value<ZrqMessageGeneric>();
+        }
+    }
+
+    ZrqRequest* request = m_currentRequest;
+    if (!request)
+        return;
+    m_currentRequest = nullptr;
+    request->setReply(reply);
+    completeRequest(request, ZrqRequest::enStatus_Completed);
+}
+
+void ZrqRequestProcessor::onTimeoutEntered()
+{
+    HandlerScope scope(m_handlerDepth);
+    ZrqRequest* request = m_currentRequest;
+    if (m_stopping || !request)
+        return;
+    m_currentRequest = nullptr;
+    PROCESSOR_LOG(Info, QStringLiteral("<-- TIMEOUT:"));
+    logRequest(request, QLogger::Debug);
+
+    if (request->maxRetry() > request->retryCount()) {
+        PROCESSOR_LOG(Debug, QStringLiteral("Retrying failed request"));
+        request->incrementRetryCount();
+        if (repostRequest(request))
+            return;
+        PROCESSOR_LOG(Error, QStringLiteral("Error on retry"));
+        completeRequest(request, ZrqRequest::enStatus_Timeout);
+        return;
+    }
+    PROCESSOR_LOG(Info,
+        QStringLiteral("Error on retry after request timeout: %1")
+            .arg(redactedFrameHex(request->requestFrame())));
+    completeRequest(request, ZrqRequest::enStatus_Timeout);
+}
+
+void ZrqRequestProcessor::onAliveTimeout()
+{
+    PROCESSOR_LOG(Debug, QStringLiteral("I'm alive"));
+}
+
+void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
+{
+    HandlerScope scope(m_handlerDepth);
+    // Frames still queued when the processor stopped.
+    if (!m_stateMachine)
+        return;
+    logReplyMessage(msg, QLogger::Debug);
+
+    // Only the command's low nibble counts: an Ack or a Nack of the read or write is its reply.
+    if (ZrqRequest* request = m_currentRequest) {
+        if (request->status() == ZrqRequest::enStatus_Written) {
+            const ZrqMessageGeneric sent = request->request();
+            if ((sent.commandType() & 0x0F) == (msg.commandType() & 0x0F)
+                && sent.operationCode() == msg.operationCode()) {
+                emit replyArrived(msg);
+                return;
+            }
+        }
+    }
+    PROCESSOR_LOG(Warning, QStringLiteral("Unexpected message:"));
+    logReplyMessage(msg, QLogger::Error);
+}
+
+void ZrqRequestProcessor::logRequest(ZrqRequest* request, QLogger::LogLevel level)
+{
+    if (!request || !frameLogEnabled(level))
+        return;
+    const QString text = describeMessage(
+        QStringLiteral("ZRQ Request"), request->request(), kRequestBytesShown);
+    // Written at Warning level whatever level let it through.
+    logLine(QLogger::Warning, text, "logRequest", __LINE__);
+}
+
+void ZrqRequestProcessor::logReplyMessage(const ZrqMessageGeneric& message, QLogger::LogLevel level)
+{
+    if (!frameLogEnabled(level))
+        return;
+    const QString text
+        = describeMessage(QStringLiteral("Message received"), message, kReplyBytesShown);
+    logLine(QLogger::Warning, text, "logReplyMessage", __LINE__);
+}

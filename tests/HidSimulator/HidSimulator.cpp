@@ -1,0 +1,352 @@
+#include "HidSimulator.h"
+
+#include "HidSimulatorBackend.h"
+
+#include <utility>
+
+namespace {
+constexpr int kMaxPayload = 63;
+
+using Lock = std::lock_guard<std::mutex>;
+
+HidSimulatorBackend& backend()
+{
+    return HidSimulatorBackend::instance();
+}
+
+class FunctionResponder : public HidSimulatorResponder
+{
+public:
+    explicit FunctionResponder(std::function<QList<QByteArray>(const HidSimulatorFrame&)> handler)
+        : m_handler(std::move(handler))
+    {
+    }
+
+    QList<QByteArray> respond(const HidSimulatorFrame& request) override
+    {
+        return m_handler ? m_handler(request) : QList<QByteArray>();
+    }
+
+private:
+    std::function<QList<QByteArray>(const HidSimulatorFrame&)> m_handler;
+};
+} // namespace
+
+void HidSimulator::reset()
+{
+    Lock lock(backend().mutex);
+    backend().resetLocked();
+}
+
+QString HidSimulator::addBridge(const HidSimulatorBridge& bridge)
+{
+    Lock lock(backend().mutex);
+    return backend().addBridgeLocked(bridge);
+}
+
+void HidSimulator::setBridges(const QList<HidSimulatorBridge>& bridges)
+{
+    Lock lock(backend().mutex);
+    // Handles of the entries replaced act as unplugged.
+    backend().setPluggedLocked(QString(), false);
+    backend().bridgeList.clear();
+    for (const HidSimulatorBridge& bridge : bridges) {
+        backend().addBridgeLocked(bridge);
+    }
+}
+
+bool HidSimulator::removeBridge(const QString& path)
+{
+    Lock lock(backend().mutex);
+    if (path.isEmpty() || !backend().findBridgeLocked(path)) {
+        return false;
+    }
+    backend().setPluggedLocked(path, false);
+    auto& list = backend().bridgeList;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->info.path == path) {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<HidSimulatorBridge> HidSimulator::bridges()
+{
+    Lock lock(backend().mutex);
+    QList<HidSimulatorBridge> result;
+    for (const auto& bridge : backend().bridgeList) {
+        result.append(bridge.info);
+    }
+    return result;
+}
+
+void HidSimulator::unplug(const QString& path)
+{
+    Lock lock(backend().mutex);
+    backend().setPluggedLocked(path, false);
+}
+
+void HidSimulator::replug(const QString& path)
+{
+    Lock lock(backend().mutex);
+    backend().setPluggedLocked(path, true);
+}
+
+bool HidSimulator::isPlugged(const QString& path)
+{
+    Lock lock(backend().mutex);
+    const auto* bridge = backend().findBridgeLocked(path);
+    return bridge && bridge->plugged;
+}
+
+int HidSimulator::openHandleCount()
+{
+    Lock lock(backend().mutex);
+    int count = 0;
+    for (const auto& entry : backend().handles) {
+        if (!entry.second->closed) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool HidSimulator::isUartEnabled(const QString& path)
+{
+    Lock lock(backend().mutex);
+    const auto* bridge = backend().findBridgeLocked(path);
+    if (!bridge) {
+        return false;
+    }
+    const auto it = bridge->featureReports.find(0x41);
+    return it != bridge->featureReports.end() && it->second.size() > 1 && it->second.at(1) == 1;
+}
+
+void HidSimulator::setResponder(std::shared_ptr<HidSimulatorResponder> responder)
+{
+    Lock lock(backend().mutex);
+    backend().responder = std::move(responder);
+}
+
+void HidSimulator::setReplyHandler(
+    std::function<QList<QByteArray>(const HidSimulatorFrame&)> handler)
+{
+    setResponder(std::make_shared<FunctionResponder>(std::move(handler)));
+}
+
+QList<HidSimulatorFrame> HidSimulator::receivedFrames()
+{
+    Lock lock(backend().mutex);
+    return backend().frames;
+}
+
+void HidSimulator::clearReceivedFrames()
+{
+    Lock lock(backend().mutex);
+    backend().frames.clear();
+}
+
+bool HidSimulator::waitForFrames(int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(backend().mutex);
+    return backend().changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        [count] { return backend().frames.size() >= count; });
+}
+
+int HidSimulator::droppedUartBytes()
+{
+    Lock lock(backend().mutex);
+    return backend().droppedUartBytes;
+}
+
+void HidSimulator::sendToHost(const QByteArray& bytes, int delayMs)
+{
+    Lock lock(backend().mutex);
+    backend().sendToHostLocked(bytes, kMaxPayload, 0, delayMs, nullptr);
+}
+
+void HidSimulator::injectInputReport(const QByteArray& report, const QString& path)
+{
+    Lock lock(backend().mutex);
+    for (auto& entry : backend().handles) {
+        if (path.isEmpty() || entry.second->path == path) {
+            backend().deliverLocked(entry.first, report);
+        }
+    }
+}
+
+QList<QByteArray> HidSimulator::writtenReports()
+{
+    Lock lock(backend().mutex);
+    return backend().writtenReports;
+}
+
+void HidSimulator::setFaultNoReply(int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.noReply.times = times;
+}
+
+void HidSimulator::setFaultLateReply(int delayMs, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.lateReply.times = times;
+    backend().faults.lateReplyMs = delayMs;
+}
+
+void HidSimulator::setFaultNack(int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.nack.times = times;
+}
+
+void HidSimulator::setFaultSplitReply(int bytesPerReport, int pauseMs, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.splitReply.times = times;
+    backend().faults.splitBytes = bytesPerReport;
+    backend().faults.splitPauseMs = pauseMs;
+}
+
+void HidSimulator::setFaultGarbageBeforeReply(const QByteArray& garbage, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.garbage.times = times;
+    backend().faults.garbageBytes = garbage;
+}
+
+void HidSimulator::setFaultWrongChecksum(int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.wrongChecksum.times = times;
+}
+
+void HidSimulator::clearFaults()
+{
+    Lock lock(backend().mutex);
+    backend().faults = HidSimulatorBackend::Faults();
+}
+
+void HidSimulator::setFaultOpenFails(bool fails)
+{
+    Lock lock(backend().mutex);
+    backend().faults.openFails = fails;
+}
+
+void HidSimulator::setFaultEnumerationFails(bool fails)
+{
+    Lock lock(backend().mutex);
+    backend().faults.enumerationFails = fails;
+}
+
+void HidSimulator::setFaultWriteError(int reportsBefore, int result, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.writeError.times = times;
+    backend().faults.writeReportsBefore = reportsBefore;
+    backend().faults.writeResult = result;
+}
+
+void HidSimulator::setFaultSlowWrite(int delayMs)
+{
+    Lock lock(backend().mutex);
+    backend().faults.slowWriteMs = delayMs;
+}
+
+void HidSimulator::setReadTimeoutCap(int ms)
+{
+    Lock lock(backend().mutex);
+    backend().faults.readTimeoutCapMs = ms;
+}
+
+void HidSimulator::setFeatureReport(quint8 reportId, const QByteArray& report, const QString& path)
+{
+    Lock lock(backend().mutex);
+    if (auto* bridge = backend().findBridgeLocked(path)) {
+        bridge->featureReports[reportId] = report;
+    }
+}
+
+QByteArray HidSimulator::featureReport(quint8 reportId, const QString& path)
+{
+    Lock lock(backend().mutex);
+    auto* bridge = backend().findBridgeLocked(path);
+    if (!bridge || !bridge->featureReports.count(reportId)) {
+        return QByteArray();
+    }
+    return bridge->featureReports[reportId];
+}
+
+void HidSimulator::queueFeatureReport(
+    quint8 reportId, const QByteArray& report, const QString& path)
+{
+    Lock lock(backend().mutex);
+    if (auto* bridge = backend().findBridgeLocked(path)) {
+        bridge->queuedFeatureReports[reportId].push_back(report);
+    }
+}
+
+QList<HidSimulatorFeatureReport> HidSimulator::featureReportLog()
+{
+    Lock lock(backend().mutex);
+    return backend().featureLog;
+}
+
+QList<QByteArray> HidSimulator::sentFeatureReports()
+{
+    Lock lock(backend().mutex);
+    QList<QByteArray> result;
+    for (const auto& record : backend().featureLog) {
+        if (record.direction == HidSimulatorFeatureReport::Sent) {
+            result.append(record.bytes);
+        }
+    }
+    return result;
+}
+
+void HidSimulator::clearFeatureReportLog()
+{
+    Lock lock(backend().mutex);
+    backend().featureLog.clear();
+}
+
+void HidSimulator::setFaultSendFeatureReport(int reportId, int result, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.sendFeature.times = times;
+    backend().faults.sendFeatureId = reportId;
+    backend().faults.sendFeatureResult = result;
+}
+
+void HidSimulator::setFaultGetFeatureReport(int reportId, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.getFeature.times = times;
+    backend().faults.getFeatureId = reportId;
+}
+
+void HidSimulator::setFaultUartEnableIgnored(bool ignored)
+{
+    Lock lock(backend().mutex);
+    backend().faults.uartEnableIgnored = ignored;
+}
+
+int HidSimulator::callCount(const QString& function)
+{
+    Lock lock(backend().mutex);
+    return backend().calls.value(function);
+}
+
+int HidSimulator::misuseCount()
+{
+    Lock lock(backend().mutex);
+    return backend().misuses.size();
+}
+
+QStringList HidSimulator::misuses()
+{
+    Lock lock(backend().mutex);
+    return backend().misuses;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "HidSimulatorResponder.h"
+#include "HidSimulatorTypes.h"
+#include "hidsimulator_global.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Test control of the simulated hidapi library: the HID devices it enumerates, the CP2110
+// bridge each of them presents and the device behind the bridge's UART. All functions are
+// thread-safe. Every test starts with reset().
+//
+// Fault switches take a count: the fault hits the next `times` occasions (-1: until clearFaults
+// or reset). The reply faults count requests answered by the device; they are applied to the
+// responder's answer in this order: no reply, Nack, wrong checksum, garbage, then timing.
+class HIDSIMULATOR_EXPORT HidSimulator
+{
+public:
+    HidSimulator() = delete;
+
+    // No bridge, no fault, no record, the Ack responder, the clock at zero. Handles still open
+    // stay valid but act as unplugged until their owner closes them.
+    static void reset();
+
+    // Enumeration, in the order of the list. Returns the entry's path.
+    static QString addBridge(const HidSimulatorBridge& bridge = HidSimulatorBridge());
+    // Replaces every entry; open handles of the old entries act as unplugged.
+    static void setBridges(const QList<HidSimulatorBridge>& bridges);
+    static bool removeBridge(const QString& path);
+    static QList<HidSimulatorBridge> bridges();
+    // Empty path: every bridge. An unplugged bridge leaves the enumeration; its open handles fail
+    // every call and a blocked read returns -1 at once. A re-plugged bridge takes its place in
+    // the enumeration again, with its UART off; old handles stay dead.
+    static void unplug(const QString& path = QString());
+    static void replug(const QString& path = QString());
+    static bool isPlugged(const QString& path = QString());
+    static int openHandleCount();
+    static bool isUartEnabled(const QString& path = QString());
+
+    // The device behind the UART.
+    static void setResponder(std::shared_ptr<HidSimulatorResponder> responder);
+    static void setReplyHandler(std::function<QList<QByteArray>(const HidSimulatorFrame&)> handler);
+    // Every frame decoded from the host's output reports, valid or not, oldest first.
+    static QList<HidSimulatorFrame> receivedFrames();
+    static void clearReceivedFrames();
+    static bool waitForFrames(int count, int timeoutMs);
+    // Bytes the host wrote that were no start of a frame, or went to a bridge with its UART off.
+    static int droppedUartBytes();
+    // Unsolicited bytes from the device to every open handle, in reports of up to 63 bytes.
+    static void sendToHost(const QByteArray& bytes, int delayMs = 0);
+    // One input report exactly as hid_read returns it (byte 0: the count of bytes that follow).
+    static void injectInputReport(const QByteArray& report, const QString& path = QString());
+    // Output reports the bridge accepted, as the host passed them.
+    static QList<QByteArray> writtenReports();
+
+    // Faults of the device's answers.
+    static void setFaultNoReply(int times = 1);
+    static void setFaultLateReply(int delayMs, int times = 1);
+    static void setFaultNack(int times = 1);
+    // The answer comes in input reports of at most bytesPerReport bytes, pauseMs apart.
+    static void setFaultSplitReply(int bytesPerReport, int pauseMs = 0, int times = 1);
+    static void setFaultGarbageBeforeReply(const QByteArray& garbage, int times = 1);
+    static void setFaultWrongChecksum(int times = 1);
+    // Clears the reply faults and the HID faults below.
+    static void clearFaults();
+
+    // Faults of the HID layer.
+    static void setFaultOpenFails(bool fails);
+    static void setFaultEnumerationFails(bool fails);
+    // After reportsBefore accepted output reports, hid_write returns result (negative: an error
+    // with a text for hid_error; else a short count, the report being lost).
+    static void setFaultWriteError(int reportsBefore, int result = -1, int times = 1);
+    // Every hid_write takes this long.
+    static void setFaultSlowWrite(int delayMs);
+    // Blocked reads give up (return 0) after at most this long; 0 honours the caller's time-out.
+    // Lets tests stop a listener without waiting out its real read time-out.
+    static void setReadTimeoutCap(int ms);
+
+    // CP2110 feature reports. Empty path: the first bridge.
+    static void setFeatureReport(
+        quint8 reportId, const QByteArray& report, const QString& path = QString());
+    static QByteArray featureReport(quint8 reportId, const QString& path = QString());
+    // Served by the next gets of that id, before the stored report.
+    static void queueFeatureReport(
+        quint8 reportId, const QByteArray& report, const QString& path = QString());
+    static QList<HidSimulatorFeatureReport> featureReportLog();
+    static QList<QByteArray> sentFeatureReports();
+    static void clearFeatureReportLog();
+    // reportId -1: any id. A failing send returns result; a failing get returns -1.
+    static void setFaultSendFeatureReport(int reportId, int result = -1, int times = 1);
+    static void setFaultGetFeatureReport(int reportId, int times = 1);
+    // The bridge accepts the UART-enable report but keeps its UART as it was.
+    static void setFaultUartEnableIgnored(bool ignored);
+
+    // Bookkeeping: calls per hidapi function name ("hid_write"), and uses that real hidapi does
+    // not allow (a closed handle, a close while another call runs on the handle, two reads or
+    // two writes at once on one handle).
+    static int callCount(const QString& function);
+    static int misuseCount();
+    static QStringList misuses();
+};

@@ -1,0 +1,6 @@
+#include "HidSimulatorAckResponder.h"
+
+QList<QByteArray> HidSimulatorAckResponder::respond(const HidSimulatorFrame& request)
+{
+    return {ackFor(request, request.data)};
+}

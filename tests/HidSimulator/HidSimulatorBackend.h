@@ -1,0 +1,170 @@
+#pragma once
+
+#include "HidSimulatorResponder.h"
+#include "HidSimulatorTypes.h"
+
+#include "QRawData.h"
+
+#include <hidapi.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+// An open simulated handle. Never freed before the next reset, so that a stale pointer a caller
+// keeps after hid_close is still recognised (and reported as misuse) instead of being reused.
+struct hid_device_
+{
+    QString path;
+    bool closed = false;
+    // Unplugged (or reset) under the handle: every call fails.
+    bool dead = false;
+    bool nonblocking = false;
+    int readsInFlight = 0;
+    int writesInFlight = 0;
+    const wchar_t* error = nullptr;
+    std::deque<QByteArray> input;
+    // UART bytes written and not yet taken as frames.
+    QRawData uartBuffer;
+};
+
+// State and hidapi entry points of the simulator. One instance per process, never destroyed, so
+// that threads still blocked in a read at exit find it alive.
+class HidSimulatorBackend
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Bridge
+    {
+        HidSimulatorBridge info;
+        bool plugged = true;
+        std::map<quint8, QByteArray> featureReports;
+        std::map<quint8, std::deque<QByteArray>> queuedFeatureReports;
+    };
+
+    struct CountedFault
+    {
+        int times = 0;
+        bool take()
+        {
+            if (times == 0) {
+                return false;
+            }
+            if (times > 0) {
+                --times;
+            }
+            return true;
+        }
+    };
+
+    struct Faults
+    {
+        CountedFault noReply;
+        CountedFault lateReply;
+        int lateReplyMs = 0;
+        CountedFault nack;
+        CountedFault splitReply;
+        int splitBytes = 63;
+        int splitPauseMs = 0;
+        CountedFault garbage;
+        QByteArray garbageBytes;
+        CountedFault wrongChecksum;
+        bool openFails = false;
+        bool enumerationFails = false;
+        CountedFault writeError;
+        int writeReportsBefore = 0;
+        int writeResult = -1;
+        int slowWriteMs = 0;
+        int readTimeoutCapMs = 0;
+        CountedFault sendFeature;
+        int sendFeatureId = -1;
+        int sendFeatureResult = -1;
+        CountedFault getFeature;
+        int getFeatureId = -1;
+        bool uartEnableIgnored = false;
+    };
+
+    static HidSimulatorBackend& instance();
+
+    // hidapi
+    int init();
+    int exit();
+    hid_device_info* enumerate(unsigned short vendorId, unsigned short productId);
+    void freeEnumeration(hid_device_info* devices);
+    hid_device* open(unsigned short vendorId, unsigned short productId, const wchar_t* serial);
+    int setNonblocking(hid_device* device, int nonblock);
+    int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds);
+    int write(hid_device* device, const unsigned char* data, size_t length);
+    int sendFeatureReport(hid_device* device, const unsigned char* data, size_t length);
+    int getFeatureReport(hid_device* device, unsigned char* data, size_t length);
+    const wchar_t* error(hid_device* device);
+    void close(hid_device* device);
+
+    // Test control; the lock is taken by the callers in HidSimulator.
+    void resetLocked();
+    Bridge* findBridgeLocked(const QString& path);
+    QString addBridgeLocked(HidSimulatorBridge bridge);
+    void setPluggedLocked(const QString& path, bool plugged);
+    void deliverLocked(hid_device* device, const QByteArray& report);
+    void sendToHostLocked(
+        const QByteArray& bytes, int bytesPerReport, int pauseMs, int delayMs, hid_device* only);
+    qint64 elapsedUsLocked() const;
+
+    std::mutex mutex;
+    // Signalled on every change a waiter may look for: input reports, unplugs, frames.
+    std::condition_variable changed;
+
+    std::vector<Bridge> bridgeList;
+    int nextBridgeNumber = 0;
+    std::map<hid_device*, std::unique_ptr<hid_device_>> handles;
+    std::shared_ptr<HidSimulatorResponder> responder;
+    QList<HidSimulatorFrame> frames;
+    QList<QByteArray> writtenReports;
+    QList<HidSimulatorFeatureReport> featureLog;
+    int droppedUartBytes = 0;
+    Faults faults;
+    QMap<QString, int> calls;
+    QStringList misuses;
+
+private:
+    struct ScheduledReport
+    {
+        hid_device* device;
+        QByteArray report;
+        quint64 generation;
+    };
+
+    HidSimulatorBackend();
+
+    hid_device* handleLocked(hid_device* device, const char* function);
+    void misuseLocked(const QString& text);
+    void setErrorLocked(hid_device* device, const QString& text);
+    const wchar_t* internLocked(const QString& text);
+    void answer(hid_device* device, const HidSimulatorFrame& request);
+    void schedulerLoop();
+    static QByteArray defaultFeatureReport(const Bridge& bridge, quint8 reportId);
+    static bool uartEnabled(const Bridge& bridge);
+
+    const wchar_t* m_globalError = nullptr;
+    std::set<std::wstring> m_errorTexts;
+    Clock::time_point m_epoch;
+    // Serialises the responder, which runs without the main lock.
+    std::mutex m_responderMutex;
+    std::multimap<Clock::time_point, ScheduledReport> m_scheduled;
+    std::condition_variable m_scheduleChanged;
+    quint64 m_generation = 0;
+    std::thread m_scheduler;
+};

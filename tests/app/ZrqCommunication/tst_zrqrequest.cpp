@@ -1,0 +1,300 @@
+#include "QuilTypes.h"
+#include "ZrqProtocol.h"
+#include "ZrqRequest.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+// Records posted, written and completed in emission order.
+QStringList* attachLog(ZrqRequest* request, QStringList* names)
+{
+    QObject::connect(request, &ZrqRequest::posted, [names] { *names << "posted"; });
+    QObject::connect(request, &ZrqRequest::written, [names] { *names << "written"; });
+    QObject::connect(request, &ZrqRequest::completed, [names] { *names << "completed"; });
+    return names;
+}
+
+// A waiter on its own thread; done is set once waitForCompletion has returned.
+struct Waiter
+{
+    explicit Waiter(ZrqRequest* request)
+        : thread(QThread::create([this, request] {
+              started = true;
+              request->waitForCompletion();
+              statusSeen = request->status();
+              done = true;
+          }))
+    {
+        thread->start();
+    }
+    ~Waiter() { thread->wait(); }
+
+    std::atomic<bool> started {false};
+    std::atomic<bool> done {false};
+    std::atomic<int> statusSeen {-1};
+    std::unique_ptr<QThread> thread;
+};
+} // namespace
+
+class TestZrqRequest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QuilTypes::registerTypes(); }
+
+    void newRequestIsIdleAndUnfinished()
+    {
+        ZrqRequest request;
+        QCOMPARE(request.status(), int(ZrqRequest::enStatus_Idle));
+        QVERIFY(!request.isFinished());
+        QVERIFY(request.writtenTime().isNull());
+        QVERIFY(request.completedTime().isNull());
+        QVERIFY(request.requestFrame().byteLen() == 0);
+        QVERIFY(request.replyFrame().byteLen() == 0);
+        QCOMPARE(request.priority(), quint8(0));
+        QCOMPARE(request.maxRetry(), 0);
+        QCOMPARE(request.retryCount(), 0);
+        QVERIFY(!request.noReply());
+        QVERIFY(!request.repostOnFail());
+    }
+
+    void eachStatusEmitsItsSignal_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("signalsEmitted");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<bool>("completes");
+
+        const QStringList none;
+        QTest::newRow("0 idle") << 0 << none << false << false;
+        QTest::newRow("1 queued") << 1 << none << false << false;
+        QTest::newRow("2 merged") << 2 << none << false << false;
+        QTest::newRow("3 posted") << 3 << QStringList {"posted"} << false << false;
+        QTest::newRow("4 written") << 4 << QStringList {"written"} << false << false;
+        QTest::newRow("5 completed") << 5 << QStringList {"completed"} << true << true;
+        QTest::newRow("6 timeout") << 6 << QStringList {"completed"} << true << true;
+        QTest::newRow("7 error writing") << 7 << QStringList {"completed"} << true << true;
+        QTest::newRow("8 communication error") << 8 << QStringList {"completed"} << false << true;
+        QTest::newRow("9 not sent") << 9 << QStringList {"completed"} << true << true;
+        QTest::newRow("10 out of range") << 10 << none << false << false;
+    }
+
+    void eachStatusEmitsItsSignal()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, signalsEmitted);
+        QFETCH(bool, finished);
+        QFETCH(bool, completes);
+
+        ZrqRequest request;
+        QStringList names;
+        attachLog(&request, &names);
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        request.setStatus(status);
+
+        QCOMPARE(names, signalsEmitted);
+        QCOMPARE(request.status(), status);
+        QCOMPARE(request.isFinished(), finished);
+        QCOMPARE(!request.completedTime().isNull(), completes);
+        if (completes) {
+            QCOMPARE(request.completedTime().timeSpec(), Qt::UTC);
+            QVERIFY(request.completedTime() >= before);
+        }
+    }
+
+    void repeatedAttemptsEmitEachTime()
+    {
+        ZrqRequest request;
+        QStringList names;
+        attachLog(&request, &names);
+        request.setStatus(ZrqRequest::enStatus_Posted);
+        request.setStatus(ZrqRequest::enStatus_Posted);
+        request.setStatus(ZrqRequest::enStatus_Written);
+        request.setStatus(ZrqRequest::enStatus_Posted);
+        request.setStatus(ZrqRequest::enStatus_Written);
+        request.setStatus(ZrqRequest::enStatus_Completed);
+        QCOMPARE(
+            names, QStringList({"posted", "posted", "written", "posted", "written", "completed"}));
+    }
+
+    void waitReturnsAtOnceWhenAlreadyCompleted_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status = 5; status <= 9; ++status) {
+            QTest::newRow(qPrintable(QString::number(status))) << status;
+        }
+    }
+
+    void waitReturnsAtOnceWhenAlreadyCompleted()
+    {
+        QFETCH(int, status);
+        ZrqRequest request;
+        request.setStatus(status);
+        request.waitForCompletion(); // would block for good if it waited
+        QCOMPARE(request.status(), status);
+    }
+
+    void waitIsWokenByCompletionFromAnotherThread()
+    {
+        ZrqRequest request;
+        request.setStatus(ZrqRequest::enStatus_Written);
+        Waiter waiter(&request);
+        QTRY_VERIFY(waiter.started);
+
+        // Statuses that do not complete the request wake nobody.
+        request.setStatus(ZrqRequest::enStatus_Merged);
+        request.setStatus(ZrqRequest::enStatus_Posted);
+        request.setStatus(ZrqRequest::enStatus_Written);
+        QVERIFY(!waiter.thread->wait(100));
+        QVERIFY(!waiter.done);
+
+        // A communication error completes without finishing, and still wakes the waiter.
+        request.setStatus(ZrqRequest::enStatus_CommunicationError);
+        QVERIFY(waiter.thread->wait(5000));
+        QVERIFY(waiter.done);
+        QCOMPARE(waiter.statusSeen.load(), int(ZrqRequest::enStatus_CommunicationError));
+        QVERIFY(!request.isFinished());
+    }
+
+    void processorThreadWakesEveryWaiter()
+    {
+        ZrqRequest request;
+        Waiter first(&request);
+        Waiter second(&request);
+        QTRY_VERIFY(first.started && second.started);
+
+        QThread* processor
+            = QThread::create([&request] { request.setStatus(ZrqRequest::enStatus_Completed); });
+        processor->start();
+        QVERIFY(processor->wait(5000));
+        delete processor;
+
+        QVERIFY(first.thread->wait(5000));
+        QVERIFY(second.thread->wait(5000));
+        QCOMPARE(first.statusSeen.load(), int(ZrqRequest::enStatus_Completed));
+        QCOMPARE(second.statusSeen.load(), int(ZrqRequest::enStatus_Completed));
+    }
+
+    void requestIsUnlockedWhileCompletedIsEmitted()
+    {
+        // A receiver of completed (or a sender woken by it) may use the request at once: the
+        // mutex is no longer held. Another thread reads the status from inside the slot, so a
+        // held mutex shows as a time-out rather than a deadlock of the test.
+        ZrqRequest request;
+        bool readInTime = false;
+        std::atomic<int> statusSeen {-1};
+        std::atomic<bool> finishedSeen {false};
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            statusSeen = request.status();
+            finishedSeen = request.isFinished();
+        }));
+        connect(&request, &ZrqRequest::completed, [&] {
+            reader->start();
+            readInTime = reader->wait(5000);
+        });
+        request.setStatus(ZrqRequest::enStatus_Completed);
+        QVERIFY(reader->wait(5000));
+
+        QVERIFY(readInTime);
+        QCOMPARE(statusSeen.load(), int(ZrqRequest::enStatus_Completed));
+        QVERIFY(finishedSeen);
+    }
+
+    void slotMayReadRequestDirectlyOnEverySignal()
+    {
+        ZrqRequest request;
+        QList<int> seen;
+        const auto readBack = [&] { seen << request.status(); };
+        connect(&request, &ZrqRequest::posted, readBack);
+        connect(&request, &ZrqRequest::written, readBack);
+        connect(&request, &ZrqRequest::completed, [&] {
+            readBack();
+            request.waitForCompletion(); // returns at once: already completed
+            seen << request.reply().operationCode();
+        });
+        request.setStatus(ZrqRequest::enStatus_Posted);
+        request.setStatus(ZrqRequest::enStatus_Written);
+        request.setStatus(ZrqRequest::enStatus_Timeout);
+        QCOMPARE(seen, QList<int>({3, 4, 6, 0}));
+    }
+
+    void setRequestStoresMessageAndEncodedFrame()
+    {
+        ZrqRequest request;
+        request.setRequest(buildDeviceInfoReadRequest(0x00));
+        QCOMPARE(request.requestFrame().hexString(), QStringLiteral("550003000100ffa7"));
+        QCOMPARE(request.request().operationCode(), quint8(0x01));
+        QCOMPARE(request.request().data().hexString(), QStringLiteral("00"));
+    }
+
+    void requestFromHexDecodesWhatItCan()
+    {
+        ZrqRequest request;
+        request.setRequestFromHex("550004000203fffea3");
+        QCOMPARE(request.requestFrame().hexString(), QStringLiteral("550004000203fffea3"));
+        QVERIFY(request.request().isValid());
+        QCOMPARE(request.request().data().hexString(), QStringLiteral("03ff"));
+
+        // Not a whole frame: SOF and NB are read, the rest stays as it was.
+        ZrqRequest partial;
+        partial.setRequestFromHex("5500090102");
+        QCOMPARE(partial.requestFrame().hexString(), QStringLiteral("5500090102"));
+        QCOMPARE(partial.request().startOfFrame(), quint8(0x55));
+        QCOMPARE(partial.request().numberOfBytes(), quint16(9));
+        QCOMPARE(partial.request().operationCode(), quint8(0));
+        QVERIFY(!partial.request().isValid());
+    }
+
+    void replyFrameIsTheReplyEncodedAgain()
+    {
+        ZrqRequest request;
+        QCOMPARE(request.reply().startOfFrame(), quint8(0));
+
+        // A reply that arrived with a wrong checksum is stored re-encoded, not as received.
+        ZrqMessageGeneric reply;
+        decodeMessage(QRawData(QStringLiteral("55000400020300ffa1")), &reply);
+        request.setReply(reply);
+        QCOMPARE(request.replyFrame().hexString(), QStringLiteral("55000400020300ffa2"));
+        QCOMPARE(request.reply().data().hexString(), QStringLiteral("0300"));
+        QCOMPARE(request.reply().checksum(), quint16(0xFFA1));
+
+        request.setReplyFromHex("550003800100ff27");
+        QCOMPARE(request.replyFrame().hexString(), QStringLiteral("550003800100ff27"));
+        QVERIFY(request.reply().isValid());
+        QCOMPARE(request.reply().commandType(), quint8(0x80));
+    }
+
+    void retryCountReachesMaximum()
+    {
+        ZrqRequest request;
+        request.setMaxRetry(3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(request.retryCount() < request.maxRetry());
+            request.incrementRetryCount();
+        }
+        QCOMPARE(request.retryCount(), 3);
+        QVERIFY(!(request.retryCount() < request.maxRetry()));
+    }
+
+    void optionsKeepWhatWasSet()
+    {
+        ZrqRequest request;
+        request.setNoReply(true);
+        request.setRepostOnFail(true);
+        request.setPriority(2);
+        const QDateTime written = QDateTime::currentDateTimeUtc();
+        request.setWrittenTime(written);
+        request.setCompletedTime(written.addMSecs(12));
+        QVERIFY(request.noReply());
+        QVERIFY(request.repostOnFail());
+        QCOMPARE(request.priority(), quint8(2));
+        QCOMPARE(request.writtenTime().msecsTo(request.completedTime()), qint64(12));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZrqRequest)
+#include "tst_zrqrequest.moc"
