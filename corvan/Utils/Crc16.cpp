@@ -1,8 +1,8 @@
 #include "Crc16.h"
 
+#include "CrcFile.h"
 #include "QRawData.h"
 
-#include <QFile>
 #include <QVector>
 
 #include <array>
@@ -101,11 +101,5 @@ int Crc16::calculateFromByte(unsigned short value) const
 
 int Crc16::calculateFromFile(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QRawData data;
-    data.setByteArray(file.readAll());
-    file.close();
-    return calculateFromRawData(data);
+    return crcOfFile(*this, path);
 }

@@ -1,8 +1,7 @@
 #include "Crc32.h"
 
+#include "CrcFile.h"
 #include "QRawData.h"
-
-#include <QFile>
 
 Crc32::Crc32()
 {
@@ -25,11 +24,5 @@ int Crc32::calculateFromRawData(const QRawData& data) const
 
 int Crc32::calculateFromFile(QString path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QRawData data;
-    data.setByteArray(file.readAll());
-    file.close();
-    return calculateFromRawData(data);
+    return crcOfFile(*this, path);
 }

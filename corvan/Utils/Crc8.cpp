@@ -1,8 +1,7 @@
 #include "Crc8.h"
 
+#include "CrcFile.h"
 #include "QRawData.h"
-
-#include <QFile>
 
 #include <array>
 #include <cstring>
@@ -50,11 +49,5 @@ int Crc8::calculateFromByte(unsigned char byte) const
 
 int Crc8::calculateFromFile(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QRawData data;
-    data.setByteArray(file.readAll());
-    file.close();
-    return calculateFromRawData(data);
+    return crcOfFile(*this, path);
 }

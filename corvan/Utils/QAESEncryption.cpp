@@ -346,15 +346,19 @@ QByteArray QAESEncryption::getPadding(int currSize, int alignment) const
     }
 }
 
-QByteArray QAESEncryption::encode(
-    const QByteArray& rawText, const QByteArray& key, const QByteArray& iv)
+QByteArray QAESEncryption::checkedExpandKey(const QByteArray& key, const QByteArray& iv)
 {
     if (m_mode != ECB && (iv.isNull() || iv.size() != m_blocklen))
         return QByteArray();
     if (m_mode != ECB && m_mode != CBC && m_mode != CFB && m_mode != OFB)
         return QByteArray();
+    return expandKey(key);
+}
 
-    const QByteArray expandedKey = expandKey(key);
+QByteArray QAESEncryption::encode(
+    const QByteArray& rawText, const QByteArray& key, const QByteArray& iv)
+{
+    const QByteArray expandedKey = checkedExpandKey(key, iv);
     if (expandedKey.isEmpty())
         return QByteArray();
 
@@ -393,15 +397,11 @@ QByteArray QAESEncryption::encode(
 QByteArray QAESEncryption::decode(
     const QByteArray& rawText, const QByteArray& key, const QByteArray& iv)
 {
-    if (m_mode != ECB && (iv.isNull() || iv.size() != m_blocklen))
-        return QByteArray();
-    if (m_mode != ECB && m_mode != CBC && m_mode != CFB && m_mode != OFB)
-        return QByteArray();
     // ECB and CBC work on whole blocks only.
     if ((m_mode == ECB || m_mode == CBC) && rawText.size() % m_blocklen != 0)
         return QByteArray();
 
-    const QByteArray expandedKey = expandKey(key);
+    const QByteArray expandedKey = checkedExpandKey(key, iv);
     if (expandedKey.isEmpty())
         return QByteArray();
 

@@ -54,6 +54,9 @@ private:
     void invSubBytes();
     void invShiftRows();
     QByteArray getPadding(int currSize, int alignment) const;
+    // The expanded key for encode and decode; empty when the mode needs a vector and iv is not one
+    // block, for a mode number outside the enumeration, or for a key of the wrong length.
+    QByteArray checkedExpandKey(const QByteArray& key, const QByteArray& iv);
     QByteArray cipher(const QByteArray& expKey, const QByteArray& in);
     QByteArray invCipher(const QByteArray& expKey, const QByteArray& in);
     QByteArray byteXor(const QByteArray& a, const QByteArray& b) const;

@@ -3,6 +3,7 @@
 #include "Crc16.h"
 #include "Crc32.h"
 #include "Crc8.h"
+#include "QByteArrayHelper.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -675,21 +676,9 @@ unsigned char QRawData::checksum() const
     return value;
 }
 
-namespace {
-
-qint64 byteSum(const QByteArray& bytes)
-{
-    qint64 sum = 0;
-    for (const char byte : bytes)
-        sum += static_cast<unsigned char>(byte);
-    return sum;
-}
-
-} // namespace
-
 int QRawData::checksum8() const
 {
-    return -static_cast<int>(byteSum(m_bytes) % 256);
+    return QByteArrayHelper::checksum8(m_bytes);
 }
 
 int QRawData::checksum82sComplement() const
@@ -699,7 +688,7 @@ int QRawData::checksum82sComplement() const
 
 int QRawData::checksum16() const
 {
-    return static_cast<int>(-byteSum(m_bytes));
+    return QByteArrayHelper::checksum16(m_bytes);
 }
 
 int QRawData::checksum32() const

@@ -1,4 +1,5 @@
 #include "QLoggerManager.h"
+#include "logtestsupport.h"
 
 #include <QtTest>
 
@@ -10,16 +11,6 @@ using namespace QLogger;
 // order and share the one process-wide logger.
 
 namespace {
-
-QStringList readLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    lines.removeLast();
-    return lines;
-}
 
 QLoggerManager* logger()
 {
@@ -103,8 +94,7 @@ private slots:
 
         const QStringList layout = readLines(logsPath("layout.log"));
         QCOMPARE(layout.size(), 1);
-        const QString id = QStringLiteral("%1").arg(
-            reinterpret_cast<quintptr>(QThread::currentThread()), 4, 16, QLatin1Char('0'));
+        const QString id = threadIdOf(QThread::currentThread());
         QVERIFY(QDateTime::fromString(layout.at(0).left(23), "yyyy-MM-dd hh:mm:ss.zzz").isValid());
         QCOMPARE(layout.at(0).mid(23), " [Warning][" + id + "][Layout]{monitor.src:42} Timeout ");
     }

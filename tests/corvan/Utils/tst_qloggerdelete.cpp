@@ -1,4 +1,5 @@
 #include "QLoggerManager.h"
+#include "logtestsupport.h"
 
 #include <QtTest>
 
@@ -10,16 +11,6 @@ using namespace QLogger;
 // ending threads. The process must end with no logger thread left running.
 
 namespace {
-
-QStringList readLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    lines.removeLast();
-    return lines;
-}
 
 void log(const QString& module, const QString& message)
 {

@@ -1,4 +1,5 @@
 #include "QLoggerManager.h"
+#include "logtestsupport.h"
 
 #include <QtTest>
 
@@ -14,21 +15,6 @@ using namespace QLogger;
 namespace {
 
 const QString kDate = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
-
-QStringList readLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    lines.removeLast(); // after the last line break
-    return lines;
-}
-
-QString threadIdOf(const QThread* thread)
-{
-    return QStringLiteral("%1").arg(reinterpret_cast<quintptr>(thread), 4, 16, QLatin1Char('0'));
-}
 
 QLoggerManager* logger()
 {

@@ -1,4 +1,5 @@
 #include "RVFileUtils.h"
+#include "rvfileutilsfixture.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -41,14 +42,6 @@ struct ErrorHolder
     QError* error = nullptr;
 };
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(data), qint64(data.size()));
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -59,26 +52,11 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-class TestRVFileUtils : public QObject
+class TestRVFileUtils : public RVFileUtilsFixture
 {
     Q_OBJECT
 
-private:
-    QScopedPointer<QTemporaryDir> dir;
-
-    QString path(const QString& relative) const { return dir->filePath(relative); }
-
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void init()
-    {
-        dir.reset(new QTemporaryDir);
-        QVERIFY(dir->isValid());
-    }
-
-    void cleanup() { dir.reset(); }
-
     // --- writing ---
 
     void writingEmptyDataCreatesEmptyFileWithWarning()

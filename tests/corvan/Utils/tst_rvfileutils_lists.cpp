@@ -1,4 +1,5 @@
 #include "RVFileUtils.h"
+#include "rvfileutilsfixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,14 +11,6 @@
 using QError = CorvanConstants::QError;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(data);
-}
 
 // Predicate that records each entry's name in the string list of the result and passes over
 // the entries named "skip".
@@ -31,26 +24,11 @@ bool recordName(QFileInfo const* entry, QVariant& result)
 
 } // namespace
 
-class TestRVFileUtilsLists : public QObject
+class TestRVFileUtilsLists : public RVFileUtilsFixture
 {
     Q_OBJECT
 
-private:
-    QScopedPointer<QTemporaryDir> dir;
-
-    QString path(const QString& relative) const { return dir->filePath(relative); }
-
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void init()
-    {
-        dir.reset(new QTemporaryDir);
-        QVERIFY(dir->isValid());
-    }
-
-    void cleanup() { dir.reset(); }
-
     // --- folder listings ---
 
     void recursiveListingIsDepthFirstWithFoldersBeforeTheirEntries()
