@@ -35,12 +35,10 @@ void evaluateHeader(ZrqLogRedactionState& state)
     if (shown < dataLength) {
         if (header.size() < kHeaderLength + shown)
             return;
-        state.hiddenRemaining
-            = qMax(state.hiddenRemaining, dataLength - shown + kChecksumLength);
-        state.header.clear();
-        return;
+        state.hiddenRemaining = qMax(state.hiddenRemaining, dataLength - shown + kChecksumLength);
     }
-    // Nothing secret follows this start byte; a frame may still start among the bytes after it.
+    // A frame may also start among the bytes after this start byte (this one may be a false
+    // start): look at them again, so that no start byte is ever skipped.
     const QByteArray rest = header.mid(1);
     state.header.clear();
     for (const char byte : rest)

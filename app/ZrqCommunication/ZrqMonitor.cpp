@@ -2,6 +2,7 @@
 
 #include "QLoggerManager.h"
 #include "UsbHidUart.h"
+#include "ZrqLogRedaction.h"
 #include "ZrqProtocolCodec.h"
 
 #include <QDebug>
@@ -373,7 +374,7 @@ void ZrqMonitor::onParsingStateEntered()
         while (m_receiveBuffer.byteLen() > 0) {
             ZrqMessageGeneric message;
             MONITOR_LOG(
-                Trace, QStringLiteral("parsing message %1").arg(m_receiveBuffer.hexString()));
+                Trace, QStringLiteral("parsing message %1").arg(redactedFrameHex(m_receiveBuffer)));
             const int parsed = decodeMessage(m_receiveBuffer, &message);
             MONITOR_LOG(Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
             if (parsed <= 0)
@@ -404,7 +405,7 @@ void ZrqMonitor::onTimeoutStateEntered()
     if (m_receiveBuffer.byteLen() > 0) {
         MONITOR_LOG(Warning,
             QStringLiteral("Timeout on parsing, clear input buffer [%1]")
-                .arg(m_receiveBuffer.hexString()));
+                .arg(redactedFrameHex(m_receiveBuffer)));
         m_receiveBuffer = QRawData();
     }
 }

@@ -38,6 +38,8 @@ public:
 
     // Any thread; read at each wait for a reply and at each dequeue.
     void setReplyTimeout(int ms);
+    // On a non-const object the name picks the signal replyTimeout(): read it through a const
+    // pointer or reference.
     int replyTimeout() const;
     void setWriteInterval(int ms);
     int writeInterval() const;

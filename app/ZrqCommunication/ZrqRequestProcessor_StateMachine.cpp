@@ -120,8 +120,7 @@ void ZrqRequestProcessor::initializeStateMachine()
     waitRequest->addTransition(this, &ZrqRequestProcessor::itemQueued, processQueues);
     dequeueRequest->addTransition(this, &ZrqRequestProcessor::requestDequeued, writeRequest);
     writeRequest->addTransition(this, &ZrqRequestProcessor::requestWritten, waitReply);
-    writeRequest->addTransition(
-        this, &ZrqRequestProcessor::requestWrittenNoReply, dequeueRequest);
+    writeRequest->addTransition(this, &ZrqRequestProcessor::requestWrittenNoReply, dequeueRequest);
     writeRequest->addTransition(this, &ZrqRequestProcessor::errorWriting, dequeueRequest);
     writeRequest->addTransition(this, replyArrivedSignal, replyArrivedState);
     waitReply->addTransition(this, replyArrivedSignal, replyArrivedState);
@@ -134,18 +133,16 @@ void ZrqRequestProcessor::initializeStateMachine()
     connect(errorState, &QState::entered, this, &ZrqRequestProcessor::onErrorStateEntered);
     connect(processQueues, &QState::entered, this, &ZrqRequestProcessor::onProcessQueuesEntered);
     connect(waitRequest, &QState::entered, this, &ZrqRequestProcessor::onWaitRequestEntered);
-    connect(
-        dequeueRequest, &QState::entered, this, &ZrqRequestProcessor::onDequeueRequestEntered);
+    connect(dequeueRequest, &QState::entered, this, &ZrqRequestProcessor::onDequeueRequestEntered);
     connect(writeRequest, &QState::entered, this, &ZrqRequestProcessor::onWriteRequestEntered);
     connect(waitReply, &QState::entered, this, &ZrqRequestProcessor::onWaitReplyEntered);
-    connect(replyArrivedState,
-        qOverload<QEvent*>(&ZrqRequestProcessor_ReplyArrivedState::entered), this,
-        &ZrqRequestProcessor::onReplyArrivedEntered);
+    connect(replyArrivedState, qOverload<QEvent*>(&ZrqRequestProcessor_ReplyArrivedState::entered),
+        this, &ZrqRequestProcessor::onReplyArrivedEntered);
     connect(timeout, &QState::entered, this, &ZrqRequestProcessor::onTimeoutEntered);
-    connect(m_stateMachine, &QStateMachine::started, this,
-        &ZrqRequestProcessor::onStateMachineStarted);
-    connect(m_stateMachine, &QStateMachine::stopped, this,
-        &ZrqRequestProcessor::onStateMachineStopped);
+    connect(
+        m_stateMachine, &QStateMachine::started, this, &ZrqRequestProcessor::onStateMachineStarted);
+    connect(
+        m_stateMachine, &QStateMachine::stopped, this, &ZrqRequestProcessor::onStateMachineStopped);
 
     m_stateMachine->addState(running);
     m_stateMachine->addState(errorState);
@@ -366,8 +363,8 @@ void ZrqRequestProcessor::logRequest(ZrqRequest* request, QLogger::LogLevel leve
 {
     if (!request || !frameLogEnabled(level))
         return;
-    const QString text = describeMessage(
-        QStringLiteral("ZRQ Request"), request->request(), kRequestBytesShown);
+    const QString text
+        = describeMessage(QStringLiteral("ZRQ Request"), request->request(), kRequestBytesShown);
     // Written at Warning level whatever level let it through.
     logLine(QLogger::Warning, text, "logRequest", __LINE__);
 }

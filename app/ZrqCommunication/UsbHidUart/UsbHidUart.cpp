@@ -156,7 +156,11 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
         for (int i = 0; i < n; ++i) {
             report.setAt(1 + i, data.at(sent + i));
         }
-        UART_LOG(Trace, QStringLiteral("--> [%1]").arg(report.getRange(0, n + 1).hexString()));
+        // The whole frame is known here, so its PIN is hidden whichever report carries it.
+        UART_LOG(Trace,
+            QStringLiteral("--> [%1%2]")
+                .arg(report.getRange(0, 1).hexString(),
+                    redactedFrameHex(data).mid(2 * sent, 2 * n)));
         const int result = hid_write(m_handle,
             reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
             size_t(kReportSize));
@@ -191,7 +195,7 @@ int UsbHidUart::read(QRawData& out)
         return 0;
     }
     out = m_listener->read();
-    UART_LOG(Trace, QStringLiteral("<-- %1").arg(out.hexString()));
+    UART_LOG(Trace, QStringLiteral("<-- %1").arg(redactedFrameHex(out, &m_readRedaction)));
     return out.byteLen();
 }
 

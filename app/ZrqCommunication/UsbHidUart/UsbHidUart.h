@@ -2,6 +2,7 @@
 
 #include "QLoggerLevel.h"
 #include "QRawData.h"
+#include "ZrqLogRedaction.h"
 
 #include <hidapi.h>
 
@@ -101,4 +102,7 @@ private:
     // close() releases it; close() takes it only once the listener has stopped reading.
     // Recursive: initialize and the OTP read call other locked operations.
     mutable QRecursiveMutex m_handleMutex;
+    // Where the logged input stream stands, so that a PIN split over reads stays hidden.
+    // Guarded by m_listenerMutex.
+    ZrqLogRedactionState m_readRedaction;
 };

@@ -114,7 +114,13 @@ QRawData UsbHidUartListener_Desktop::dequeueReport()
         return QRawData();
     }
     const QByteArray report = m_queue.takeFirst();
-    LISTENER_LOG(Info, QStringLiteral("<-- [%1]").arg(QRawData(report, 0).hexString()));
+    // Byte 0 counts the payload, which continues the device's byte stream.
+    const int payload = report.isEmpty() ? 0 : qMin(int(quint8(report.at(0))), report.size() - 1);
+    LISTENER_LOG(Info,
+        QStringLiteral("<-- [%1%2%3]")
+            .arg(QRawData(report, 0, qMin(1, report.size())).hexString(),
+                redactedFrameHex(QRawData(report, 1, payload), &m_reportRedaction),
+                QRawData(report, 1 + payload).hexString()));
     if (report.isEmpty()) {
         return QRawData();
     }
@@ -129,6 +135,6 @@ QRawData UsbHidUartListener_Desktop::read()
     while (pendingBytes() > 0) {
         bytes.append(dequeueReport());
     }
-    LISTENER_LOG(Debug, QStringLiteral("<-- %1").arg(bytes.hexString()));
+    LISTENER_LOG(Debug, QStringLiteral("<-- %1").arg(redactedFrameHex(bytes, &m_readRedaction)));
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QRawData.h"
+#include "ZrqLogRedaction.h"
 
 #include <hidapi.h>
 
@@ -54,4 +55,8 @@ private:
     mutable QMutex m_mutex;
     int m_pendingBytes = 0;
     QList<QByteArray> m_queue;
+    // Where the logged input stream stands, so that a PIN split over reports stays hidden:
+    // the reports' line (under m_mutex) and the read's line (reader's thread only).
+    ZrqLogRedactionState m_reportRedaction;
+    ZrqLogRedactionState m_readRedaction;
 };

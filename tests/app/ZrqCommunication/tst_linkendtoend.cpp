@@ -1,0 +1,161 @@
+#include "HidSimulator.h"
+#include "QLoggerManager.h"
+#include "QRawData.h"
+#include "QuilTypes.h"
+#include "ZrqMessageGeneric.h"
+#include "ZrqMonitor.h"
+#include "ZrqProtocolBuilders.h"
+#include "ZrqRequest.h"
+#include "ZrqRequestProcessor.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+// Priority at which the settings groups post their writes.
+constexpr uchar kWritePriority = 2;
+// Reply time-out that the device controller sets.
+constexpr int kReplyTimeoutMs = 300;
+
+// The processor as the device controller runs it: on a worker thread of its own, started by
+// that thread, with detection enabled once it runs.
+struct Link
+{
+    Link()
+    {
+        processor->setReplyTimeout(kReplyTimeoutMs);
+        processor->moveToThread(&worker);
+        QObject::connect(&worker, &QThread::started, processor, &ZrqRequestProcessor::start);
+        QObject::connect(processor, &ZrqRequestProcessor::finished, &worker, &QThread::quit);
+    }
+
+    ~Link()
+    {
+        processor->stop();
+        worker.quit();
+        worker.wait();
+        delete processor;
+    }
+
+    bool connectDevice()
+    {
+        QSignalSpy started(processor, &ZrqRequestProcessor::started);
+        QSignalSpy connected(processor, &ZrqRequestProcessor::zrqConnected);
+        worker.start();
+        if (!QTest::qWaitFor([&] { return started.count() == 1; }, 5000))
+            return false;
+        HidSimulator::addBridge();
+        processor->monitor()->enable();
+        return QTest::qWaitFor([&] { return connected.count() == 1; }, 5000);
+    }
+
+    QThread worker;
+    ZrqRequestProcessor* processor = new ZrqRequestProcessor(false);
+};
+
+// The HID output report that carries a frame of up to 63 bytes: its length, the frame, zeros.
+QByteArray outputReport(const QByteArray& frame)
+{
+    QByteArray report(64, '\0');
+    report[0] = char(frame.size());
+    report.replace(1, frame.size(), frame);
+    return report;
+}
+
+} // namespace
+
+class tst_LinkEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void gainsWriteTravelsAsExactFrameAndCompletesOnAck();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_LinkEndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QuilTypes::registerTypes();
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_dir.path());
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("link"));
+}
+
+void tst_LinkEndToEnd::init()
+{
+    HidSimulator::reset();
+    // Closing the link waits for the listener's blocked read; keep that short.
+    HidSimulator::setReadTimeoutCap(20);
+}
+
+void tst_LinkEndToEnd::cleanupTestCase()
+{
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+}
+
+void tst_LinkEndToEnd::gainsWriteTravelsAsExactFrameAndCompletesOnAck()
+{
+    Link link;
+    QVERIFY(link.connectDevice());
+    HidSimulator::clearReceivedFrames();
+
+    // What the gains group does for a change of the three output gains.
+    auto* request = new ZrqRequest;
+    request->setRequest(buildOutputGainsWriteRequest({10, 20, 30}));
+    // The signals come from the processor's thread; queued to this one, they keep their order.
+    QObject receiver;
+    QStringList order;
+    QObject::connect(request, &ZrqRequest::posted, &receiver, [&order] { order << "posted"; });
+    QObject::connect(request, &ZrqRequest::written, &receiver, [&order] { order << "written"; });
+    QObject::connect(
+        request, &ZrqRequest::completed, &receiver, [&order] { order << "completed"; });
+
+    QVERIFY(link.processor->postRequest(request, kWritePriority));
+
+    QTRY_VERIFY_WITH_TIMEOUT(order.contains("completed"), 5000);
+    QCOMPARE(order, (QStringList {"posted", "written", "completed"}));
+    // Completed, not timed out: the Ack came within the reply time-out.
+    QCOMPARE(request->status(), int(ZrqRequest::enStatus_Completed));
+
+    // The wire: one frame, byte for byte, in one output report.
+    const QByteArray expectedFrame = QByteArray::fromHex("550006010340"
+                                                         "0a141e"
+                                                         "ff25");
+    const QList<HidSimulatorFrame> frames = HidSimulator::receivedFrames();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames.first().bytes.toHex(), expectedFrame.toHex());
+    QVERIFY(frames.first().isValid);
+    QCOMPARE(HidSimulator::writtenReports(), QList<QByteArray> {outputReport(expectedFrame)});
+
+    // The device's Ack came back through the parser into the request.
+    QCOMPARE(request->replyFrame().hexString(),
+        QStringLiteral("550006810340"
+                       "0a141e"
+                       "fea5"));
+    const ZrqMessageGeneric reply = request->reply();
+    QCOMPARE(int(reply.commandType()), 0x81);
+    QCOMPARE(int(reply.operationCode()), 0x03);
+    QVERIFY(!reply.hasError());
+    QVERIFY(reply.isValid());
+    QVERIFY(request->writtenTime().isValid());
+    QVERIFY(request->writtenTime() <= request->completedTime());
+
+    // Released by its sender once completed, as the groups do.
+    QPointer<ZrqRequest> alive(request);
+    request->deleteLater();
+    QTRY_VERIFY(alive.isNull());
+}
+
+QTEST_GUILESS_MAIN(tst_LinkEndToEnd)
+#include "tst_linkendtoend.moc"

@@ -1,0 +1,1005 @@
+#include "HidSimulator.h"
+#include "HidSimulatorResponder.h"
+#include "QLoggerManager.h"
+#include "QRawData.h"
+#include "QuilTypes.h"
+#include "ZrqMessageGeneric.h"
+#include "ZrqMonitor.h"
+#include "ZrqProtocolBuilders.h"
+#include "ZrqProtocolCodec.h"
+#include "ZrqProtocolVocabulary.h"
+#include "ZrqRequest.h"
+#include "ZrqRequestProcessor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVector>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+const QString kModule = QStringLiteral("ZrqRequestProcessor");
+constexpr int kWriteIntervalMs = 10;
+constexpr int kReplyTimeoutMs = 300;
+// Where the exact reply time-out does not matter.
+constexpr int kShortReplyTimeoutMs = 60;
+constexpr int kLongReplyTimeoutMs = 5000;
+// The queue limit of priorities 0 to 2.
+constexpr int kQueueLimit = 5000;
+// Enough for anything that should happen at once, even under the sanitizers.
+constexpr int kPromptMs = 2000;
+
+ZrqMessageGeneric readOfDeviceInfo(quint8 selector)
+{
+    return buildDeviceInfoReadRequest(selector);
+}
+
+QString hexOf(const ZrqMessageGeneric& message)
+{
+    return encodeMessage(message).hexString();
+}
+
+QStringList receivedHex()
+{
+    QStringList frames;
+    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames())
+        frames.append(QString::fromLatin1(frame.bytes.toHex()));
+    return frames;
+}
+
+// Milliseconds between consecutive frames the device received.
+QList<double> gapsBetweenFramesMs()
+{
+    const QList<HidSimulatorFrame> frames = HidSimulator::receivedFrames();
+    QList<double> gaps;
+    for (int i = 1; i < frames.size(); ++i)
+        gaps.append((frames.at(i).elapsedUs - frames.at(i - 1).elapsedUs) / 1000.0);
+    return gaps;
+}
+
+// When requests were taken for writing: their posted() is emitted on the processor's thread
+// right after the dequeue.
+class DequeueTimes
+{
+public:
+    DequeueTimes() { m_clock.start(); }
+
+    void track(ZrqRequest* request)
+    {
+        QObject::connect(
+            request, &ZrqRequest::posted, request,
+            [this] {
+                QMutexLocker lock(&m_mutex);
+                m_times.append(m_clock.nsecsElapsed());
+            },
+            Qt::DirectConnection);
+    }
+
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+
+    QVector<qint64> times() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_times;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    mutable QMutex m_mutex;
+    QVector<qint64> m_times;
+};
+
+double nsToMs(qint64 ns)
+{
+    return ns / 1e6;
+}
+
+// A processor on a worker thread, started and stopped as the device controller does.
+class ProcessorFixture
+{
+public:
+    explicit ProcessorFixture(int replyTimeoutMs = kReplyTimeoutMs, bool startWorker = true)
+    {
+        processor = new ZrqRequestProcessor(false);
+        processor->setReplyTimeout(replyTimeoutMs);
+        processor->moveToThread(&worker);
+        QObject::connect(&worker, &QThread::started, processor, &ZrqRequestProcessor::start);
+        QObject::connect(processor, &ZrqRequestProcessor::finished, &worker, &QThread::quit);
+        // Counted on the test's thread.
+        QObject::connect(processor, &ZrqRequestProcessor::started, &context, [this] { ++started; });
+        QObject::connect(
+            processor, &ZrqRequestProcessor::zrqConnected, &context, [this] { ++connected; });
+        QObject::connect(
+            processor, &ZrqRequestProcessor::zrqDisconnected, &context, [this] { ++disconnected; });
+        if (startWorker)
+            worker.start();
+    }
+
+    ~ProcessorFixture()
+    {
+        shutDown();
+        qDeleteAll(m_requests);
+    }
+
+    void shutDown()
+    {
+        if (!processor)
+            return;
+        processor->stop();
+        worker.quit();
+        worker.wait();
+        delete processor;
+        processor = nullptr;
+    }
+
+    bool waitStarted()
+    {
+        return QTest::qWaitFor([this] { return started == 1; }, kPromptMs);
+    }
+
+    // Starts detection and waits for the simulated device.
+    bool connectDevice()
+    {
+        if (!waitStarted())
+            return false;
+        HidSimulator::addBridge();
+        QMetaObject::invokeMethod(processor->monitor(), &ZrqMonitor::enable, Qt::QueuedConnection);
+        return QTest::qWaitFor([this] { return connected == 1; }, 5000);
+    }
+
+    ZrqRequest* newRequest(const ZrqMessageGeneric& message, int maxRetry = 0)
+    {
+        auto* request = new ZrqRequest();
+        request->setRequest(message);
+        request->setMaxRetry(maxRetry);
+        m_requests.append(request);
+        return request;
+    }
+
+    // A read the device leaves unanswered: the processor is busy with it until it times out.
+    ZrqRequest* postBlocker(const ZrqMessageGeneric& message = buildMainStatusReadRequest())
+    {
+        HidSimulator::setFaultNoReply(1);
+        ZrqRequest* blocker = newRequest(message);
+        processor->postRequest(blocker, 0);
+        if (!QTest::qWaitFor(
+                [blocker] { return blocker->status() == ZrqRequest::enStatus_Written; }, kPromptMs))
+            return nullptr;
+        return blocker;
+    }
+
+    QThread worker;
+    ZrqRequestProcessor* processor = nullptr;
+    QObject context;
+    int started = 0;
+    int connected = 0;
+    int disconnected = 0;
+
+private:
+    QList<ZrqRequest*> m_requests;
+};
+
+// Runs a function on a thread of its own.
+class Sender
+{
+public:
+    template<typename Function>
+    explicit Sender(Function function)
+    {
+        m_thread.reset(QThread::create([this, function] {
+            m_result = function();
+            m_done = true;
+        }));
+        m_thread->start();
+    }
+
+    ~Sender() { m_thread->wait(); }
+
+    bool waitDone(int timeoutMs) { return m_thread->wait(static_cast<unsigned long>(timeoutMs)); }
+    bool done() const { return m_done.load(); }
+    bool result() const { return m_result.load(); }
+
+private:
+    QScopedPointer<QThread> m_thread;
+    std::atomic<bool> m_result {false};
+    std::atomic<bool> m_done {false};
+};
+
+ZrqMessageGeneric distinctWrite(int index)
+{
+    // Unlike every other: the like test compares the data length and DATA_0.
+    QRawData data;
+    data.append(static_cast<unsigned char>(index % 256));
+    data.append(index / 256, char(0));
+    ZrqMessageGeneric message;
+    message.setStartOfFrame(0x55);
+    message.setCommandType(kZrqCommandWrite);
+    message.setOperationCode(kZrqOpGainSettings);
+    message.setData(data);
+    return message;
+}
+
+QString hexOfText(const QString& text)
+{
+    return QString::fromLatin1(text.toLatin1().toHex());
+}
+
+} // namespace
+
+class tst_ZrqRequestProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void startedMachineRestsWaitingForRequests();
+    void readIsCompletedByItsAck();
+
+    void higherPriorityIsServedFirst();
+    void likeWriteWaitingAtSamePriorityTakesTheNewData();
+    void likeReadWaitingAtSamePriorityIsDropped();
+    void requestLikeTheOneInFlightIsQueued();
+    void queueLimitRefusesPostsAtEveryPriority();
+    void priorityAbove3IsRefused();
+
+    void writesAreAtLeastTheWriteIntervalApart();
+    void requestAfterQuietPeriodIsWrittenWithoutDelay();
+
+    void everyAttemptWaitsTheFullReplyTimeout();
+    void requestIsWrittenOnceMoreThanItsRetries_data();
+    void requestIsWrittenOnceMoreThanItsRetries();
+    void retriedRequestIsNeverMerged();
+    void nackCompletesTheRequest();
+    void unexpectedReplyIsLoggedAndRequestTimesOut();
+    void noReplyRequestCompletesWhenWritten();
+    void linkErrorFailsTheRequestInFlight();
+
+    void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
+
+    void executeRequestResults_data();
+    void executeRequestResults();
+    void executeRequestMergedAtPriority3IsNotSent();
+    void executedRequestMayBeDestroyedAtOnce();
+    void stopDuringExecuteRequestReturnsFalse();
+    void stopOrClearWakesSenderWaitingForCompletion_data();
+    void stopOrClearWakesSenderWaitingForCompletion();
+    void postAfterStopIsRefused();
+
+    void pinNeverReachesTheLog();
+
+private:
+    QString logPath() const;
+    QString logText() const;
+    // Waits until every record queued so far is in the file.
+    bool flushLog();
+
+    QTemporaryDir m_dir;
+    int m_markers = 0;
+};
+
+void tst_ZrqRequestProcessor::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QuilTypes::registerTypes();
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_dir.path());
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("processor"));
+    // One file for the whole run: a test reads every line written during it.
+    QLogger::QLoggerManager::getInstance()->overwriteMaxFileSize(1 << 30);
+    // The processor's destination, as its constructor adds it, for the markers of flushLog.
+    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
+        QLogger::LogMessageDisplays());
+}
+
+void tst_ZrqRequestProcessor::init()
+{
+    HidSimulator::reset();
+    // Closing a link waits for the listener's blocked read; keep that short.
+    HidSimulator::setReadTimeoutCap(20);
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Warning);
+    // Each test sees only its own lines.
+    QVERIFY(flushLog());
+    QFile::remove(logPath());
+}
+
+void tst_ZrqRequestProcessor::cleanupTestCase()
+{
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+}
+
+QString tst_ZrqRequestProcessor::logPath() const
+{
+    return m_dir.filePath(QStringLiteral("logs/processor.log"));
+}
+
+QString tst_ZrqRequestProcessor::logText() const
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+bool tst_ZrqRequestProcessor::flushLog()
+{
+    const QString marker = QStringLiteral("-- end of test step %1 --").arg(++m_markers);
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, QLogger::Error, marker, QStringLiteral("flushLog"), QStringLiteral(__FILE__), 0);
+    return QTest::qWaitFor([this, &marker] { return logText().contains(marker); }, 5000);
+}
+
+void tst_ZrqRequestProcessor::startedMachineRestsWaitingForRequests()
+{
+    {
+        // Through a const object: the non-const replyTimeout() is the signal of that name.
+        const ZrqRequestProcessor fresh(false);
+        QCOMPARE(fresh.replyTimeout(), kReplyTimeoutMs);
+        QCOMPARE(fresh.writeInterval(), kWriteIntervalMs);
+        QVERIFY(!fresh.isZrqConnected());
+        QVERIFY(fresh.monitor() == nullptr);
+    }
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Trace);
+    ProcessorFixture fixture;
+    QVERIFY(fixture.waitStarted());
+    QVERIFY(flushLog());
+    const QString log = logText();
+    for (const QString& step : {QStringLiteral("Running"), QStringLiteral("Process queues"),
+             QStringLiteral("Check for next request to process"),
+             QStringLiteral("State machine started"), QStringLiteral("Waiting request to process")})
+        QVERIFY2(log.count(QLatin1Char(' ') + step + QStringLiteral(" \n")) == 1, qPrintable(step));
+    // start() again changes nothing.
+    QMetaObject::invokeMethod(fixture.processor, &ZrqRequestProcessor::start, Qt::QueuedConnection);
+    // Handled after that start(), and its started() would have reached the test before this.
+    QMetaObject::invokeMethod(
+        fixture.processor, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.started, 1);
+}
+
+void tst_ZrqRequestProcessor::readIsCompletedByItsAck()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.processor->isZrqConnected());
+    ZrqRequest* request = fixture.newRequest(readOfDeviceInfo(0x00));
+    QStringList steps;
+    QObject::connect(request, &ZrqRequest::posted, &fixture.context, [&] { steps << "posted"; });
+    QObject::connect(request, &ZrqRequest::written, &fixture.context, [&] { steps << "written"; });
+    QObject::connect(
+        request, &ZrqRequest::completed, &fixture.context, [&] { steps << "completed"; });
+
+    QVERIFY(fixture.processor->postRequest(request, 0));
+    QTRY_COMPARE(request->status(), int(ZrqRequest::enStatus_Completed));
+    QTRY_COMPARE(steps, (QStringList {"posted", "written", "completed"}));
+    QCOMPARE(receivedHex(), QStringList {QStringLiteral("550003000100ffa7")});
+    const ZrqMessageGeneric reply = request->reply();
+    QCOMPARE(reply.commandType(), kZrqCommandAckRead);
+    QCOMPARE(reply.operationCode(), kZrqOpDeviceInfo);
+    QVERIFY(!reply.hasError());
+    QVERIFY(request->writtenTime().isValid());
+}
+
+void tst_ZrqRequestProcessor::higherPriorityIsServedFirst()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    ZrqRequest* blocker = fixture.postBlocker();
+    QVERIFY(blocker);
+    HidSimulator::clearReceivedFrames();
+
+    QList<ZrqRequest*> reads;
+    for (quint8 selector = 1; selector <= 3; ++selector) {
+        reads.append(fixture.newRequest(readOfDeviceInfo(selector)));
+        QVERIFY(fixture.processor->postRequest(reads.last(), 0));
+    }
+    ZrqRequest* write = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}));
+    QVERIFY(fixture.processor->postRequest(write, 2));
+
+    QVERIFY(HidSimulator::waitForFrames(4, 5000));
+    QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(blocker->status(), int(ZrqRequest::enStatus_Timeout));
+    QCOMPARE(receivedHex(),
+        (QStringList {hexOf(buildOutputGainsWriteRequest({1, 2, 3})), hexOf(readOfDeviceInfo(1)),
+            hexOf(readOfDeviceInfo(2)), hexOf(readOfDeviceInfo(3))}));
+}
+
+void tst_ZrqRequestProcessor::likeWriteWaitingAtSamePriorityTakesTheNewData()
+{
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Trace);
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.postBlocker());
+    HidSimulator::clearReceivedFrames();
+
+    ZrqRequest* queued = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}));
+    ZrqRequest* newer = fixture.newRequest(buildOutputGainsWriteRequest({9, 9, 9}));
+    ZrqRequest* otherPriority = fixture.newRequest(buildOutputGainsWriteRequest({7, 7, 7}));
+    QVERIFY(fixture.processor->postRequest(queued, 2));
+    QVERIFY(fixture.processor->postRequest(newer, 2));
+    QCOMPARE(newer->status(), int(ZrqRequest::enStatus_Merged));
+    QVERIFY(fixture.processor->postRequest(otherPriority, 0));
+    QCOMPARE(otherPriority->status(), int(ZrqRequest::enStatus_Idle));
+
+    QTRY_COMPARE(otherPriority->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(newer->status(), int(ZrqRequest::enStatus_Merged));
+    QCOMPARE(receivedHex(),
+        (QStringList {hexOf(buildOutputGainsWriteRequest({9, 9, 9})),
+            hexOf(buildOutputGainsWriteRequest({7, 7, 7}))}));
+    QVERIFY(flushLog());
+    QVERIFY(logText().contains(
+        QStringLiteral(" Merging request, changing data from 40010203 to 40090909 \n")));
+}
+
+void tst_ZrqRequestProcessor::likeReadWaitingAtSamePriorityIsDropped()
+{
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Trace);
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.postBlocker());
+    HidSimulator::clearReceivedFrames();
+
+    ZrqRequest* first = fixture.newRequest(buildOutputGainsReadRequest());
+    ZrqRequest* second = fixture.newRequest(buildOutputGainsReadRequest());
+    QVERIFY(fixture.processor->postRequest(first, 0));
+    QVERIFY(fixture.processor->postRequest(second, 0));
+    QCOMPARE(second->status(), int(ZrqRequest::enStatus_Merged));
+
+    QTRY_COMPARE(first->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(receivedHex(), QStringList {hexOf(buildOutputGainsReadRequest())});
+    QVERIFY(flushLog());
+    QVERIFY(!logText().contains(QStringLiteral("Merging request")));
+}
+
+void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    ZrqRequest* inFlight = fixture.postBlocker(buildOutputGainsWriteRequest({1, 2, 3}));
+    QVERIFY(inFlight);
+
+    ZrqRequest* like = fixture.newRequest(buildOutputGainsWriteRequest({4, 5, 6}));
+    QVERIFY(fixture.processor->postRequest(like, 0));
+    QCOMPARE(like->status(), int(ZrqRequest::enStatus_Idle));
+    QTRY_COMPARE(like->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_Timeout));
+    QCOMPARE(inFlight->request().data(), buildOutputGainsWriteRequest({1, 2, 3}).data());
+    QCOMPARE(receivedHex(),
+        (QStringList {hexOf(buildOutputGainsWriteRequest({1, 2, 3})),
+            hexOf(buildOutputGainsWriteRequest({4, 5, 6}))}));
+}
+
+void tst_ZrqRequestProcessor::queueLimitRefusesPostsAtEveryPriority()
+{
+    // Never started: posts wait in the queues.
+    ZrqRequestProcessor processor(false);
+    QList<ZrqRequest*> requests;
+    auto add = [&requests](const ZrqMessageGeneric& message) {
+        auto* request = new ZrqRequest();
+        request->setRequest(message);
+        requests.append(request);
+        return request;
+    };
+    for (int i = 0; i < kQueueLimit - 1; ++i)
+        QVERIFY(processor.postRequest(add(distinctWrite(i)), quint8(i % 3)));
+    QCOMPARE(processor.queuedCount(), kQueueLimit - 1);
+    // Requests waiting at priority 3 do not count.
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(processor.postRequest(add(distinctWrite(i)), 3));
+    QCOMPARE(processor.queuedCount(), kQueueLimit - 1);
+    QVERIFY(processor.postRequest(add(distinctWrite(kQueueLimit)), 2));
+    QCOMPARE(processor.queuedCount(), kQueueLimit);
+
+    for (quint8 priority = 0; priority <= 3; ++priority) {
+        ZrqRequest* refused = add(distinctWrite(kQueueLimit + 1 + priority));
+        QVERIFY(!processor.postRequest(refused, priority));
+        QCOMPARE(refused->status(), int(ZrqRequest::enStatus_Idle));
+    }
+    ZrqRequest* executed = add(distinctWrite(kQueueLimit + 10));
+    QVERIFY(!processor.executeRequest(executed));
+    QCOMPARE(executed->status(), int(ZrqRequest::enStatus_NotSent));
+    QVERIFY(flushLog());
+    QVERIFY(logText().contains(QStringLiteral(" Request buffer is full \n")));
+
+    // Destroying the processor completes what it still held.
+    int held = 0;
+    for (ZrqRequest* request : qAsConst(requests)) {
+        if (request->status() == ZrqRequest::enStatus_Idle)
+            ++held;
+    }
+    QCOMPARE(held, kQueueLimit + 10 + 4);
+    processor.stop();
+    int notSent = 0;
+    for (ZrqRequest* request : qAsConst(requests)) {
+        if (request->status() == ZrqRequest::enStatus_NotSent)
+            ++notSent;
+    }
+    QCOMPARE(notSent, kQueueLimit + 10 + 1);
+    qDeleteAll(requests);
+}
+
+void tst_ZrqRequestProcessor::priorityAbove3IsRefused()
+{
+    ZrqRequestProcessor processor(false);
+    ZrqRequest request;
+    request.setRequest(readOfDeviceInfo(0));
+    QVERIFY(!processor.postRequest(&request, 4));
+    QVERIFY(!processor.postRequest(&request, 255));
+    request.setPriority(7);
+    QVERIFY(!processor.postRequest(&request));
+    QCOMPARE(request.status(), int(ZrqRequest::enStatus_Idle));
+    QCOMPARE(processor.queuedCount(), 0);
+    QVERIFY(processor.takeNextRequest() == nullptr);
+    QVERIFY(flushLog());
+    QVERIFY(logText().contains(QStringLiteral(" Priority 4 is not served, request refused")));
+    QVERIFY(logText().contains(QStringLiteral("Priority 7 is not served, request refused")));
+}
+
+void tst_ZrqRequestProcessor::writesAreAtLeastTheWriteIntervalApart()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.postBlocker());
+    HidSimulator::clearReceivedFrames();
+
+    DequeueTimes dequeues;
+    QList<ZrqRequest*> reads;
+    for (quint8 selector = 1; selector <= 6; ++selector) {
+        reads.append(fixture.newRequest(readOfDeviceInfo(selector)));
+        dequeues.track(reads.last());
+        QVERIFY(fixture.processor->postRequest(reads.last(), 0));
+    }
+    QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
+
+    const QVector<qint64> times = dequeues.times();
+    QCOMPARE(times.size(), 6);
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY2(nsToMs(times.at(i) - times.at(i - 1)) >= kWriteIntervalMs - 0.1,
+            qPrintable(QString::number(nsToMs(times.at(i) - times.at(i - 1)))));
+    QCOMPARE(HidSimulator::receivedFrames().size(), 6);
+}
+
+void tst_ZrqRequestProcessor::requestAfterQuietPeriodIsWrittenWithoutDelay()
+{
+    // A long interval makes a needless wait stand out from scheduling noise.
+    constexpr int kIntervalMs = 500;
+    ProcessorFixture fixture;
+    fixture.processor->setWriteInterval(kIntervalMs);
+    QVERIFY(fixture.connectDevice());
+
+    DequeueTimes dequeues;
+    ZrqRequest* first = fixture.newRequest(readOfDeviceInfo(1));
+    ZrqRequest* second = fixture.newRequest(readOfDeviceInfo(2));
+    dequeues.track(first);
+    dequeues.track(second);
+    QVERIFY(fixture.processor->postRequest(first, 0));
+    QVERIFY(fixture.processor->postRequest(second, 0));
+    QTRY_COMPARE(second->status(), int(ZrqRequest::enStatus_Completed));
+
+    QTest::qWait(kIntervalMs + 100); // the quiet period itself
+    ZrqRequest* later = fixture.newRequest(readOfDeviceInfo(3));
+    dequeues.track(later);
+    const qint64 postedAt = dequeues.now();
+    QVERIFY(fixture.processor->postRequest(later, 0));
+    QTRY_COMPARE(later->status(), int(ZrqRequest::enStatus_Completed));
+
+    const QVector<qint64> times = dequeues.times();
+    QCOMPARE(times.size(), 3);
+    QVERIFY(nsToMs(times.at(1) - times.at(0)) >= kIntervalMs - 0.1);
+    QVERIFY2(nsToMs(times.at(2) - postedAt) < kIntervalMs / 2,
+        qPrintable(QString::number(nsToMs(times.at(2) - postedAt))));
+}
+
+void tst_ZrqRequestProcessor::everyAttemptWaitsTheFullReplyTimeout()
+{
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Info);
+    ProcessorFixture fixture(kReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultNoReply(-1);
+    ZrqRequest* request = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}), 3);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(fixture.processor->postRequest(request, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(request->status(), int(ZrqRequest::enStatus_Timeout), 10000);
+
+    QCOMPARE(request->retryCount(), 3);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 4);
+    for (const double gap : gapsBetweenFramesMs())
+        QVERIFY2(gap >= kReplyTimeoutMs - 1, qPrintable(QString::number(gap)));
+    QVERIFY(request->writtenTime().msecsTo(request->completedTime()) >= kReplyTimeoutMs - 1);
+    QVERIFY(clock.elapsed() >= 4 * kReplyTimeoutMs);
+    QVERIFY(flushLog());
+    const QString log = logText();
+    QCOMPARE(log.count(QStringLiteral(" <-- TIMEOUT: \n")), 4);
+    QVERIFY(log.contains(QStringLiteral(" Error on retry after request timeout: %1 \n")
+                             .arg(hexOf(buildOutputGainsWriteRequest({1, 2, 3})))));
+}
+
+void tst_ZrqRequestProcessor::requestIsWrittenOnceMoreThanItsRetries_data()
+{
+    QTest::addColumn<int>("maxRetry");
+    QTest::newRow("no retry") << 0;
+    QTest::newRow("one retry") << 1;
+    QTest::newRow("five retries") << 5;
+}
+
+void tst_ZrqRequestProcessor::requestIsWrittenOnceMoreThanItsRetries()
+{
+    QFETCH(int, maxRetry);
+    ProcessorFixture fixture(kShortReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultNoReply(-1);
+    ZrqRequest* request = fixture.newRequest(readOfDeviceInfo(0), maxRetry);
+    int completions = 0;
+    QObject::connect(request, &ZrqRequest::completed, &fixture.context, [&] { ++completions; });
+    QVERIFY(fixture.processor->postRequest(request, 0));
+    QTRY_COMPARE(request->status(), int(ZrqRequest::enStatus_Timeout));
+    QCOMPARE(HidSimulator::receivedFrames().size(), maxRetry + 1);
+    QCOMPARE(request->retryCount(), maxRetry);
+    for (const double gap : gapsBetweenFramesMs())
+        QVERIFY(gap >= kShortReplyTimeoutMs - 1);
+    QTRY_COMPARE(completions, 1);
+}
+
+void tst_ZrqRequestProcessor::retriedRequestIsNeverMerged()
+{
+    ProcessorFixture fixture(kReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultNoReply(1);
+    ZrqRequest* retried = fixture.newRequest(buildOutputGainsReadRequest(), 1);
+    QVERIFY(fixture.processor->postRequest(retried, 0));
+    QTRY_COMPARE(retried->status(), int(ZrqRequest::enStatus_Written));
+    // A like read waits at priority 0 when the first one is posted again.
+    ZrqRequest* waiting = fixture.newRequest(buildOutputGainsReadRequest());
+    ZrqRequest* other = fixture.newRequest(readOfDeviceInfo(1));
+    QVERIFY(fixture.processor->postRequest(waiting, 0));
+    QVERIFY(fixture.processor->postRequest(other, 0));
+
+    QTRY_COMPARE(retried->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(waiting->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(retried->retryCount(), 1);
+    // Posted again behind the requests already waiting at its priority.
+    QCOMPARE(receivedHex(),
+        (QStringList {hexOf(buildOutputGainsReadRequest()), hexOf(buildOutputGainsReadRequest()),
+            hexOf(readOfDeviceInfo(1)), hexOf(buildOutputGainsReadRequest())}));
+}
+
+void tst_ZrqRequestProcessor::nackCompletesTheRequest()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultNack(1);
+    ZrqRequest* request = fixture.newRequest(readOfDeviceInfo(0), 3);
+    QVERIFY(fixture.processor->postRequest(request, 0));
+    QTRY_COMPARE(request->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(request->reply().commandType(), kZrqCommandNackRead);
+    QVERIFY(request->reply().hasError());
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+}
+
+void tst_ZrqRequestProcessor::unexpectedReplyIsLoggedAndRequestTimesOut()
+{
+    ProcessorFixture fixture(kShortReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    // The device answers with another operation code.
+    HidSimulator::setReplyHandler([](const HidSimulatorFrame&) {
+        return QList<QByteArray> {
+            HidSimulatorResponder::encodeFrame(kZrqCommandAckRead, kZrqOpGainSettings, "\x40\x05")};
+    });
+    ZrqRequest* request = fixture.newRequest(readOfDeviceInfo(0));
+    QVERIFY(fixture.processor->postRequest(request, 0));
+    QTRY_COMPARE(request->status(), int(ZrqRequest::enStatus_Timeout));
+    QVERIFY(flushLog());
+    const QString log = logText();
+    QVERIFY(log.contains(QStringLiteral(" Unexpected message: \n")));
+    QVERIFY(log.contains(
+        QStringLiteral(" Message received, CMD[80](Ack Read), OP_CODE[03](Gain Settings), "
+                       "DATA_0[40](")));
+}
+
+void tst_ZrqRequestProcessor::noReplyRequestCompletesWhenWritten()
+{
+    ProcessorFixture fixture(kLongReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultNoReply(-1);
+    ZrqRequest* request = fixture.newRequest(buildMainStatusWriteRequest(0x01));
+    request->setNoReply(true);
+    ZrqRequest* next = fixture.newRequest(readOfDeviceInfo(0));
+    next->setNoReply(true);
+    QVERIFY(fixture.processor->postRequest(request, 2));
+    QVERIFY(fixture.processor->postRequest(next, 0));
+    // Far sooner than the reply time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(next->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+    QCOMPARE(request->status(), int(ZrqRequest::enStatus_Completed));
+}
+
+void tst_ZrqRequestProcessor::linkErrorFailsTheRequestInFlight()
+{
+    ProcessorFixture fixture(kLongReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    ZrqRequest* inFlight = fixture.postBlocker();
+    QVERIFY(inFlight);
+    ZrqRequest* next = fixture.newRequest(readOfDeviceInfo(1));
+    QVERIFY(fixture.processor->postRequest(next, 0));
+
+    QMetaObject::invokeMethod(fixture.processor->monitor(), "error", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inFlight->status(), int(ZrqRequest::enStatus_CommunicationError), kPromptMs);
+    QTRY_COMPARE_WITH_TIMEOUT(next->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+    QVERIFY(flushLog());
+    QVERIFY(logText().contains(QStringLiteral(" Communication error \n")));
+}
+
+void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks()
+{
+    // The link is closed long before the request in flight times out.
+    ProcessorFixture fixture(1000);
+    QVERIFY(fixture.connectDevice());
+    ZrqRequest* inFlight = fixture.postBlocker();
+    QVERIFY(inFlight);
+    DequeueTimes dequeues;
+    QList<ZrqRequest*> queued;
+    for (quint8 selector = 1; selector <= 20; ++selector) {
+        queued.append(fixture.newRequest(readOfDeviceInfo(selector)));
+        dequeues.track(queued.last());
+        QVERIFY(fixture.processor->postRequest(queued.last(), 0));
+    }
+
+    HidSimulator::unplug();
+    QTRY_COMPARE(fixture.disconnected, 1);
+    QVERIFY(!fixture.processor->isZrqConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        queued.last()->status(), int(ZrqRequest::enStatus_NotSent), 1000 + kPromptMs);
+    QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_Timeout));
+    for (ZrqRequest* request : qAsConst(queued))
+        QCOMPARE(request->status(), int(ZrqRequest::enStatus_NotSent));
+    const QVector<qint64> times = dequeues.times();
+    QCOMPARE(times.size(), queued.size());
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY(nsToMs(times.at(i) - times.at(i - 1)) >= kWriteIntervalMs - 0.1);
+    // One per write interval, not one per reply time-out.
+    QVERIFY(nsToMs(times.last() - times.first()) < 19 * kReplyTimeoutMs / 2);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+
+    HidSimulator::replug();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.connected, 2, 5000);
+    ZrqRequest* after = fixture.newRequest(readOfDeviceInfo(0));
+    QVERIFY(fixture.processor->postRequest(after, 0));
+    QTRY_COMPARE(after->status(), int(ZrqRequest::enStatus_Completed));
+}
+
+void tst_ZrqRequestProcessor::executeRequestResults_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("status");
+    QTest::newRow("reply") << "reply" << true << int(ZrqRequest::enStatus_Completed);
+    QTest::newRow("no reply, no retry") << "timeout" << true << int(ZrqRequest::enStatus_Timeout);
+    QTest::newRow("not connected") << "disconnected" << true << int(ZrqRequest::enStatus_NotSent);
+    QTest::newRow("write error") << "writeError" << false
+                                 << int(ZrqRequest::enStatus_CommunicationError);
+}
+
+void tst_ZrqRequestProcessor::executeRequestResults()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, result);
+    QFETCH(int, status);
+    ProcessorFixture fixture(kShortReplyTimeoutMs);
+    if (situation == QLatin1String("disconnected"))
+        QVERIFY(fixture.waitStarted());
+    else
+        QVERIFY(fixture.connectDevice());
+    if (situation == QLatin1String("timeout"))
+        HidSimulator::setFaultNoReply(1);
+    if (situation == QLatin1String("writeError"))
+        HidSimulator::setFaultWriteError(0, -1);
+
+    ZrqRequest* request = fixture.newRequest(readOfDeviceInfo(0));
+    QCOMPARE(fixture.processor->executeRequest(request), result);
+    QCOMPARE(request->status(), status);
+}
+
+void tst_ZrqRequestProcessor::executeRequestMergedAtPriority3IsNotSent()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.postBlocker());
+    ZrqRequest* first = fixture.newRequest(readOfDeviceInfo(0));
+    ZrqRequest* like = fixture.newRequest(readOfDeviceInfo(0));
+    ZrqRequestProcessor* processor = fixture.processor;
+    Sender sender([processor, first] { return processor->executeRequest(first); });
+    QVERIFY(QTest::qWaitFor([processor] { return processor->isQueueFull(3); }, kPromptMs));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!processor->executeRequest(like));
+    QVERIFY(clock.elapsed() < kReplyTimeoutMs);
+    QCOMPARE(like->status(), int(ZrqRequest::enStatus_NotSent));
+    QVERIFY(sender.waitDone(5000));
+    QVERIFY(sender.result());
+    QCOMPARE(first->status(), int(ZrqRequest::enStatus_Completed));
+}
+
+void tst_ZrqRequestProcessor::executedRequestMayBeDestroyedAtOnce()
+{
+    // As the protocol test bench does with its one-shot requests.
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    fixture.processor->setWriteInterval(0);
+    for (int i = 0; i < 50; ++i) {
+        ZrqRequest request;
+        request.setRequest(readOfDeviceInfo(quint8(i)));
+        QVERIFY(fixture.processor->executeRequest(&request));
+        QCOMPARE(request.status(), int(ZrqRequest::enStatus_Completed));
+    }
+}
+
+void tst_ZrqRequestProcessor::stopDuringExecuteRequestReturnsFalse()
+{
+    ProcessorFixture fixture(kLongReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    ZrqRequest* inFlight = fixture.postBlocker();
+    QVERIFY(inFlight);
+    ZrqRequest* executed = fixture.newRequest(readOfDeviceInfo(1));
+    ZrqRequestProcessor* processor = fixture.processor;
+    Sender sender([processor, executed] { return processor->executeRequest(executed); });
+    QVERIFY(QTest::qWaitFor([processor] { return processor->isQueueFull(3); }, kPromptMs));
+
+    QElapsedTimer clock;
+    clock.start();
+    processor->stop();
+    QVERIFY(sender.waitDone(kPromptMs));
+    QVERIFY(clock.elapsed() < kLongReplyTimeoutMs);
+    QVERIFY(!sender.result());
+    QCOMPARE(executed->status(), int(ZrqRequest::enStatus_NotSent));
+    QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_NotSent));
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+}
+
+void tst_ZrqRequestProcessor::stopOrClearWakesSenderWaitingForCompletion_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("stop") << true;
+    QTest::newRow("clearAllQueues") << false;
+}
+
+void tst_ZrqRequestProcessor::stopOrClearWakesSenderWaitingForCompletion()
+{
+    QFETCH(bool, stop);
+    ProcessorFixture fixture(kLongReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.postBlocker());
+    ZrqRequest* waited = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}));
+    ZrqRequestProcessor* processor = fixture.processor;
+    Sender sender([processor, waited] {
+        if (!processor->postRequest(waited, 2))
+            return false;
+        waited->waitForCompletion();
+        return true;
+    });
+    QVERIFY(QTest::qWaitFor([processor] { return processor->queuedCount() == 1; }, kPromptMs));
+
+    QElapsedTimer clock;
+    clock.start();
+    if (stop)
+        processor->stop();
+    else
+        processor->clearAllQueues();
+    QVERIFY(sender.waitDone(kPromptMs));
+    QVERIFY(clock.elapsed() < kPromptMs);
+    QVERIFY(sender.result());
+    QCOMPARE(waited->status(), int(ZrqRequest::enStatus_NotSent));
+    QCOMPARE(processor->queuedCount(), 0);
+}
+
+void tst_ZrqRequestProcessor::postAfterStopIsRefused()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.waitStarted());
+    fixture.processor->stop();
+    QVERIFY(fixture.processor->monitor() == nullptr);
+    ZrqRequest* posted = fixture.newRequest(readOfDeviceInfo(0));
+    QVERIFY(!fixture.processor->postRequest(posted, 0));
+    QCOMPARE(posted->status(), int(ZrqRequest::enStatus_Idle));
+    ZrqRequest* executed = fixture.newRequest(readOfDeviceInfo(1));
+    QVERIFY(!fixture.processor->executeRequest(executed));
+    QCOMPARE(executed->status(), int(ZrqRequest::enStatus_NotSent));
+}
+
+void tst_ZrqRequestProcessor::pinNeverReachesTheLog()
+{
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Trace);
+    const QString shortPin = QStringLiteral("Kx9Q");
+    const QString otherPin = QStringLiteral("Rv3T");
+    QString longPin;
+    for (int i = 0; longPin.size() < 100; ++i)
+        longPin += QStringLiteral("Zg%1w").arg(i, 2, 10, QLatin1Char('0'));
+    bool ok = false;
+    const ZrqMessageGeneric lock = buildLockRequest(shortPin, &ok);
+    QVERIFY(ok);
+    const ZrqMessageGeneric otherLock = buildLockRequest(otherPin, &ok);
+    QVERIFY(ok);
+    const ZrqMessageGeneric longUnlock = buildUnlockRequest(longPin, &ok);
+    QVERIFY(ok);
+
+    ProcessorFixture fixture(kReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    ZrqRequestProcessor* processor = fixture.processor;
+
+    // A lock the device acknowledges, echoing the PIN.
+    ZrqRequest* locked = fixture.newRequest(lock, 3);
+    QVERIFY(processor->postRequest(locked, 2));
+    QTRY_COMPARE(locked->status(), int(ZrqRequest::enStatus_Completed));
+
+    // A long PIN, sent in several reports and echoed back in small pieces.
+    HidSimulator::setFaultSplitReply(10, 2);
+    ZrqRequest* unlocked = fixture.newRequest(longUnlock, 3);
+    QVERIFY(processor->executeRequest(unlocked));
+    QCOMPARE(unlocked->status(), int(ZrqRequest::enStatus_Completed));
+
+    // A merge of two locks, then a lock that times out after a retry.
+    QVERIFY(fixture.postBlocker());
+    ZrqRequest* queued = fixture.newRequest(lock, 3);
+    ZrqRequest* merged = fixture.newRequest(otherLock, 3);
+    QVERIFY(processor->postRequest(queued, 2));
+    QVERIFY(processor->postRequest(merged, 2));
+    QCOMPARE(merged->status(), int(ZrqRequest::enStatus_Merged));
+    QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
+    HidSimulator::setFaultNoReply(2);
+    ZrqRequest* timedOut = fixture.newRequest(lock, 1);
+    QVERIFY(processor->postRequest(timedOut, 2));
+    QTRY_COMPARE(timedOut->status(), int(ZrqRequest::enStatus_Timeout));
+
+    // A second echo of a lock is no reply of anything: logged as an unexpected frame.
+    HidSimulator::setReplyHandler([](const HidSimulatorFrame& frame) {
+        const QByteArray echo = HidSimulatorResponder::ackFor(frame, frame.data);
+        return QList<QByteArray> {echo, echo};
+    });
+    ZrqRequest* echoedTwice = fixture.newRequest(lock);
+    QVERIFY(processor->postRequest(echoedTwice, 2));
+    QTRY_COMPARE(echoedTwice->status(), int(ZrqRequest::enStatus_Completed));
+    QVERIFY(flushLog());
+    QTRY_VERIFY(logText().contains(QStringLiteral(" Unexpected message: \n")));
+    fixture.shutDown();
+    QVERIFY(flushLog());
+
+    // The device got the PINs.
+    const QString sent = receivedHex().join(QLatin1Char(' '));
+    QVERIFY(sent.contains(hexOfText(shortPin)));
+    QVERIFY(sent.contains(hexOfText(otherPin)));
+    QVERIFY(sent.contains(hexOfText(longPin)));
+
+    // No three characters of any PIN in a row, as text or hex.
+    const QString log = logText();
+    for (const QString& pin : {shortPin, otherPin, longPin}) {
+        for (int i = 0; i + 3 <= pin.size(); ++i) {
+            const QString piece = pin.mid(i, 3);
+            QVERIFY2(!log.contains(piece), qPrintable(piece));
+            QVERIFY2(!log.contains(hexOfText(piece)), qPrintable(piece));
+        }
+    }
+    // Selector and length are still logged, by the processor and by the transport.
+    QVERIFY(log.contains(QStringLiteral(" --> 55000801090104************ \n")));
+    QVERIFY(log.contains(QStringLiteral(" --> [0d55000801090104************] \n")));
+    QVERIFY(log.contains(
+        QStringLiteral("ZRQ Request, CMD[01](Write), OP_CODE[09](Security Settings), DATA_0[01](), "
+                       "DATA:[04********](04****)")));
+    QVERIFY(log.contains(
+        QStringLiteral("Merging request, changing data from 0104******** to 0104********")));
+}
+
+QTEST_GUILESS_MAIN(tst_ZrqRequestProcessor)
+
+#include "tst_zrqrequestprocessor.moc"
