@@ -3,9 +3,11 @@
 #include "QRawData.h"
 #include "ZrqEqBand.h"
 #include "ZrqMessageGeneric.h"
+#include "ZrqProtocolTester.h"
 
 #include <QList>
 #include <QMetaType>
+#include <QtQml>
 
 void QuilTypes::registerTypes()
 {
@@ -13,4 +15,5 @@ void QuilTypes::registerTypes()
     qRegisterMetaType<ZrqMessageGeneric>("ZrqMessageGeneric");
     qRegisterMetaType<QRawData>("QRawData");
     qRegisterMetaType<QList<ZrqEqBand*>>("QList<ZrqEqBand*>");
+    qmlRegisterType<ZrqProtocolTester>("com.orvi.qmlcomponents", 1, 0, "ZrqProtocolTester");
 }

@@ -275,6 +275,14 @@ void ZrqRequestProcessor::clearAllQueues()
     completeDropped(dropped);
 }
 
+bool ZrqRequestProcessor::removeRequest(ZrqRequest* request)
+{
+    if (!request || !takeQueuedRequest(request))
+        return false;
+    completeDropped({request});
+    return true;
+}
+
 void ZrqRequestProcessor::completeDropped(const QList<ZrqRequest*>& requests)
 {
     if (requests.isEmpty())

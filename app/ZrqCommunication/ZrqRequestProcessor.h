@@ -57,6 +57,9 @@ public:
     bool isQueueFull(uchar priority) const;
     // Drops that priority's requests, completing each with status NotSent.
     void clearQueue(uchar priority);
+    // Takes the request out of whichever queue holds it and completes it with status NotSent;
+    // false when no queue holds it (in flight, completed or never posted).
+    bool removeRequest(ZrqRequest* request);
 
 signals:
     void started();
