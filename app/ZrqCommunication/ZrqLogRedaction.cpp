@@ -1,23 +1,22 @@
 #include "ZrqLogRedaction.h"
 
+#include "ZrqProtocolCodec.h"
 #include "ZrqProtocolVocabulary.h"
 
 #include <QtGlobal>
 
 namespace {
 
-// Start byte, byte count (2) and command type come before the operation code.
-constexpr int kOperationCodeIndex = 4;
-constexpr int kHeaderLength = kOperationCodeIndex + 1;
-constexpr int kChecksumLength = 2;
+// The header runs up to the operation code.
+constexpr int kHeaderLength = kZrqOperationCodeIndex + 1;
 // Selector and PIN length.
 constexpr int kShownSecurityDataLength = 2;
 
-const char kHexDigits[] = "0123456789abcdef";
-
-bool isStartByte(quint8 byte)
+void appendHex(QString& text, quint8 byte)
 {
-    return byte == 0x55 || byte == 0xAA;
+    static const char kHexDigits[] = "0123456789abcdef";
+    text.append(QLatin1Char(kHexDigits[byte >> 4]));
+    text.append(QLatin1Char(kHexDigits[byte & 0x0F]));
 }
 
 void scan(ZrqLogRedactionState& state, char byte);
@@ -31,11 +30,12 @@ void evaluateHeader(ZrqLogRedactionState& state)
     const int numberOfBytes = (quint8(header.at(1)) << 8) | quint8(header.at(2));
     // NB counts CMD and OP as well.
     const int dataLength = numberOfBytes > 2 ? numberOfBytes - 2 : 0;
-    const int shown = loggableDataLength(quint8(header.at(kOperationCodeIndex)), dataLength);
+    const int shown = loggableDataLength(quint8(header.at(kZrqOperationCodeIndex)), dataLength);
     if (shown < dataLength) {
         if (header.size() < kHeaderLength + shown)
             return;
-        state.hiddenRemaining = qMax(state.hiddenRemaining, dataLength - shown + kChecksumLength);
+        state.hiddenRemaining
+            = qMax(state.hiddenRemaining, dataLength - shown + kZrqChecksumLength);
     }
     // A frame may also start among the bytes after this start byte (this one may be a false
     // start): look at them again, so that no start byte is ever skipped.
@@ -48,7 +48,7 @@ void evaluateHeader(ZrqLogRedactionState& state)
 void scan(ZrqLogRedactionState& state, char byte)
 {
     if (state.header.isEmpty()) {
-        if (isStartByte(quint8(byte)))
+        if (isStartOfFrame(quint8(byte)))
             state.header.append(byte);
         return;
     }
@@ -85,8 +85,7 @@ QString redactedFrameHex(const QRawData& bytes, ZrqLogRedactionState* state)
             text.append(QLatin1String("**"));
             --current.hiddenRemaining;
         } else {
-            text.append(QLatin1Char(kHexDigits[quint8(byte) >> 4]));
-            text.append(QLatin1Char(kHexDigits[quint8(byte) & 0x0F]));
+            appendHex(text, quint8(byte));
         }
         scan(current, byte);
     }
@@ -104,8 +103,7 @@ QString redactedDataHex(quint8 operationCode, const QRawData& data, int from, in
     for (int i = begin; i < end; ++i) {
         if (i < shown) {
             const quint8 byte = data.at(i);
-            text.append(QLatin1Char(kHexDigits[byte >> 4]));
-            text.append(QLatin1Char(kHexDigits[byte & 0x0F]));
+            appendHex(text, byte);
         } else {
             text.append(QLatin1String("**"));
         }
@@ -130,8 +128,7 @@ QString redactedDataPrintable(quint8 operationCode, const QRawData& data, int fr
         if (byte >= 0x20 && byte <= 0x7F) {
             text.append(QLatin1Char(char(byte)));
         } else {
-            text.append(QLatin1Char(kHexDigits[byte >> 4]));
-            text.append(QLatin1Char(kHexDigits[byte & 0x0F]));
+            appendHex(text, byte);
         }
     }
     return text;

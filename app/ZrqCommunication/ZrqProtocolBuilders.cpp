@@ -5,8 +5,6 @@
 #include "ZrqProtocolVocabulary.h"
 
 namespace {
-constexpr quint8 kStartOfFrame = 0x55;
-
 // DATA_0 selectors.
 constexpr quint8 kSelectorMainStatus = 0x00;
 constexpr quint8 kSelectorMainBlock = 0x01;
@@ -35,7 +33,7 @@ constexpr int kMaxPinLength = 0xFF;
 ZrqMessageGeneric makeMessage(quint8 commandType, quint8 operationCode)
 {
     ZrqMessageGeneric message;
-    message.setStartOfFrame(kStartOfFrame);
+    message.setStartOfFrame(kZrqStartOfFrame);
     message.setCommandType(commandType);
     message.setOperationCode(operationCode);
     return message;

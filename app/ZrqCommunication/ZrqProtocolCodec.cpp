@@ -3,16 +3,12 @@
 #include "ZrqMessageGeneric.h"
 
 namespace {
-constexpr quint8 kStartOfFrame = 0x55;
-constexpr quint8 kStartOfFrameAlternate = 0xAA;
-
 // Bytes of SOF, NB and CMD.
-constexpr int kShortHeaderLength = 4;
+constexpr int kShortHeaderLength = kZrqOperationCodeIndex;
 // SOF, NB, CMD and CHK: the frame the device sends with an NB of 0 or 1.
-constexpr int kShortFrameLength = 6;
+constexpr int kShortFrameLength = kShortHeaderLength + kZrqChecksumLength;
 // SOF, NB and CHK around the NB bytes.
 constexpr int kFrameOverhead = 5;
-constexpr int kDataOffset = 5;
 
 int sumRange(const QRawData& data, int from, int to)
 {
@@ -43,8 +39,7 @@ int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message)
     }
 
     const int available = buffer.byteLen();
-    if (available < 1
-        || (buffer.at(0) != kStartOfFrame && buffer.at(0) != kStartOfFrameAlternate)) {
+    if (available < 1 || !isStartOfFrame(buffer.at(0))) {
         message->setIsValid(false);
         return 1;
     }
@@ -68,11 +63,11 @@ int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message)
     if (isShortFrame) {
         message->setOperationCode(0);
     } else {
-        message->setOperationCode(buffer.at(4));
-        message->setData(buffer.getRange(kDataOffset, numberOfBytes - 2));
+        message->setOperationCode(buffer.at(kZrqOperationCodeIndex));
+        message->setData(buffer.getRange(kZrqDataIndex, numberOfBytes - 2));
     }
 
-    const int checksumIndex = frameLength - 2;
+    const int checksumIndex = frameLength - kZrqChecksumLength;
     const quint16 checksum = buffer.getUint16Val(checksumIndex);
     message->setChecksum(checksum);
     const int sum = sumRange(buffer, 0, checksumIndex);

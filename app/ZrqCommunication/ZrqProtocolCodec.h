@@ -8,6 +8,19 @@ class ZrqMessageGeneric;
 // DATA (NB - 2), CHK (2, big-endian): the two's complement of the 16-bit sum of the bytes in front.
 // Reentrant; safe on any thread.
 
+// The start byte of every frame the program builds; frames from the device may also start with
+// the alternate one.
+constexpr quint8 kZrqStartOfFrame = 0x55;
+constexpr quint8 kZrqStartOfFrameAlternate = 0xAA;
+constexpr int kZrqOperationCodeIndex = 4;
+constexpr int kZrqDataIndex = kZrqOperationCodeIndex + 1;
+constexpr int kZrqChecksumLength = 2;
+
+constexpr bool isStartOfFrame(quint8 byte)
+{
+    return byte == kZrqStartOfFrame || byte == kZrqStartOfFrameAlternate;
+}
+
 // Decodes the frame at the start of buffer into a freshly constructed message. Returns 1 when
 // byte 0 is no start byte (drop one byte and retry), -1 when the frame is not complete yet, else
 // the frame's length; the message is usable only when its isValid is true.

@@ -102,10 +102,10 @@ bool ZrqRequest::isFinished() const
 void ZrqRequest::waitForCompletion()
 {
     QMutexLocker locker(&m_mutex);
-    if (isCompleting(m_status)) {
-        return;
+    // A wait condition may wake spuriously: only a completing status ends the wait.
+    while (!isCompleting(m_status)) {
+        m_completion.wait(&m_mutex);
     }
-    m_completion.wait(&m_mutex);
 }
 
 void ZrqRequest::setReply(const ZrqMessageGeneric& message)

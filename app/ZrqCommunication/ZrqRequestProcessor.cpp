@@ -116,17 +116,8 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
         PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
         return false;
     }
-    // Only priorities 0 to 3 are ever served.
-    if (!isValidPriority(priority)) {
-        PROCESSOR_LOG(
-            Error, QStringLiteral("Priority %1 is not served, request refused").arg(priority));
+    if (!admitPost(priority, __FUNCTION__))
         return false;
-    }
-    if (queuedCount() > kMaxQueuedRequests - 1) {
-        PROCESSOR_LOG(Error, QStringLiteral("Request buffer is full"));
-        return false;
-    }
-    PROCESSOR_LOG(Trace, QStringLiteral("Posting request"));
     switch (queueRequest(priority, request, true)) {
     case enQueueResult_Appended:
         emit itemQueued();
@@ -143,20 +134,29 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
 bool ZrqRequestProcessor::repostRequest(ZrqRequest* request)
 {
     const uchar priority = request->priority();
-    if (!isValidPriority(priority)) {
-        PROCESSOR_LOG(
-            Error, QStringLiteral("Priority %1 is not served, request refused").arg(priority));
+    if (!admitPost(priority, __FUNCTION__))
         return false;
-    }
-    if (queuedCount() > kMaxQueuedRequests - 1) {
-        PROCESSOR_LOG(Error, QStringLiteral("Request buffer is full"));
-        return false;
-    }
-    PROCESSOR_LOG(Trace, QStringLiteral("Posting request"));
     // Never merged: a merged request would stay in status Written without ever completing.
     if (queueRequest(priority, request, false) != enQueueResult_Appended)
         return false;
     emit itemQueued();
+    return true;
+}
+
+bool ZrqRequestProcessor::admitPost(uchar priority, const char* function) const
+{
+    // Only priorities 0 to 3 are ever served.
+    if (!isValidPriority(priority)) {
+        logLine(QLogger::Error,
+            QStringLiteral("Priority %1 is not served, request refused").arg(priority), function,
+            __LINE__);
+        return false;
+    }
+    if (queuedCount() > kMaxQueuedRequests - 1) {
+        logLine(QLogger::Error, QStringLiteral("Request buffer is full"), function, __LINE__);
+        return false;
+    }
+    logLine(QLogger::Trace, QStringLiteral("Posting request"), function, __LINE__);
     return true;
 }
 
@@ -223,6 +223,16 @@ bool ZrqRequestProcessor::takeQueuedRequest(ZrqRequest* request)
     return false;
 }
 
+QList<ZrqRequest*> ZrqRequestProcessor::takeAllQueuedLocked()
+{
+    QList<ZrqRequest*> taken;
+    for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
+        taken.append(it.value());
+        it.value().clear();
+    }
+    return taken;
+}
+
 int ZrqRequestProcessor::queuedCountLocked() const
 {
     int count = 0;
@@ -267,10 +277,7 @@ void ZrqRequestProcessor::clearAllQueues()
     QList<ZrqRequest*> dropped;
     {
         QMutexLocker lock(&m_queueMutex);
-        for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-            dropped.append(it.value());
-            it.value().clear();
-        }
+        dropped = takeAllQueuedLocked();
     }
     completeDropped(dropped);
 }
@@ -471,10 +478,7 @@ void ZrqRequestProcessor::releaseHeldRequests()
     {
         QMutexLocker lock(&m_queueMutex);
         m_runState.store(enRunState_Stopped);
-        for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-            dropped.append(it.value());
-            it.value().clear();
-        }
+        dropped = takeAllQueuedLocked();
     }
     m_stopCount.fetch_add(1);
     if (inFlight)

@@ -132,6 +132,9 @@ private:
 
     static bool isValidPriority(uchar priority);
 
+    // The checks of postRequest and repostRequest: a served priority and room in the queues;
+    // logs under the caller's function name.
+    bool admitPost(uchar priority, const char* function) const;
     // The queueing step of postRequest; refused once the processor has stopped.
     enQueueResult queueRequest(uchar priority, ZrqRequest* request, bool mayMerge);
 
@@ -144,6 +147,8 @@ private:
     // Removes the request from whichever queue holds it.
     bool takeQueuedRequest(ZrqRequest* request);
     int queuedCountLocked() const;
+    // Empties every queue and gives back what they held, lowest priority first.
+    QList<ZrqRequest*> takeAllQueuedLocked();
     // Completes the requests with status NotSent and forgets them.
     void completeDropped(const QList<ZrqRequest*>& requests);
     // Ends the processor's hold on every request (the one in flight and the queued ones, all

@@ -469,12 +469,9 @@ bool ZrqProtocolTester::canSend(const char* function)
 
 bool ZrqProtocolTester::execute(ZrqRequest& request, const char* function)
 {
-    ZrqRequestProcessor* processor = m_processor;
-    if (!processor) {
-        log(QLogger::Warning, kNoProcessor, function, __LINE__);
-        setDebugMessage(kNoProcessor);
+    if (!canSend(function))
         return false;
-    }
+    ZrqRequestProcessor* processor = m_processor;
     // The local event loop of executeRequest may run the bench's destruction.
     QPointer<ZrqProtocolTester> alive(this);
     const bool finished = processor->executeRequest(&request);

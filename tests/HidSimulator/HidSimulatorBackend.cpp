@@ -32,6 +32,8 @@ const QString kNothingFoundForIds
 const QString kOpenNotFound
     = QStringLiteral("Device with requested VID/PID/(SerialNumber) not found");
 const QString kDisconnected = QStringLiteral("Device disconnected (simulated)");
+// What a failed write or feature report leaves as the handle's error.
+const QString kBrokenPipe = QStringLiteral("Broken pipe (simulated)");
 
 QByteArray padded(QByteArray bytes, int size)
 {
@@ -533,8 +535,7 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
             } else {
                 faults.writeError.take();
                 const int result = faults.writeResult;
-                setErrorLocked(
-                    device, result < 0 ? QStringLiteral("Broken pipe (simulated)") : QString());
+                setErrorLocked(device, result < 0 ? kBrokenPipe : QString());
                 return result;
             }
         }
@@ -628,6 +629,21 @@ void HidSimulatorBackend::answer(hid_device* device, const HidSimulatorFrame& re
     }
 }
 
+HidSimulatorBackend::Bridge* HidSimulatorBackend::featureReportBridgeLocked(
+    hid_device* device, size_t length)
+{
+    Bridge* bridge = findBridgeLocked(device->path);
+    if (device->dead || !bridge) {
+        setErrorLocked(device, kDisconnected);
+        return nullptr;
+    }
+    if (length == 0) {
+        setErrorLocked(device, QStringLiteral("Invalid argument (simulated)"));
+        return nullptr;
+    }
+    return bridge;
+}
+
 int HidSimulatorBackend::sendFeatureReport(
     hid_device* device, const unsigned char* data, size_t length)
 {
@@ -639,19 +655,14 @@ int HidSimulatorBackend::sendFeatureReport(
     record.direction = HidSimulatorFeatureReport::Sent;
     record.path = device->path;
     record.bytes = QByteArray(reinterpret_cast<const char*>(data), int(length));
-    Bridge* bridge = findBridgeLocked(device->path);
-    if (device->dead || !bridge) {
-        setErrorLocked(device, kDisconnected);
-        record.result = -1;
-    } else if (length == 0) {
-        setErrorLocked(device, QStringLiteral("Invalid argument (simulated)"));
+    Bridge* bridge = featureReportBridgeLocked(device, length);
+    if (!bridge) {
         record.result = -1;
     } else {
         const quint8 id = data[0];
         if ((faults.sendFeatureId < 0 || faults.sendFeatureId == id) && faults.sendFeature.take()) {
             record.result = faults.sendFeatureResult;
-            setErrorLocked(
-                device, record.result < 0 ? QStringLiteral("Broken pipe (simulated)") : QString());
+            setErrorLocked(device, record.result < 0 ? kBrokenPipe : QString());
         } else {
             record.result = int(length);
             setErrorLocked(device, QString());
@@ -678,12 +689,8 @@ int HidSimulatorBackend::getFeatureReport(hid_device* device, unsigned char* dat
     HidSimulatorFeatureReport record;
     record.direction = HidSimulatorFeatureReport::Got;
     record.path = device->path;
-    Bridge* bridge = findBridgeLocked(device->path);
-    if (device->dead || !bridge) {
-        setErrorLocked(device, kDisconnected);
-        record.result = -1;
-    } else if (length == 0) {
-        setErrorLocked(device, QStringLiteral("Invalid argument (simulated)"));
+    Bridge* bridge = featureReportBridgeLocked(device, length);
+    if (!bridge) {
         record.result = -1;
     } else {
         const quint8 id = data[0];
@@ -696,7 +703,7 @@ int HidSimulatorBackend::getFeatureReport(hid_device* device, unsigned char* dat
             report = bridge->featureReports[id];
         }
         if ((faults.getFeatureId < 0 || faults.getFeatureId == id) && faults.getFeature.take()) {
-            setErrorLocked(device, QStringLiteral("Broken pipe (simulated)"));
+            setErrorLocked(device, kBrokenPipe);
             record.result = -1;
         } else if (report.isEmpty()) {
             setErrorLocked(device,

@@ -154,6 +154,9 @@ private:
     void setErrorLocked(hid_device* device, const QString& text);
     const wchar_t* internLocked(const QString& text);
     void answer(hid_device* device, const HidSimulatorFrame& request);
+    // The bridge behind a feature report call, or null with the handle's error set when the
+    // device is gone or the report has no id byte.
+    Bridge* featureReportBridgeLocked(hid_device* device, size_t length);
     void schedulerLoop();
     static QByteArray defaultFeatureReport(const Bridge& bridge, quint8 reportId);
     static bool uartEnabled(const Bridge& bridge);

@@ -2,13 +2,7 @@
 
 #include "ZrqMessageGeneric.h"
 #include "ZrqProtocolCodec.h"
-
-namespace {
-constexpr quint8 kStartOfFrame = 0x55;
-constexpr quint8 kAckBit = 0x80;
-constexpr quint8 kNackBits = 0xC0;
-constexpr quint8 kWriteBit = 0x01;
-} // namespace
+#include "ZrqProtocolVocabulary.h"
 
 HidSimulatorResponder::~HidSimulatorResponder() = default;
 
@@ -16,7 +10,7 @@ QByteArray HidSimulatorResponder::encodeFrame(
     quint8 commandType, quint8 operationCode, const QByteArray& data)
 {
     ZrqMessageGeneric message;
-    message.setStartOfFrame(kStartOfFrame);
+    message.setStartOfFrame(kZrqStartOfFrame);
     message.setCommandType(commandType);
     message.setOperationCode(operationCode);
     message.setData(QRawData(data, 0));
@@ -26,12 +20,12 @@ QByteArray HidSimulatorResponder::encodeFrame(
 
 QByteArray HidSimulatorResponder::ackFor(const HidSimulatorFrame& request, const QByteArray& data)
 {
-    return encodeFrame(
-        quint8(kAckBit | (request.commandType & kWriteBit)), request.operationCode, data);
+    return encodeFrame(quint8(kZrqCommandAckRead | (request.commandType & kZrqCommandWrite)),
+        request.operationCode, data);
 }
 
 QByteArray HidSimulatorResponder::nackFor(const HidSimulatorFrame& request)
 {
-    return encodeFrame(quint8(kNackBits | (request.commandType & kWriteBit)), request.operationCode,
-        request.data.left(1));
+    return encodeFrame(quint8(kZrqCommandNackRead | (request.commandType & kZrqCommandWrite)),
+        request.operationCode, request.data.left(1));
 }

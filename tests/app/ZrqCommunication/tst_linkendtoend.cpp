@@ -1,4 +1,5 @@
 #include "HidSimulator.h"
+#include "LinkFixture.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
 #include "QuilTypes.h"
@@ -18,44 +19,6 @@ namespace {
 
 // Priority at which the settings groups post their writes.
 constexpr uchar kWritePriority = 2;
-// Reply time-out that the device controller sets.
-constexpr int kReplyTimeoutMs = 300;
-
-// The processor as the device controller runs it: on a worker thread of its own, started by
-// that thread, with detection enabled once it runs.
-struct Link
-{
-    Link()
-    {
-        processor->setReplyTimeout(kReplyTimeoutMs);
-        processor->moveToThread(&worker);
-        QObject::connect(&worker, &QThread::started, processor, &ZrqRequestProcessor::start);
-        QObject::connect(processor, &ZrqRequestProcessor::finished, &worker, &QThread::quit);
-    }
-
-    ~Link()
-    {
-        processor->stop();
-        worker.quit();
-        worker.wait();
-        delete processor;
-    }
-
-    bool connectDevice()
-    {
-        QSignalSpy started(processor, &ZrqRequestProcessor::started);
-        QSignalSpy connected(processor, &ZrqRequestProcessor::zrqConnected);
-        worker.start();
-        if (!QTest::qWaitFor([&] { return started.count() == 1; }, 5000))
-            return false;
-        HidSimulator::addBridge();
-        processor->monitor()->enable();
-        return QTest::qWaitFor([&] { return connected.count() == 1; }, 5000);
-    }
-
-    QThread worker;
-    ZrqRequestProcessor* processor = new ZrqRequestProcessor(false);
-};
 
 // The HID output report that carries a frame of up to 63 bytes: its length, the frame, zeros.
 QByteArray outputReport(const QByteArray& frame)
@@ -106,7 +69,7 @@ void tst_LinkEndToEnd::cleanupTestCase()
 
 void tst_LinkEndToEnd::gainsWriteTravelsAsExactFrameAndCompletesOnAck()
 {
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     HidSimulator::clearReceivedFrames();
 

@@ -1,4 +1,5 @@
 #include "HidSimulator.h"
+#include "LinkFixture.h"
 #include "QLoggerManager.h"
 #include "QuilTypes.h"
 #include "ZrqMonitor.h"
@@ -24,42 +25,6 @@ namespace {
 const QString kNoProcessor = QStringLiteral("No request processor: the bench is not connected");
 // The bench's default stress request: Read / Device Info, device status.
 const QByteArray kStatusRead = QByteArray::fromHex("550003000104ffa3");
-
-// The processor as the device controller runs it: on a worker thread of its own, started by
-// that thread. Until connectDevice it is built but not started, so posted requests wait.
-struct Link
-{
-    Link()
-    {
-        processor->setReplyTimeout(300);
-        processor->moveToThread(&worker);
-        QObject::connect(&worker, &QThread::started, processor, &ZrqRequestProcessor::start);
-        QObject::connect(processor, &ZrqRequestProcessor::finished, &worker, &QThread::quit);
-    }
-
-    ~Link()
-    {
-        processor->stop();
-        worker.quit();
-        worker.wait();
-        delete processor;
-    }
-
-    bool connectDevice()
-    {
-        QSignalSpy started(processor, &ZrqRequestProcessor::started);
-        QSignalSpy connected(processor, &ZrqRequestProcessor::zrqConnected);
-        worker.start();
-        if (!QTest::qWaitFor([&] { return started.count() == 1; }, 5000))
-            return false;
-        HidSimulator::addBridge();
-        processor->monitor()->enable();
-        return QTest::qWaitFor([&] { return connected.count() == 1; }, 5000);
-    }
-
-    QThread worker;
-    ZrqRequestProcessor* processor = new ZrqRequestProcessor(false);
-};
 
 // Statistics texts as the bench has to show them, from its counters.
 QString rateText(quint64 succeeded, quint64 written)
@@ -232,7 +197,7 @@ void tst_ZrqProtocolTester::statisticsTexts()
 
 void tst_ZrqProtocolTester::intervalAndTimeoutAreTheProcessors()
 {
-    Link link;
+    LinkFixture link;
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
     QSignalSpy intervalChanged(&bench, &ZrqProtocolTester::intervalChanged);
@@ -258,7 +223,7 @@ void tst_ZrqProtocolTester::intervalAndTimeoutAreTheProcessors()
 
 void tst_ZrqProtocolTester::stressRunCountsMixedOutcomesAndEndsWithFinalText()
 {
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     HidSimulator::clearReceivedFrames();
 
@@ -323,7 +288,7 @@ void tst_ZrqProtocolTester::stressRunCountsMixedOutcomesAndEndsWithFinalText()
 
 void tst_ZrqProtocolTester::communicationErrorIsCountedAndRunGoesOn()
 {
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
@@ -346,7 +311,7 @@ void tst_ZrqProtocolTester::mergedStressRequestIsCountedAndRunGoesOn()
     // Not started: what is posted stays queued.
     ZrqRequest polling;
     polling.setRequest(buildDeviceInfoReadRequest(0x04));
-    Link link;
+    LinkFixture link;
     QVERIFY(link.processor->postRequest(&polling, 0));
 
     ZrqProtocolTester bench;
@@ -379,7 +344,7 @@ void tst_ZrqProtocolTester::stopDropsOnlyTheBenchRequestAndCompletesIt()
     polling.setRequest(buildOutputGainsReadRequest());
     ZrqRequest gains;
     gains.setRequest(buildOutputGainsWriteRequest({1, 2, 3}));
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
@@ -419,7 +384,7 @@ void tst_ZrqProtocolTester::stopDropsOnlyTheBenchRequestAndCompletesIt()
 
 void tst_ZrqProtocolTester::pauseHoldsTheRunAndResumeGoesOn()
 {
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
@@ -469,7 +434,7 @@ void tst_ZrqProtocolTester::pauseHoldsTheRunAndResumeGoesOn()
 
 void tst_ZrqProtocolTester::transitionsOutsideTheirStateDoNothing()
 {
-    Link link; // never started: the run's first request stays queued
+    LinkFixture link; // never started: the run's first request stays queued
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
     Recorder record(&bench);
@@ -507,7 +472,7 @@ void tst_ZrqProtocolTester::destroyedBenchLeavesNoRequestBehind()
 {
     ZrqRequest next;
     next.setRequest(buildOutputGainsReadRequest());
-    Link link;
+    LinkFixture link;
     {
         ZrqProtocolTester bench;
         bench.setRequestProcessor(link.processor);
@@ -594,7 +559,7 @@ void tst_ZrqProtocolTester::oneShotRequestsShowTheirTexts()
     QFETCH(QString, text);
     QFETCH(QByteArray, frame);
 
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
@@ -629,7 +594,7 @@ void tst_ZrqProtocolTester::oneShotRequestsShowTheirTexts()
 
 void tst_ZrqProtocolTester::blockIndexWrapsAfterEightWritesWhateverTheirStatus()
 {
-    Link link;
+    LinkFixture link;
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);

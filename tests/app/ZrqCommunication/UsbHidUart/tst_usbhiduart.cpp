@@ -368,7 +368,10 @@ void tst_UsbHidUart::secondCloseFindsNothingToClose()
 {
     UsbHidUart uart;
     openTransport(uart);
+    QSignalSpy disconnected(&uart, &UsbHidUart::disconnected);
     uart.close();
+    // The listener's queued finished() closes once more: let that happen before counting.
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
     QVERIFY(LogCapture::sync());
     QCOMPARE(LogCapture::count(QStringLiteral("Device closed")), 1);
     LogCapture::clear();
