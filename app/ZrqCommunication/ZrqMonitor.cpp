@@ -120,7 +120,31 @@ QRawData ZrqMonitor::receiveBuffer() const
 
 void ZrqMonitor::appendToReceiveBuffer(const QRawData& data)
 {
+    appendReceived(data);
+}
+
+void ZrqMonitor::appendReceived(const QRawData& data)
+{
+    // In arrival order: whether a byte is part of a PIN depends on the bytes before it only.
+    m_receiveBufferLogHex.append(redactedFrameHex(data, &m_receiveRedaction));
     m_receiveBuffer.append(data);
+}
+
+void ZrqMonitor::dropReceived(int count)
+{
+    const int length = m_receiveBuffer.byteLen();
+    if (count >= length) {
+        clearReceived();
+        return;
+    }
+    m_receiveBuffer = m_receiveBuffer.right(length - count);
+    m_receiveBufferLogHex.remove(0, 2 * count);
+}
+
+void ZrqMonitor::clearReceived()
+{
+    m_receiveBuffer = QRawData();
+    m_receiveBufferLogHex.clear();
 }
 
 void ZrqMonitor::initialize()
@@ -369,18 +393,16 @@ void ZrqMonitor::onParsingStateEntered()
         if (count <= 0)
             break; // nothing to take although bytes were announced: do not spin
         MONITOR_LOG(Trace, QStringLiteral("appending data"));
-        m_receiveBuffer.append(chunk);
+        appendReceived(chunk);
         MONITOR_LOG(Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
         while (m_receiveBuffer.byteLen() > 0) {
             ZrqMessageGeneric message;
-            MONITOR_LOG(
-                Trace, QStringLiteral("parsing message %1").arg(redactedFrameHex(m_receiveBuffer)));
+            MONITOR_LOG(Trace, QStringLiteral("parsing message %1").arg(m_receiveBufferLogHex));
             const int parsed = decodeMessage(m_receiveBuffer, &message);
             MONITOR_LOG(Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
             if (parsed <= 0)
                 break;
-            const int length = m_receiveBuffer.byteLen();
-            m_receiveBuffer = parsed < length ? m_receiveBuffer.right(length - parsed) : QRawData();
+            dropReceived(parsed);
             if (message.isValid()) {
                 MONITOR_LOG(Trace, QStringLiteral("message arrived"));
                 emit messageArrived(message);
@@ -405,8 +427,8 @@ void ZrqMonitor::onTimeoutStateEntered()
     if (m_receiveBuffer.byteLen() > 0) {
         MONITOR_LOG(Warning,
             QStringLiteral("Timeout on parsing, clear input buffer [%1]")
-                .arg(redactedFrameHex(m_receiveBuffer)));
-        m_receiveBuffer = QRawData();
+                .arg(m_receiveBufferLogHex));
+        clearReceived();
     }
 }
 
@@ -419,5 +441,5 @@ void ZrqMonitor::onMessageArrivedStateEntered()
 void ZrqMonitor::onErrorStateEntered()
 {
     MONITOR_LOG(Trace, QStringLiteral("Error"));
-    m_receiveBuffer = QRawData();
+    clearReceived();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QRawData.h"
+#include "ZrqLogRedaction.h"
 #include "ZrqMessageGeneric.h"
 
 #include <QMutex>
@@ -91,9 +92,18 @@ private:
     void initializeStateMachine();
     void switchDetectionOn();
     void switchDetectionOff();
+    void appendReceived(const QRawData& data);
+    void dropReceived(int count);
+    void clearReceived();
 
-    // Monitor's thread only.
+    // Monitor's thread only; the three change together (appendReceived, dropReceived,
+    // clearReceived).
     QRawData m_receiveBuffer;
+    // The buffer as its log lines show it: two characters per byte, PIN bytes hidden.
+    QString m_receiveBufferLogHex;
+    // Redaction of the whole received stream, not of the buffer: it outlives the dropping of a
+    // partial frame, so the rest of that frame, arriving after a parse time-out, stays hidden.
+    ZrqLogRedactionState m_receiveRedaction;
     const bool m_acceptBridgeIds;
     // Written on the monitor's thread (or by pause() on its caller's), read from any thread.
     std::atomic<bool> m_connected {false};

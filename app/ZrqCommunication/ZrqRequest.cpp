@@ -3,6 +3,8 @@
 #include "ZrqProtocolCodec.h"
 
 #include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
 
 ZrqRequest::ZrqRequest(QObject* parent) : QObject(parent) { }
 
@@ -60,17 +62,18 @@ bool ZrqRequest::isCompleting(int status)
 
 void ZrqRequest::setStatus(int status)
 {
+    const bool completing = isCompleting(status);
+    const Qt::HANDLE self = QThread::currentThreadId();
     {
         QMutexLocker locker(&m_mutex);
         m_status = status;
-        if (isCompleting(status)) {
+        if (completing) {
             m_completedTime = QDateTime::currentDateTimeUtc();
-            m_completion.wakeAll();
+            m_completionEmitters.append(self);
         }
     }
 
-    // Emitted outside the mutex: a receiver may read the request, and a sender that was waiting
-    // must not destroy a mutex that this thread still holds.
+    // Emitted outside the mutex: a receiver may read the request.
     switch (status) {
     case enStatus_Posted:
         emit posted();
@@ -79,11 +82,23 @@ void ZrqRequest::setStatus(int status)
         emit written();
         break;
     default:
-        if (isCompleting(status)) {
-            emit completed();
-        }
         break;
     }
+    if (!completing)
+        return;
+
+    // A slot on this thread may delete the request; waiters are released only after the
+    // emission, so none of them can.
+    const QPointer<ZrqRequest> alive(this);
+    emit completed();
+    if (!alive)
+        return;
+
+    QMutexLocker locker(&m_mutex);
+    m_completionEmitters.removeOne(self);
+    ++m_completionsSignalled;
+    m_completion.wakeAll();
+    // Nothing may touch the request after the unlock: a woken waiter may destroy it.
 }
 
 int ZrqRequest::status() const
@@ -101,9 +116,17 @@ bool ZrqRequest::isFinished() const
 
 void ZrqRequest::waitForCompletion()
 {
+    const Qt::HANDLE self = QThread::currentThreadId();
     QMutexLocker locker(&m_mutex);
-    // A wait condition may wake spuriously: only a completing status ends the wait.
-    while (!isCompleting(m_status)) {
+    // Called from a slot on completed: that emission cannot end while this thread waits.
+    if (m_completionEmitters.contains(self))
+        return;
+
+    // A wait condition may wake spuriously: only a completion whose emission has ended (or one
+    // already there) ends the wait, and only once no emission of completed is under way.
+    const quint64 signalledBefore = m_completionsSignalled;
+    while ((!isCompleting(m_status) && m_completionsSignalled == signalledBefore)
+        || !m_completionEmitters.isEmpty()) {
         m_completion.wait(&m_mutex);
     }
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QObject>
+#include <QVector>
 #include <QWaitCondition>
 
 // One exchange with the device: the request, its reply and how far the exchange has come.
@@ -50,13 +51,16 @@ public:
     void setPriority(const quint8& priority);
 
     // Any thread. The signals are emitted on the calling thread after the mutex is released, so
-    // a slot may read the request and the sender may release it once woken.
+    // a slot may read the request. Waiters are woken only once completed has been emitted.
     void setStatus(int status);
     int status() const;
     // True for 5, 6, 7 and 9: a request in status 8 is completed but not finished.
     bool isFinished() const;
-    // Returns at once when the status completes the request (5 to 9); else waits once, without
-    // time limit, for the next completing status. A merged request (2) never completes.
+    // Returns once the request is completed (5 to 9) and no thread is still emitting completed,
+    // so the caller may destroy it at once: at once for a request completed earlier, else after
+    // the next completion, without time limit. On a thread that is itself emitting completed for
+    // this request (a slot connected directly) it returns at once. A merged request (2) never
+    // completes.
     void waitForCompletion();
 
     void setReply(const ZrqMessageGeneric& message);
@@ -92,7 +96,14 @@ private:
     int m_retryCount = 0;
     bool m_repostOnFail = false;
     quint8 m_priority = 0;
-    // Guards the status, the reply message, the reply frame and the completed time.
+    // Guards the status, the reply message, the reply frame, the completed time and the
+    // completion bookkeeping below.
     mutable QMutex m_mutex;
+    // Woken when a thread has finished emitting completed.
     QWaitCondition m_completion;
+    // Threads inside the emission of completed, once per emission under way (a slot may
+    // complete the request again on the same thread).
+    QVector<Qt::HANDLE> m_completionEmitters;
+    // Emissions of completed that have finished.
+    quint64 m_completionsSignalled = 0;
 };

@@ -1,9 +1,18 @@
+#include "HidSimulator.h"
+#include "QLoggerManager.h"
 #include "QRawData.h"
+#include "QuilTypes.h"
 #include "ZrqLogRedaction.h"
+#include "ZrqMessageGeneric.h"
+#include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolCodec.h"
 #include "ZrqProtocolVocabulary.h"
 
+#include <QDir>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -31,6 +40,37 @@ QString hidden(int count)
     return QString(count * 2, QLatin1Char('*'));
 }
 
+// The monitor's parse time-out.
+constexpr int kParseTimeoutMs = 50;
+
+// How the device's echo of an unlock request reaches the monitor.
+struct SplitReply
+{
+    const char* name;
+    QString pin;
+    QByteArray garbage;
+    int bytesPerReport;
+    int pauseMs;
+};
+
+// The hex bytes of the monitor's receive buffer lines, each as two characters, "**" when hidden.
+QStringList receiveBufferBytes(const QString& log)
+{
+    QStringList bytes;
+    for (const QString& line : log.split(QLatin1Char('\n'))) {
+        for (const QString& start :
+            {QStringLiteral("parsing message "), QStringLiteral("clear input buffer [")}) {
+            const int from = line.indexOf(start);
+            if (from < 0)
+                continue;
+            const QString hex = line.mid(from + start.size()).section(QLatin1Char(' '), 0, 0);
+            for (int i = 0; i + 1 < hex.size() && hex.at(i) != QLatin1Char(']'); i += 2)
+                bytes << hex.mid(i, 2);
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class tst_ZrqLogRedaction : public QObject
@@ -38,13 +78,37 @@ class tst_ZrqLogRedaction : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
     void framesAreRedactedWhereverTheyStart_data();
     void framesAreRedactedWhereverTheyStart();
     void streamSplitAnywhereGivesTheSameText();
     void stateStartedMidStreamHidesNoLess();
     void messageDataKeepsSelectorAndLengthOnly_data();
     void messageDataKeepsSelectorAndLengthOnly();
+    void pinOfReplySplitByParserHidesInMonitorLog();
+
+private:
+    QTemporaryDir m_dir;
 };
+
+void tst_ZrqLogRedaction::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QuilTypes::registerTypes();
+    QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
+    logger->setDefaultFileDestinationFolder(m_dir.path());
+    logger->setDefaultFileDestination(QStringLiteral("redaction"));
+    logger->setDefaultLevel(QLogger::Trace);
+    logger->overwriteMaxFileSize(1 << 30);
+}
+
+void tst_ZrqLogRedaction::cleanupTestCase()
+{
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+}
 
 void tst_ZrqLogRedaction::framesAreRedactedWhereverTheyStart_data()
 {
@@ -150,6 +214,89 @@ void tst_ZrqLogRedaction::messageDataKeepsSelectorAndLengthOnly()
     QFETCH(QString, printable);
     QCOMPARE(redactedDataHex(operationCode, data, from, count), hex);
     QCOMPARE(redactedDataPrintable(operationCode, data, from, count), printable);
+}
+
+// The parser drops a partial frame after its time-out, a false frame that swallowed the header,
+// and bytes without a start byte one at a time; what is left of a frame then stands at the front
+// of its buffer. One run for all cases, as the log is read once the logger is closed.
+void tst_ZrqLogRedaction::pinOfReplySplitByParserHidesInMonitorLog()
+{
+    const QList<SplitReply> cases {
+        // 55 000a 81 09 01 06, then the PIN and the checksum: 8 bytes end after one PIN byte.
+        {"split after its first PIN byte, pieces further apart than the parse time-out",
+            QStringLiteral("QZXJKW"), QByteArray(), 8, 3 * kParseTimeoutMs},
+        // The false frame 55 0002 takes seven bytes, four of them the echo's header.
+        {"single bytes behind a false start that swallows the header", QStringLiteral("VYGHMN"),
+            QByteArray::fromHex("12550002"), 1, kParseTimeoutMs / 5},
+        {"single bytes behind junk, further apart than the parse time-out",
+            QStringLiteral("RTBPCO"), QByteArray::fromHex("1234"), 1, 2 * kParseTimeoutMs},
+    };
+    // Sent after each case's echo, to know when the monitor has seen all of it.
+    const QByteArray marker = HidSimulatorResponder::encodeFrame(
+        kZrqCommandAckWrite, kZrqOpGainSettings, QByteArray::fromHex("400007"));
+
+    for (const SplitReply& split : cases) {
+        const QByteArray pin = split.pin.toLatin1();
+        // The Ack responder echoes the request's data.
+        const QByteArray request = encodeMessage(buildUnlockRequest(split.pin)).byteArray();
+        // The byte check below needs PIN bytes that no shown byte has; request and echo differ
+        // in their command byte only.
+        const QByteArray shown
+            = split.garbage + request.left(kZrqDataIndex + 2) + char(kZrqCommandAckWrite) + marker;
+        for (const char byte : pin)
+            QVERIFY(!shown.contains(byte));
+
+        HidSimulator::reset();
+        // Closing the link waits for the listener's blocked read; keep that short.
+        HidSimulator::setReadTimeoutCap(20);
+        HidSimulator::addBridge();
+        ZrqMonitor monitor(false);
+        QSignalSpy connected(&monitor, &ZrqMonitor::zrqConnected);
+        QList<quint8> operations;
+        QObject::connect(
+            &monitor, &ZrqMonitor::messageArrived, [&operations](const ZrqMessageGeneric& message) {
+                operations << message.operationCode();
+            });
+        monitor.initialize();
+        monitor.enable();
+        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+
+        if (!split.garbage.isEmpty())
+            HidSimulator::setFaultGarbageBeforeReply(split.garbage);
+        HidSimulator::setFaultSplitReply(split.bytesPerReport, split.pauseMs);
+        QCOMPARE(monitor.write(QRawData(request, 0)), ZrqMonitor::enErrCode_Ok);
+        const int reports = (split.garbage.size() + request.size() + split.bytesPerReport - 1)
+            / split.bytesPerReport;
+        HidSimulator::sendToHost(marker, reports * split.pauseMs + 2 * kParseTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(operations.contains(kZrqOpGainSettings), split.name, 10000);
+        QCOMPARE(monitor.receiveBuffer().byteLen(), 0);
+    }
+
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+    QString log;
+    const QDir logs(m_dir.filePath(QStringLiteral("logs")));
+    for (const QString& name : logs.entryList(QDir::Files)) {
+        QFile file(logs.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        log += QString::fromUtf8(file.readAll());
+    }
+    const QStringList shownBytes = receiveBufferBytes(log);
+    QVERIFY(shownBytes.contains(QStringLiteral("**")));
+
+    for (const SplitReply& split : cases) {
+        const QByteArray pin = split.pin.toLatin1();
+        for (int i = 0; i + 3 <= pin.size(); ++i) {
+            const QByteArray part = pin.mid(i, 3);
+            QVERIFY2(!log.contains(QString::fromLatin1(part)), split.name);
+            QVERIFY2(
+                !log.contains(QString::fromLatin1(part.toHex()), Qt::CaseInsensitive), split.name);
+        }
+        // The pieces of a split frame are logged apart: not even one PIN byte may show.
+        for (const char byte : pin) {
+            QVERIFY2(
+                !shownBytes.contains(QString::fromLatin1(QByteArray(1, byte).toHex())), split.name);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ZrqLogRedaction)

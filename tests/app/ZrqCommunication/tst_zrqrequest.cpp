@@ -37,7 +37,38 @@ struct Waiter
     std::atomic<int> statusSeen {-1};
     std::unique_ptr<QThread> thread;
 };
+
+void waitUntil(const std::atomic<bool>& flag)
+{
+    while (!flag) {
+        QThread::yieldCurrentThread();
+    }
+}
 } // namespace
+
+// A receiver of completed that is still busy with the request when the signal reaches it.
+class SlowReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SlowReceiver(ZrqRequest* request) : m_request(request) { }
+
+    int statusSeen = -1;
+    bool senderSeen = false;
+
+public slots:
+    void onCompleted()
+    {
+        QThread::usleep(300);
+        statusSeen = m_request->status();
+        // Qt clears the sender of a running slot when the sender is destroyed.
+        senderSeen = sender() == m_request;
+    }
+
+private:
+    ZrqRequest* const m_request;
+};
 
 class TestZrqRequest : public QObject
 {
@@ -220,6 +251,121 @@ private slots:
         request.setStatus(ZrqRequest::enStatus_Written);
         request.setStatus(ZrqRequest::enStatus_Timeout);
         QCOMPARE(seen, QList<int>({3, 4, 6, 0}));
+    }
+
+    void waiterMayDeleteRequestAsSoonAsWaitReturns()
+    {
+        // The sender releases the request the moment it is woken, while the completing thread is
+        // still in a slot on completed: the wait must not end before that emission has.
+        for (int round = 0; round < 200; ++round) {
+            auto* request = new ZrqRequest;
+            request->setStatus(ZrqRequest::enStatus_Written);
+            std::atomic<bool> waiting {false};
+            std::unique_ptr<QThread> senderThread(QThread::create([request, &waiting] {
+                waiting = true;
+                request->waitForCompletion();
+                delete request;
+            }));
+            request->moveToThread(senderThread.get());
+            SlowReceiver receiver(request);
+            connect(request, &ZrqRequest::completed, &receiver, &SlowReceiver::onCompleted,
+                Qt::DirectConnection);
+            senderThread->start();
+            waitUntil(waiting);
+
+            request->setStatus(ZrqRequest::enStatus_Completed);
+            QVERIFY(senderThread->wait(5000));
+            QCOMPARE(receiver.statusSeen, int(ZrqRequest::enStatus_Completed));
+            QVERIFY(receiver.senderSeen);
+        }
+    }
+
+    void waiterIsReleasedOnlyOnceEveryCompletionIsSignalled_data()
+    {
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<int>("emissions");
+        QTest::addColumn<int>("finalStatus");
+        QTest::newRow("once") << "" << 1 << int(ZrqRequest::enStatus_Timeout);
+        QTest::newRow("again inside the slot")
+            << "same thread" << 2 << int(ZrqRequest::enStatus_NotSent);
+        QTest::newRow("again from another thread during the slot")
+            << "other thread" << 2 << int(ZrqRequest::enStatus_NotSent);
+    }
+
+    void waiterIsReleasedOnlyOnceEveryCompletionIsSignalled()
+    {
+        // A request completed twice (a stop after its time-out): the waiter is released once,
+        // after the last emission under way has ended, and never hangs.
+        QFETCH(QString, again);
+        QFETCH(int, emissions);
+        QFETCH(int, finalStatus);
+
+        ZrqRequest request;
+        request.setStatus(ZrqRequest::enStatus_Written);
+        Waiter waiter(&request);
+        waitUntil(waiter.started);
+
+        std::atomic<int> emitted {0};
+        std::atomic<bool> releasedDuringEmission {false};
+        connect(&request, &ZrqRequest::completed, [&] {
+            if (emitted++ == 0) {
+                if (again == "same thread") {
+                    request.setStatus(ZrqRequest::enStatus_NotSent);
+                } else if (again == "other thread") {
+                    std::unique_ptr<QThread> stopper(QThread::create(
+                        [&request] { request.setStatus(ZrqRequest::enStatus_NotSent); }));
+                    stopper->start();
+                    stopper->wait();
+                }
+            }
+            if (waiter.done) {
+                releasedDuringEmission = true;
+            }
+        });
+        request.setStatus(ZrqRequest::enStatus_Timeout);
+
+        QVERIFY(waiter.thread->wait(5000));
+        QVERIFY(!releasedDuringEmission);
+        QCOMPARE(emitted.load(), emissions);
+        QCOMPARE(waiter.statusSeen.load(), finalStatus);
+    }
+
+    void slotOnCompletedMayWaitOnTheEmittingThread()
+    {
+        // The emission cannot end while its own slot waits: on that thread the wait returns at
+        // once, while a waiter elsewhere is still held. A separate completing thread turns a
+        // deadlock into a failed wait.
+        ZrqRequest request;
+        request.setStatus(ZrqRequest::enStatus_Written);
+        Waiter waiter(&request);
+        waitUntil(waiter.started);
+
+        std::atomic<int> statusInSlot {-1};
+        std::atomic<bool> waiterHeld {false};
+        connect(&request, &ZrqRequest::completed, [&] {
+            request.waitForCompletion();
+            statusInSlot = request.status();
+            waiterHeld = !waiter.done;
+        });
+        std::unique_ptr<QThread> processor(
+            QThread::create([&request] { request.setStatus(ZrqRequest::enStatus_Completed); }));
+        processor->start();
+
+        QVERIFY(processor->wait(5000));
+        QVERIFY(waiter.thread->wait(5000));
+        QCOMPARE(statusInSlot.load(), int(ZrqRequest::enStatus_Completed));
+        QVERIFY(waiterHeld);
+        QCOMPARE(waiter.statusSeen.load(), int(ZrqRequest::enStatus_Completed));
+    }
+
+    void slotMayDeleteRequestWhileCompletedIsEmitted()
+    {
+        // Qt allows a direct slot to delete the sender; setStatus must not touch it afterwards.
+        auto* request = new ZrqRequest;
+        QPointer<ZrqRequest> watch(request);
+        connect(request, &ZrqRequest::completed, [request] { delete request; });
+        request->setStatus(ZrqRequest::enStatus_Completed);
+        QVERIFY(watch.isNull());
     }
 
     void setRequestStoresMessageAndEncodedFrame()
