@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian packages the build, the program and the tests need; sourced by run.sh and test.sh.
+# The Debian packages the build, the program and the tests need, and the build folder's set-up;
+# sourced by run.sh and test.sh.
 PACKAGES=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config ninja-build ccache
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
     qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2
     qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
@@ -31,4 +32,15 @@ install_missing_packages()
     fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Configures a build folder with Ninja; a folder made earlier with another generator is begun anew.
+configure_build()
+{
+    local build="$1"
+    shift
+    if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+        rm -rf "$build"
+    fi
+    cmake -S "$root" -B "$build" -G Ninja "$@"
 }

@@ -6,7 +6,7 @@ source "$root/scripts/packages.sh"
 install_missing_packages
 
 build="$root/build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)"
 
 program="$build/app/OrviQuil"

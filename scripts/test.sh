@@ -7,7 +7,7 @@ source "$root/scripts/packages.sh"
 install_missing_packages
 
 build="$root/build-sanitize"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON
+configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON -DORVI_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

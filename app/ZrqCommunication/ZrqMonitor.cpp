@@ -1,11 +1,10 @@
 #include "ZrqMonitor.h"
 
-#include "QLoggerManager.h"
 #include "UsbHidUart.h"
+#include "ZrqLinkLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqProtocolCodec.h"
 
-#include <QDebug>
 #include <QList>
 #include <QMutexLocker>
 #include <QState>
@@ -14,18 +13,14 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqMonitor");
+const ZrqLinkLog kLog(QStringLiteral("ZrqMonitor"));
 
 // Pause between two detection attempts while no device is connected.
 constexpr int kCheckIntervalMs = 250;
 // An incomplete frame is dropped after this long without new input.
 constexpr int kParseTimeoutMs = 50;
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
+// The start byte and the byte count.
+constexpr int kHeadLength = 3;
 
 QString hex4(quint16 value)
 {
@@ -33,8 +28,6 @@ QString hex4(quint16 value)
 }
 
 } // namespace
-
-#define MONITOR_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
 
 const ZrqUsbDevice kUsbDeviceTable[kUsbDeviceTableSize] = {
     {0, 0x0000, 0x0000},
@@ -79,15 +72,12 @@ bool isBridgeDeviceKind(const ZrqUsbDevice& row)
 ZrqMonitor::ZrqMonitor(bool acceptBridgeIds, QObject* parent)
     : QObject(parent), m_acceptBridgeIds(acceptBridgeIds)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
-        QLogger::LogMessageDisplays());
-    MONITOR_LOG(Debug, QStringLiteral("Logger created"));
+    kLog.addDestination();
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Logger created"));
 }
 
 ZrqMonitor::~ZrqMonitor()
 {
-    qDebug() << "## ZrqMonitor invalidation";
     UsbHidUart* transport = nullptr;
     {
         // Waits for a write in progress on the processor's thread; later writes find no transport.
@@ -125,8 +115,6 @@ void ZrqMonitor::appendToReceiveBuffer(const QRawData& data)
 
 void ZrqMonitor::appendReceived(const QRawData& data)
 {
-    // In arrival order: whether a byte is part of a PIN depends on the bytes before it only.
-    m_receiveBufferLogHex.append(redactedFrameHex(data, &m_receiveRedaction));
     m_receiveBuffer.append(data);
 }
 
@@ -137,19 +125,34 @@ void ZrqMonitor::dropReceived(int count)
         clearReceived();
         return;
     }
+    // In arrival order: whether a byte is part of a PIN depends on the bytes before it only.
+    followRedaction(m_receiveBuffer.getRange(0, count), &m_receiveRedaction);
     m_receiveBuffer = m_receiveBuffer.right(length - count);
-    m_receiveBufferLogHex.remove(0, 2 * count);
 }
 
 void ZrqMonitor::clearReceived()
 {
+    followRedaction(m_receiveBuffer, &m_receiveRedaction);
     m_receiveBuffer = QRawData();
-    m_receiveBufferLogHex.clear();
+}
+
+QString ZrqMonitor::receiveBufferLogHex() const
+{
+    ZrqLogRedactionState state = m_receiveRedaction;
+    return redactedFrameHex(m_receiveBuffer, &state);
+}
+
+bool ZrqMonitor::startsWithFalseStart() const
+{
+    if (m_receiveBuffer.byteLen() < kHeadLength || !isStartOfFrame(m_receiveBuffer.at(0)))
+        return false;
+    const int numberOfBytes = (m_receiveBuffer.at(1) << 8) | m_receiveBuffer.at(2);
+    return numberOfBytes > kZrqMaxDeviceNumberOfBytes;
 }
 
 void ZrqMonitor::initialize()
 {
-    MONITOR_LOG(Trace, QStringLiteral("initializing"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("initializing"));
 
     {
         QMutexLocker lock(&m_detectionMutex);
@@ -172,7 +175,7 @@ void ZrqMonitor::initialize()
 
 void ZrqMonitor::initializeStateMachine()
 {
-    MONITOR_LOG(Trace, QStringLiteral("Initialize state machine"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Initialize state machine"));
 
     UsbHidUart* transport = m_transport.load();
     m_parserMachine = new QStateMachine();
@@ -258,11 +261,11 @@ void ZrqMonitor::closeConnection()
     QMutexLocker lock(&m_linkMutex);
     UsbHidUart* transport = m_transport.load();
     if (transport && transport->isOpen()) {
-        MONITOR_LOG(Debug, QStringLiteral("Device disconnected, close it"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Device disconnected, close it"));
         transport->close();
-        MONITOR_LOG(Debug, QStringLiteral("Device closed"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Device closed"));
     }
-    MONITOR_LOG(Debug, QStringLiteral("Zrq disconnected"));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Zrq disconnected"));
     setIsConnected(false);
 }
 
@@ -278,7 +281,7 @@ ZrqMonitor::enErrCode ZrqMonitor::write(QRawData data)
         return enErrCode_NotConnected;
     if (written >= data.byteLen())
         return enErrCode_Ok;
-    MONITOR_LOG(Error, QStringLiteral("Error writing to usb hid device"));
+    ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error writing to usb hid device"));
     return enErrCode_CommunicationError;
 }
 
@@ -298,13 +301,13 @@ void ZrqMonitor::checkIsConnected()
         return;
     QList<QPair<quint16, quint16>> found;
     const bool enumerated = transport->checkIsConnected(found, 0, 0);
-    MONITOR_LOG(Debug, QStringLiteral("Finished checking device connected."));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Finished checking device connected."));
 
     if (enumerated && !transport->isOpen()) {
         ZrqUsbDevice row {0, 0, 0};
         bool known = false;
         for (const auto& id : found) {
-            MONITOR_LOG(Debug,
+            ZRQ_LINK_LOG(kLog, Debug,
                 QStringLiteral("Detected vid[%1] pid[%2]").arg(hex4(id.first), hex4(id.second)));
             if (findUsbDeviceById(id, row)) {
                 known = true;
@@ -314,7 +317,7 @@ void ZrqMonitor::checkIsConnected()
         const bool connectable
             = known && row.kind != 0 && (m_acceptBridgeIds || !isBridgeDeviceKind(row));
         if (connectable) {
-            MONITOR_LOG(Info,
+            ZRQ_LINK_LOG(kLog, Info,
                 QStringLiteral("Device connected vid[%1] pid[%2], initialize ID.")
                     .arg(hex4(row.vendorId), hex4(row.productId)));
             if (transport->initialize(row.vendorId, row.productId)) {
@@ -332,10 +335,10 @@ void ZrqMonitor::setIsConnected(bool connected)
     if (m_connected.exchange(connected) == connected)
         return;
     if (connected) {
-        MONITOR_LOG(Debug, QStringLiteral("Zrq connected"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Zrq connected"));
         emit zrqConnected();
     } else {
-        MONITOR_LOG(Debug, QStringLiteral("Zrq disconnected"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Zrq disconnected"));
         emit zrqDisconnected();
     }
 }
@@ -344,7 +347,7 @@ void ZrqMonitor::startCheckConnectionTimer()
 {
     if (!m_checkTimer)
         return;
-    MONITOR_LOG(Trace, QStringLiteral("Start connection Timer"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Start connection Timer"));
     m_checkTimer->stop();
     m_checkTimer->setSingleShot(true);
     m_checkTimer->start(kCheckIntervalMs);
@@ -354,92 +357,93 @@ void ZrqMonitor::stopCheckConnectionTimer()
 {
     if (!m_checkTimer)
         return;
-    MONITOR_LOG(Trace, QStringLiteral("Stop connection Timer"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Stop connection Timer"));
     if (m_checkTimer->isActive())
         m_checkTimer->stop();
 }
 
 void ZrqMonitor::onStateMachineStarted()
 {
-    MONITOR_LOG(Trace, QStringLiteral("Parser state machine started"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Parser state machine started"));
 }
 
 void ZrqMonitor::onStateMachineStopped()
 {
-    MONITOR_LOG(Trace, QStringLiteral("Parser state machine stopped"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Parser state machine stopped"));
     m_parserMachine = nullptr;
     emit finished();
 }
 
 void ZrqMonitor::onIdleStateEntered()
 {
-    MONITOR_LOG(Trace, QStringLiteral("Idle"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Idle"));
 }
 
 void ZrqMonitor::onParsingStateEntered()
 {
-    MONITOR_LOG(Trace, QStringLiteral("Data arrived, parsing"));
-    MONITOR_LOG(Trace, QStringLiteral("stopping timer"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Data arrived, parsing"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("stopping timer"));
     m_parseTimer->stop();
-    MONITOR_LOG(Trace, QStringLiteral("Timer stopped"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Timer stopped"));
     if (m_parseTimer->isActive())
-        MONITOR_LOG(Error, QStringLiteral("Timer still active!!!!"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Timer still active!!!!"));
 
     UsbHidUart* transport = m_transport.load();
     while (transport->bytesAvailable() > 0) {
         QRawData chunk;
         const int count = transport->read(chunk);
-        MONITOR_LOG(Trace, QStringLiteral("%1 bytes arrived").arg(count));
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(count));
         if (count <= 0)
             break; // nothing to take although bytes were announced: do not spin
-        MONITOR_LOG(Trace, QStringLiteral("appending data"));
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("appending data"));
         appendReceived(chunk);
-        MONITOR_LOG(Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
+        ZRQ_LINK_LOG(
+            kLog, Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
         while (m_receiveBuffer.byteLen() > 0) {
             ZrqMessageGeneric message;
-            MONITOR_LOG(Trace, QStringLiteral("parsing message %1").arg(m_receiveBufferLogHex));
+            ZRQ_LINK_LOG(
+                kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
+            // A noise byte that looks like a start byte would hold back everything behind it
+            // until the parse time-out, and with it the reply.
+            if (startsWithFalseStart()) {
+                ZRQ_LINK_LOG(kLog, Trace,
+                    QStringLiteral("No frame of the device is that long: false start"));
+                dropReceived(1);
+                continue;
+            }
             const int parsed = decodeMessage(m_receiveBuffer, &message);
-            MONITOR_LOG(Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
+            ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
             if (parsed <= 0)
                 break;
-            dropReceived(parsed);
-            if (message.isValid()) {
-                MONITOR_LOG(Trace, QStringLiteral("message arrived"));
-                emit messageArrived(message);
+            if (!message.isValid()) {
+                // No start byte, or a frame whose checksum fails: a valid frame may start inside
+                // it, behind noise that looked like a start byte.
+                dropReceived(1);
+                continue;
             }
+            dropReceived(parsed);
+            ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("message arrived"));
+            emit messageArrived(message);
         }
     }
 
-    MONITOR_LOG(Trace, QStringLiteral("Starting timer"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Starting timer"));
     m_parseTimer->start(kParseTimeoutMs);
-    MONITOR_LOG(Trace, QStringLiteral("On entered done"));
-}
-
-void ZrqMonitor::onWaitDataEntered()
-{
-    MONITOR_LOG(Trace, QStringLiteral("Waiting more bytes"));
-    MONITOR_LOG(Trace, QStringLiteral("Start timeout timer"));
-    m_parseTimer->start();
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("On entered done"));
 }
 
 void ZrqMonitor::onTimeoutStateEntered()
 {
     if (m_receiveBuffer.byteLen() > 0) {
-        MONITOR_LOG(Warning,
+        ZRQ_LINK_LOG(kLog, Warning,
             QStringLiteral("Timeout on parsing, clear input buffer [%1]")
-                .arg(m_receiveBufferLogHex));
+                .arg(receiveBufferLogHex()));
         clearReceived();
     }
 }
 
-void ZrqMonitor::onMessageArrivedStateEntered()
-{
-    m_parseTimer->stop();
-    MONITOR_LOG(Trace, QStringLiteral("Message arrived"));
-}
-
 void ZrqMonitor::onErrorStateEntered()
 {
-    MONITOR_LOG(Trace, QStringLiteral("Error"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Error"));
     clearReceived();
 }

@@ -80,9 +80,7 @@ private slots:
     void onStateMachineStopped();
     void onIdleStateEntered();
     void onParsingStateEntered();
-    void onWaitDataEntered();
     void onTimeoutStateEntered();
-    void onMessageArrivedStateEntered();
     void onErrorStateEntered();
     void startCheckConnectionTimer();
     void stopCheckConnectionTimer();
@@ -95,14 +93,17 @@ private:
     void appendReceived(const QRawData& data);
     void dropReceived(int count);
     void clearReceived();
+    // The buffer as its log lines show it: two characters per byte, PIN bytes hidden.
+    QString receiveBufferLogHex() const;
+    // Whether the buffer starts with a start byte whose byte count no frame of the device has.
+    bool startsWithFalseStart() const;
 
-    // Monitor's thread only; the three change together (appendReceived, dropReceived,
+    // Monitor's thread only; the two change together (appendReceived, dropReceived,
     // clearReceived).
     QRawData m_receiveBuffer;
-    // The buffer as its log lines show it: two characters per byte, PIN bytes hidden.
-    QString m_receiveBufferLogHex;
-    // Redaction of the whole received stream, not of the buffer: it outlives the dropping of a
-    // partial frame, so the rest of that frame, arriving after a parse time-out, stays hidden.
+    // Where the redaction of the whole received stream stands at the buffer's first byte. It
+    // follows every byte dropped from the buffer, so the rest of a partial frame dropped at a
+    // parse time-out stays hidden, and the buffer's log text is built only when it is logged.
     ZrqLogRedactionState m_receiveRedaction;
     const bool m_acceptBridgeIds;
     // Written on the monitor's thread (or by pause() on its caller's), read from any thread.

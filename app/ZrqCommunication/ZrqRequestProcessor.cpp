@@ -1,6 +1,6 @@
 #include "ZrqRequestProcessor.h"
 
-#include "QLoggerManager.h"
+#include "ZrqLinkLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMonitor.h"
 #include "ZrqRequest.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqRequestProcessor");
+const ZrqLinkLog kLog(QStringLiteral("ZrqRequestProcessor"));
 constexpr uchar kHighestPriority = 3;
 constexpr uchar kExecutePriority = 3;
 // Posting is refused once this many requests wait at priorities 0 to 2.
@@ -25,12 +25,6 @@ constexpr int kMaxQueuedRequests = 5000;
 // How often a caller of stop() looks whether the processor's thread has ended without running
 // the stop.
 constexpr unsigned long kStopPollMs = 20;
-
-void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
 
 bool isCompletingStatus(int status)
 {
@@ -48,15 +42,10 @@ struct CrossThreadCall
 
 } // namespace
 
-#define PROCESSOR_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
-
 ZrqRequestProcessor::ZrqRequestProcessor(bool acceptBridgeIds, QObject* parent)
     : QObject(parent), m_acceptBridgeIds(acceptBridgeIds)
 {
-    m_dequeueClock.start();
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
 }
 
 ZrqRequestProcessor::~ZrqRequestProcessor()
@@ -104,7 +93,7 @@ bool ZrqRequestProcessor::isValidPriority(uchar priority)
 bool ZrqRequestProcessor::postRequest(ZrqRequest* request)
 {
     if (!request) {
-        PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
     return postRequest(request, request->priority());
@@ -113,7 +102,7 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request)
 bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
 {
     if (!request) {
-        PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
     if (!admitPost(priority, __FUNCTION__))
@@ -127,7 +116,7 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
     case enQueueResult_Refused:
         break;
     }
-    PROCESSOR_LOG(Warning, QStringLiteral("Processor stopped, request refused"));
+    ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Processor stopped, request refused"));
     return false;
 }
 
@@ -147,16 +136,15 @@ bool ZrqRequestProcessor::admitPost(uchar priority, const char* function) const
 {
     // Only priorities 0 to 3 are ever served.
     if (!isValidPriority(priority)) {
-        logLine(QLogger::Error,
-            QStringLiteral("Priority %1 is not served, request refused").arg(priority), function,
-            __LINE__);
+        ZRQ_LINK_LOG_AT(kLog, QLogger::Error,
+            QStringLiteral("Priority %1 is not served, request refused").arg(priority), function);
         return false;
     }
     if (queuedCount() > kMaxQueuedRequests - 1) {
-        logLine(QLogger::Error, QStringLiteral("Request buffer is full"), function, __LINE__);
+        ZRQ_LINK_LOG_AT(kLog, QLogger::Error, QStringLiteral("Request buffer is full"), function);
         return false;
     }
-    logLine(QLogger::Trace, QStringLiteral("Posting request"), function, __LINE__);
+    ZRQ_LINK_LOG_AT(kLog, QLogger::Trace, QStringLiteral("Posting request"), function);
     return true;
 }
 
@@ -184,11 +172,11 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
                 continue;
             if ((waiting.commandType() & 0x0F) != 0) {
                 // A write: the waiting request keeps its place and carries the newest data.
-                logLine(QLogger::Trace,
+                ZRQ_LINK_LOG_AT(kLog, QLogger::Trace,
                     QStringLiteral("Merging request, changing data from %1 to %2")
                         .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
                             redactedDataHex(incoming.operationCode(), incoming.data())),
-                    "enqueueRequest", __LINE__);
+                    "enqueueRequest");
                 queued->setRequest(incoming);
             }
             // A read waiting already gives the same answer.
@@ -294,7 +282,7 @@ void ZrqRequestProcessor::completeDropped(const QList<ZrqRequest*>& requests)
 {
     if (requests.isEmpty())
         return;
-    PROCESSOR_LOG(Debug, QStringLiteral("Dropping %1 queued requests").arg(requests.size()));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Dropping %1 queued requests").arg(requests.size()));
     // Outside the queue mutex: a sender's slot may post again.
     for (ZrqRequest* request : requests) {
         if (request)
@@ -316,7 +304,7 @@ void ZrqRequestProcessor::waitForCompletionsSignalled()
 bool ZrqRequestProcessor::executeRequest(ZrqRequest* request)
 {
     if (!request) {
-        PROCESSOR_LOG(Error, QStringLiteral("Null request refused"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
     QEventLoop loop;
@@ -524,14 +512,14 @@ void ZrqRequestProcessor::onPaused()
 
 void ZrqRequestProcessor::onZrqConnected()
 {
-    PROCESSOR_LOG(Info, QStringLiteral("Zrq connected"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Zrq connected"));
     m_connected.store(true);
     emit zrqConnected();
 }
 
 void ZrqRequestProcessor::onZrqDisconnected()
 {
-    PROCESSOR_LOG(Info, QStringLiteral("Zrq disconnected"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Zrq disconnected"));
     m_connected.store(false);
     emit zrqDisconnected();
 }

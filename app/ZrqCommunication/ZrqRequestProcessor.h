@@ -36,7 +36,8 @@ public:
     // Stops the processor; the requests it still held are completed with status NotSent.
     ~ZrqRequestProcessor() override;
 
-    // Any thread; read at each wait for a reply and at each dequeue.
+    // Any thread; read at each wait for a reply and at each dequeue. Consecutive writes to the
+    // device are at least the write interval apart, counted from the end of the previous write.
     void setReplyTimeout(int ms);
     // On a non-const object the name picks the signal replyTimeout(): read it through a const
     // pointer or reference.
@@ -115,7 +116,6 @@ private slots:
     void onStateMachineStopped();
     void onRunningEntered();
     void onErrorStateEntered();
-    void onWaitConnectionEntered();
     void onProcessQueuesEntered();
     void onWaitRequestEntered();
     void onDequeueRequestEntered();
@@ -123,7 +123,6 @@ private slots:
     void onWaitReplyEntered();
     void onReplyArrivedEntered(QEvent* event);
     void onTimeoutEntered();
-    void onAliveTimeout();
     void onMessageArrived(ZrqMessageGeneric msg);
 
 private:
@@ -177,7 +176,8 @@ private:
     QStateMachine* m_stateMachine = nullptr;
     QTimer* m_replyTimer = nullptr;
     ZrqRequest* m_currentRequest = nullptr;
-    QElapsedTimer m_dequeueClock;
+    // Started when the previous write ended (invalid before the first one).
+    QElapsedTimer m_writeClock;
     bool m_autoEnable = false;
     // Set while a stop is under way: no handler dequeues or writes any more.
     bool m_stopping = false;

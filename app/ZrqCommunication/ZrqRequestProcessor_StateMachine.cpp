@@ -3,7 +3,7 @@
 
 #include "ZrqRequestProcessor.h"
 
-#include "QLoggerManager.h"
+#include "ZrqLinkLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolVocabulary.h"
@@ -18,29 +18,22 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqRequestProcessor");
+const ZrqLinkLog kLog(QStringLiteral("ZrqRequestProcessor"));
 // Data bytes after DATA_0 shown in full; longer data shows only the first bytes.
 constexpr int kMaxDataBytesShown = 32;
 constexpr int kRequestBytesShown = 31;
 constexpr int kReplyBytesShown = 15;
-
-void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
 
 QString hex2(quint8 value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
 }
 
-// Whether a frame line at this level would be written at all.
+// Whether a frame line given this level is written at all: it must pass as the level given,
+// and is then written at Warning level.
 bool frameLogEnabled(QLogger::LogLevel level)
 {
-    QLogger::LogLevel destinationLevel = QLogger::DefaultLevel;
-    return QLogger::QLoggerManager::getInstance()->levelOf(kModule, &destinationLevel)
-        && level >= destinationLevel;
+    return kLog.passes(level, false) && kLog.passes(QLogger::Warning, false);
 }
 
 // "CMD[..](..), OP_CODE[..](..)" and the data of a frame line, the PIN of a Security Settings
@@ -86,8 +79,6 @@ private:
 };
 
 } // namespace
-
-#define PROCESSOR_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
 
 void ZrqRequestProcessor::initializeStateMachine()
 {
@@ -152,7 +143,7 @@ void ZrqRequestProcessor::initializeStateMachine()
 void ZrqRequestProcessor::onStateMachineStarted()
 {
     HandlerScope scope(m_handlerDepth);
-    PROCESSOR_LOG(Trace, QStringLiteral("State machine started"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("State machine started"));
     // A machine that only starts while it is being stopped serves nothing.
     if (!m_stopping)
         emit started();
@@ -161,7 +152,7 @@ void ZrqRequestProcessor::onStateMachineStarted()
 void ZrqRequestProcessor::onStateMachineStopped()
 {
     HandlerScope scope(m_handlerDepth);
-    PROCESSOR_LOG(Trace, QStringLiteral("State machine stopped"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("State machine stopped"));
     if (!m_stopHandled) {
         m_stopHandled = true;
         releaseHeldRequests();
@@ -171,13 +162,13 @@ void ZrqRequestProcessor::onStateMachineStopped()
 void ZrqRequestProcessor::onRunningEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    PROCESSOR_LOG(Trace, QStringLiteral("Running"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Running"));
 }
 
 void ZrqRequestProcessor::onErrorStateEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    PROCESSOR_LOG(Error, QStringLiteral("Communication error"));
+    ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Communication error"));
     if (m_stopping)
         return;
     // The request failed: a later time-out must not fire for the next one.
@@ -188,21 +179,16 @@ void ZrqRequestProcessor::onErrorStateEntered()
     }
 }
 
-void ZrqRequestProcessor::onWaitConnectionEntered()
-{
-    PROCESSOR_LOG(Trace, QStringLiteral("Waiting zrq connection"));
-}
-
 void ZrqRequestProcessor::onProcessQueuesEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    PROCESSOR_LOG(Trace, QStringLiteral("Process queues"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Process queues"));
 }
 
 void ZrqRequestProcessor::onWaitRequestEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    PROCESSOR_LOG(Trace, QStringLiteral("Waiting request to process"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Waiting request to process"));
 }
 
 void ZrqRequestProcessor::onDequeueRequestEntered()
@@ -210,19 +196,21 @@ void ZrqRequestProcessor::onDequeueRequestEntered()
     HandlerScope scope(m_handlerDepth);
     if (m_stopping)
         return;
-    PROCESSOR_LOG(Trace, QStringLiteral("Check for next request to process"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Check for next request to process"));
     // Every completing path has let go of the previous request already.
     m_currentRequest = takeNextRequest();
     if (!m_currentRequest) {
         emit queueEmpty();
         return;
     }
-    // Counted from the previous dequeue, so a request after a quiet period goes out at once.
-    const qint64 elapsed = m_dequeueClock.elapsed();
-    const int interval = m_writeInterval.load();
-    if (interval > elapsed)
-        QThread::msleep(static_cast<unsigned long>(interval - elapsed));
-    m_dequeueClock.restart();
+    // Counted from the end of the previous write, so whatever delays a write cannot shorten the
+    // gap the device sees; a request after a quiet period goes out at once.
+    if (m_writeClock.isValid()) {
+        const qint64 remainingNs
+            = qint64(m_writeInterval.load()) * 1000000 - m_writeClock.nsecsElapsed();
+        if (remainingNs > 0)
+            QThread::usleep(static_cast<unsigned long>((remainingNs + 999) / 1000));
+    }
     m_currentRequest->setStatus(ZrqRequest::enStatus_Posted);
     emit requestDequeued();
 }
@@ -233,18 +221,19 @@ void ZrqRequestProcessor::onWriteRequestEntered()
     ZrqRequest* request = m_currentRequest;
     if (m_stopping || !request)
         return;
-    PROCESSOR_LOG(Trace, QStringLiteral("Write request"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Write request"));
     request->setWrittenTime(QDateTime::currentDateTimeUtc());
     logRequest(request, QLogger::Debug);
     const QRawData frame = request->requestFrame();
-    PROCESSOR_LOG(Trace, QStringLiteral("--> %1").arg(redactedFrameHex(frame)));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("--> %1").arg(redactedFrameHex(frame)));
 
     ZrqMonitor* monitor = m_monitor.load();
     const ZrqMonitor::enErrCode result
         = monitor ? monitor->write(frame) : ZrqMonitor::enErrCode_NotConnected;
+    m_writeClock.start();
     switch (result) {
     case ZrqMonitor::enErrCode_Ok:
-        PROCESSOR_LOG(Trace, QStringLiteral("Request written"));
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Request written"));
         if (request->noReply()) {
             m_currentRequest = nullptr;
             completeRequest(request, ZrqRequest::enStatus_Completed);
@@ -255,13 +244,13 @@ void ZrqRequestProcessor::onWriteRequestEntered()
         }
         break;
     case ZrqMonitor::enErrCode_CommunicationError:
-        PROCESSOR_LOG(Error, QStringLiteral("Error writing"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error writing"));
         m_currentRequest = nullptr;
         completeRequest(request, ZrqRequest::enStatus_CommunicationError);
         emit errorWriting();
         break;
     case ZrqMonitor::enErrCode_NotConnected:
-        PROCESSOR_LOG(Warning, QStringLiteral("Not connected"));
+        ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Not connected"));
         m_currentRequest = nullptr;
         completeRequest(request, ZrqRequest::enStatus_NotSent);
         emit errorWriting();
@@ -274,7 +263,7 @@ void ZrqRequestProcessor::onWaitReplyEntered()
     HandlerScope scope(m_handlerDepth);
     if (m_stopping)
         return;
-    PROCESSOR_LOG(Trace, QStringLiteral("Wait reply"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Wait reply"));
     m_replyTimer->start(m_replyTimeout.load());
 }
 
@@ -283,7 +272,7 @@ void ZrqRequestProcessor::onReplyArrivedEntered(QEvent* event)
     HandlerScope scope(m_handlerDepth);
     if (m_stopping)
         return;
-    PROCESSOR_LOG(Trace, QStringLiteral("Reply arrived"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Reply arrived"));
     m_replyTimer->stop();
 
     ZrqMessageGeneric reply;
@@ -313,27 +302,22 @@ void ZrqRequestProcessor::onTimeoutEntered()
     if (m_stopping || !request)
         return;
     m_currentRequest = nullptr;
-    PROCESSOR_LOG(Info, QStringLiteral("<-- TIMEOUT:"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("<-- TIMEOUT:"));
     logRequest(request, QLogger::Debug);
 
     if (request->maxRetry() > request->retryCount()) {
-        PROCESSOR_LOG(Debug, QStringLiteral("Retrying failed request"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Retrying failed request"));
         request->incrementRetryCount();
         if (repostRequest(request))
             return;
-        PROCESSOR_LOG(Error, QStringLiteral("Error on retry"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error on retry"));
         completeRequest(request, ZrqRequest::enStatus_Timeout);
         return;
     }
-    PROCESSOR_LOG(Info,
+    ZRQ_LINK_LOG(kLog, Info,
         QStringLiteral("Error on retry after request timeout: %1")
             .arg(redactedFrameHex(request->requestFrame())));
     completeRequest(request, ZrqRequest::enStatus_Timeout);
-}
-
-void ZrqRequestProcessor::onAliveTimeout()
-{
-    PROCESSOR_LOG(Debug, QStringLiteral("I'm alive"));
 }
 
 void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
@@ -355,7 +339,7 @@ void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
             }
         }
     }
-    PROCESSOR_LOG(Warning, QStringLiteral("Unexpected message:"));
+    ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Unexpected message:"));
     logReplyMessage(msg, QLogger::Error);
 }
 
@@ -366,7 +350,7 @@ void ZrqRequestProcessor::logRequest(ZrqRequest* request, QLogger::LogLevel leve
     const QString text
         = describeMessage(QStringLiteral("ZRQ Request"), request->request(), kRequestBytesShown);
     // Written at Warning level whatever level let it through.
-    logLine(QLogger::Warning, text, "logRequest", __LINE__);
+    kLog.write(QLogger::Warning, text, "logRequest", __FILE__, __LINE__);
 }
 
 void ZrqRequestProcessor::logReplyMessage(const ZrqMessageGeneric& message, QLogger::LogLevel level)
@@ -375,5 +359,5 @@ void ZrqRequestProcessor::logReplyMessage(const ZrqMessageGeneric& message, QLog
         return;
     const QString text
         = describeMessage(QStringLiteral("Message received"), message, kReplyBytesShown);
-    logLine(QLogger::Warning, text, "logReplyMessage", __LINE__);
+    kLog.write(QLogger::Warning, text, "logReplyMessage", __FILE__, __LINE__);
 }

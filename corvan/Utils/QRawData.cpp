@@ -6,6 +6,7 @@
 #include "QByteArrayHelper.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -516,10 +517,12 @@ void QRawData::setBitValue(int byteIndex, int bit, bool value)
 {
     if (byteIndex < 0 || byteIndex >= m_bytes.size() || bit < 0 || bit > 7) {
         qWarning("setBitValue(int, int, bool): out of range");
-        if (byteIndex < 0 || bit < 0 || bit > 7)
+        // A buffer's length is an int: the last index cannot be grown to.
+        const qint64 length = static_cast<qint64>(byteIndex) + 1;
+        if (byteIndex < 0 || bit < 0 || bit > 7 || length > std::numeric_limits<int>::max())
             return;
         // Grows the buffer up to the index; the bytes in between are zero.
-        m_bytes.append(QByteArray(byteIndex + 1 - m_bytes.size(), '\0'));
+        m_bytes.append(QByteArray(static_cast<int>(length - m_bytes.size()), '\0'));
         m_bytes[byteIndex] = value ? static_cast<char>(1 << bit) : '\0';
         return;
     }
@@ -532,7 +535,14 @@ void QRawData::setBitValue(int byteIndex, int bit, bool value)
 
 void QRawData::setBitValue(int bitNumber, bool value)
 {
-    setBitValue(m_bytes.size() - 1 - bitNumber / 8, bitNumber % 8, value);
+    // A negative bit number would stand past the last byte: refused, the buffer never grown for
+    // it. Bit numbers past the first byte give a negative index, which the byte overload refuses.
+    if (bitNumber < 0) {
+        qWarning("setBitValue(int, int, bool): out of range");
+        return;
+    }
+    const qint64 byteIndex = static_cast<qint64>(m_bytes.size()) - 1 - bitNumber / 8;
+    setBitValue(static_cast<int>(qMax<qint64>(byteIndex, -1)), bitNumber % 8, value);
 }
 
 QString QRawData::getStringBitRange(int firstBit, int count) const

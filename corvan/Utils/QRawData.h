@@ -114,6 +114,8 @@ public:
     // Bits: bit number b is bit b % 8 of byte n - 1 - b / 8
     bool getBitVal(int byteIndex, int bit) const;
     bool getBitVal(int bitNumber) const;
+    // Out of range: a Qt warning; a byte index past the end grows the buffer up to it (unless
+    // its length would not fit an int), a negative index or bit number changes nothing.
     void setBitValue(int byteIndex, int bit, bool value);
     void setBitValue(int bitNumber, bool value);
     QString getStringBitRange(int firstBit, int count) const;

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+class QObjectExtended;
+class XMLSupport;
+
 // Qt declares QHash and QMap as associative meta-types but not their multi forms; this makes
 // QVariant::fromValue(QMultiHash<...>) and QMultiMap<...> work with the same iteration support.
 Q_DECLARE_ASSOCIATIVE_CONTAINER_METATYPE(QMultiHash)
@@ -43,4 +46,19 @@ public:
     static bool isDict(const QVariant& variant);
 
     static QString logVariantType(const QVariant& variant);
+
+    // Object pointers carried by variants; defined with the XML classes (corvan/Xml).
+    // A QObject pointer type, or one QVariant converts to "QObjectExtended*", that casts to
+    // QObjectExtended; else null.
+    static QObjectExtended* qObjectExtendedValueFromVariant(const QVariant& variant);
+    // The pointer held as, or converted by QVariant to, "const QObjectExtended*"; else null.
+    static const QObjectExtended* qObjectExtendedCValueFromVariant(const QVariant& variant);
+    // The value types "XMLSupport" and "QObjectXML".
+    static bool hasXMLSupport(const QVariant& variant);
+    // The pointer types "XMLSupport*" and "QObjectXML*".
+    static bool hasXMLSupportPointer(const QVariant& variant);
+    // True for both pointer types; *value (when value is set) receives the XMLSupport part,
+    // null for a "QObjectXML*" that does not cast to QObjectXML.
+    static bool xmlSupportValueFromVariant(const QVariant& variant, XMLSupport** value);
+    static XMLSupport* xmlSupportValueFromVariant(const QVariant& variant);
 };

@@ -161,6 +161,12 @@ int HidSimulator::droppedUartBytes()
     return backend().droppedUartBytes;
 }
 
+void HidSimulator::setUartPace(bool on)
+{
+    Lock lock(backend().mutex);
+    backend().uartPace = on;
+}
+
 void HidSimulator::sendToHost(const QByteArray& bytes, int delayMs)
 {
     Lock lock(backend().mutex);

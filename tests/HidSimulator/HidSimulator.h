@@ -24,8 +24,8 @@ class HIDSIMULATOR_EXPORT HidSimulator
 public:
     HidSimulator() = delete;
 
-    // No bridge, no fault, no record, the Ack responder, the clock at zero. Handles still open
-    // stay valid but act as unplugged until their owner closes them.
+    // No bridge, no fault, no record, the Ack responder, the clock at zero, the UART's pace
+    // off. Handles still open stay valid but act as unplugged until their owner closes them.
     static void reset();
 
     // Enumeration, in the order of the list. Returns the entry's path.
@@ -52,6 +52,12 @@ public:
     static bool waitForFrames(int count, int timeoutMs);
     // Bytes the host wrote that were no start of a frame, or went to a bridge with its UART off.
     static int droppedUartBytes();
+    // The UART's pace: every byte takes 10 bits at the bridge's baud rate (from its stored UART
+    // configuration report 0x50, 115200 by default) on the line to the device and on the line
+    // back. A frame reaches the device (is received, stamped and answered) when its last byte
+    // has gone out after the bytes before it; each input report reaches the host when its last
+    // byte has come back. Off: frames arrive and are answered within hid_write.
+    static void setUartPace(bool on);
     // Unsolicited bytes from the device to every open handle, in reports of up to 63 bytes.
     static void sendToHost(const QByteArray& bytes, int delayMs = 0);
     // One input report exactly as hid_read returns it (byte 0: the count of bytes that follow).
@@ -82,7 +88,12 @@ public:
     // Lets tests stop a listener without waiting out its real read time-out.
     static void setReadTimeoutCap(int ms);
 
-    // CP2110 feature reports. Empty path: the first bridge.
+    // CP2110 feature reports. Empty path: the first bridge. The bridge has the reports 0x40
+    // (reset: it leaves the bus and comes back, as unplug and replug), 0x41, 0x47, 0x50, 0x60 to
+    // 0x66, 0x70 and 0x76 to 0x7A, each read or sent with its own lengths; a call with another id
+    // or length fails as on the bridge (-1, a text for hid_error). Output reports carry UART
+    // bytes under the ids 1 to 63; others fail likewise. The functions below script the reports
+    // whatever their size.
     static void setFeatureReport(
         quint8 reportId, const QByteArray& report, const QString& path = QString());
     static QByteArray featureReport(quint8 reportId, const QString& path = QString());

@@ -1,9 +1,9 @@
 #include "HidSimulatorBackend.h"
 
 #include "HidSimulatorAckResponder.h"
-#include "ZrqMessageGeneric.h"
-#include "ZrqProtocolCodec.h"
+#include "HidSimulatorFrameCodec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -24,6 +24,63 @@ constexpr quint8 kReportPinConfig = 0x66;
 constexpr quint8 kReportDeviceStatus = 0x70;
 constexpr quint8 kReportOtpBlock = 0x76;
 constexpr quint8 kReportDeviceRevision = 0x77;
+constexpr quint8 kReportCreateOtp = 0x78;
+constexpr quint8 kReportBootIndex = 0x79;
+constexpr quint8 kReportParameterForNextGet = 0x7A;
+
+// Output reports carry UART bytes under the ids 1 to 63, the id being their count.
+constexpr int kMaxOutputReportId = 63;
+
+// The bridge's feature reports: the length a get needs (0: the report cannot be read) and the
+// lengths a send may have (0: it cannot be sent). Some settings take their leading bytes only.
+struct FeatureReportShape
+{
+    quint8 id;
+    int getLength;
+    int minSendLength;
+    int maxSendLength;
+};
+
+constexpr FeatureReportShape kFeatureReports[] = {
+    {kReportReset, 0, 2, 2},
+    {kReportUartEnable, 2, 2, 2},
+    {kReportLockByte, 3, 2, 3},
+    {kReportUartConfig, 9, 9, 9},
+    {kReportUsbConfig, 11, 9, 11},
+    {kReportManufacturer1, kReportSize, kReportSize, kReportSize},
+    {kReportManufacturer1 + 1, kReportSize, kReportSize, kReportSize},
+    {kReportProduct1, kReportSize, kReportSize, kReportSize},
+    {kReportProduct1 + 1, kReportSize, kReportSize, kReportSize},
+    {kReportSerial, kReportSize, kReportSize, kReportSize},
+    {kReportPinConfig, 20, 2, 20},
+    {kReportDeviceStatus, 3, 0, 0},
+    {kReportOtpBlock, kReportSize, 0, 0},
+    {kReportDeviceRevision, 3, 0, 0},
+    // The first block carries id, count, 16-bit total and up to 60 bytes; later ones are whole.
+    {kReportCreateOtp, 0, 4, kReportSize},
+    {kReportBootIndex, 0, kReportSize, kReportSize},
+    {kReportParameterForNextGet, 0, kReportSize, kReportSize},
+};
+
+const FeatureReportShape* featureReportShape(quint8 id)
+{
+    for (const FeatureReportShape& shape : kFeatureReports) {
+        if (shape.id == id) {
+            return &shape;
+        }
+    }
+    return nullptr;
+}
+
+QString reportIdText(quint8 id)
+{
+    return QStringLiteral("%1").arg(id, 2, 16, QLatin1Char('0'));
+}
+
+// The UART's rate when the bridge holds no configuration; 10 bits per byte (start, 8 data bits,
+// stop).
+constexpr quint32 kDefaultBaudRate = 115200;
+constexpr qint64 kBitsPerByte = 10;
 
 // hidapi's own wording for an empty enumeration and a failed open.
 const QString kNothingFound = QStringLiteral("No HID devices found in the system.");
@@ -34,6 +91,8 @@ const QString kOpenNotFound
 const QString kDisconnected = QStringLiteral("Device disconnected (simulated)");
 // What a failed write or feature report leaves as the handle's error.
 const QString kBrokenPipe = QStringLiteral("Broken pipe (simulated)");
+// What the bridge stalls on, with the reason.
+const QString kRefused = QStringLiteral("Broken pipe (simulated: %1)");
 
 QByteArray padded(QByteArray bytes, int size)
 {
@@ -111,6 +170,7 @@ void HidSimulatorBackend::resetLocked()
     writtenReports.clear();
     featureLog.clear();
     droppedUartBytes = 0;
+    uartPace = false;
     faults = Faults();
     calls.clear();
     misuses.clear();
@@ -206,6 +266,23 @@ bool HidSimulatorBackend::uartEnabled(const Bridge& bridge)
     return it != bridge.featureReports.end() && it->second.size() > 1 && it->second.at(1) == 1;
 }
 
+HidSimulatorBackend::Clock::duration HidSimulatorBackend::byteTime(const Bridge& bridge)
+{
+    quint32 baudRate = kDefaultBaudRate;
+    const auto it = bridge.featureReports.find(kReportUartConfig);
+    if (it != bridge.featureReports.end() && it->second.size() >= 5) {
+        const QByteArray& report = it->second;
+        const quint32 stored = quint32(quint8(report.at(1))) << 24
+            | quint32(quint8(report.at(2))) << 16 | quint32(quint8(report.at(3))) << 8
+            | quint32(quint8(report.at(4)));
+        if (stored > 0) {
+            baudRate = stored;
+        }
+    }
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(kBitsPerByte * 1000000000LL / baudRate));
+}
+
 void HidSimulatorBackend::setPluggedLocked(const QString& path, bool plugged)
 {
     for (Bridge& bridge : bridgeList) {
@@ -221,6 +298,8 @@ void HidSimulatorBackend::setPluggedLocked(const QString& path, bool plugged)
             bridge.featureReports[kReportUartEnable]
                 = defaultFeatureReport(bridge, kReportUartEnable);
             bridge.queuedFeatureReports.clear();
+            bridge.toDeviceIdleAt = Clock::time_point();
+            bridge.toHostIdleAt = Clock::time_point();
             continue;
         }
         for (auto& entry : handles) {
@@ -263,18 +342,48 @@ void HidSimulatorBackend::sendToHostLocked(
     }
     const int chunk = qBound(1, bytesPerReport, kMaxPayload);
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(delayMs);
-    int index = 0;
-    for (int offset = 0; offset < bytes.size(); offset += chunk, ++index) {
+    QList<QByteArray> reports;
+    // The payload bytes up to the end of each report.
+    QList<int> ends;
+    for (int offset = 0; offset < bytes.size(); offset += chunk) {
         const QByteArray payload = bytes.mid(offset, chunk);
         QByteArray report;
         report.append(char(payload.size()));
         report.append(payload);
-        const Clock::time_point due = start + std::chrono::milliseconds(qint64(pauseMs) * index);
-        for (hid_device* device : targets) {
-            if (delayMs <= 0 && pauseMs <= 0) {
-                deliverLocked(device, report);
+        reports.append(report);
+        ends.append(offset + payload.size());
+    }
+    const auto pause
+        = [pauseMs](int index) { return std::chrono::milliseconds(qint64(pauseMs) * index); };
+
+    // With the UART's pace a report is due when its last byte has come down the bridge's line;
+    // handles on one bridge share that line.
+    std::map<const Bridge*, QList<Clock::time_point>> pacedDue;
+    for (hid_device* device : targets) {
+        Bridge* bridge = uartPace ? findBridgeLocked(device->path) : nullptr;
+        if (bridge && !pacedDue.count(bridge)) {
+            const Clock::duration perByte = byteTime(*bridge);
+            const Clock::time_point lineStart = std::max(start, bridge->toHostIdleAt);
+            QList<Clock::time_point> due;
+            for (int i = 0; i < reports.size(); ++i) {
+                due.append(lineStart + perByte * ends.at(i) + pause(i));
+            }
+            if (!due.isEmpty()) {
+                bridge->toHostIdleAt = due.last();
+            }
+            pacedDue[bridge] = due;
+        }
+        for (int i = 0; i < reports.size(); ++i) {
+            ScheduledEvent event;
+            event.device = device;
+            event.generation = m_generation;
+            event.report = reports.at(i);
+            if (bridge) {
+                m_scheduled.emplace(pacedDue[bridge].at(i), event);
+            } else if (delayMs <= 0 && pauseMs <= 0) {
+                deliverLocked(device, reports.at(i));
             } else {
-                m_scheduled.emplace(due, ScheduledReport {device, report, m_generation});
+                m_scheduled.emplace(start + pause(i), event);
             }
         }
     }
@@ -294,12 +403,76 @@ void HidSimulatorBackend::schedulerLoop()
             m_scheduleChanged.wait_until(lock, first->first);
             continue;
         }
-        const ScheduledReport due = first->second;
+        const ScheduledEvent due = first->second;
         m_scheduled.erase(first);
-        if (due.generation == m_generation) {
+        if (due.generation != m_generation) {
+            continue;
+        }
+        if (!due.isFrame) {
             deliverLocked(due.device, due.report);
+            continue;
+        }
+        // Bytes still on the line are lost with an unplugged bridge.
+        const Bridge* bridge = findBridgeLocked(due.frame.path);
+        if (!bridge || !bridge->plugged) {
+            continue;
+        }
+        recordFrameLocked(due.frame);
+        if (due.frame.isValid) {
+            lock.unlock();
+            answer(due.device, due.frame, due.generation);
+            lock.lock();
         }
     }
+}
+
+void HidSimulatorBackend::recordFrameLocked(const HidSimulatorFrame& frame)
+{
+    frames.append(frame);
+    changed.notify_all();
+}
+
+QList<HidSimulatorFrame> HidSimulatorBackend::takeFramesLocked(
+    hid_device* device, int newBytes, Clock::time_point lineStart, Clock::duration perByte)
+{
+    QList<HidSimulatorFrame> complete;
+    // The buffer holds earlier bytes, then the new ones; consumed counts from its front.
+    const int earlier = device->uartBuffer.size() - newBytes;
+    int consumed = 0;
+    while (!device->uartBuffer.isEmpty()) {
+        const HidSimulatorFrameCodec::Result result
+            = HidSimulatorFrameCodec::decode(device->uartBuffer);
+        if (result.outcome == HidSimulatorFrameCodec::Outcome::Incomplete) {
+            break;
+        }
+        device->uartBuffer.remove(0, result.length);
+        consumed += result.length;
+        if (result.outcome == HidSimulatorFrameCodec::Outcome::NotAFrame) {
+            ++droppedUartBytes;
+            continue;
+        }
+        HidSimulatorFrame frame = result.frame;
+        frame.path = device->path;
+        if (!uartPace) {
+            frame.elapsedUs = elapsedUsLocked();
+            recordFrameLocked(frame);
+            if (frame.isValid) {
+                complete.append(frame);
+            }
+            continue;
+        }
+        const Clock::time_point arrival = lineStart + perByte * qMax(0, consumed - earlier);
+        frame.elapsedUs
+            = std::chrono::duration_cast<std::chrono::microseconds>(arrival - m_epoch).count();
+        ScheduledEvent event;
+        event.device = device;
+        event.generation = m_generation;
+        event.isFrame = true;
+        event.frame = frame;
+        m_scheduled.emplace(arrival, event);
+        m_scheduleChanged.notify_all();
+    }
+    return complete;
 }
 
 const wchar_t* HidSimulatorBackend::internLocked(const QString& text)
@@ -504,6 +677,13 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
         if (!handleLocked(device, "hid_write")) {
             return -1;
         }
+        if (length > 0 && (data[0] == 0 || data[0] > kMaxOutputReportId)) {
+            return refuseLocked(device,
+                QStringLiteral("Invalid argument (simulated: output report id %1, "
+                               "the bridge takes 1 to %2)")
+                    .arg(data[0])
+                    .arg(kMaxOutputReportId));
+        }
         if (device->writesInFlight > 0) {
             misuseLocked(QStringLiteral("two hid_write at once on one handle"));
         }
@@ -518,8 +698,10 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
     }
 
     QList<HidSimulatorFrame> complete;
+    quint64 generation = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        generation = m_generation;
         --device->writesInFlight;
         if (device->closed) {
             misuseLocked(QStringLiteral("hid_close during hid_write"));
@@ -552,42 +734,25 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
             return int(length);
         }
         device->uartBuffer.append(report.mid(1, count));
-        while (device->uartBuffer.byteLen() > 0) {
-            ZrqMessageGeneric message;
-            const int taken = decodeMessage(device->uartBuffer, &message);
-            if (taken < 0) {
-                break;
-            }
-            const QByteArray bytes = device->uartBuffer.byteArray().left(taken);
-            device->uartBuffer.setByteArray(device->uartBuffer.byteArray().mid(taken));
-            if (taken == 1 && !message.isValid()) {
-                ++droppedUartBytes;
-                continue;
-            }
-            HidSimulatorFrame frame;
-            frame.elapsedUs = elapsedUsLocked();
-            frame.path = device->path;
-            frame.bytes = bytes;
-            frame.startOfFrame = message.startOfFrame();
-            frame.numberOfBytes = message.numberOfBytes();
-            frame.commandType = message.commandType();
-            frame.operationCode = message.operationCode();
-            frame.data = message.data().byteArray();
-            frame.isValid = message.isValid();
-            frames.append(frame);
-            if (frame.isValid) {
-                complete.append(frame);
-            }
+        // With the UART's pace the bytes queue behind those still going out to the device.
+        Clock::time_point lineStart;
+        Clock::duration perByte {};
+        if (uartPace) {
+            perByte = byteTime(*bridge);
+            lineStart = std::max(Clock::now(), bridge->toDeviceIdleAt);
+            bridge->toDeviceIdleAt = lineStart + perByte * count;
         }
+        complete = takeFramesLocked(device, count, lineStart, perByte);
         changed.notify_all();
     }
     for (const HidSimulatorFrame& frame : complete) {
-        answer(device, frame);
+        answer(device, frame, generation);
     }
     return int(length);
 }
 
-void HidSimulatorBackend::answer(hid_device* device, const HidSimulatorFrame& request)
+void HidSimulatorBackend::answer(
+    hid_device* device, const HidSimulatorFrame& request, quint64 generation)
 {
     std::shared_ptr<HidSimulatorResponder> current;
     {
@@ -601,6 +766,10 @@ void HidSimulatorBackend::answer(hid_device* device, const HidSimulatorFrame& re
     }
 
     std::lock_guard<std::mutex> lock(mutex);
+    // A reset while the responder ran: the handle may be gone.
+    if (generation != m_generation) {
+        return;
+    }
     if (faults.noReply.take()) {
         return;
     }
@@ -644,6 +813,51 @@ HidSimulatorBackend::Bridge* HidSimulatorBackend::featureReportBridgeLocked(
     return bridge;
 }
 
+int HidSimulatorBackend::refuseLocked(hid_device* device, const QString& text)
+{
+    setErrorLocked(device, text);
+    return -1;
+}
+
+bool HidSimulatorBackend::acceptFeatureReportLocked(
+    hid_device* device, quint8 id, size_t length, bool send)
+{
+    const FeatureReportShape* shape = featureReportShape(id);
+    QString reason;
+    if (!shape) {
+        reason = QStringLiteral("the bridge has no feature report %1").arg(reportIdText(id));
+    } else if (send && shape->maxSendLength == 0) {
+        reason = QStringLiteral("feature report %1 cannot be sent").arg(reportIdText(id));
+    } else if (!send && shape->getLength == 0) {
+        reason = QStringLiteral("feature report %1 cannot be read").arg(reportIdText(id));
+    } else if (send
+        && (length < size_t(shape->minSendLength) || length > size_t(shape->maxSendLength))) {
+        const QString lengths = shape->minSendLength == shape->maxSendLength
+            ? QString::number(shape->maxSendLength)
+            : QStringLiteral("%1 to %2").arg(shape->minSendLength).arg(shape->maxSendLength);
+        reason = QStringLiteral("feature report %1 takes %2 bytes, not %3")
+                     .arg(reportIdText(id), lengths)
+                     .arg(length);
+    } else if (!send && length < size_t(shape->getLength)) {
+        reason = QStringLiteral("feature report %1 needs a buffer of %2 bytes, not %3")
+                     .arg(reportIdText(id))
+                     .arg(shape->getLength)
+                     .arg(length);
+    }
+    if (reason.isEmpty()) {
+        return true;
+    }
+    setErrorLocked(device, kRefused.arg(reason));
+    return false;
+}
+
+void HidSimulatorBackend::resetBridgeLocked(Bridge& bridge)
+{
+    const QString path = bridge.info.path;
+    setPluggedLocked(path, false);
+    setPluggedLocked(path, true);
+}
+
 int HidSimulatorBackend::sendFeatureReport(
     hid_device* device, const unsigned char* data, size_t length)
 {
@@ -655,24 +869,29 @@ int HidSimulatorBackend::sendFeatureReport(
     record.direction = HidSimulatorFeatureReport::Sent;
     record.path = device->path;
     record.bytes = QByteArray(reinterpret_cast<const char*>(data), int(length));
+    record.result = -1;
     Bridge* bridge = featureReportBridgeLocked(device, length);
-    if (!bridge) {
-        record.result = -1;
-    } else {
-        const quint8 id = data[0];
+    const quint8 id = length > 0 ? data[0] : 0;
+    if (bridge && acceptFeatureReportLocked(device, id, length, true)) {
         if ((faults.sendFeatureId < 0 || faults.sendFeatureId == id) && faults.sendFeature.take()) {
             record.result = faults.sendFeatureResult;
             setErrorLocked(device, record.result < 0 ? kBrokenPipe : QString());
         } else {
             record.result = int(length);
             setErrorLocked(device, QString());
-            if (id == kReportUartEnable) {
-                if (!faults.uartEnableIgnored && length >= 2) {
-                    bridge->featureReports[id] = record.bytes.left(2);
+            if (id == kReportReset) {
+                resetBridgeLocked(*bridge);
+            } else if (id == kReportUartEnable) {
+                if (!faults.uartEnableIgnored) {
+                    bridge->featureReports[id] = record.bytes;
                 }
-            } else if (id != kReportReset) {
-                // The bridge echoes what it was given.
-                bridge->featureReports[id] = record.bytes;
+            } else {
+                // A setting shorter than its report changes its leading bytes only.
+                QByteArray& stored = bridge->featureReports[id];
+                if (stored.size() < record.bytes.size()) {
+                    stored.resize(record.bytes.size());
+                }
+                stored.replace(0, record.bytes.size(), record.bytes);
             }
         }
     }
@@ -689,11 +908,10 @@ int HidSimulatorBackend::getFeatureReport(hid_device* device, unsigned char* dat
     HidSimulatorFeatureReport record;
     record.direction = HidSimulatorFeatureReport::Got;
     record.path = device->path;
+    record.result = -1;
     Bridge* bridge = featureReportBridgeLocked(device, length);
-    if (!bridge) {
-        record.result = -1;
-    } else {
-        const quint8 id = data[0];
+    const quint8 id = length > 0 ? data[0] : 0;
+    if (bridge && acceptFeatureReportLocked(device, id, length, false)) {
         QByteArray report;
         auto queued = bridge->queuedFeatureReports.find(id);
         if (queued != bridge->queuedFeatureReports.end() && !queued->second.empty()) {
@@ -704,12 +922,9 @@ int HidSimulatorBackend::getFeatureReport(hid_device* device, unsigned char* dat
         }
         if ((faults.getFeatureId < 0 || faults.getFeatureId == id) && faults.getFeature.take()) {
             setErrorLocked(device, kBrokenPipe);
-            record.result = -1;
         } else if (report.isEmpty()) {
-            setErrorLocked(device,
-                QStringLiteral("Invalid argument (simulated: no report %1)")
-                    .arg(id, 2, 16, QLatin1Char('0')));
-            record.result = -1;
+            setErrorLocked(
+                device, kRefused.arg(QStringLiteral("no report %1 set").arg(reportIdText(id))));
         } else {
             report[0] = char(id);
             record.result = int(qMin(length, size_t(report.size())));

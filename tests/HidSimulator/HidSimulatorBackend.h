@@ -3,8 +3,6 @@
 #include "HidSimulatorResponder.h"
 #include "HidSimulatorTypes.h"
 
-#include "QRawData.h"
-
 #include <hidapi.h>
 
 #include <QByteArray>
@@ -37,7 +35,7 @@ struct hid_device_
     const wchar_t* error = nullptr;
     std::deque<QByteArray> input;
     // UART bytes written and not yet taken as frames.
-    QRawData uartBuffer;
+    QByteArray uartBuffer;
 };
 
 // State and hidapi entry points of the simulator. One instance per process, never destroyed, so
@@ -53,6 +51,9 @@ public:
         bool plugged = true;
         std::map<quint8, QByteArray> featureReports;
         std::map<quint8, std::deque<QByteArray>> queuedFeatureReports;
+        // With the UART's pace: when the line to the device and the line from it fall idle.
+        Clock::time_point toDeviceIdleAt;
+        Clock::time_point toHostIdleAt;
     };
 
     struct CountedFault
@@ -135,16 +136,22 @@ public:
     QList<QByteArray> writtenReports;
     QList<HidSimulatorFeatureReport> featureLog;
     int droppedUartBytes = 0;
+    // Bytes take their time on the UART (10 bits each at the bridge's baud rate).
+    bool uartPace = false;
     Faults faults;
     QMap<QString, int> calls;
     QStringList misuses;
 
 private:
-    struct ScheduledReport
+    // Something due later: an input report for a handle, or (with the UART's pace) a frame
+    // whose last byte reaches the device.
+    struct ScheduledEvent
     {
-        hid_device* device;
+        hid_device* device = nullptr;
+        quint64 generation = 0;
         QByteArray report;
-        quint64 generation;
+        bool isFrame = false;
+        HidSimulatorFrame frame;
     };
 
     HidSimulatorBackend();
@@ -153,20 +160,36 @@ private:
     void misuseLocked(const QString& text);
     void setErrorLocked(hid_device* device, const QString& text);
     const wchar_t* internLocked(const QString& text);
-    void answer(hid_device* device, const HidSimulatorFrame& request);
+    void answer(hid_device* device, const HidSimulatorFrame& request, quint64 generation);
+    // Takes the whole frames out of the handle's UART bytes. Without the UART's pace they are
+    // recorded at once and returned for an answer; with it they are scheduled for the time their
+    // last byte reaches the device, the newBytes at the end of the buffer going out from
+    // lineStart one byte time apart.
+    QList<HidSimulatorFrame> takeFramesLocked(
+        hid_device* device, int newBytes, Clock::time_point lineStart, Clock::duration byteTime);
+    void recordFrameLocked(const HidSimulatorFrame& frame);
+    // One refused hidapi call: the handle's error text, and -1.
+    int refuseLocked(hid_device* device, const QString& text);
+    // Checks a feature report call against the reports the bridge has; false with the handle's
+    // error set when it would refuse it.
+    bool acceptFeatureReportLocked(hid_device* device, quint8 id, size_t length, bool send);
+    // The bridge's reset report: it leaves the bus and comes back.
+    void resetBridgeLocked(Bridge& bridge);
     // The bridge behind a feature report call, or null with the handle's error set when the
     // device is gone or the report has no id byte.
     Bridge* featureReportBridgeLocked(hid_device* device, size_t length);
     void schedulerLoop();
     static QByteArray defaultFeatureReport(const Bridge& bridge, quint8 reportId);
     static bool uartEnabled(const Bridge& bridge);
+    // The time one byte takes on the bridge's UART: 10 bits at its stored baud rate.
+    static Clock::duration byteTime(const Bridge& bridge);
 
     const wchar_t* m_globalError = nullptr;
     std::set<std::wstring> m_errorTexts;
     Clock::time_point m_epoch;
     // Serialises the responder, which runs without the main lock.
     std::mutex m_responderMutex;
-    std::multimap<Clock::time_point, ScheduledReport> m_scheduled;
+    std::multimap<Clock::time_point, ScheduledEvent> m_scheduled;
     std::condition_variable m_scheduleChanged;
     quint64 m_generation = 0;
     std::thread m_scheduler;

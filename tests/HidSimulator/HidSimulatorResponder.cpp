@@ -1,31 +1,30 @@
 #include "HidSimulatorResponder.h"
 
-#include "ZrqMessageGeneric.h"
-#include "ZrqProtocolCodec.h"
-#include "ZrqProtocolVocabulary.h"
+#include "HidSimulatorFrameCodec.h"
+
+namespace {
+// Command type bits: write (bit 0), sent by the device (bit 7), refused (bit 6).
+constexpr quint8 kWriteBit = 0x01;
+constexpr quint8 kAckRead = 0x80;
+constexpr quint8 kNackRead = 0xC0;
+} // namespace
 
 HidSimulatorResponder::~HidSimulatorResponder() = default;
 
 QByteArray HidSimulatorResponder::encodeFrame(
     quint8 commandType, quint8 operationCode, const QByteArray& data)
 {
-    ZrqMessageGeneric message;
-    message.setStartOfFrame(kZrqStartOfFrame);
-    message.setCommandType(commandType);
-    message.setOperationCode(operationCode);
-    message.setData(QRawData(data, 0));
-    message.setNumberOfBytes(quint16(data.size() + 2));
-    return encodeMessage(message).byteArray();
+    return HidSimulatorFrameCodec::encode(commandType, operationCode, data);
 }
 
 QByteArray HidSimulatorResponder::ackFor(const HidSimulatorFrame& request, const QByteArray& data)
 {
-    return encodeFrame(quint8(kZrqCommandAckRead | (request.commandType & kZrqCommandWrite)),
-        request.operationCode, data);
+    return encodeFrame(
+        quint8(kAckRead | (request.commandType & kWriteBit)), request.operationCode, data);
 }
 
 QByteArray HidSimulatorResponder::nackFor(const HidSimulatorFrame& request)
 {
-    return encodeFrame(quint8(kZrqCommandNackRead | (request.commandType & kZrqCommandWrite)),
-        request.operationCode, request.data.left(1));
+    return encodeFrame(quint8(kNackRead | (request.commandType & kWriteBit)), request.operationCode,
+        request.data.left(1));
 }

@@ -14,7 +14,8 @@ class HIDSIMULATOR_EXPORT HidSimulatorResponder
 public:
     virtual ~HidSimulatorResponder();
 
-    // Runs on the thread whose hid_write completed the frame, one call at a time, without the
+    // Runs on the thread whose hid_write completed the frame (with the UART's pace, on the
+    // simulator's own thread when the frame reaches the device), one call at a time, without the
     // simulator's lock held: it may call HidSimulator (but not setResponder). Returns the frames
     // to send back, in order; an empty list sends nothing.
     virtual QList<QByteArray> respond(const HidSimulatorFrame& request) = 0;

@@ -2,35 +2,26 @@
 
 #include "UsbHidUartListener_Desktop.h"
 
-#include "QLoggerManager.h"
+#include "ZrqLinkLog.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
 
 namespace {
-const QString kModule = QStringLiteral("UsbHidUart");
+const ZrqLinkLog kLog(QStringLiteral("UsbHidUart"));
 constexpr int kReportSize = 64;
 // Byte 0 of an output report counts the UART bytes, so a report carries at most 63.
 constexpr int kMaxPayload = kReportSize - 1;
 constexpr unsigned char kReportUartEnable = 0x41;
 // hidapi's ending of its error text when an enumeration simply matches nothing.
 const QString kNothingFoundSuffix = QStringLiteral("found in the system.");
-
-void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
 } // namespace
-
-#define UART_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
 
 UsbHidUart::UsbHidUart(QObject* parent) : QObject(parent)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination("", kModule, QLogger::LogLevel(-1), "",
-        QLogger::LogMode(-1), QLogger::LogFileDisplay(-1), QLogger::LogMessageDisplays());
-    UART_LOG(Debug, QStringLiteral("Logger created"));
+    kLog.addDestination();
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Logger created"));
 }
 
 UsbHidUart::~UsbHidUart()
@@ -41,14 +32,14 @@ UsbHidUart::~UsbHidUart()
 
 bool UsbHidUart::initialize(quint16 vid, quint16 pid)
 {
-    UART_LOG(Debug, QStringLiteral("Initializing"));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Initializing"));
     QMutexLocker listenerLock(&m_listenerMutex);
     QMutexLocker lock(&m_handleMutex);
     if (m_handle) {
-        UART_LOG(Warning, QStringLiteral("Device already initialized"));
+        ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Device already initialized"));
         return true;
     }
-    UART_LOG(Debug, QStringLiteral("Opening device"));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Opening device"));
     m_handle = hid_open(vid, pid, nullptr);
     if (!m_handle) {
         logHidError(nullptr, "HID open error");
@@ -57,30 +48,29 @@ bool UsbHidUart::initialize(quint16 vid, quint16 pid)
     // Reads block until a report arrives or their time-out passes.
     hid_set_nonblocking(m_handle, 0);
 
-    UART_LOG(Info, QStringLiteral("Enabling UART"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Enabling UART"));
     if (!setUartEnable(true)) {
-        UART_LOG(Error, QStringLiteral("Error enabling uart"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error enabling uart"));
         hid_close(m_handle);
         m_handle = nullptr;
         return false;
     }
 
     if (m_listener || m_listenerThread) {
-        UART_LOG(Error, QStringLiteral("Listener thread is running"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Listener thread is running"));
         return true;
     }
-    UART_LOG(Debug, QStringLiteral("Initializing listener with device"));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Initializing listener with device"));
     m_listener = new UsbHidUartListener_Desktop(m_handle);
     m_listenerThread = new QThread;
     m_listener->moveToThread(m_listenerThread);
     connect(m_listenerThread, &QThread::started, m_listener, &UsbHidUartListener_Desktop::listen);
     connect(m_listener, &UsbHidUartListener_Desktop::readyRead, this, &UsbHidUart::onReadyRead);
-    connect(m_listener, &UsbHidUartListener_Desktop::error, this, &UsbHidUart::onListenerError);
     connect(
         m_listener, &UsbHidUartListener_Desktop::finished, this, &UsbHidUart::onListenerFinished);
     connect(m_listener, &UsbHidUartListener_Desktop::finished, m_listenerThread, &QThread::quit);
 
-    UART_LOG(Debug, QStringLiteral("Starting listener"));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Starting listener"));
     m_listenerThread->start();
     return true;
 }
@@ -93,20 +83,20 @@ bool UsbHidUart::isOpen() const
 
 void UsbHidUart::close()
 {
-    UART_LOG(Info, QStringLiteral("Destroy listener"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Destroy listener"));
     QMutexLocker listenerLock(&m_listenerMutex);
     // The listener reads through the handle: it must be stopped before the handle goes.
     if (m_listenerThread) {
         if (m_listenerThread->isRunning()) {
             if (m_listener) {
-                UART_LOG(Info, QStringLiteral("Stopping listener"));
+                ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Stopping listener"));
                 m_listener->stop();
             }
-            UART_LOG(Info, QStringLiteral("Quit thread"));
+            ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Quit thread"));
             m_listenerThread->quit();
-            UART_LOG(Info, QStringLiteral("Waiting listener thread stop"));
+            ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Waiting listener thread stop"));
             m_listenerThread->wait();
-            UART_LOG(Info, QStringLiteral("Listener thread stopped"));
+            ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Listener thread stopped"));
         } else {
             // Ended after a failed read; let it finish leaving before it is deleted.
             m_listenerThread->wait();
@@ -126,12 +116,12 @@ void UsbHidUart::close()
 
     QMutexLocker lock(&m_handleMutex);
     if (m_handle) {
-        UART_LOG(Debug, QStringLiteral("Close device"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Close device"));
         hid_close(m_handle);
-        UART_LOG(Debug, QStringLiteral("Device closed"));
+        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Device closed"));
         m_handle = nullptr;
     } else {
-        UART_LOG(Trace, QStringLiteral("Device already closed"));
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Device already closed"));
     }
 }
 
@@ -147,6 +137,10 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
     if (remaining <= 0) {
         return 0;
     }
+    // The whole frame is known here, so its PIN is hidden whichever report carries it; built
+    // once, and only when the report lines are logged.
+    const bool logReports = kLog.passes(QLogger::Trace);
+    const QString redacted = logReports ? redactedFrameHex(data) : QString();
     QElapsedTimer timer;
     timer.start();
     do {
@@ -156,16 +150,17 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
         for (int i = 0; i < n; ++i) {
             report.setAt(1 + i, data.at(sent + i));
         }
-        // The whole frame is known here, so its PIN is hidden whichever report carries it.
-        UART_LOG(Trace,
-            QStringLiteral("--> [%1%2]")
-                .arg(report.getRange(0, 1).hexString(),
-                    redactedFrameHex(data).mid(2 * sent, 2 * n)));
+        if (logReports) {
+            kLog.write(QLogger::Trace,
+                QStringLiteral("--> [%1%2]")
+                    .arg(report.getRange(0, 1).hexString(), redacted.mid(2 * sent, 2 * n)),
+                __FUNCTION__, __FILE__, __LINE__);
+        }
         const int result = hid_write(m_handle,
             reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
             size_t(kReportSize));
         if (result < n + 1) {
-            UART_LOG(Error,
+            ZRQ_LINK_LOG(kLog, Error,
                 QStringLiteral("Error writing: %1 bytes written on %2 bytes to write")
                     .arg(result)
                     .arg(n + 1));
@@ -178,7 +173,7 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
         sent += n;
         remaining -= n;
     } while (remaining > 0 && timer.elapsed() < timeoutMs);
-    UART_LOG(Trace, QStringLiteral("Write done"));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Write done"));
     return sent;
 }
 
@@ -195,13 +190,19 @@ int UsbHidUart::read(QRawData& out)
         return 0;
     }
     out = m_listener->read();
-    UART_LOG(Trace, QStringLiteral("<-- %1").arg(redactedFrameHex(out, &m_readRedaction)));
+    if (kLog.passes(QLogger::Trace)) {
+        kLog.write(QLogger::Trace,
+            QStringLiteral("<-- %1").arg(redactedFrameHex(out, &m_readRedaction)), __FUNCTION__,
+            __FILE__, __LINE__);
+    } else {
+        followRedaction(out, &m_readRedaction);
+    }
     return out.byteLen();
 }
 
 bool UsbHidUart::checkIsConnected(QList<QPair<quint16, quint16>>& found, quint16 vid, quint16 pid)
 {
-    UART_LOG(Debug,
+    ZRQ_LINK_LOG(kLog, Debug,
         QStringLiteral("Enumerating vid[%1], pid[%2]")
             .arg(vid, 4, 16, QLatin1Char('0'))
             .arg(pid, 4, 16, QLatin1Char('0')));
@@ -214,11 +215,11 @@ bool UsbHidUart::checkIsConnected(QList<QPair<quint16, quint16>>& found, quint16
         const wchar_t* text = hid_error(nullptr);
         const QString message = text ? QString::fromWCharArray(text) : QString();
         if (!message.isEmpty() && !message.endsWith(kNothingFoundSuffix)) {
-            UART_LOG(Error, QStringLiteral("HID enumerate error: %1").arg(message));
+            ZRQ_LINK_LOG(kLog, Error, QStringLiteral("HID enumerate error: %1").arg(message));
         }
     }
     hid_free_enumeration(devices);
-    UART_LOG(Debug, QStringLiteral("End: %1 device(s) connected.").arg(found.size()));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("End: %1 device(s) connected.").arg(found.size()));
     return result;
 }
 
@@ -232,7 +233,7 @@ bool UsbHidUart::setUartEnable(bool enable)
     QRawData report;
     report.append(kReportUartEnable);
     report.append(static_cast<unsigned char>(enable ? 1 : 0));
-    UART_LOG(Info, QStringLiteral("--> %1").arg(report.hexString()));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("--> %1").arg(report.hexString()));
     const int result = hid_send_feature_report(m_handle,
         reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
         size_t(report.byteLen()));
@@ -244,7 +245,7 @@ bool UsbHidUart::setUartEnable(bool enable)
     if (getUartEnable() != enable) {
         return false;
     }
-    UART_LOG(Debug, QStringLiteral("Done"));
+    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Done"));
     return true;
 }
 
@@ -266,7 +267,7 @@ bool UsbHidUart::getUartEnable()
         return false;
     }
     report.setByteArray(buffer);
-    UART_LOG(Info, QStringLiteral("<-- %1").arg(report.hexString()));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("<-- %1").arg(report.hexString()));
     return report.at(1) == 1;
 }
 
@@ -276,17 +277,15 @@ void UsbHidUart::logHidError(hid_device* device, const char* context)
     if (!text) {
         return;
     }
-    logLine(QLogger::Error,
+    ZRQ_LINK_LOG_AT(kLog, QLogger::Error,
         QStringLiteral("%1: %2").arg(QString::fromLatin1(context), QString::fromWCharArray(text)),
-        "logHidError", __LINE__);
+        "logHidError");
 }
 
 void UsbHidUart::onReadyRead()
 {
     emit readyRead();
 }
-
-void UsbHidUart::onListenerError() { }
 
 void UsbHidUart::onListenerFinished()
 {

@@ -75,7 +75,6 @@ signals:
 
 public slots:
     void onReadyRead();
-    void onListenerError();
     void close();
     void onListenerFinished();
 

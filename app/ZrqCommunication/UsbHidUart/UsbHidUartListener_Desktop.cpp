@@ -1,29 +1,34 @@
 #include "UsbHidUartListener_Desktop.h"
 
-#include "QLoggerManager.h"
+#include "ZrqLinkLog.h"
 
 #include <QMutexLocker>
 
 namespace {
-const QString kModule = QStringLiteral("UsbHidUartListener_Desktop");
+const ZrqLinkLog kLog(QStringLiteral("UsbHidUartListener_Desktop"));
 constexpr int kReportSize = 64;
+// Byte 0 counts the UART bytes that follow it in the report.
+constexpr int kMaxPayload = kReportSize - 1;
 // Bounds how long stopping the listener takes.
 constexpr int kReadTimeoutMs = 1000;
 
-void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
+// The UART bytes a report carries: its count byte, believed only as far as the bytes read reach.
+// A count of 0 or above 63 carries none.
+int payloadOf(const QByteArray& report)
 {
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+    if (report.isEmpty())
+        return 0;
+    const int count = quint8(report.at(0));
+    if (count == 0 || count > kMaxPayload)
+        return 0;
+    return qMin(count, report.size() - 1);
 }
 } // namespace
-
-#define LISTENER_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
 
 UsbHidUartListener_Desktop::UsbHidUartListener_Desktop(hid_device* device, QObject* parent)
     : QObject(parent), m_device(device)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination("", kModule, QLogger::Error, "",
-        QLogger::LogMode(-1), QLogger::LogFileDisplay(-1), QLogger::LogMessageDisplays());
+    kLog.addDestination(QLogger::Error);
 }
 
 UsbHidUartListener_Desktop::~UsbHidUartListener_Desktop()
@@ -42,7 +47,7 @@ void UsbHidUartListener_Desktop::storeAlive(bool alive)
     if (m_alive == alive) {
         return;
     }
-    LISTENER_LOG(Info, alive ? QStringLiteral("Enabling") : QStringLiteral("Stopping"));
+    ZRQ_LINK_LOG(kLog, Info, alive ? QStringLiteral("Enabling") : QStringLiteral("Stopping"));
     m_alive = alive;
 }
 
@@ -67,7 +72,7 @@ void UsbHidUartListener_Desktop::stop()
 
 void UsbHidUartListener_Desktop::listen()
 {
-    LISTENER_LOG(Info, QStringLiteral("Started"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Started"));
     {
         QMutexLocker lock(&m_mutex);
         if (!m_stopRequested) {
@@ -75,36 +80,40 @@ void UsbHidUartListener_Desktop::listen()
         }
     }
     while (isAlive()) {
-        LISTENER_LOG(Trace, QStringLiteral("Listening"));
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Listening"));
         QByteArray buffer(kReportSize, '\0');
         const int result = hid_read_timeout(m_device,
             reinterpret_cast<unsigned char*>(buffer.data()), size_t(buffer.size()), kReadTimeoutMs);
         if (result < 0) {
-            LISTENER_LOG(Error, QStringLiteral("Device disconnected, returned %1").arg(result));
+            ZRQ_LINK_LOG(
+                kLog, Error, QStringLiteral("Device disconnected, returned %1").arg(result));
             const wchar_t* text = hid_error(m_device);
             if (text) {
-                LISTENER_LOG(
-                    Error, QStringLiteral("HID read error: %2").arg(QString::fromWCharArray(text)));
+                ZRQ_LINK_LOG(kLog, Error,
+                    QStringLiteral("HID read error: %2").arg(QString::fromWCharArray(text)));
             }
             setIsAlive(false);
         } else if (result > 1) {
-            enqueueReport(buffer);
-            LISTENER_LOG(Trace, QStringLiteral("Data arrived"));
-            emit readyRead();
+            // Only what was read: the rest of the buffer is no part of the report. A report
+            // without UART bytes is not kept, so such reports cannot pile up in the queue.
+            buffer.truncate(result);
+            if (payloadOf(buffer) > 0) {
+                enqueueReport(buffer);
+                ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Data arrived"));
+                emit readyRead();
+            }
         }
     }
-    LISTENER_LOG(Info, QStringLiteral("Exiting from listening loop"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Exiting from listening loop"));
     emit finished();
-    LISTENER_LOG(Info, QStringLiteral("Exited"));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Exited"));
 }
 
 void UsbHidUartListener_Desktop::enqueueReport(const QByteArray& report)
 {
     QMutexLocker lock(&m_mutex);
     m_queue.append(report);
-    if (!report.isEmpty()) {
-        m_pendingBytes += quint8(report.at(0));
-    }
+    m_pendingBytes += payloadOf(report);
 }
 
 QRawData UsbHidUartListener_Desktop::dequeueReport()
@@ -114,19 +123,21 @@ QRawData UsbHidUartListener_Desktop::dequeueReport()
         return QRawData();
     }
     const QByteArray report = m_queue.takeFirst();
-    // Byte 0 counts the payload, which continues the device's byte stream.
-    const int payload = report.isEmpty() ? 0 : qMin(int(quint8(report.at(0))), report.size() - 1);
-    LISTENER_LOG(Info,
-        QStringLiteral("<-- [%1%2%3]")
-            .arg(QRawData(report, 0, qMin(1, report.size())).hexString(),
-                redactedFrameHex(QRawData(report, 1, payload), &m_reportRedaction),
-                QRawData(report, 1 + payload).hexString()));
-    if (report.isEmpty()) {
-        return QRawData();
+    // The payload continues the device's byte stream.
+    const int payload = payloadOf(report);
+    const QRawData bytes(report, 1, payload);
+    if (kLog.passes(QLogger::Info)) {
+        kLog.write(QLogger::Info,
+            QStringLiteral("<-- [%1%2%3]")
+                .arg(QRawData(report, 0, qMin(1, report.size())).hexString(),
+                    redactedFrameHex(bytes, &m_reportRedaction),
+                    QRawData(report, 1 + payload).hexString()),
+            __FUNCTION__, __FILE__, __LINE__);
+    } else {
+        followRedaction(bytes, &m_reportRedaction);
     }
-    const int count = quint8(report.at(0));
-    m_pendingBytes -= count;
-    return QRawData(report, 1, count);
+    m_pendingBytes -= payload;
+    return bytes;
 }
 
 QRawData UsbHidUartListener_Desktop::read()
@@ -135,6 +146,12 @@ QRawData UsbHidUartListener_Desktop::read()
     while (pendingBytes() > 0) {
         bytes.append(dequeueReport());
     }
-    LISTENER_LOG(Debug, QStringLiteral("<-- %1").arg(redactedFrameHex(bytes, &m_readRedaction)));
+    if (kLog.passes(QLogger::Debug)) {
+        kLog.write(QLogger::Debug,
+            QStringLiteral("<-- %1").arg(redactedFrameHex(bytes, &m_readRedaction)), __FUNCTION__,
+            __FILE__, __LINE__);
+    } else {
+        followRedaction(bytes, &m_readRedaction);
+    }
     return bytes;
 }

@@ -2,12 +2,12 @@
 
 #include "SilabChipInfo.h"
 
-#include "QLoggerManager.h"
+#include "ZrqLinkLog.h"
 
 #include <QMutexLocker>
 
 namespace {
-const QString kModule = QStringLiteral("UsbHidUart");
+const ZrqLinkLog kLog(QStringLiteral("UsbHidUart"));
 constexpr int kReportSize = 64;
 
 constexpr unsigned char kReportReset = 0x40;
@@ -29,6 +29,11 @@ constexpr int kUartConfigLength = 9;
 constexpr int kUsbConfigLength = 11;
 constexpr int kPinConfigLength = 20;
 constexpr int kShortReportLength = 3;
+// What the reports hold after their id: the pin configuration, the lock bytes, and the release
+// version between the fixed fields of the USB configuration.
+constexpr int kMaxPinConfiguration = kPinConfigLength - 1;
+constexpr int kMaxLockBytes = kShortReportLength - 1;
+constexpr int kMaxReleaseVersion = 2;
 constexpr unsigned char kStringDescriptorType = 0x03;
 // String bytes in the first report after id, length and type, and in the second after its id.
 constexpr int kStringBytesFirst = kReportSize - 3;
@@ -40,11 +45,22 @@ constexpr int kMaxParameters = kReportSize - 3;
 constexpr int kOtpFirstBlock = kReportSize - 4;
 constexpr int kOtpBlock = kReportSize - 2;
 constexpr int kMaxOtpLength = 0xFFFF;
+// The OTP area holds the configuration behind its 16-bit total length, so reading it takes at
+// most this many blocks.
+constexpr int kMaxOtpBlocks = (2 + kMaxOtpLength + kOtpBlock - 1) / kOtpBlock;
 
-void logLine(QLogger::LogLevel level, const QString& message, const char* function, int line)
+// Refuses, with an error line, caller's bytes that the report cannot hold.
+bool fitsReport(const QRawData& data, int capacity, const QString& what, const char* function)
 {
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+    if (data.byteLen() <= capacity)
+        return true;
+    ZRQ_LINK_LOG_AT(kLog, QLogger::Error,
+        QStringLiteral("%1 too long: %2 bytes, at most %3")
+            .arg(what)
+            .arg(data.byteLen())
+            .arg(capacity),
+        function);
+    return false;
 }
 
 // Missing bytes read as 0, so a record holding short fields still gives a whole report.
@@ -68,8 +84,6 @@ void copyInto(QRawData& report, int at, const QRawData& bytes, int from, int cou
 }
 } // namespace
 
-#define UART_LOG(level, message) logLine(QLogger::level, message, __FUNCTION__, __LINE__)
-
 bool UsbHidUart::getFeatureReport(QRawData& report, const char* function, const char* context)
 {
     QMutexLocker lock(&m_handleMutex);
@@ -86,7 +100,8 @@ bool UsbHidUart::getFeatureReport(QRawData& report, const char* function, const 
         return false;
     }
     report.setByteArray(buffer);
-    logLine(QLogger::Trace, QStringLiteral("<-- %1").arg(report.hexString()), function, __LINE__);
+    ZRQ_LINK_LOG_AT(
+        kLog, QLogger::Trace, QStringLiteral("<-- %1").arg(report.hexString()), function);
     return true;
 }
 
@@ -99,7 +114,7 @@ bool UsbHidUart::sendFeatureReport(const QRawData& report, const char* function,
         return false;
     }
     if (logBytes) {
-        logLine(logLevel, QStringLiteral("--> %1").arg(report.hexString()), function, __LINE__);
+        ZRQ_LINK_LOG_AT(kLog, logLevel, QStringLiteral("--> %1").arg(report.hexString()), function);
     }
     const int result = hid_send_feature_report(m_handle,
         reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
@@ -134,12 +149,12 @@ bool UsbHidUart::setUartConfig(
     report.append(static_cast<unsigned char>(flowControl));
     report.append(static_cast<unsigned char>(dataBits));
     report.append(static_cast<unsigned char>(stopBits));
-    UART_LOG(Info, QStringLiteral("--> %1").arg(report.hexString()));
+    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("--> %1").arg(report.hexString()));
     const int sent = hid_send_feature_report(m_handle,
         reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
         size_t(report.byteLen()));
     if (sent < kUartConfigLength) {
-        UART_LOG(Error, QStringLiteral("--> error on hid_send_feature_report:"));
+        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("--> error on hid_send_feature_report:"));
         logHidError(m_handle, "HID send feature report (setUartConfig) error");
         emit error();
         return false;
@@ -149,13 +164,13 @@ bool UsbHidUart::setUartConfig(
     const int got = hid_get_feature_report(
         m_handle, reinterpret_cast<unsigned char*>(buffer.data()), size_t(buffer.size()));
     if (got < 0) {
-        UART_LOG(Warning, QStringLiteral("--> error on hid_get_feature_report:"));
+        ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("--> error on hid_get_feature_report:"));
         logHidError(m_handle, "HID get feature report (setUartConfig) error");
         emit error();
         return false;
     }
     const QRawData readBack(buffer, 0, got);
-    UART_LOG(Trace, QStringLiteral("<-- %1").arg(readBack.hexString()));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("<-- %1").arg(readBack.hexString()));
     if (readBack.byteLen() < kUartConfigLength) {
         return false;
     }
@@ -166,6 +181,10 @@ bool UsbHidUart::setUartConfig(
 
 bool UsbHidUart::setUsbConfiguration(const SilabChipInfo& info)
 {
+    if (!fitsReport(info.releaseVersion(), kMaxReleaseVersion, QStringLiteral("Release version"),
+            __FUNCTION__)) {
+        return false;
+    }
     // The record keeps the ids most significant byte first, the report least significant first.
     QRawData report;
     report.append(kReportUsbConfig);
@@ -237,12 +256,7 @@ bool UsbHidUart::setString(quint8 firstReportId, bool twoReports, const QString&
     QRawData bytes(terminated.size() * 2);
     bytes.setUnicodeStringVal(0, bytes.byteLen(), terminated);
     const int capacity = twoReports ? kStringBytesFirst + kStringBytesSecond : kStringBytesFirst;
-    if (bytes.byteLen() > capacity) {
-        logLine(QLogger::Error,
-            QStringLiteral("String too long: %1 bytes, at most %2")
-                .arg(bytes.byteLen())
-                .arg(capacity),
-            function, __LINE__);
+    if (!fitsReport(bytes, capacity, QStringLiteral("String"), function)) {
         return false;
     }
 
@@ -315,6 +329,10 @@ QRawData UsbHidUart::getPinConfiguration()
 
 bool UsbHidUart::setPinConfiguration(const QRawData& configuration)
 {
+    if (!fitsReport(configuration, kMaxPinConfiguration, QStringLiteral("Pin configuration"),
+            __FUNCTION__)) {
+        return false;
+    }
     QRawData report;
     report.append(kReportPinConfig);
     report.append(configuration);
@@ -333,6 +351,9 @@ QRawData UsbHidUart::getLockByte()
 
 bool UsbHidUart::setLockByte(const QRawData& lockBytes)
 {
+    if (!fitsReport(lockBytes, kMaxLockBytes, QStringLiteral("Lock bytes"), __FUNCTION__)) {
+        return false;
+    }
     QRawData report;
     report.append(kReportLockByte);
     report.append(lockBytes);
@@ -369,7 +390,7 @@ bool UsbHidUart::setBootConfigurationIndex(quint8 index)
 bool UsbHidUart::setParameterForNextGet(quint8 reportId, const QByteArray& parameters)
 {
     if (parameters.size() > kMaxParameters) {
-        UART_LOG(Error,
+        ZRQ_LINK_LOG(kLog, Error,
             QStringLiteral("Too many parameters: %1, at most %2")
                 .arg(parameters.size())
                 .arg(kMaxParameters));
@@ -388,7 +409,7 @@ bool UsbHidUart::createOTPConfiguration(const QRawData& configuration)
     const int total = configuration.byteLen();
     // The total travels as a 16-bit field.
     if (total > kMaxOtpLength) {
-        UART_LOG(Error,
+        ZRQ_LINK_LOG(kLog, Error,
             QStringLiteral("Configuration too long: %1 bytes, at most %2")
                 .arg(total)
                 .arg(kMaxOtpLength));
@@ -430,7 +451,15 @@ QRawData UsbHidUart::getOTPConfiguration(quint8 index, bool& success)
         return QRawData();
     }
     QRawData result;
-    for (;;) {
+    // A bridge that keeps answering full blocks would hold the handle, and every UART write
+    // with it, for ever: no more blocks than the OTP area holds.
+    for (int blocks = 0;; ++blocks) {
+        if (blocks == kMaxOtpBlocks) {
+            ZRQ_LINK_LOG(kLog, Error,
+                QStringLiteral("OTP configuration longer than the OTP area: %1 blocks read")
+                    .arg(blocks));
+            return QRawData();
+        }
         QRawData block = reportOf(kReportOtpBlock, kReportSize);
         if (!getFeatureReport(
                 block, __FUNCTION__, "HID get feature report (getOTPConfiguration) error")) {
@@ -449,6 +478,6 @@ QRawData UsbHidUart::getOTPConfiguration(quint8 index, bool& success)
     if (result.byteLen() > 2) {
         result = result.getRange(2, -1);
     }
-    UART_LOG(Trace, QStringLiteral("Otp configuration is %1").arg(result.hexString()));
+    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Otp configuration is %1").arg(result.hexString()));
     return result;
 }

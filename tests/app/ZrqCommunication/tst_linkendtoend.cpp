@@ -1,11 +1,12 @@
 #include "HidSimulator.h"
 #include "LinkFixture.h"
+#include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
-#include "QuilTypes.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
+#include "ZrqProtocolTypes.h"
 #include "ZrqRequest.h"
 #include "ZrqRequestProcessor.h"
 
@@ -31,7 +32,7 @@ QByteArray outputReport(const QByteArray& frame)
 
 } // namespace
 
-class tst_LinkEndToEnd : public QObject
+class tst_LinkEndToEnd : public LinkTestBase
 {
     Q_OBJECT
 
@@ -50,14 +51,14 @@ void tst_LinkEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QStandardPaths::setTestModeEnabled(true);
-    QuilTypes::registerTypes();
+    ZrqProtocolTypes::registerTypes();
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_dir.path());
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("link"));
 }
 
 void tst_LinkEndToEnd::init()
 {
-    HidSimulator::reset();
+    LinkTestBase::init();
     // Closing the link waits for the listener's blocked read; keep that short.
     HidSimulator::setReadTimeoutCap(20);
 }
@@ -72,6 +73,8 @@ void tst_LinkEndToEnd::gainsWriteTravelsAsExactFrameAndCompletesOnAck()
     LinkFixture link;
     QVERIFY(link.connectDevice());
     HidSimulator::clearReceivedFrames();
+    // Request and Ack take their time on the bridge's UART, as on the device.
+    HidSimulator::setUartPace(true);
 
     // What the gains group does for a change of the three output gains.
     auto* request = new ZrqRequest;

@@ -1,12 +1,15 @@
 #include "HidSimulator.h"
+#include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
-#include "QuilTypes.h"
+#include "UsbHidUart.h"
+#include "ZrqLinkLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolCodec.h"
+#include "ZrqProtocolTypes.h"
 #include "ZrqProtocolVocabulary.h"
 
 #include <QDir>
@@ -73,7 +76,7 @@ QStringList receiveBufferBytes(const QString& log)
 
 } // namespace
 
-class tst_ZrqLogRedaction : public QObject
+class tst_ZrqLogRedaction : public LinkTestBase
 {
     Q_OBJECT
 
@@ -87,6 +90,8 @@ private slots:
     void stateStartedMidStreamHidesNoLess();
     void messageDataKeepsSelectorAndLengthOnly_data();
     void messageDataKeepsSelectorAndLengthOnly();
+    void linkLogBuildsTextOnlyForRecordsThatPass();
+    void pinStaysHiddenWhenLoggingStartsMidFrame();
     void pinOfReplySplitByParserHidesInMonitorLog();
 
 private:
@@ -97,7 +102,7 @@ void tst_ZrqLogRedaction::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QStandardPaths::setTestModeEnabled(true);
-    QuilTypes::registerTypes();
+    ZrqProtocolTypes::registerTypes();
     QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
     logger->setDefaultFileDestinationFolder(m_dir.path());
     logger->setDefaultFileDestination(QStringLiteral("redaction"));
@@ -214,6 +219,91 @@ void tst_ZrqLogRedaction::messageDataKeepsSelectorAndLengthOnly()
     QFETCH(QString, printable);
     QCOMPARE(redactedDataHex(operationCode, data, from, count), hex);
     QCOMPARE(redactedDataPrintable(operationCode, data, from, count), printable);
+}
+
+void tst_ZrqLogRedaction::linkLogBuildsTextOnlyForRecordsThatPass()
+{
+    const ZrqLinkLog log(QStringLiteral("LinkLogProbe"));
+    log.addDestination(QLogger::Warning);
+    int built = 0;
+    const auto text = [&built] {
+        ++built;
+        return QStringLiteral("probe");
+    };
+    ZRQ_LINK_LOG(log, Debug, text());
+    QCOMPARE(built, 0);
+    ZRQ_LINK_LOG(log, Error, text());
+    QCOMPARE(built, 1);
+    QVERIFY(!log.passes(QLogger::Info));
+    QVERIFY(log.passes(QLogger::Warning));
+    // The logger keeps the records of a module until its destination is added.
+    const ZrqLinkLog later(QStringLiteral("LinkLogProbeWithoutDestination"));
+    QVERIFY(later.passes(QLogger::Trace));
+    QVERIFY(!later.passes(QLogger::Trace, false));
+}
+
+// Lines filtered out by their level still follow the stream: a PIN whose frame began while the
+// link logged only warnings stays hidden once the level is lowered to trace.
+void tst_ZrqLogRedaction::pinStaysHiddenWhenLoggingStartsMidFrame()
+{
+    QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
+    const QString pin = QStringLiteral("QZXJKW");
+    const QByteArray request = encodeMessage(buildUnlockRequest(pin)).byteArray();
+    // The echo's first report ends after its first PIN byte.
+    constexpr int kFirstReport = kZrqDataIndex + 3;
+    const QByteArray marker = HidSimulatorResponder::encodeFrame(
+        kZrqCommandAckWrite, kZrqOpGainSettings, QByteArray::fromHex("400007"));
+
+    HidSimulator::reset();
+    HidSimulator::setReadTimeoutCap(20);
+    HidSimulator::addBridge();
+    ZrqMonitor monitor(false);
+    QSignalSpy connected(&monitor, &ZrqMonitor::zrqConnected);
+    QList<quint8> operations;
+    QObject::connect(&monitor, &ZrqMonitor::messageArrived,
+        [&operations](const ZrqMessageGeneric& message) { operations << message.operationCode(); });
+    int reads = 0;
+    monitor.initialize();
+    QObject::connect(
+        monitor.transport(), &UsbHidUart::readyRead, &monitor, [&reads] { ++reads; },
+        Qt::QueuedConnection);
+    monitor.enable();
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+
+    logger->overwriteLogLevel(QLogger::Warning);
+    constexpr int kPauseMs = 8 * kParseTimeoutMs;
+    HidSimulator::setFaultSplitReply(kFirstReport, kPauseMs);
+    QCOMPARE(monitor.write(QRawData(request, 0)), ZrqMonitor::enErrCode_Ok);
+    QTRY_COMPARE_WITH_TIMEOUT(reads, 1, 5000);
+    logger->overwriteLogLevel(QLogger::Trace);
+    HidSimulator::sendToHost(marker, 3 * kPauseMs);
+    QTRY_VERIFY_WITH_TIMEOUT(operations.contains(kZrqOpGainSettings), 10000);
+
+    // Everything logged on this thread so far is in the file once this line is.
+    const QString flushed = QStringLiteral("flushed %1").arg(QDateTime::currentMSecsSinceEpoch());
+    logger->enqueueMessage(QStringLiteral("ZrqMonitor"), QLogger::Fatal, flushed,
+        QStringLiteral("flush"), QStringLiteral(__FILE__), __LINE__);
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            log.clear();
+            const QDir logs(m_dir.filePath(QStringLiteral("logs")));
+            for (const QString& name : logs.entryList(QDir::Files)) {
+                QFile file(logs.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    log += QString::fromUtf8(file.readAll());
+            }
+            return log.contains(flushed);
+        }(),
+        5000);
+    // The rest of the echo was logged, hidden.
+    QVERIFY(log.contains(QStringLiteral("<-- **********")));
+    const QByteArray pinBytes = pin.toLatin1();
+    for (int i = 0; i + 3 <= pinBytes.size(); ++i) {
+        QVERIFY(!log.contains(QString::fromLatin1(pinBytes.mid(i, 3))));
+        QVERIFY(
+            !log.contains(QString::fromLatin1(pinBytes.mid(i, 3).toHex()), Qt::CaseInsensitive));
+    }
 }
 
 // The parser drops a partial frame after its time-out, a false frame that swallowed the header,

@@ -1,6 +1,6 @@
-#include "QuilTypes.h"
 #include "ZrqEqBand.h"
 #include "ZrqProtocol.h"
+#include "ZrqProtocolTypes.h"
 
 #include <QtTest>
 
@@ -71,7 +71,7 @@ class TestZrqMessageGeneric : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QuilTypes::registerTypes(); }
+    void initTestCase() { ZrqProtocolTypes::registerTypes(); }
 
     void decoderReadsFrameAtStartOfBuffer_data()
     {

@@ -1,11 +1,12 @@
 #include "HidSimulator.h"
+#include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
-#include "QuilTypes.h"
 #include "UsbHidUart.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolCodec.h"
+#include "ZrqProtocolTypes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -124,7 +125,7 @@ struct MonitorFixture
 
 } // namespace
 
-class tst_ZrqMonitor : public QObject
+class tst_ZrqMonitor : public LinkTestBase
 {
     Q_OBJECT
 
@@ -169,14 +170,14 @@ void tst_ZrqMonitor::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QStandardPaths::setTestModeEnabled(true);
-    QuilTypes::registerTypes();
+    ZrqProtocolTypes::registerTypes();
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_dir.path());
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("monitor"));
 }
 
 void tst_ZrqMonitor::init()
 {
-    HidSimulator::reset();
+    LinkTestBase::init();
     // Closing a link waits for the listener's blocked read; keep that short.
     HidSimulator::setReadTimeoutCap(20);
 }
@@ -443,6 +444,14 @@ void tst_ZrqMonitor::bytesOfOneReadAreSplitIntoFrames_data()
     QTest::newRow("start byte AA") << alternateStart << QList<QByteArray> {alternateStart};
     QTest::newRow("six-byte frame") << QByteArray::fromHex("55000180ff2a")
             + replyB() << QList<QByteArray> {QByteArray::fromHex("55000180ff2a"), replyB()};
+    // No frame of the device counts more bytes: a false start costs one byte, not the reply.
+    QTest::newRow("stray start byte before a frame")
+        << QByteArray::fromHex("55") + replyA() << QList<QByteArray> {replyA()};
+    QTest::newRow("byte count no device frame has")
+        << QByteArray::fromHex("55ffff") + replyB() << QList<QByteArray> {replyB()};
+    // 55 00 05 takes the reply's first seven bytes into a frame with a bad checksum.
+    QTest::newRow("frame behind a bad checksum's start")
+        << QByteArray::fromHex("550005") + replyA() << QList<QByteArray> {replyA()};
 }
 
 void tst_ZrqMonitor::bytesOfOneReadAreSplitIntoFrames()
@@ -528,7 +537,8 @@ void tst_ZrqMonitor::byteCountThatNeverCompletesIsDiscardedAfterParseTimeout()
 {
     MonitorFixture f;
     QVERIFY(f.connectDevice());
-    const QByteArray endless = QByteArray::fromHex("55ffff80010203");
+    // A count that a device frame may have (a block read back), never completed.
+    const QByteArray endless = QByteArray::fromHex("55020080010203");
     int reads = 0;
     int bufferedAfterRead = -1;
     f.afterEachRead([&] {

@@ -1,5 +1,5 @@
-#include "QuilTypes.h"
 #include "ZrqProtocol.h"
+#include "ZrqProtocolTypes.h"
 #include "ZrqRequest.h"
 
 #include <QtTest>
@@ -75,7 +75,7 @@ class TestZrqRequest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QuilTypes::registerTypes(); }
+    void initTestCase() { ZrqProtocolTypes::registerTypes(); }
 
     void newRequestIsIdleAndUnfinished()
     {
@@ -366,6 +366,58 @@ private slots:
         connect(request, &ZrqRequest::completed, [request] { delete request; });
         request->setStatus(ZrqRequest::enStatus_Completed);
         QVERIFY(watch.isNull());
+    }
+
+    void senderThreadMayReleaseRequestOnCompletedAtOnce()
+    {
+        // The senders' pattern: the request lives on this thread and is released with
+        // deleteLater on completed, which the processor's thread emits. This thread deletes it
+        // the moment the deferred delete is posted, while setStatus may still be finishing;
+        // under ASan any touch of the freed request is a heap-use-after-free. Bounded in rounds
+        // and in time.
+        constexpr int kRounds = 20000;
+        constexpr qint64 kBudgetMs = 3000;
+        std::atomic<ZrqRequest*> handedOver {nullptr};
+        std::atomic<int> completions {0};
+        std::atomic<bool> quit {false};
+        std::unique_ptr<QThread> processor(QThread::create([&] {
+            while (!quit) {
+                ZrqRequest* request = handedOver.exchange(nullptr);
+                if (!request) {
+                    QThread::yieldCurrentThread();
+                    continue;
+                }
+                request->setStatus(ZrqRequest::enStatus_Completed);
+                ++completions;
+            }
+        }));
+        processor->start();
+
+        QElapsedTimer clock;
+        clock.start();
+        int rounds = 0;
+        bool released = true;
+        while (released && rounds < kRounds && clock.elapsed() < kBudgetMs) {
+            auto* request = new ZrqRequest;
+            request->setStatus(ZrqRequest::enStatus_Written);
+            bool gone = false;
+            connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
+            connect(request, &QObject::destroyed, [&gone] { gone = true; });
+            handedOver = request;
+            ++rounds;
+            QElapsedTimer round;
+            round.start();
+            // The queued deleteLater, then the deferred delete it posts, as an event loop would.
+            while (!gone && round.elapsed() < 5000)
+                QCoreApplication::sendPostedEvents();
+            released = gone;
+            while (completions < rounds && round.elapsed() < 5000)
+                QThread::yieldCurrentThread();
+        }
+        quit = true;
+        QVERIFY(processor->wait(5000));
+        QVERIFY(released);
+        QCOMPARE(completions.load(), rounds);
     }
 
     void setRequestStoresMessageAndEncodedFrame()

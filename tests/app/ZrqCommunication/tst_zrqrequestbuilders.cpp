@@ -1,8 +1,10 @@
-#include "QuilTypes.h"
 #include "ZrqEqBand.h"
 #include "ZrqProtocol.h"
+#include "ZrqProtocolTypes.h"
 
 #include <QtTest>
+
+#include <climits>
 
 class TestZrqRequestBuilders : public QObject
 {
@@ -19,7 +21,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QuilTypes::registerTypes();
+        ZrqProtocolTypes::registerTypes();
 
         m_bandTypeTwo.setBandType(2);
         m_bandTypeTwo.setIsEnabled(true);
@@ -301,6 +303,23 @@ private slots:
         }
         // Without the out-parameter the refusal still builds nothing to send.
         QCOMPARE(buildLockRequest(pin).startOfFrame(), quint8(0));
+    }
+
+    void channelChecksKeepSelectorsWithinTheirItems()
+    {
+        // The two pre-processing channels and the three outputs; anything else would address
+        // another item's selector once added to the base.
+        for (const int channel : {0, 1})
+            QVERIFY(isValidPreProcessingChannel(channel));
+        for (const int channel : {-1, 2, 16, INT_MIN, INT_MAX})
+            QVERIFY(!isValidPreProcessingChannel(channel));
+        for (const int channel : {0, 1, 2})
+            QVERIFY(isValidOutputChannel(channel));
+        for (const int channel : {-1, 3, 0xC0, INT_MIN, INT_MAX})
+            QVERIFY(!isValidOutputChannel(channel));
+        // What the check prevents: channel 16 of the pre-processing lands on the first output.
+        QCOMPARE(buildPreProcessingPatchReadRequest(16).data().at(0),
+            buildOutputPatchReadRequest(0).data().at(0));
     }
 };
 

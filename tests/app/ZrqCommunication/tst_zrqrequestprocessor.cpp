@@ -1,12 +1,13 @@
 #include "HidSimulator.h"
 #include "HidSimulatorResponder.h"
+#include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
-#include "QuilTypes.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolCodec.h"
+#include "ZrqProtocolTypes.h"
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
 #include "ZrqRequestProcessor.h"
@@ -233,7 +234,7 @@ QString hexOfText(const QString& text)
 
 } // namespace
 
-class tst_ZrqRequestProcessor : public QObject
+class tst_ZrqRequestProcessor : public LinkTestBase
 {
     Q_OBJECT
 
@@ -254,6 +255,7 @@ private slots:
 
     void writesAreAtLeastTheWriteIntervalApart();
     void requestAfterQuietPeriodIsWrittenWithoutDelay();
+    void deviceSeesWritesAtLeastTheWriteIntervalApart();
 
     void everyAttemptWaitsTheFullReplyTimeout();
     void requestIsWrittenOnceMoreThanItsRetries_data();
@@ -263,6 +265,8 @@ private slots:
     void unexpectedReplyIsLoggedAndRequestTimesOut();
     void noReplyRequestCompletesWhenWritten();
     void linkErrorFailsTheRequestInFlight();
+    void replyBehindNoiseCompletesWithoutRetry_data();
+    void replyBehindNoiseCompletesWithoutRetry();
 
     void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
 
@@ -291,7 +295,7 @@ void tst_ZrqRequestProcessor::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QStandardPaths::setTestModeEnabled(true);
-    QuilTypes::registerTypes();
+    ZrqProtocolTypes::registerTypes();
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_dir.path());
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("processor"));
     // One file for the whole run: a test reads every line written during it.
@@ -304,7 +308,7 @@ void tst_ZrqRequestProcessor::initTestCase()
 
 void tst_ZrqRequestProcessor::init()
 {
-    HidSimulator::reset();
+    LinkTestBase::init();
     // Closing a link waits for the listener's blocked read; keep that short.
     HidSimulator::setReadTimeoutCap(20);
     QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Warning);
@@ -572,8 +576,9 @@ void tst_ZrqRequestProcessor::writesAreAtLeastTheWriteIntervalApart()
 
 void tst_ZrqRequestProcessor::requestAfterQuietPeriodIsWrittenWithoutDelay()
 {
-    // A long interval makes a needless wait stand out from scheduling noise.
-    constexpr int kIntervalMs = 500;
+    // A long interval makes a needless wait stand out from scheduling noise, even on a loaded
+    // machine.
+    constexpr int kIntervalMs = 1000;
     ProcessorFixture fixture;
     fixture.processor->setWriteInterval(kIntervalMs);
     QVERIFY(fixture.connectDevice());
@@ -601,11 +606,38 @@ void tst_ZrqRequestProcessor::requestAfterQuietPeriodIsWrittenWithoutDelay()
         qPrintable(QString::number(nsToMs(times.at(2) - postedAt))));
 }
 
+void tst_ZrqRequestProcessor::deviceSeesWritesAtLeastTheWriteIntervalApart()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    // Frames reach the device when their last byte is through the UART.
+    HidSimulator::setUartPace(true);
+    // The first write is slow to reach the device, the next ones are quick: the interval must
+    // hold between the frames as the device receives them, whatever delays the writes.
+    HidSimulator::setFaultSlowWrite(kWriteIntervalMs * 8 / 10);
+    HidSimulator::setReplyHandler([](const HidSimulatorFrame& request) {
+        HidSimulator::setFaultSlowWrite(0);
+        return QList<QByteArray> {HidSimulatorResponder::ackFor(request, request.data)};
+    });
+    QList<ZrqRequest*> reads;
+    for (quint8 selector = 1; selector <= 6; ++selector) {
+        reads.append(fixture.newRequest(readOfDeviceInfo(selector)));
+        QVERIFY(fixture.processor->postRequest(reads.last(), 0));
+    }
+    QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
+
+    QCOMPARE(HidSimulator::receivedFrames().size(), 6);
+    // The simulator stamps frames in whole microseconds.
+    for (const double gap : gapsBetweenFramesMs())
+        QVERIFY2(gap >= kWriteIntervalMs - 0.001, qPrintable(QString::number(gap)));
+}
+
 void tst_ZrqRequestProcessor::everyAttemptWaitsTheFullReplyTimeout()
 {
     QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Info);
     ProcessorFixture fixture(kReplyTimeoutMs);
     QVERIFY(fixture.connectDevice());
+    HidSimulator::setUartPace(true);
     HidSimulator::setFaultNoReply(-1);
     ZrqRequest* request = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}), 3);
     QElapsedTimer clock;
@@ -741,6 +773,29 @@ void tst_ZrqRequestProcessor::linkErrorFailsTheRequestInFlight()
     QVERIFY(logText().contains(QStringLiteral(" Communication error \n")));
 }
 
+void tst_ZrqRequestProcessor::replyBehindNoiseCompletesWithoutRetry_data()
+{
+    QTest::addColumn<QByteArray>("noise");
+    QTest::newRow("stray start byte") << QByteArray::fromHex("55");
+    // Takes the reply's first seven bytes into a frame whose checksum fails.
+    QTest::newRow("start of a frame with a bad checksum") << QByteArray::fromHex("550005");
+}
+
+void tst_ZrqRequestProcessor::replyBehindNoiseCompletesWithoutRetry()
+{
+    QFETCH(QByteArray, noise);
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultGarbageBeforeReply(noise);
+    ZrqRequest* request = fixture.newRequest(readOfDeviceInfo(0), 1);
+    QVERIFY(fixture.processor->postRequest(request, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(request->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+    QCOMPARE(request->retryCount(), 0);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    QCOMPARE(request->reply().operationCode(), kZrqOpDeviceInfo);
+    QVERIFY(request->reply().isValid());
+}
+
 void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks()
 {
     // The link is closed long before the request in flight times out.
@@ -796,7 +851,9 @@ void tst_ZrqRequestProcessor::executeRequestResults()
     QFETCH(QString, situation);
     QFETCH(bool, result);
     QFETCH(int, status);
-    ProcessorFixture fixture(kShortReplyTimeoutMs);
+    // Only the time-out waits for its time-out; a reply may take long on a loaded machine.
+    ProcessorFixture fixture(
+        situation == QLatin1String("timeout") ? kShortReplyTimeoutMs : kLongReplyTimeoutMs);
     if (situation == QLatin1String("disconnected"))
         QVERIFY(fixture.waitStarted());
     else

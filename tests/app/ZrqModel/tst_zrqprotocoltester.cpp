@@ -1,5 +1,6 @@
 #include "HidSimulator.h"
 #include "LinkFixture.h"
+#include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QuilTypes.h"
 #include "ZrqMonitor.h"
@@ -110,7 +111,7 @@ QList<QByteArray> deviceReply(const HidSimulatorFrame& request)
 
 } // namespace
 
-class tst_ZrqProtocolTester : public QObject
+class tst_ZrqProtocolTester : public LinkTestBase
 {
     Q_OBJECT
 
@@ -152,7 +153,7 @@ void tst_ZrqProtocolTester::initTestCase()
 
 void tst_ZrqProtocolTester::init()
 {
-    HidSimulator::reset();
+    LinkTestBase::init();
     // Closing the link waits for the listener's blocked read; keep that short.
     HidSimulator::setReadTimeoutCap(20);
     HidSimulator::setReplyHandler(deviceReply);

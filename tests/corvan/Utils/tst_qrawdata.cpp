@@ -616,6 +616,9 @@ private slots:
         QTest::newRow("bit 8") << "ff" << 0 << 8 << false << "ff";
         QTest::newRow("negative bit") << "ff" << 0 << -1 << false << "ff";
         QTest::newRow("past end with bit 8") << "ff" << 1 << 8 << true << "ff";
+        // Growing to it would need a length above INT_MAX.
+        QTest::newRow("index INT_MAX") << "ff" << INT_MAX << 0 << true << "ff";
+        QTest::newRow("index INT_MIN") << "ff" << INT_MIN << 0 << true << "ff";
     }
 
     void setBitValueOutOfRange()
@@ -630,6 +633,26 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "setBitValue(int, int, bool): out of range");
         QCOMPARE(thrownText([&] { data.setBitValue(byteIndex, bit, value); }), QString());
         QCOMPARE(data.hexString(), expected);
+    }
+
+    void setBitValueOfNegativeBitNumberChangesNothing_data()
+    {
+        QTest::addColumn<int>("bitNumber");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("-8") << -8;
+        QTest::newRow("-9") << -9;
+        QTest::newRow("INT_MIN") << INT_MIN;
+    }
+
+    void setBitValueOfNegativeBitNumberChangesNothing()
+    {
+        // A negative bit number would stand past the buffer's first byte: refused, never grown.
+        QFETCH(int, bitNumber);
+        QRawData data = hex("ff");
+        QTest::ignoreMessage(QtWarningMsg, "setBitValue(int, int, bool): out of range");
+        QCOMPARE(thrownText([&] { data.setBitValue(bitNumber, true); }), QString());
+        QCOMPARE(data.hexString(), QString("ff"));
+        QCOMPARE(data.byteLen(), 1);
     }
 
     void bitRangesReadAndCopyByBitNumber()

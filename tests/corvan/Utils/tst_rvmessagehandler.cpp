@@ -1,18 +1,28 @@
 #include "CorvanConstants.h"
 #include "QLoggerManager.h"
+#include "logtestsupport.h"
 
-#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+// The logger writes each line with its own source position of the record: the handler's file
+// and line, in braces, before the message.
+const QString kLoggerOrigin = QStringLiteral("\\[RVMessageHandler\\]\\{[^{}|]*:\\d+\\} ");
+} // namespace
+
+Q_DECLARE_METATYPE(QtMsgType)
+
 // The logger is a process-wide singleton: the slots run in order, from "no logger" through
-// "console mode" to "file mode", and the last one closes the logger and reads its file.
+// "console mode" to "file mode". Each one waits for the lines it caused and checks them.
 class TestRVMessageHandler : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(m_logDir.isValid()); }
+    void cleanupTestCase() { QLogger::QLoggerManager::getInstance()->closeLogger(); }
 
     void withoutLoggerNothingHappens()
     {
@@ -33,6 +43,7 @@ private slots:
         CorvanConstants::RVMessageHandler(QtWarningMsg, context, "dropped");
         QLogger::LogLevel level = QLogger::Fatal;
         QVERIFY(!logger->levelOf(CorvanConstants::kRVMessageHandlerModule, &level));
+        QVERIFY(!QFile::exists(logPath()));
     }
 
     void fileModeAddsATraceDestination()
@@ -46,68 +57,125 @@ private slots:
         QLogger::LogLevel level = QLogger::Fatal;
         QVERIFY(logger->levelOf(CorvanConstants::kRVMessageHandlerModule, &level));
         QCOMPARE(level, QLogger::Trace);
+        // Below the default level, a debug message is still written.
+        QString line;
+        QVERIFY(waitForLine(QStringLiteral(" first "), &line));
+        QVERIFY2(line.contains(QStringLiteral("[Debug]")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral(" {src/link/monitor.cpp|void Monitor::read():42}"
+                                              "[qDebug] first ")),
+            qPrintable(line));
+    }
+
+    void everyMessageTypeIsForwarded_data()
+    {
+        QTest::addColumn<QtMsgType>("type");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("info, no line") << QtInfoMsg << "b.cpp" << 0 << "g"
+                                       << "second"
+                                       << "Info"
+                                       << "{b.cpp|g}[qInfo] second";
+        QTest::newRow("warning, no context")
+            << QtWarningMsg << QString() << 0 << QString() << "third %1"
+            << "Warning"
+            << "[qWarning] third %1";
+        QTest::newRow("critical, no function")
+            << QtCriticalMsg << "c.cpp" << 7 << QString() << "fourth"
+            << "Error"
+            << "{c.cpp|:7}[qCritical] fourth";
+        QTest::newRow("fatal, whole context")
+            << QtFatalMsg << "src/link/monitor.cpp" << 42 << "void Monitor::read()"
+            << "fifth"
+            << "Fatal"
+            << "{src/link/monitor.cpp|void Monitor::read():42}[qFatal] fifth";
     }
 
     void everyMessageTypeIsForwarded()
     {
-        const QMessageLogContext full("src/link/monitor.cpp", 42, "void Monitor::read()", "x");
-        const QMessageLogContext noLine("b.cpp", 0, "g", "x");
-        const QMessageLogContext fileOnly("c.cpp", 7, nullptr, "x");
-        const QMessageLogContext none;
-        CorvanConstants::RVMessageHandler(QtInfoMsg, noLine, "second");
-        CorvanConstants::RVMessageHandler(QtWarningMsg, none, "third %1");
-        CorvanConstants::RVMessageHandler(QtCriticalMsg, fileOnly, "fourth");
-        CorvanConstants::RVMessageHandler(QtFatalMsg, full, "fifth");
-        CorvanConstants::RVMessageHandler(QtMsgType(42), full, "never");
+        QFETCH(QtMsgType, type);
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        QFETCH(QString, function);
+        QFETCH(QString, message);
+        QFETCH(QString, level);
+        QFETCH(QString, expected);
 
-        // Installed as Qt's handler, it receives qWarning's own context.
+        const QByteArray fileBytes = file.toLatin1();
+        const QByteArray functionBytes = function.toLatin1();
+        const QMessageLogContext context(file.isNull() ? nullptr : fileBytes.constData(), line,
+            function.isNull() ? nullptr : functionBytes.constData(), "x");
+        CorvanConstants::RVMessageHandler(type, context, message);
+
+        QString written;
+        QVERIFY(waitForLine(QLatin1Char(' ') + expected + QLatin1Char(' '), &written));
+        QVERIFY2(written.contains(QStringLiteral("[%1]").arg(level)), qPrintable(written));
+        QVERIFY2(written.contains(QRegularExpression(
+                     kLoggerOrigin + QRegularExpression::escape(expected) + QStringLiteral(" $"))),
+            qPrintable(written));
+    }
+
+    void unknownMessageTypeIsDropped()
+    {
+        const QMessageLogContext context("src/link/monitor.cpp", 42, "void Monitor::read()", "x");
+        CorvanConstants::RVMessageHandler(QtMsgType(42), context, "never");
+        // Lines of one thread are written in order: once this one is there, the other would be.
+        CorvanConstants::RVMessageHandler(QtWarningMsg, context, "after the unknown type");
+        QVERIFY(waitForLine(QStringLiteral(" after the unknown type ")));
+        for (const QString& line : readLines(logPath()))
+            QVERIFY2(!line.contains(QStringLiteral("never")), qPrintable(line));
+    }
+
+    void installedHandlerGetsQtsOwnContext()
+    {
         const QtMessageHandler previous = qInstallMessageHandler(CorvanConstants::RVMessageHandler);
         qWarning("sixth");
         qInstallMessageHandler(previous);
-    }
 
-    void linesCarryPrefixTextAndLevel()
-    {
-        QVERIFY(QLogger::QLoggerManager::getInstance()->closeLogger());
-        QFile file(m_logDir.filePath("logs/handler.log"));
-        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-
-        struct Expected
-        {
-            const char* level;
-            QString message;
-        };
-        const QList<Expected> expected = {
-            {"Debug", "{src/link/monitor.cpp|void Monitor::read():42}[qDebug] first"},
-            {"Info", "{b.cpp|g}[qInfo] second"},
-            {"Warning", "[qWarning] third %1"},
-            {"Error", "{c.cpp|:7}[qCritical] fourth"},
-            {"Fatal", "{src/link/monitor.cpp|void Monitor::read():42}[qFatal] fifth"},
-        };
-        QVERIFY2(lines.size() == expected.size() + 1, qPrintable(lines.join("\n")));
-        for (int i = 0; i < expected.size(); ++i) {
-            const QString& line = lines.at(i);
-            QVERIFY2(
-                line.contains(QStringLiteral("[%1]").arg(expected.at(i).level)), qPrintable(line));
-            QVERIFY2(line.contains("[RVMessageHandler]"), qPrintable(line));
-            QVERIFY2(line.endsWith(QLatin1Char(' ') + expected.at(i).message + QLatin1Char(' ')),
-                qPrintable(line));
-        }
-
-        const QString installed = lines.last();
-        QVERIFY2(installed.contains("[Warning]"), qPrintable(installed));
+        QString line;
+        QVERIFY(waitForLine(QStringLiteral(" sixth "), &line));
+        QVERIFY2(line.contains(QStringLiteral("[Warning]")), qPrintable(line));
 #ifdef QT_MESSAGELOGCONTEXT
-        const QRegularExpression sixth("\\{[^|]*tst_rvmessagehandler\\.cpp\\|"
-                                       "[^}]*everyMessageTypeIsForwarded[^}]*:\\d+\\}"
-                                       "\\[qWarning\\] sixth $");
+        // Qt's context of the message travels in the handler's prefix.
+        const QString prefix
+            = QStringLiteral("\\{[^{}|]*tst_rvmessagehandler\\.cpp\\|"
+                             "[^{}]*installedHandlerGetsQtsOwnContext[^{}]*:\\d+\\}");
 #else
-        const QRegularExpression sixth("[^}] \\[qWarning\\] sixth $");
+        // Without Qt's context (release builds) there is no prefix.
+        const QString prefix;
 #endif
-        QVERIFY2(installed.contains(sixth), qPrintable(installed));
+        const QRegularExpression sixth(
+            kLoggerOrigin + prefix + QStringLiteral("\\[qWarning\\] sixth $"));
+        QVERIFY2(line.contains(sixth), qPrintable(line));
     }
 
 private:
+    QString logPath() const
+    {
+        return m_logDir.filePath(QStringLiteral("logs/handler.log"));
+    }
+
+    // Waits for the logger's thread to write a line holding text; found: the first such line.
+    bool waitForLine(const QString& text, QString* found = nullptr) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString& line : readLines(logPath())) {
+                    if (line.contains(text)) {
+                        if (found)
+                            *found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000);
+    }
+
     QTemporaryDir m_logDir;
 };
 

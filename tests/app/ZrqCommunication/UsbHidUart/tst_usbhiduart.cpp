@@ -1,4 +1,5 @@
 #include "HidSimulator.h"
+#include "LinkTestBase.h"
 #include "LogCapture.h"
 #include "UsbHidUart.h"
 #include "ZrqMessageGeneric.h"
@@ -43,7 +44,7 @@ QByteArray inputReport(const QByteArray& payload)
 }
 } // namespace
 
-class tst_UsbHidUart : public QObject
+class tst_UsbHidUart : public LinkTestBase
 {
     Q_OBJECT
 
@@ -64,6 +65,8 @@ private slots:
     void inputReportReachesBytesAvailableAndRead();
     void queuedReportsAreJoinedInArrivalOrder();
     void reportsWithoutPayloadQueueNothing();
+    void reportCountTakesOnlyTheBytesRead_data();
+    void reportCountTakesOnlyTheBytesRead();
     void unplugDuringBlockedReadClosesAndSignalsOnce();
     void explicitCloseIsFollowedByDisconnected();
     void secondCloseFindsNothingToClose();
@@ -87,7 +90,7 @@ void tst_UsbHidUart::initTestCase()
 
 void tst_UsbHidUart::init()
 {
-    HidSimulator::reset();
+    LinkTestBase::init();
     // Closing waits for the listener's blocked read; keep that short.
     HidSimulator::setReadTimeoutCap(20);
     HidSimulator::addBridge();
@@ -98,7 +101,7 @@ void tst_UsbHidUart::init()
 
 void tst_UsbHidUart::cleanup()
 {
-    QCOMPARE(HidSimulator::misuses(), QStringList());
+    LinkTestBase::cleanup();
 }
 
 void tst_UsbHidUart::cleanupTestCase()
@@ -315,6 +318,44 @@ void tst_UsbHidUart::reportsWithoutPayloadQueueNothing()
     QRawData out;
     QCOMPARE(uart.read(out), 1);
     QCOMPARE(out.hexString(), QStringLiteral("42"));
+}
+
+void tst_UsbHidUart::reportCountTakesOnlyTheBytesRead_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("count of the bytes read")
+        << QByteArray::fromHex("03a1a2a3") << QByteArray::fromHex("a1a2a3");
+    QTest::newRow("count beyond the bytes read")
+        << QByteArray::fromHex("3fa1a2") << QByteArray::fromHex("a1a2");
+    QTest::newRow("count above 63")
+        << QByteArray(1, char(0xFF)) + QByteArray(63, char(0xA1)) << QByteArray();
+    QTest::newRow("count 0") << QByteArray::fromHex("00a1a2a3") << QByteArray();
+}
+
+void tst_UsbHidUart::reportCountTakesOnlyTheBytesRead()
+{
+    // The count byte comes from the device: a report never gives more than the bytes read.
+    QFETCH(QByteArray, report);
+    QFETCH(QByteArray, payload);
+    UsbHidUart uart;
+    openTransport(uart);
+    HidSimulator::injectInputReport(report);
+    // Tells when the report above has been handled.
+    const QByteArray marker = QByteArray::fromHex("7e");
+    HidSimulator::injectInputReport(inputReport(marker));
+
+    QByteArray taken;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QRawData out;
+            uart.read(out);
+            taken += out.byteArray();
+            return taken.endsWith(marker);
+        }(),
+        5000);
+    QCOMPARE(taken.toHex(), (payload + marker).toHex());
+    QCOMPARE(uart.bytesAvailable(), 0);
 }
 
 void tst_UsbHidUart::unplugDuringBlockedReadClosesAndSignalsOnce()

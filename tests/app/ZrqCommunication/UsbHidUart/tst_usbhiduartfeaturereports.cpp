@@ -1,12 +1,16 @@
 #include "HidSimulator.h"
+#include "LinkTestBase.h"
 #include "LogCapture.h"
 #include "SilabChipInfo.h"
 #include "UsbHidUart.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 constexpr quint16 kVid = 0x2B42;
@@ -45,7 +49,7 @@ using Operation = std::function<QVariant(UsbHidUart&)>;
 
 Q_DECLARE_METATYPE(Operation)
 
-class tst_UsbHidUartFeatureReports : public QObject
+class tst_UsbHidUartFeatureReports : public LinkTestBase
 {
     Q_OBJECT
 
@@ -71,11 +75,14 @@ private slots:
     void stringLengthFromBridgeIsBounded_data();
     void stringLengthFromBridgeIsBounded();
     void smallReportsAreSentAndRead();
+    void overLongReportDataIsRefused_data();
+    void overLongReportDataIsRefused();
     void parametersForNextGetFitOneReport();
     void otpConfigurationIsSentInBlocks_data();
     void otpConfigurationIsSentInBlocks();
     void otpConfigurationIsReadInBlocks_data();
     void otpConfigurationIsReadInBlocks();
+    void otpReadFromStuckBridgeEndsAtTheOtpAreaSize();
     void failedReportLogsAndSignals_data();
     void failedReportLogsAndSignals();
     void operationsWithoutDeviceSignalError();
@@ -91,7 +98,7 @@ void tst_UsbHidUartFeatureReports::initTestCase()
 
 void tst_UsbHidUartFeatureReports::init()
 {
-    HidSimulator::reset();
+    LinkTestBase::init();
     HidSimulator::setReadTimeoutCap(20);
     HidSimulator::addBridge();
     m_uart = new UsbHidUart;
@@ -105,7 +112,7 @@ void tst_UsbHidUartFeatureReports::cleanup()
 {
     delete m_uart;
     m_uart = nullptr;
-    QCOMPARE(HidSimulator::misuses(), QStringList());
+    LinkTestBase::cleanup();
 }
 
 void tst_UsbHidUartFeatureReports::cleanupTestCase()
@@ -411,6 +418,53 @@ void tst_UsbHidUartFeatureReports::smallReportsAreSentAndRead()
     QCOMPARE(LogCapture::count(QStringLiteral("--> 47f0f0")), 1);
 }
 
+void tst_UsbHidUartFeatureReports::overLongReportDataIsRefused_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    // The pin configuration report holds 19 bytes after its id, the lock byte report 2, and the
+    // USB configuration report a release version of 2.
+    const auto pins = [](int length) {
+        return Operation([length](UsbHidUart& u) {
+            return QVariant(u.setPinConfiguration(QRawData(length, 0x03)));
+        });
+    };
+    const auto lock = [](int length) {
+        return Operation(
+            [length](UsbHidUart& u) { return QVariant(u.setLockByte(QRawData(length, 0xF0))); });
+    };
+    const auto release = [](int length) {
+        return Operation([length](UsbHidUart& u) {
+            SilabChipInfo info;
+            info.setReleaseVersion(QRawData(length, 0x01));
+            return QVariant(u.setUsbConfiguration(info));
+        });
+    };
+    QTest::newRow("pin configuration of 19 bytes") << pins(19) << 19 << true;
+    QTest::newRow("pin configuration of 20 bytes") << pins(20) << 20 << false;
+    QTest::newRow("lock bytes, 2") << lock(2) << 2 << true;
+    QTest::newRow("lock bytes, 3") << lock(3) << 3 << false;
+    QTest::newRow("lock bytes, 300") << lock(300) << 300 << false;
+    QTest::newRow("release version of 2 bytes") << release(2) << 2 << true;
+    QTest::newRow("release version of 3 bytes") << release(3) << 3 << false;
+}
+
+void tst_UsbHidUartFeatureReports::overLongReportDataIsRefused()
+{
+    QFETCH(Operation, operation);
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    QSignalSpy errors(m_uart, &UsbHidUart::error);
+    QCOMPARE(operation(*m_uart).toBool(), fits);
+    QCOMPARE(HidSimulator::sentFeatureReports().size(), fits ? 1 : 0);
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(LogCapture::sync());
+    QCOMPARE(LogCapture::count(QStringLiteral(" too long: %1 bytes, at most ").arg(length),
+                 QStringLiteral("[Error]")),
+        fits ? 0 : 1);
+}
+
 void tst_UsbHidUartFeatureReports::parametersForNextGetFitOneReport()
 {
     QVERIFY(m_uart->setParameterForNextGet(0x76, hex("aabb")));
@@ -514,6 +568,46 @@ void tst_UsbHidUartFeatureReports::otpConfigurationIsReadInBlocks()
         QCOMPARE(hexOf(result), QString(all.mid(2).toHex()));
     }
     QCOMPARE(HidSimulator::sentFeatureReports(), QList<QByteArray> {padded(hex("7a760105"))});
+}
+
+void tst_UsbHidUartFeatureReports::otpReadFromStuckBridgeEndsAtTheOtpAreaSize()
+{
+    // A bridge that answers every read with a full block. The handle stays locked while the
+    // OTP read runs, so it must end by itself.
+    QByteArray full = hex("763e");
+    full.append(QByteArray(62, char(0x11)));
+    HidSimulator::setFeatureReport(0x76, full);
+    std::atomic<bool> done {false};
+    bool success = true;
+    QRawData result;
+    UsbHidUart* uart = m_uart;
+    std::unique_ptr<QThread> reader(QThread::create([&, uart] {
+        result = uart->getOTPConfiguration(5, success);
+        done = true;
+    }));
+    reader->start();
+    const bool ended = QTest::qWaitFor([&done] { return done.load(); }, 5000);
+    if (!ended) {
+        // A read that would never end: fail its reports to let it go.
+        HidSimulator::unplug();
+    }
+    QVERIFY(reader->wait(5000));
+    QVERIFY(ended);
+    QVERIFY(!success);
+    QCOMPARE(result.byteLen(), 0);
+    // The head's 16-bit length bounds the area: 65535 configuration bytes and the head.
+    const int blocks = (0xFFFF + 2 + 61) / 62;
+    int blocksRead = 0;
+    for (const HidSimulatorFeatureReport& record : HidSimulator::featureReportLog()) {
+        if (record.direction == HidSimulatorFeatureReport::Got
+            && record.bytes.startsWith(char(0x76)))
+            ++blocksRead;
+    }
+    QCOMPARE(blocksRead, blocks);
+    QVERIFY(LogCapture::sync());
+    QCOMPARE(LogCapture::count(QStringLiteral("OTP configuration longer than the OTP area"),
+                 QStringLiteral("[Error]")),
+        1);
 }
 
 void tst_UsbHidUartFeatureReports::failedReportLogsAndSignals_data()

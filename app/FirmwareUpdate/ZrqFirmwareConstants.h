@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Layout of a firmware image file (.rvf): frames of [length u32][section][CRC-32 u32], each
+// section a 24-byte header followed by blocks of [id u32][payload]. All integers big-endian.
+
+// Every payload byte of every block is stored combined by exclusive-or with this byte.
+constexpr quint8 kFwBlockMask = 0xA5;
+
+// Tag, offset size, block size, block count, version and checksum, 4 bytes each.
+constexpr int kFwSectionHeaderSize = 24;
+// The length field before a section and the CRC-32 after it.
+constexpr int kFwFrameOverhead = 8;
+// The identifier in front of each block's payload.
+constexpr int kFwBlockIdSize = 4;
+
+// Preset fields inside the unmasked payload of a preset section's first block.
+constexpr int kFwPresetIdIndex = 0;
+constexpr int kFwPresetIdLength = 3;
+constexpr int kFwPresetKindIndex = 135;
+constexpr int kFwPresetKindLength = 4;
+
+constexpr char kFwTagMain[] = "OZRQ";
+constexpr char kFwTagDsp[] = "ODSP";
+constexpr char kFwTagCabinet[] = "OCAB";
+constexpr char kFwTagPreset[] = "OPRS";
+
+constexpr char kFwPresetKindMain[] = "PASS";
+constexpr char kFwPresetKindSub[] = "SUB ";
+
+// The image built into the program.
+constexpr char kFwBuiltInImagePath[] = ":/FirmwareUpdate/ZRQ_firmware.rvf";

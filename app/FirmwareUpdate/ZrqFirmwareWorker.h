@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QStateMachine;
+class QTimer;
+class ZrqFirmware;
+class ZrqRequestProcessor;
+
+// Holds the loaded firmware image (main firmware, DSP firmware and speaker presets) and brings
+// it into the device. Lives on the firmware update controller's thread; loading runs there.
+// The plain read operations are called from the GUI thread: they take the image mutex and hand
+// out copies, never section pointers.
+class ZrqFirmwareWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum enState {
+        enState_Idle = 0,
+        enState_Reboot = 1,
+        enState_WaitReconnection = 2,
+        enState_LockOnBoot = 3,
+        enState_UploadingMain = 4,
+        enState_UploadingDsp = 5,
+        enState_UploadingPreset = 6,
+        enState_Failed = 7,
+        enState_Parsing = 8,
+        enState_TimeoutOnDisconnect = 9,
+        enState_TimeoutOnReconnect = 10,
+    };
+    Q_ENUM(enState)
+
+    enum enErrCode {
+        enErrCode_Ok = 0,
+        enErrCode_BadCRC = 1,
+        enErrCode_CommunicationError = 2,
+        enErrCode_BadReply = 3,
+        enErrCode_BadFile = 4,
+        enErrCode_FileNotFound = 5,
+        enErrCode_Interrupted = 6,
+        enErrCode_Timeout = 7,
+        enErrCode_BadState = 8,
+    };
+    Q_ENUM(enErrCode)
+
+    enum enFwUploadType {
+        enFwUploadType_Main = 0,
+        enFwUploadType_Dsp = 1,
+        enFwUploadType_Presets = 2,
+        enFwUploadType_Chain = 3,
+        enFwUploadType_None = 255,
+    };
+    Q_ENUM(enFwUploadType)
+
+    enum enFwTarget {
+        enFwTarget_Main = 0,
+        enFwTarget_Dsp = 1,
+    };
+    Q_ENUM(enFwTarget)
+
+    // The identifier as text; "Unknown" for any other value.
+    static QString stateToString(int state);
+    // The display text; "Unknown" for any other value.
+    static QString errorCodeToString(int code);
+
+    ZrqFirmwareWorker(bool checkBlocks, const QString& fileName, QObject* parent = nullptr);
+    ~ZrqFirmwareWorker() override;
+
+    // Plain operations, any thread.
+    int mainUploadSteps() const;
+    int dspUploadSteps() const;
+    int mainPresetUploadSteps() const;
+    int subPresetUploadSteps() const;
+    QString mainFwVersion() const;
+    QString dspFwVersion() const;
+    QString presetFwVersion() const;
+    QStringList mainPresetIds() const;
+    QStringList subPresetIds() const;
+    enState state() const { return m_state.load(); }
+
+signals:
+    void requestToUploadMain();
+    void requestToUploadDsp();
+    void requestToUploadPreset();
+    void fwFileChanged();
+    void fwFileLoaded();
+    void blockParsed(uint blockId);
+    void mainUploadStarted();
+    void dspUploadStarted();
+    void presetUploadStarted();
+    void stepDone();
+    void paused();
+    void deviceLockedOnBoot();
+    void failed();
+    void mainFinished(int executionTime);
+    void dspFinished(int executionTime);
+    void presetFinished(int executionTime);
+    void fwUploadFinished();
+    void stateChanged(ZrqFirmwareWorker::enState state);
+
+private slots:
+    // Worker's thread. Replaces what was loaded before; Ok, BadFile or FileNotFound.
+    ZrqFirmwareWorker::enErrCode loadFile(const QString& fileName);
+    ZrqFirmwareWorker::enErrCode loadFile();
+
+private:
+    // The sections of one image; the worker's own set is guarded by m_imageMutex.
+    struct Image
+    {
+        ZrqFirmware* mainFirmware = nullptr;
+        ZrqFirmware* dspFirmware = nullptr;
+        QMap<QString, ZrqFirmware*> mainPresets;
+        QMap<QString, ZrqFirmware*> subPresets;
+        int mainWait = 0;
+    };
+
+    void clearFirmware();
+    // Makes image the loaded one in a single step under the mutex and releases the sections it
+    // replaces.
+    void replaceImage(const Image& image);
+    void addPreset(ZrqFirmware* section, Image& image);
+
+    // Guards the sections, the preset maps, the id lists (their lazy fill too) and the main wait.
+    mutable QMutex m_imageMutex;
+    ZrqFirmware* m_mainFirmware = nullptr;
+    ZrqFirmware* m_dspFirmware = nullptr;
+    QMap<QString, ZrqFirmware*> m_mainPresets;
+    QMap<QString, ZrqFirmware*> m_subPresets;
+    mutable QStringList m_mainPresetIds;
+    mutable QStringList m_subPresetIds;
+    int m_mainWait = 0; // ms
+
+    std::atomic<enState> m_state {enState_Idle};
+    ZrqRequestProcessor* m_requestProcessor = nullptr;
+    QElapsedTimer m_workerClock;
+    QStateMachine* m_stateMachine = nullptr;
+    QTimer* m_reconnectionTimer = nullptr;
+    QTimer* m_disconnectionTimer = nullptr;
+    int m_step = 250; // ms
+    QString m_fileName;
+    QString m_mainPresetId;
+    QString m_subPresetId;
+    int m_uploadType = enFwUploadType_None;
+    bool m_checkBlocks = false;
+    int m_lastErrorCode = enErrCode_Ok;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "QRawData.h"
+#include "ZrqMessageGeneric.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <memory>
+
+// One exchange with the device: the request, its reply and how far the exchange has come.
+// The sender creates it and releases it with deleteLater once completed (or merged, or refused);
+// the request processor moves it through its statuses and never deletes it.
+class ZrqRequest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // 5 to 9 complete a request; 1 and 7 are never set by the processor.
+    enum enStatus {
+        enStatus_Idle = 0,
+        enStatus_Queued = 1,
+        enStatus_Merged = 2,
+        enStatus_Posted = 3,
+        enStatus_Written = 4,
+        enStatus_Completed = 5,
+        enStatus_Timeout = 6,
+        enStatus_ErrorWriting = 7,
+        enStatus_CommunicationError = 8,
+        enStatus_NotSent = 9
+    };
+
+    explicit ZrqRequest(QObject* parent = nullptr);
+    // Waits until no other thread is still emitting completed for this request, so that a
+    // sender may release it with deleteLater on completed.
+    ~ZrqRequest() override;
+
+    // Sender's thread, before posting (and the processor's merge, under its queue mutex).
+    void setRequest(const ZrqMessageGeneric& message);
+    // The decoder's result is ignored: text that is no whole valid frame leaves a partial message.
+    void setRequestFromHex(const QString& hexText);
+
+    bool noReply() const { return m_noReply; }
+    void setNoReply(bool noReply);
+    int maxRetry() const { return m_maxRetry; }
+    void setMaxRetry(int maxRetry);
+    int retryCount() const { return m_retryCount; }
+    void incrementRetryCount();
+    bool repostOnFail() const { return m_repostOnFail; }
+    void setRepostOnFail(bool repostOnFail);
+    quint8 priority() const { return m_priority; }
+    void setPriority(const quint8& priority);
+
+    // Any thread. The signals are emitted on the calling thread after the mutex is released, so
+    // a slot may read the request. Waiters are woken only once completed has been emitted. Once
+    // completed is emitted the request is no longer touched: only its completion block is, which
+    // the call keeps alive, so a slot or a woken sender may destroy the request.
+    void setStatus(int status);
+    int status() const;
+    // True for 5, 6, 7 and 9: a request in status 8 is completed but not finished.
+    bool isFinished() const;
+    // Returns once the request is completed (5 to 9) and no thread is still emitting completed,
+    // so the caller may destroy it at once: at once for a request completed earlier, else after
+    // the next completion, without time limit. On a thread that is itself emitting completed for
+    // this request (a slot connected directly) it returns at once. A merged request (2) never
+    // completes.
+    void waitForCompletion();
+
+    void setReply(const ZrqMessageGeneric& message);
+    void setReplyFromHex(const QString& hexText);
+
+    void setWrittenTime(const QDateTime& writtenTime);
+    void setCompletedTime(const QDateTime& completedTime);
+
+    ZrqMessageGeneric request() const;
+    ZrqMessageGeneric reply() const;
+    QRawData requestFrame() const;
+    QRawData replyFrame() const;
+    QDateTime writtenTime() const;
+    QDateTime completedTime() const;
+
+signals:
+    void posted();
+    void written();
+    void completed();
+
+private:
+    // What a completing setStatus needs once completed has been emitted: shared by the request
+    // and every setStatus under way, so it outlives a request released meanwhile.
+    struct Completion
+    {
+        // Guards the request's status, reply message, reply frame and completed time, and the
+        // bookkeeping below.
+        QMutex mutex;
+        // Woken when a thread has finished emitting completed.
+        QWaitCondition finished;
+        // Threads inside the emission of completed, once per emission under way (a slot may
+        // complete the request again on the same thread).
+        QVector<Qt::HANDLE> emitters;
+        // Emissions of completed that have finished.
+        quint64 signalled = 0;
+    };
+
+    static bool isCompleting(int status);
+
+    ZrqMessageGeneric m_request;
+    ZrqMessageGeneric m_reply;
+    QRawData m_requestFrame;
+    QRawData m_replyFrame;
+    QDateTime m_writtenTime;
+    QDateTime m_completedTime;
+    int m_status = enStatus_Idle;
+    bool m_noReply = false;
+    int m_maxRetry = 0;
+    int m_retryCount = 0;
+    bool m_repostOnFail = false;
+    quint8 m_priority = 0;
+    const std::shared_ptr<Completion> m_completion;
+};

@@ -1,0 +1,5 @@
+#include "RVEQBandListModel.h"
+
+#include "RVEQBand.h"
+
+RVEQBandListModel::RVEQBandListModel(QObject* parent) : ListModel(new RVEQBand(), parent) { }

@@ -1,0 +1,8 @@
+#include "ZrqInputPatchListModel.h"
+
+#include "ZrqInputPatchItem.h"
+
+ZrqInputPatchListModel::ZrqInputPatchListModel(QObject* parent)
+    : ListModel(new ZrqInputPatchItem(), parent)
+{
+}

@@ -1,0 +1,581 @@
+#include "ZrqModel.h"
+
+#include "QLoggerManager.h"
+#include "RVQuilConstants.h"
+#include "ZrqElapsedClock.h"
+#include "ZrqInputItem.h"
+#include "ZrqInputListModel.h"
+#include "ZrqOutputItem.h"
+#include "ZrqOutputListModel.h"
+#include "ZrqPreProcItem.h"
+#include "ZrqPreProcListModel.h"
+#include "ZrqWallClock.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kModule = QStringLiteral("ZrqModel");
+const QString kNoSpeakerId = QStringLiteral("   ");
+const QString kInitialState = QStringLiteral("WaitingZrq");
+const QString kInitialScreen = QStringLiteral("main");
+
+// Names up to this length carry no type text and no serial number.
+constexpr int kShortNameLength = 13;
+constexpr int kTypeTextLength = 7;
+constexpr int kSerialNumberLength = 6;
+constexpr int kSubOutput = 1;
+constexpr int kInputCount = 6;
+constexpr int kOutputCount = 3;
+
+// A gain or delay read from the device is held off while the output's setting is edited.
+bool isUnderEdit(bool isEditing, const ZrqElapsedClock& clock)
+{
+    return isEditing || !clock.hasElapsed(ZrqOutputItem::kEditHoldOffMs);
+}
+
+} // namespace
+
+const QString ZrqModel::kDefaultName = QStringLiteral("ZRQ");
+
+ZrqModel::ZrqModel(QObject* parent)
+    : QObject(parent), m_name(kDefaultName), m_activeScreen(kInitialScreen), m_state(kInitialState)
+{
+    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
+        QLogger::LogMessageDisplays());
+
+    m_inputList = new ZrqInputListModel(this);
+    for (int kind = 0; kind < 4; ++kind)
+        m_inputList->appendRow(new ZrqInputItem(kind, this));
+    // The last pair changes kind with the device type.
+    for (int kind = 4; kind < kInputCount; ++kind) {
+        auto* input = new ZrqInputItem(kind, this);
+        connect(this, &ZrqModel::deviceTypeChanged, input, &ZrqInputItem::updateType);
+        m_inputList->appendRow(input);
+    }
+
+    m_preProcList = new ZrqPreProcListModel(this);
+    for (int channel = 0; channel < 2; ++channel) {
+        auto* preProc = new ZrqPreProcItem(channel, collectListItems(m_inputList), this);
+        preProc->setName(channel == 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
+        preProc->setShortName(channel == 0 ? QStringLiteral("L") : QStringLiteral("R"));
+        connect(this, &ZrqModel::preProcessingPatchRead, preProc, &ZrqPreProcItem::onPatchRead);
+        connect(this, &ZrqModel::eqRead, preProc, &ZrqPreProcItem::eqRead);
+        connect(preProc, &ZrqPreProcItem::notifyRequestToWritePatch, this,
+            &ZrqModel::onRequestToWritePreProcessingPatch);
+        connect(preProc, &ZrqPreProcItem::notifyRequestToWriteEq, this,
+            &ZrqModel::notifyRequestToWriteEq);
+        m_preProcList->appendRow(preProc);
+    }
+
+    m_outputList = new ZrqOutputListModel(this);
+    m_outputList->setIsAbsoluteLink(m_isAbsoluteLink);
+    const QString names[kOutputCount]
+        = {QStringLiteral("Main L"), QStringLiteral("Sub"), QStringLiteral("Main R")};
+    for (int index = 0; index < kOutputCount; ++index) {
+        auto* output = new ZrqOutputItem(index, this);
+        output->updateSpeakerId(kNoSpeakerId);
+        output->updateName(names[index]);
+        if (index == 2)
+            output->updateIsCustomCompressionEnabled(true);
+        connect(output, &ZrqOutputItem::notifyRequestToWriteDelay, this,
+            &ZrqModel::onRequestToWriteDelays);
+        connect(output, &ZrqOutputItem::notifyRequestToWriteGain, this,
+            &ZrqModel::onRequestToWriteGains);
+        connect(output, &ZrqOutputItem::notifyRequestToWriteSpeakerVariant, this,
+            &ZrqModel::onRequestToWriteSpeakerVariant);
+        connect(output, &ZrqOutputItem::notifyRequestToWritePatch, this,
+            &ZrqModel::onRequestToWriteOutputPatch);
+        connect(output, &ZrqOutputItem::notifyRequestToWriteCompressor, this,
+            &ZrqModel::onRequestToWriteCompressor);
+        connect(this, &ZrqModel::outputPatchRead, output, &ZrqOutputItem::onPatchRead);
+        connect(this, &ZrqModel::compressorRead, output, &ZrqOutputItem::onCompressorRead);
+        m_outputList->appendRow(output);
+    }
+}
+
+ZrqModel::~ZrqModel()
+{
+    // Each list deletes its rows; the patch rows of the channels point to the inputs.
+    delete m_outputList;
+    delete m_preProcList;
+    delete m_inputList;
+}
+
+QObject* ZrqModel::inputList() const
+{
+    return m_inputList;
+}
+
+QObject* ZrqModel::preProcList() const
+{
+    return m_preProcList;
+}
+
+QObject* ZrqModel::outputList() const
+{
+    return m_outputList;
+}
+
+ZrqOutputItem* ZrqModel::getOutput(int index) const
+{
+    return qobject_cast<ZrqOutputItem*>(m_outputList->at(index));
+}
+
+ZrqPreProcItem* ZrqModel::getPreProc(int index) const
+{
+    return qobject_cast<ZrqPreProcItem*>(m_preProcList->at(index));
+}
+
+QString ZrqModel::deviceTypeString() const
+{
+    if (m_name.size() <= kShortNameLength)
+        return QString();
+    return m_name.left(kTypeTextLength);
+}
+
+int ZrqModel::deviceType() const
+{
+    const QString typeText = deviceTypeString();
+    if (typeText.endsWith(QLatin1String("-T-U")))
+        return 0;
+    if (typeText.endsWith(QLatin1String("-T-N")))
+        return 1;
+    if (typeText.endsWith(QLatin1String("-I-U")))
+        return 2;
+    if (typeText.endsWith(QLatin1String("-I-N")))
+        return 3;
+    return kUnknownDeviceType;
+}
+
+QString ZrqModel::serialNumber() const
+{
+    if (m_name.size() <= kShortNameLength)
+        return QString();
+    return m_name.right(kSerialNumberLength);
+}
+
+QString ZrqModel::lastConnectionTimeString() const
+{
+    if (m_lastConnectionTime.isNull())
+        return QStringLiteral("never viewed");
+    QString text = QStringLiteral("last viewed ");
+    const qint64 days = m_lastConnectionTime.daysTo(ZrqWallClock::now());
+    if (days == 0) {
+        text += QStringLiteral("today ");
+    } else if (days == 1) {
+        text += QStringLiteral("yesterday ");
+    } else {
+        // Month names in English whatever the user's locale.
+        const QDate date = m_lastConnectionTime.date();
+        text += QStringLiteral("%1 %2 %3 ")
+                    .arg(date.day())
+                    .arg(QLocale(QLocale::English).monthName(date.month(), QLocale::ShortFormat))
+                    .arg(date.year());
+    }
+    text += QStringLiteral(", ") + m_lastConnectionTime.toString(QStringLiteral("hh:mm"));
+    return text;
+}
+
+bool ZrqModel::logEnabled() const
+{
+    return QLogger::QLoggerManager::getInstance()->defaultMode() != QLogger::Off;
+}
+
+QString ZrqModel::getQuilConstantString(int p_str) const
+{
+    return RVQuilConstants::getString(p_str);
+}
+
+void ZrqModel::resetSettings()
+{
+    emit notifyRequestToResetSettings();
+}
+
+int ZrqModel::activeViewIndex() const
+{
+    if (m_activeScreen == QLatin1String("input"))
+        return 0;
+    if (m_activeScreen == QLatin1String("output"))
+        return 2;
+    return 1;
+}
+
+void ZrqModel::clear()
+{
+    updateDeviceStatus(QString());
+    updateDeviceName(kDefaultName);
+    updateIsHwMode(false);
+    updateSecurityStatus(QString());
+    updateMainFwVersion(QString());
+    updateDspFwVersion(QString());
+    for (ListItem* item : collectListItems(m_inputList)) {
+        if (auto* input = qobject_cast<ZrqInputItem*>(item))
+            input->clear();
+    }
+    for (ListItem* item : collectListItems(m_preProcList)) {
+        if (auto* preProc = qobject_cast<ZrqPreProcItem*>(item))
+            preProc->clearInputPatch();
+    }
+    for (int row = 0; row < m_outputList->count(); ++row)
+        outputAt(row)->clear();
+}
+
+void ZrqModel::setLastConnectionTime(const QDateTime& lastConnectionTime)
+{
+    if (m_lastConnectionTime == lastConnectionTime)
+        return;
+    m_lastConnectionTime = lastConnectionTime;
+    emit lastConnectionTimeStringChanged();
+}
+
+void ZrqModel::setIsAbsoluteLink(bool isAbsoluteLink)
+{
+    if (m_isAbsoluteLink == isAbsoluteLink)
+        return;
+    m_isAbsoluteLink = isAbsoluteLink;
+    m_outputList->setIsAbsoluteLink(isAbsoluteLink);
+    emit isAbsoluteLinkChanged();
+}
+
+void ZrqModel::setActiveScreen(const QString& activeScreen)
+{
+    if (m_activeScreen == activeScreen)
+        return;
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Trace,
+        QStringLiteral("Active screen changed from %1 to %2").arg(m_activeScreen, activeScreen),
+        QStringLiteral("setActiveScreen"), QStringLiteral(__FILE__), __LINE__);
+    m_activeScreen = activeScreen;
+    emit activeScreenChanged();
+    emit currentViewIndexChanged();
+}
+
+void ZrqModel::setDigitalMux(uchar digitalMux)
+{
+    if (m_digitalMux == digitalMux)
+        return;
+    m_digitalMux = digitalMux;
+    emit digitalMuxChanged();
+    emit notifyRequestToWriteDigitalMux(digitalMux);
+}
+
+void ZrqModel::setDevModeEnabled(bool isEnabled)
+{
+    if (m_devModeEnabled == isEnabled)
+        return;
+    m_devModeEnabled = isEnabled;
+    emit devModeEnabledChanged();
+}
+
+void ZrqModel::setLogEnabled(bool isEnabled)
+{
+    if (logEnabled() == isEnabled)
+        return;
+    QLogger::QLoggerManager::getInstance()->overwriteLogMode(
+        isEnabled ? QLogger::ConsoleAndFile : QLogger::Off);
+    emit logEnabledChanged();
+}
+
+void ZrqModel::setAutoUpdateEnabled(bool isEnabled)
+{
+    if (m_autoUpdateEnabled == isEnabled)
+        return;
+    m_autoUpdateEnabled = isEnabled;
+    emit autoUpdateEnabledChanged();
+}
+
+void ZrqModel::setState(const QString& state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void ZrqModel::updateIsHwMode(bool isHwMode)
+{
+    if (m_isHwMode == isHwMode)
+        return;
+    m_isHwMode = isHwMode;
+    emit isHwModeChanged();
+}
+
+void ZrqModel::updateDeviceName(const QString& name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit nameChanged();
+    emit deviceTypeStringChanged();
+    emit deviceTypeChanged(deviceType());
+    emit serialNumberChanged();
+}
+
+void ZrqModel::updateOutputMeters(const QVector<quint8>& values)
+{
+    const int rows = qMin(values.size(), m_outputList->count());
+    for (int row = 0; row < rows; ++row)
+        outputAt(row)->updateOutputLevel(values.at(row));
+}
+
+void ZrqModel::updateCompressorMeters(const QVector<quint8>& values)
+{
+    const int rows = qMin(values.size(), m_outputList->count());
+    for (int row = 0; row < rows; ++row)
+        outputAt(row)->updateCompressionLevel(values.at(row));
+}
+
+void ZrqModel::updateInputMeters(const QVector<quint8>& values)
+{
+    const QList<ListItem*> inputs = collectListItems(m_inputList);
+    const int rows = qMin(values.size(), inputs.size());
+    for (int row = 0; row < rows; ++row) {
+        if (auto* input = qobject_cast<ZrqInputItem*>(inputs.at(row)))
+            input->updateLevel(values.at(row));
+    }
+}
+
+void ZrqModel::updateMainFwVersion(const QString& version)
+{
+    if (m_mainFwVersion != version) {
+        m_mainFwVersion = version;
+        emit mainFwVersionChanged();
+    }
+    checkMainFwCompatibility();
+}
+
+void ZrqModel::updateDspFwVersion(const QString& version)
+{
+    if (m_dspFwVersion != version) {
+        m_dspFwVersion = version;
+        emit dspFwVersionChanged();
+    }
+    checkDspFwCompatibility();
+}
+
+void ZrqModel::updatePresetFwVersion(const QString& version)
+{
+    if (m_presetFwVersion != version) {
+        m_presetFwVersion = version;
+        emit presetFwVersionChanged();
+    }
+    checkPresetFwCompatibility();
+}
+
+void ZrqModel::updateDeviceStatus(const QString& deviceStatus)
+{
+    int status = kUnknownStatus;
+    if (deviceStatus == QLatin1String("boot mode"))
+        status = 0;
+    else if (deviceStatus == QLatin1String("main mode"))
+        status = 1;
+    if (m_deviceStatus == status)
+        return;
+    m_deviceStatus = status;
+    emit deviceStatusChanged();
+    if (status == 1)
+        emit mainReached();
+}
+
+void ZrqModel::updateSecurityStatus(const QString& securityStatus)
+{
+    int status = kUnknownStatus;
+    if (securityStatus == QLatin1String("locked"))
+        status = 1;
+    else if (securityStatus == QLatin1String("unlocked"))
+        status = 0;
+    if (m_securityStatus == status)
+        return;
+    m_securityStatus = status;
+    emit isLockedChanged();
+    if (status == 1)
+        emit zrqLocked();
+    else if (status == 0)
+        emit zrqUnlocked();
+}
+
+void ZrqModel::updateOutputDelays(const QVector<quint16>& values)
+{
+    const int rows = qMin(values.size(), m_outputList->count());
+    for (int row = 0; row < rows; ++row) {
+        ZrqOutputItem* output = outputAt(row);
+        if (!isUnderEdit(output->isEditingDelay(), output->delayClock()))
+            output->updateDelay(values.at(row));
+    }
+}
+
+void ZrqModel::updateOutputGains(const QVector<quint8>& values)
+{
+    const int rows = qMin(values.size(), m_outputList->count());
+    for (int row = 0; row < rows; ++row) {
+        ZrqOutputItem* output = outputAt(row);
+        if (!isUnderEdit(output->isEditingGain(), output->gainClock()))
+            output->updateGain(values.at(row));
+    }
+}
+
+void ZrqModel::updateFrontPanelGains(const QVector<quint8>& values)
+{
+    const int rows = qMin(values.size(), m_outputList->count());
+    for (int row = 0; row < rows; ++row)
+        outputAt(row)->updateFrontPanelGain(values.at(row));
+}
+
+void ZrqModel::updateDigitalMux(uchar digitalMux)
+{
+    if (m_digitalMux == digitalMux)
+        return;
+    m_digitalMux = digitalMux;
+    emit digitalMuxChanged();
+}
+
+void ZrqModel::updateSpeakerMode(uchar hwMode, uchar mainSwMode, uchar subSwMode)
+{
+    updateIsHwMode(hwMode != 1);
+    for (int row = 0; row < m_outputList->count(); ++row) {
+        ZrqOutputItem* output = outputAt(row);
+        output->updateSpeakerVariant(output->channelIndex() == kSubOutput ? subSwMode : mainSwMode);
+    }
+}
+
+void ZrqModel::updateSpeakerPreset(const QString& mainPreset, const QString& subPreset)
+{
+    for (int row = 0; row < m_outputList->count(); ++row) {
+        ZrqOutputItem* output = outputAt(row);
+        output->updateSpeakerId(output->channelIndex() == kSubOutput ? subPreset : mainPreset);
+    }
+}
+
+void ZrqModel::onRequestToWriteGains()
+{
+    if (!senderOutput())
+        return;
+    QList<quint8> gains;
+    for (int row = 0; row < m_outputList->count(); ++row)
+        gains << outputAt(row)->gain();
+    emit notifyRequestToWriteGains(gains);
+}
+
+void ZrqModel::onRequestToWriteDelays()
+{
+    if (!senderOutput())
+        return;
+    QList<quint16> delays;
+    for (int row = 0; row < m_outputList->count(); ++row)
+        delays << outputAt(row)->delay();
+    emit notifyRequestToWriteDelays(delays);
+}
+
+void ZrqModel::onRequestToWritePreProcessingPatch()
+{
+    const auto* preProc = qobject_cast<const ZrqPreProcItem*>(sender());
+    if (!preProc)
+        return;
+    emit notifyRequestToWritePreProcessingPatch(
+        preProc->channelIndex(), preProc->inputPatchValue());
+}
+
+void ZrqModel::onRequestToWriteOutputPatch()
+{
+    const ZrqOutputItem* output = senderOutput();
+    if (!output)
+        return;
+    emit notifyRequestToWriteOutputPatch(output->channelIndex(), output->patch());
+}
+
+void ZrqModel::onRequestToWriteCompressor()
+{
+    const ZrqOutputItem* output = senderOutput();
+    if (!output)
+        return;
+    emit notifyRequestToWriteCompressor(output->channelIndex(), output->compressionRatio(),
+        output->compressionDecay(), output->compressionThreshold(),
+        output->isCustomCompressionEnabled());
+}
+
+void ZrqModel::onRequestToWriteSpeakerVariant()
+{
+    ZrqOutputItem* output = senderOutput();
+    if (!output)
+        return;
+    // The main pair carries one variant; the copy is no edit of its own.
+    const int row = m_outputList->getRow(output);
+    if (row == 0)
+        outputAt(2)->updateSpeakerVariant(output->speakerVariant());
+    else if (row == 2)
+        outputAt(0)->updateSpeakerVariant(output->speakerVariant());
+    emit notifyRequestToWriteSpeakerVariant(
+        outputAt(0)->speakerVariant(), outputAt(kSubOutput)->speakerVariant());
+}
+
+void ZrqModel::onZrqConnected()
+{
+    if (m_isConnected)
+        return;
+    m_isConnected = true;
+    emit isConnectedChanged();
+}
+
+void ZrqModel::onZrqDisconnected()
+{
+    if (!m_isConnected)
+        return;
+    m_isConnected = false;
+    setLastConnectionTime(ZrqWallClock::now());
+    emit isConnectedChanged();
+}
+
+void ZrqModel::checkMainFwCompatibility()
+{
+    const QString imageVersion;
+    if (m_mainFwVersion == imageVersion)
+        emit mainFwChecked();
+    else
+        emit mainFwMismatch();
+}
+
+void ZrqModel::checkDspFwCompatibility()
+{
+    const QString imageVersion;
+    if (m_dspFwVersion == imageVersion)
+        emit dspFwChecked();
+    else
+        emit dspFwMismatch();
+}
+
+void ZrqModel::checkPresetFwCompatibility()
+{
+    const QString imageVersion;
+    if (m_presetFwVersion == imageVersion)
+        emit presetFwChecked();
+    else
+        emit presetFwMismatch();
+}
+
+void ZrqModel::randomInputs()
+{
+    QVector<quint8> levels;
+    for (int i = 0; i < kInputCount; ++i)
+        levels << quint8(QRandomGenerator::global()->generate() % 255);
+    updateInputMeters(levels);
+}
+
+void ZrqModel::randomOutputs()
+{
+    QVector<quint8> levels;
+    for (int i = 0; i < kOutputCount; ++i)
+        levels << quint8(QRandomGenerator::global()->generate() % 255);
+    updateOutputMeters(levels);
+}
+
+ZrqOutputItem* ZrqModel::outputAt(int row) const
+{
+    return static_cast<ZrqOutputItem*>(m_outputList->at(row));
+}
+
+ZrqOutputItem* ZrqModel::senderOutput() const
+{
+    return qobject_cast<ZrqOutputItem*>(sender());
+}

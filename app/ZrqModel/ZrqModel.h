@@ -1,0 +1,267 @@
+#pragma once
+
+#include "RVAppVersion.h"
+#include "ZrqEqBand.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class ZrqInputListModel;
+class ZrqOutputItem;
+class ZrqOutputListModel;
+class ZrqPreProcItem;
+class ZrqPreProcListModel;
+
+// The program's picture of the connected device for the views (context property "zrq"): the
+// device's identity, status and firmware versions, state of the user interface, and the lists of
+// inputs, pre-processing channels and outputs. update... slots apply values read from the device
+// and never ask for a write; user edits of the items leave the model as notifyRequestToWrite...
+// signals that carry the values. Output index 1 is the sub output, 0 and 2 the main pair. Lives
+// on the GUI thread and takes no lock.
+class ZrqModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int deviceStatus READ deviceStatus NOTIFY deviceStatusChanged)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(bool isHwMode READ isHwMode NOTIFY isHwModeChanged)
+    Q_PROPERTY(int deviceType READ deviceType NOTIFY deviceTypeChanged)
+    Q_PROPERTY(QString serialNumber READ serialNumber NOTIFY serialNumberChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(QString lastConnectionTimeString READ lastConnectionTimeString NOTIFY
+            lastConnectionTimeStringChanged)
+    // A write keeps the low 8 bits.
+    Q_PROPERTY(int digitalMux READ digitalMux WRITE setDigitalMux NOTIFY digitalMuxChanged)
+    Q_PROPERTY(bool isAbsoluteLink READ isAbsoluteLink WRITE setIsAbsoluteLink NOTIFY
+            isAbsoluteLinkChanged)
+    Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
+    Q_PROPERTY(
+        QString activeScreen READ activeScreen WRITE setActiveScreen NOTIFY activeScreenChanged)
+    Q_PROPERTY(QString mainFwVersion READ mainFwVersion NOTIFY mainFwVersionChanged)
+    Q_PROPERTY(QString dspFwVersion READ dspFwVersion NOTIFY dspFwVersionChanged)
+    Q_PROPERTY(QString presetFwVersion READ presetFwVersion NOTIFY presetFwVersionChanged)
+    Q_PROPERTY(bool devModeEnabled READ devModeEnabled WRITE setDevModeEnabled NOTIFY
+            devModeEnabledChanged)
+    Q_PROPERTY(bool logEnabled READ logEnabled WRITE setLogEnabled NOTIFY logEnabledChanged)
+    Q_PROPERTY(RVAppVersion latestAppDistantVersion READ latestAppDistantVersion NOTIFY
+            latestDistantVersionChanged)
+    Q_PROPERTY(bool hasNewAppDistantVersion READ hasNewAppDistantVersion NOTIFY
+            hasNewAppDistantVersionChanged)
+    Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled WRITE setAutoUpdateEnabled NOTIFY
+            autoUpdateEnabledChanged)
+    Q_PROPERTY(bool isBetaVersion READ isBetaVersion CONSTANT)
+    Q_PROPERTY(bool isDebugVersion READ isDebugVersion CONSTANT)
+    Q_PROPERTY(int activeViewIndex READ activeViewIndex NOTIFY currentViewIndexChanged)
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+
+public:
+    static constexpr int kUnknownStatus = 255;
+    static constexpr int kUnknownDeviceType = 255;
+    // The name of a device whose name was not read yet.
+    static const QString kDefaultName;
+
+    explicit ZrqModel(QObject* parent = nullptr);
+    // Releases the pre-processing channels before the inputs their patch rows point to.
+    ~ZrqModel() override;
+
+    Q_INVOKABLE void setIsEditingDigitalMux(bool isEditingDigitalMux)
+    {
+        m_isEditingDigitalMux = isEditingDigitalMux;
+    }
+    // Kept for the views only: device values of the digital mux are applied whatever it says.
+    bool isEditingDigitalMux() const { return m_isEditingDigitalMux; }
+
+    // The model stays the owner of its lists.
+    Q_INVOKABLE QObject* inputList() const;
+    Q_INVOKABLE QObject* preProcList() const;
+    Q_INVOKABLE QObject* outputList() const;
+    // The item of a row, or null (the list logs the index).
+    Q_INVOKABLE ZrqOutputItem* getOutput(int index) const;
+    Q_INVOKABLE ZrqPreProcItem* getPreProc(int index) const;
+
+    Q_INVOKABLE int deviceStatus() const { return m_deviceStatus; }
+    Q_INVOKABLE QString name() const { return m_name; }
+    // The first 7 characters of a name longer than 13, else empty.
+    Q_INVOKABLE QString deviceTypeString() const;
+    // 0 to 3 by the type text's ending ("-T-U", "-T-N", "-I-U", "-I-N"), else 255.
+    Q_INVOKABLE int deviceType() const;
+    // The last 6 characters of a name longer than 13, else empty.
+    Q_INVOKABLE QString serialNumber() const;
+    Q_INVOKABLE bool isConnected() const { return m_isConnected; }
+    Q_INVOKABLE QString lastConnectionTimeString() const;
+    Q_INVOKABLE bool isAbsoluteLink() const { return m_isAbsoluteLink; }
+    Q_INVOKABLE bool isLocked() const { return m_securityStatus == 1; }
+    Q_INVOKABLE QString activeScreen() const { return m_activeScreen; }
+    Q_INVOKABLE bool isHwMode() const { return m_isHwMode; }
+    Q_INVOKABLE int digitalMux() const { return m_digitalMux; }
+    Q_INVOKABLE bool devModeEnabled() const { return m_devModeEnabled; }
+    // The logger's current mode is not off.
+    Q_INVOKABLE bool logEnabled() const;
+    Q_INVOKABLE QString dspFwVersion() const { return m_dspFwVersion; }
+    Q_INVOKABLE QString mainFwVersion() const { return m_mainFwVersion; }
+    Q_INVOKABLE QString presetFwVersion() const { return m_presetFwVersion; }
+    Q_INVOKABLE bool autoUpdateEnabled() const { return m_autoUpdateEnabled; }
+    Q_INVOKABLE bool isBetaVersion() const { return false; }
+    Q_INVOKABLE bool isDebugVersion() const { return false; }
+    // The name of a shipped document (RVQuilConstants::RVQuilConstantString).
+    Q_INVOKABLE QString getQuilConstantString(int p_str) const;
+    Q_INVOKABLE void resetSettings();
+
+    int securityStatus() const { return m_securityStatus; }
+    QDateTime lastConnectionTime() const { return m_lastConnectionTime; }
+    // "input" 0, "output" 2, any other screen 1.
+    int activeViewIndex() const;
+    QString state() const { return m_state; }
+    RVAppVersion latestAppDistantVersion() const { return m_latestAppDistantVersion; }
+    bool hasNewAppDistantVersion() const { return m_hasNewAppDistantVersion; }
+
+signals:
+    void nameChanged();
+    void deviceStatusChanged();
+    void deviceTypeChanged(int p_type);
+    void deviceTypeStringChanged();
+    void serialNumberChanged();
+    void isConnectedChanged();
+    void lastConnectionTimeStringChanged();
+    void digitalMuxChanged();
+    void isAbsoluteLinkChanged();
+    void isLockedChanged();
+    void activeScreenChanged();
+    void currentViewIndexChanged();
+    void devModeEnabledChanged();
+    void logEnabledChanged();
+    void hasNewAppDistantVersionChanged();
+    void latestDistantVersionChanged();
+    void autoUpdateEnabledChanged();
+
+    // Write requests, carrying the values to write.
+    void notifyRequestToWriteGains(QList<quint8> gains);
+    void notifyRequestToWriteDelays(QList<quint16> delays);
+    void notifyRequestToWritePreProcessingPatch(int channelId, uchar patchValue);
+    void notifyRequestToWriteOutputPatch(int channelId, uchar patchValue);
+    void notifyRequestToWriteEq(int channelId, bool isEnabled, QList<ZrqEqBand*> bands);
+    void notifyRequestToWriteCompressor(
+        int channelId, uchar ratio, uchar decay, uchar threshold, bool isEnabled);
+    void notifyRequestToWriteSpeakerVariant(uchar mainVariant, uchar subVariant);
+    void notifyRequestToWriteDigitalMux(uchar digitalMux);
+    void notifyRequestToUploadFirmware(QString mainPresetId, QString subPresetId);
+    void notifyRequestToChangeMainPreset(QString presetId);
+    void notifyRequestToChangeSubPreset(QString presetId);
+    void notifyRequestToResetSettings();
+
+    // Device replies, passed on to the items, which take their own channel's.
+    void preProcessingPatchRead(int channelId, uchar patchValue);
+    void outputPatchRead(int channelId, uchar patchValue);
+    void eqRead(int channelId, bool isEnabled, QList<ZrqEqBand*> bands);
+    void compressorRead(int channelId, uchar ratio, uchar decay, uchar threshold, bool isEnabled);
+
+    void isHwModeChanged();
+    void mainFwVersionChanged();
+    void dspFwVersionChanged();
+    void presetFwVersionChanged();
+    // One of each pair after every version update and firmware check.
+    void mainFwMismatch();
+    void mainFwChecked();
+    void dspFwMismatch();
+    void dspFwChecked();
+    void presetFwMismatch();
+    void presetFwChecked();
+    // Only on a change into main mode, locked or unlocked.
+    void mainReached();
+    void zrqLocked();
+    void zrqUnlocked();
+    void stateChanged();
+
+public slots:
+    // Back to a device not yet read; called whenever the main state machine waits for a device.
+    void clear();
+    void setLastConnectionTime(const QDateTime& lastConnectionTime);
+    void setIsAbsoluteLink(bool isAbsoluteLink);
+    void setActiveScreen(const QString& activeScreen);
+    // A user edit: a changed value is written to the device.
+    void setDigitalMux(uchar digitalMux);
+    void setDevModeEnabled(bool isEnabled);
+    // Switches the logger's every destination to console and file, or off.
+    void setLogEnabled(bool isEnabled);
+    void setAutoUpdateEnabled(bool isEnabled);
+    void setState(const QString& state);
+
+    void updateIsHwMode(bool isHwMode);
+    // The derived signals follow every change of the name, whether the derived values change.
+    void updateDeviceName(const QString& name);
+    // Row i of a list takes entry i; entries beyond the rows are ignored.
+    void updateOutputMeters(const QVector<quint8>& values);
+    void updateCompressorMeters(const QVector<quint8>& values);
+    void updateInputMeters(const QVector<quint8>& values);
+    // Each runs its firmware check afterwards, changed or not.
+    void updateMainFwVersion(const QString& version);
+    void updateDspFwVersion(const QString& version);
+    void updatePresetFwVersion(const QString& version);
+    // "boot mode" 0, "main mode" 1, any other text 255 (case-sensitive).
+    void updateDeviceStatus(const QString& deviceStatus);
+    // "locked" 1, "unlocked" 0, any other text 255 (case-sensitive).
+    void updateSecurityStatus(const QString& securityStatus);
+    // Outputs under edit (flag set, or last local edit less than 1000 ms ago) keep their value;
+    // the others take it.
+    void updateOutputDelays(const QVector<quint16>& values);
+    void updateOutputGains(const QVector<quint8>& values);
+    void updateFrontPanelGains(const QVector<quint8>& values);
+    void updateDigitalMux(uchar digitalMux);
+    // The device is in hardware mode unless hwMode is 1; the sub output takes subSwMode, the
+    // main outputs mainSwMode.
+    void updateSpeakerMode(uchar hwMode, uchar mainSwMode, uchar subSwMode);
+    void updateSpeakerPreset(const QString& mainPreset, const QString& subPreset);
+
+    // Relays of the items' write requests; they read the item that sent the signal and do
+    // nothing when called without one.
+    void onRequestToWriteGains();
+    void onRequestToWriteDelays();
+    void onRequestToWritePreProcessingPatch();
+    void onRequestToWriteOutputPatch();
+    void onRequestToWriteCompressor();
+    // A main output's variant goes to the other main output too.
+    void onRequestToWriteSpeakerVariant();
+    void onZrqConnected();
+    // Records the moment of the disconnection.
+    void onZrqDisconnected();
+
+    // Compare the device's version with the firmware image's; without a catalogue attached the
+    // image's version is the empty text.
+    void checkMainFwCompatibility();
+    void checkDspFwCompatibility();
+    void checkPresetFwCompatibility();
+
+private slots:
+    // Random levels for trying the meters without a device.
+    void randomInputs();
+    void randomOutputs();
+
+private:
+    ZrqOutputItem* outputAt(int row) const;
+    // The output that sent the signal being handled, or null.
+    ZrqOutputItem* senderOutput() const;
+
+    int m_deviceStatus = kUnknownStatus;
+    QString m_name;
+    ZrqInputListModel* m_inputList = nullptr;
+    ZrqPreProcListModel* m_preProcList = nullptr;
+    ZrqOutputListModel* m_outputList = nullptr;
+    QDateTime m_lastConnectionTime;
+    bool m_isConnected = false;
+    uchar m_digitalMux = 1;
+    bool m_isEditingDigitalMux = false;
+    bool m_isAbsoluteLink = false;
+    int m_securityStatus = kUnknownStatus;
+    QString m_mainFwVersion;
+    QString m_dspFwVersion;
+    QString m_presetFwVersion;
+    QString m_activeScreen;
+    bool m_isHwMode = false;
+    RVAppVersion m_latestAppDistantVersion;
+    bool m_hasNewAppDistantVersion = false;
+    bool m_autoUpdateEnabled = true;
+    bool m_devModeEnabled = false;
+    QString m_state;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ListModel.h"
+
+#include <QList>
+
+class RVEq;
+class ZrqPreProcItem;
+
+// The pre-processing channels with the operations the views call on them: input patch toggles,
+// copy and paste of a whole channel EQ, and edits of a channel's selected band. While the EQs are
+// linked, every selected-band operation goes to every channel, each on its own selected band;
+// patches, channel EQ copies and selection are never linked. Band values keep the low byte of
+// their int arguments. Lives on the GUI thread.
+class ZrqPreProcListModel : public ListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasEqCopy READ hasEqCopy NOTIFY hasEqCopyChanged)
+    Q_PROPERTY(bool isEqLinked READ isEqLinked NOTIFY isEqLinkedChanged)
+
+public:
+    explicit ZrqPreProcListModel(QObject* parent = nullptr);
+
+    const RVEq* channelEqCopy() const { return m_channelEqCopy; }
+
+    // The patch list of a row, or null.
+    Q_INVOKABLE QObject* inputPatches(int preProcIndex) const;
+    Q_INVOKABLE void toggleInputPatched(int preProcIndex, int inputIndex);
+    // A copy of the row's EQ, replacing the previous one.
+    Q_INVOKABLE void copyChannelEq(int preProcIndex);
+    // The copy's used bands, packed from row 0, and its enabled flag, as user edits.
+    Q_INVOKABLE void pasteChannelEq(int preProcIndex);
+    Q_INVOKABLE void setSelectedChannelIndex(int channelIndex);
+    Q_INVOKABLE bool hasEqCopy() const { return m_channelEqCopy != nullptr; }
+    Q_INVOKABLE bool isEqLinked() const { return m_isEqLinked; }
+    Q_INVOKABLE void setSelectedBandId(int preProcIndex, int bandId);
+    Q_INVOKABLE void setSelectedBandEnabled(int preProcIndex, bool isEnabled);
+    Q_INVOKABLE void setSelectedBandType(int preProcIndex, int bandType);
+    Q_INVOKABLE void setSelectedBandFrequency(int preProcIndex, int frequency);
+    Q_INVOKABLE void setSelectedBandGain(int preProcIndex, int gain);
+    Q_INVOKABLE void setSelectedBandQ(int preProcIndex, int qualityFactor);
+    Q_INVOKABLE void addBand(int preProcIndex, int frequency, int gain, int qualityFactor);
+    Q_INVOKABLE void removeSelectedBand(int preProcIndex);
+    Q_INVOKABLE void copySelectedBand(int preProcIndex);
+    Q_INVOKABLE void pasteSelectedBand(int preProcIndex);
+    // Rows 0 and 1 exist and their EQs are equal.
+    Q_INVOKABLE bool hasSameEq() const;
+    Q_INVOKABLE void toggleLinkEq();
+
+signals:
+    void hasEqCopyChanged();
+    void isEqLinkedChanged();
+
+private:
+    ZrqPreProcItem* itemAt(int row) const;
+    // The channels an EQ operation on preProcIndex reaches, in row order: that channel, or
+    // every channel while linked.
+    QList<RVEq*> targetEqs(int preProcIndex) const;
+
+    RVEq* m_channelEqCopy = nullptr;
+    bool m_isEqLinked = false;
+};

@@ -1,0 +1,316 @@
+#include "QDistantVersionDownloader.h"
+
+#include "QLoggerManager.h"
+#include "RVFileTransferManager.h"
+#include "RVStringUtils.h"
+#include "XmlReader.h"
+
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kModule = QStringLiteral("QDistantVersionDownloader");
+
+} // namespace
+
+#define DOWNLOADER_LOG(level, message) log(QLogger::level, message, __FUNCTION__, __LINE__)
+
+QDistantVersionDownloader::QDistantVersionDownloader(bool verbose, QObject* parent)
+    : QObject(parent),
+      m_transferManager(new RVFileTransferManager(verbose, this)),
+      m_verbose(verbose)
+{
+    if (m_verbose) {
+        QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+            QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
+            QLogger::LogMessageDisplays());
+    }
+}
+
+QDistantVersionDownloader::~QDistantVersionDownloader()
+{
+    DOWNLOADER_LOG(Debug, QStringLiteral("# DistantVersion invalidation"));
+}
+
+void QDistantVersionDownloader::log(
+    QLogger::LogLevel level, const QString& message, const char* function, int line) const
+{
+    if (!m_verbose)
+        return;
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+void QDistantVersionDownloader::setDistantUrl(const QString& url)
+{
+    m_distantUrl = url;
+}
+
+void QDistantVersionDownloader::setLocalFirmwareUrl(const QString& url)
+{
+    m_localFirmwareUrl = url;
+}
+
+void QDistantVersionDownloader::startLater(
+    int delayMs, void (QDistantVersionDownloader::*operation)())
+{
+    // The operation under way, or still waiting for its timer, is abandoned without a signal.
+    resetTransferManager();
+    const quint64 start = ++m_startCount;
+    QTimer::singleShot(delayMs, this, [this, start, operation] {
+        if (start == m_startCount)
+            (this->*operation)();
+    });
+}
+
+void QDistantVersionDownloader::startToFetchDistantVersion()
+{
+    startLater(200, &QDistantVersionDownloader::fetchDistantVersion);
+}
+
+void QDistantVersionDownloader::startToFetchDistantContentDescription()
+{
+    startLater(0, &QDistantVersionDownloader::checkFirmwareVersion);
+}
+
+void QDistantVersionDownloader::startDownloadDistantContent()
+{
+    startLater(0, &QDistantVersionDownloader::downloadFirmwareVersion);
+}
+
+void QDistantVersionDownloader::resetTransferManager()
+{
+    m_transferManager->disconnect(this);
+    m_transferManager->resetAll();
+}
+
+void QDistantVersionDownloader::fetchDistantVersion()
+{
+    if (m_distantUrl.isEmpty()) {
+        m_errorString = QStringLiteral("Undefined Url.");
+        DOWNLOADER_LOG(Error,
+            QStringLiteral("Error on start fetching distant version: %1.").arg(m_errorString));
+        emit fetchDistantVersionFinished(true);
+        return;
+    }
+    m_results.clear();
+    m_errorString.clear();
+    resetTransferManager();
+    DOWNLOADER_LOG(Trace, QStringLiteral("Checking distant version"));
+    connect(m_transferManager, &RVFileTransferManager::finished, this,
+        &QDistantVersionDownloader::onDistantVersionRequestCompleted);
+    m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
+    m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
+    m_transferManager->startTransfer();
+}
+
+void QDistantVersionDownloader::onDistantVersionRequestCompleted()
+{
+    DOWNLOADER_LOG(Trace, QStringLiteral("Request completed"));
+    QNetworkReply* reply = m_transferManager->getCurrentReply();
+    if (!reply || !m_transferManager->getErrorString().isEmpty()) {
+        m_errorString = m_transferManager->getLocalizedErrorString();
+        DOWNLOADER_LOG(Error,
+            QStringLiteral("Error on check version: %1.").arg(m_transferManager->getErrorString()));
+        emit fetchDistantVersionFinished(true);
+        return;
+    }
+
+    QString extension;
+    RVStringUtils::stringWithoutExtension(reply->url().fileName(QUrl::FullyDecoded), &extension);
+    if (extension.isEmpty()) {
+        m_errorString
+            = QStringLiteral("Downloaded file error: no type %1").arg(reply->errorString());
+        DOWNLOADER_LOG(
+            Error, QStringLiteral("Error on verifying reply url: %1").arg(m_errorString));
+        emit fetchDistantVersionFinished(true);
+        return;
+    }
+
+    if (extension.compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0) {
+        // A ".txt" description is not read either: every type but XML is reported alike.
+        m_errorString = QStringLiteral("Unsupported downloaded file type: %1.").arg(extension);
+        DOWNLOADER_LOG(Error, m_errorString);
+        emit fetchDistantVersionFinished(true);
+        return;
+    }
+
+    bool hasError = false;
+    {
+        XmlReader reader;
+        if (reader.readWithDevice(reply)) {
+            m_results = reader.getXmlDictionaryRef();
+        } else {
+            m_errorString = QStringLiteral("Error while parsing downloaded XML: %1.")
+                                .arg(reader.errorString());
+            DOWNLOADER_LOG(Error, m_errorString);
+            hasError = true;
+        }
+    }
+    // The receiver may release this object: nothing is touched after the signal.
+    emit fetchDistantVersionFinished(hasError);
+}
+
+void QDistantVersionDownloader::checkFirmwareVersion()
+{
+    if (m_distantUrl.isEmpty()) {
+        emit checkFirmwareVersionFinished();
+        return;
+    }
+    DOWNLOADER_LOG(Trace, QStringLiteral("Checking new firmware version"));
+    resetTransferManager();
+    connect(m_transferManager, &RVFileTransferManager::finishedDownloadTransfer, this,
+        &QDistantVersionDownloader::onHttpFirmwareRequestCompleted);
+    m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
+    m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
+    m_transferManager->startTransfer();
+}
+
+void QDistantVersionDownloader::onHttpFirmwareRequestCompleted(QNetworkReply* reply)
+{
+    DOWNLOADER_LOG(Trace, QStringLiteral("Request completed"));
+    if (!reply) {
+        DOWNLOADER_LOG(Error, QStringLiteral("Error on check firmware version: no reply."));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        DOWNLOADER_LOG(Error,
+            QStringLiteral("Error on check firmware version request: %1 code: %2")
+                .arg(reply->errorString())
+                .arg(int(reply->error())));
+    } else {
+        QTextStream stream(reply);
+        stream.setCodec("UTF-8");
+        parseTxt(&stream);
+    }
+    emit checkFirmwareVersionFinished();
+}
+
+void QDistantVersionDownloader::parseTxt(QTextStream* stream)
+{
+    QString newest;
+    bool found = false;
+    while (!stream->atEnd()) {
+        const QString line = stream->readLine();
+        if (line.isEmpty() || line.startsWith(QLatin1String("//")))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        if (fields.size() != 2) {
+            DOWNLOADER_LOG(Error, QStringLiteral("Invalid entry: %1").arg(line));
+            continue;
+        }
+        const QString& version = fields.first();
+        if (version.isEmpty() || !version.contains(QLatin1Char('.'))) {
+            DOWNLOADER_LOG(Error, QStringLiteral("Invalid version number: %1").arg(line));
+            continue;
+        }
+        // Text order, not number order; of equal texts the first stays.
+        if (!found || version > newest) {
+            newest = version;
+            found = true;
+        }
+    }
+    if (!found) {
+        DOWNLOADER_LOG(Error, QStringLiteral("Error on reading available firmware"));
+        return;
+    }
+
+    const QStringList digits = newest.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (digits.size() != 2) {
+        DOWNLOADER_LOG(Error, QStringLiteral("Invalid number of digits: %1").arg(newest));
+        return;
+    }
+    const uint major = digits.at(0).toUInt(nullptr, 10);
+    const uint minor = digits.at(1).toUInt(nullptr, 10);
+    const QString name = QStringLiteral("LOAD%1_%2").arg(major).arg(minor, 2, 10, QLatin1Char('0'));
+
+    // The firmware file lies beside the catalogue; the catalogue's query does not belong to it.
+    const QUrl catalogueUrl = QUrl::fromEncoded(m_distantUrl.toLocal8Bit(), QUrl::TolerantMode);
+    m_onlineFirmwareUrl
+        = catalogueUrl.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment)
+              .toString()
+        + name + QStringLiteral(".dld");
+
+    if (name != m_onlineFirmwareVersion) {
+        DOWNLOADER_LOG(Info,
+            QStringLiteral("Online firmware version changed from %1 to %2, Url [%3]")
+                .arg(m_onlineFirmwareVersion, name, m_onlineFirmwareUrl));
+        m_onlineFirmwareVersion = name;
+        emit onlineFirmwareVersionChanged();
+    }
+}
+
+void QDistantVersionDownloader::failFirmwareDownload()
+{
+    emit stateChanged(RVFileTransferManager::enRVFileTransfer_TransferError);
+    emit downloadFirmwareFinished(true);
+}
+
+void QDistantVersionDownloader::downloadFirmwareVersion()
+{
+    if (m_onlineFirmwareUrl.isEmpty()) {
+        failFirmwareDownload();
+        return;
+    }
+    const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dataLocation.isEmpty()) {
+        // Never fall back on a folder at the root of the file system.
+        DOWNLOADER_LOG(Error,
+            QStringLiteral("Error on download firmware version: no writable data location."));
+        failFirmwareDownload();
+        return;
+    }
+
+    DOWNLOADER_LOG(Trace, QStringLiteral("Start download new firmware version"));
+    resetTransferManager();
+    connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
+        &QDistantVersionDownloader::onTransferProgressChanged);
+    connect(m_transferManager, &RVFileTransferManager::finishedDownloadTransfer, this,
+        &QDistantVersionDownloader::onHttpFirmwareDownloadCompleted);
+    m_transferManager->setTransferOptions(RVFileTransferManager::enTransferOption_SaveToFile
+        | RVFileTransferManager::enTransferOption_OverwriteFile);
+    m_transferManager->append(m_onlineFirmwareUrl, RVFileTransferManager::enTransferMode_Download);
+    m_transferManager->setOutputFileFolder(dataLocation + QStringLiteral("/firmwares"));
+    m_transferManager->startTransfer();
+    emit stateChanged(RVFileTransferManager::enRVFileTransfer_Downloading);
+}
+
+void QDistantVersionDownloader::onTransferProgressChanged(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (bytesTotal <= 0)
+        emit downloadProgress(-1.0f);
+    else
+        emit downloadProgress(float(bytesReceived) / float(bytesTotal));
+}
+
+void QDistantVersionDownloader::onHttpFirmwareDownloadCompleted(QNetworkReply* reply)
+{
+    DOWNLOADER_LOG(Trace, QStringLiteral("Download completed"));
+    if (!reply || reply->error() != QNetworkReply::NoError) {
+        if (!reply) {
+            DOWNLOADER_LOG(Error, QStringLiteral("Error on download firmware version."));
+        } else {
+            DOWNLOADER_LOG(Error,
+                QStringLiteral("Error on download firmware version: %1 code: %2")
+                    .arg(reply->errorString())
+                    .arg(int(reply->error())));
+        }
+        emit stateChanged(RVFileTransferManager::enRVFileTransfer_TransferError);
+        emit downloadProgress(0.0f);
+        emit downloadFirmwareFinished(true);
+        return;
+    }
+    m_localFirmwareUrl = m_transferManager->getOutputFilePath();
+    emit stateChanged(RVFileTransferManager::enRVFileTransfer_TransferSuccess);
+    emit downloadFirmwareFinished(false);
+}
+
+void QDistantVersionDownloader::cancelDownloadFirmware()
+{
+    if (m_transferManager->getState() != RVFileTransferManager::enRVFileTransfer_Downloading)
+        return;
+    DOWNLOADER_LOG(Warning, QStringLiteral("Cancel current firmware download"));
+    m_transferManager->cancelTransfer();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "QLoggerLevel.h"
+#include "corvan_global.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantHash>
+
+class QNetworkReply;
+class QTextStream;
+class RVFileTransferManager;
+
+// Fetches small descriptions from a web location through one transfer manager: a version
+// description read into a dictionary when it is XML, and a tab-separated firmware catalogue
+// from which the newest firmware file is found and downloaded into the application's data
+// folder. One operation runs at a time: starting another abandons the one under way, which
+// then signals nothing. Everything runs in the owning thread.
+class CORVAN_EXPORT QDistantVersionDownloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QDistantVersionDownloader(bool verbose = false, QObject* parent = nullptr);
+    ~QDistantVersionDownloader() override;
+
+    void setDistantUrl(const QString& url);
+    void setLocalFirmwareUrl(const QString& url);
+
+    // As the last operation left them.
+    QString getErrorString() const { return m_errorString; }
+    QVariantHash getResults() const { return m_results; }
+
+    // "LOAD<major>_<minor>" of the newest firmware in the catalogue; empty before a check found
+    // one.
+    QString getOnlineFirmwareVersion() const { return m_onlineFirmwareVersion; }
+    QString getOnlineFirmwareUrl() const { return m_onlineFirmwareUrl; }
+    QString getLocalFirmwareUrl() const { return m_localFirmwareUrl; }
+
+public slots:
+    // The request leaves 200 ms later.
+    void startToFetchDistantVersion();
+    void startToFetchDistantContentDescription();
+    void startDownloadDistantContent();
+    void cancelDownloadFirmware();
+
+signals:
+    void fetchDistantVersionFinished(bool hasError = false);
+    void checkFirmwareVersionFinished();
+    void downloadFirmwareFinished(bool hasError = false);
+    void onlineFirmwareVersionChanged();
+    // A value of RVFileTransferManager::enRVFileTransferState: 2 started, 5 succeeded, 6 failed.
+    void stateChanged(int state);
+    // 0.0 to 1.0, or -1.0 when the server sends no length.
+    void downloadProgress(float progress);
+
+private slots:
+    void fetchDistantVersion();
+    void onDistantVersionRequestCompleted();
+    void checkFirmwareVersion();
+    void onHttpFirmwareRequestCompleted(QNetworkReply* reply);
+    void downloadFirmwareVersion();
+    void onHttpFirmwareDownloadCompleted(QNetworkReply* reply);
+    void onTransferProgressChanged(qint64 bytesReceived, qint64 bytesTotal);
+
+private:
+    void parseTxt(QTextStream* stream);
+    // Runs the operation later unless another start comes first.
+    void startLater(int delayMs, void (QDistantVersionDownloader::*operation)());
+    // Drops every connection to the manager and resets it: an operation under way is abandoned.
+    void resetTransferManager();
+    void failFirmwareDownload();
+    void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
+
+    QString m_distantUrl;
+    QString m_errorString;
+    RVFileTransferManager* m_transferManager = nullptr;
+    bool m_verbose = false;
+    QVariantHash m_results;
+    QString m_onlineFirmwareVersion;
+    QString m_onlineFirmwareUrl;
+    QString m_localFirmwareUrl;
+    // Counts the starts; a deferred operation runs only when no start came after its own.
+    quint64 m_startCount = 0;
+};

@@ -1,0 +1,437 @@
+#include "RVFileTransferManager.h"
+
+#include "CorvanConstants.h"
+#include "QLoggerManager.h"
+#include "RVFileUtils.h"
+#include "RVStringUtils.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+const QString kModule = QStringLiteral("RVFileTransferManager");
+
+QString fileNameOf(const QUrl& url)
+{
+    return url.fileName(QUrl::FullyDecoded);
+}
+
+} // namespace
+
+#define TRANSFER_LOG(level, message) log(QLogger::level, message, __FUNCTION__, __LINE__)
+
+RVFileTransferManager::RVFileTransferManager(bool verbose, QObject* parent)
+    : QObject(parent), m_verbose(verbose), m_networkManager(new QNetworkAccessManager(this))
+{
+    qRegisterMetaType<RVFileTransferManager::enRVFileTransferState>();
+    m_networkManager->clearAccessCache();
+    if (m_verbose) {
+        QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+            QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
+            QLogger::LogMessageDisplays());
+    }
+}
+
+RVFileTransferManager::~RVFileTransferManager()
+{
+    TRANSFER_LOG(Debug, QStringLiteral("## RVFileTransferManager invalidation"));
+    resetStatus();
+}
+
+void RVFileTransferManager::log(
+    QLogger::LogLevel level, const QString& message, const char* function, int line) const
+{
+    if (!m_verbose)
+        return;
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+void RVFileTransferManager::append(const RVFileTransferData& data)
+{
+    m_queue.append(data);
+    ++m_appendedCount;
+    setState(enRVFileTransfer_Ready);
+}
+
+void RVFileTransferManager::append(const QUrl& url, enTransferMode mode)
+{
+    RVFileTransferData data;
+    data.mode = mode;
+    data.urls << url;
+    append(data);
+}
+
+void RVFileTransferManager::append(const QString& url, enTransferMode mode)
+{
+    append(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode), mode);
+}
+
+void RVFileTransferManager::append(const QList<QUrl>& urls, enTransferMode mode)
+{
+    for (const QUrl& url : urls)
+        append(url, mode);
+}
+
+void RVFileTransferManager::append(const QStringList& urls, enTransferMode mode)
+{
+    for (const QString& url : urls)
+        append(url, mode);
+}
+
+void RVFileTransferManager::setTransferOption(enTransferOption option)
+{
+    m_options |= option;
+}
+
+void RVFileTransferManager::setTransferOptions(enTransferOptions options)
+{
+    m_options = options;
+}
+
+void RVFileTransferManager::setOutputFileFolder(const QString& folder)
+{
+    m_outputFolder = folder;
+}
+
+void RVFileTransferManager::setProgressBytesFactor(float factor)
+{
+    m_progressBytesFactor = factor;
+}
+
+void RVFileTransferManager::setBufferedData(RVFileTransferData& data, const QByteArray& bytes)
+{
+    if (data.buffer) {
+        data.buffer->close();
+        data.buffer->deleteLater();
+    }
+    data.buffer = new QBuffer(this);
+    data.buffer->setData(bytes);
+    data.buffer->open(QIODevice::ReadOnly);
+}
+
+QString RVFileTransferManager::getOutputFilePath() const
+{
+    return m_file ? m_file->fileName() : QString();
+}
+
+qint64 RVFileTransferManager::getTotalBufferedBytes() const
+{
+    if (m_currentData.mode == enTransferMode_Upload && m_currentData.buffer)
+        return m_currentData.buffer->size();
+    return 0;
+}
+
+void RVFileTransferManager::releaseReply()
+{
+    if (!m_currentReply)
+        return;
+    m_currentReply->disconnect(this);
+    m_currentReply->deleteLater();
+    m_currentReply = nullptr;
+}
+
+void RVFileTransferManager::resetStatus()
+{
+    m_networkManager->clearAccessCache();
+    releaseReply();
+    if (m_file) {
+        m_file->deleteLater();
+        m_file = nullptr;
+    }
+    m_successCount = 0;
+    m_errorString.clear();
+    m_localizedErrorString.clear();
+}
+
+void RVFileTransferManager::resetAll()
+{
+    resetStatus();
+    m_appendedCount = 0;
+    m_outputFolder.clear();
+    m_options = enTransferOption_Default;
+    setState(enRVFileTransfer_Idle);
+}
+
+void RVFileTransferManager::startTransfer()
+{
+    resetStatus();
+    QTimer::singleShot(0, this, &RVFileTransferManager::startNextTransfer);
+}
+
+void RVFileTransferManager::stepLater()
+{
+    QTimer::singleShot(0, this, &RVFileTransferManager::startNextTransfer);
+}
+
+void RVFileTransferManager::startNextTransfer()
+{
+    if (m_queue.isEmpty()) {
+        TRANSFER_LOG(Info,
+            QStringLiteral("%1/%2 file(s) transfered successfully")
+                .arg(m_successCount)
+                .arg(m_appendedCount));
+        setState(enRVFileTransfer_Finished);
+        emit finished();
+        return;
+    }
+    m_lastProgressBytes = 0;
+    m_uploadTarget = 0;
+    m_currentData = m_queue.takeFirst();
+    switch (m_currentData.mode) {
+    case enTransferMode_Download:
+        processDownload(m_currentData.urls.value(0));
+        break;
+    case enTransferMode_Upload:
+        processUpload(m_currentData.urls.value(0));
+        break;
+    default:
+        stepLater();
+        break;
+    }
+}
+
+void RVFileTransferManager::adoptReply(QNetworkReply* reply)
+{
+    releaseReply();
+    m_currentReply = reply;
+}
+
+void RVFileTransferManager::failBeforeRequest(const QUrl& url)
+{
+    setState(enRVFileTransfer_TransferError);
+    emit finishedTransfer(url, true);
+    if (m_currentData.mode == enTransferMode_Download)
+        emit finishedDownloadTransfer(nullptr);
+    else
+        emit finishedUploadTransfer(nullptr);
+    stepLater();
+}
+
+void RVFileTransferManager::processDownload(const QUrl& url)
+{
+    const bool saveToFile = m_options.testFlag(enTransferOption_SaveToFile);
+    if (saveToFile) {
+        const QString path = _getOutputFilePath(url);
+        if (!m_file)
+            m_file = new QFile(this);
+        if (!QFileInfo(m_outputFolder).isDir())
+            QDir().mkpath(m_outputFolder);
+        m_file->setFileName(path);
+        if (!m_file->open(QIODevice::WriteOnly)) {
+            m_localizedErrorString
+                = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
+            setErrorString(QStringLiteral("Download error: Problem opening local file '%1' for "
+                                          "download '%2': %3")
+                               .arg(path, fileNameOf(url), m_file->errorString()),
+                QLogger::Error);
+            failBeforeRequest(url);
+            return;
+        }
+    }
+
+    setState(enRVFileTransfer_Downloading);
+    QNetworkRequest request(url);
+    request.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    adoptReply(m_networkManager->get(request));
+
+    connect(m_currentReply, &QNetworkReply::downloadProgress, this,
+        &RVFileTransferManager::transferProgress);
+    connect(m_currentReply, &QNetworkReply::downloadProgress, this,
+        &RVFileTransferManager::onTransferProgress);
+    connect(
+        m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onDownloadFinished);
+    if (saveToFile) {
+        connect(m_currentReply, &QIODevice::readyRead, this,
+            &RVFileTransferManager::onDownloadReadyRead);
+    }
+    TRANSFER_LOG(Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
+}
+
+void RVFileTransferManager::onDownloadReadyRead()
+{
+    if (m_file && m_currentReply)
+        m_file->write(m_currentReply->readAll());
+}
+
+void RVFileTransferManager::onDownloadFinished()
+{
+    QNetworkReply* reply = m_currentReply;
+    if (!reply)
+        return;
+    if (m_options.testFlag(enTransferOption_SaveToFile) && m_file)
+        m_file->close();
+
+    const QNetworkReply::NetworkError code = reply->error();
+    if (code != QNetworkReply::NoError) {
+        m_localizedErrorString
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(code)).arg(int(code));
+        setErrorString(QStringLiteral("Download error: %1, code [%2]")
+                           .arg(reply->errorString())
+                           .arg(int(code)),
+            QLogger::Error);
+        setState(enRVFileTransfer_TransferError);
+        emit finishedTransfer(reply->url(), true);
+    } else {
+        TRANSFER_LOG(Debug, QStringLiteral("Succeed."));
+        ++m_successCount;
+        setState(enRVFileTransfer_TransferSuccess);
+        emit finishedTransfer(reply->url(), false);
+    }
+    emit finishedDownloadTransfer(reply);
+    stepLater();
+}
+
+QString RVFileTransferManager::_getOutputFilePath(const QUrl& url) const
+{
+    // The name takes the base up to the first '.'; a duplicate splits at the last one.
+    const QFileInfo info(url.toString());
+    QString name = info.baseName();
+    if (name.isEmpty())
+        name = QStringLiteral("Downloaded");
+    const QString suffix = info.completeSuffix();
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    QUrl output(RVStringUtils::stringWithPath(m_outputFolder, name), QUrl::TolerantMode);
+    if (!m_options.testFlag(enTransferOption_OverwriteFile))
+        output = RVFileUtils::generateDuplicateUrlForUrl(output, 1);
+    return output.toString();
+}
+
+void RVFileTransferManager::processUpload(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    if (m_currentData.buffer) {
+        TRANSFER_LOG(Debug, QStringLiteral("Buffer size: %1").arg(m_currentData.buffer->size()));
+        setState(enRVFileTransfer_Uploading);
+        adoptReply(m_networkManager->put(request, m_currentData.buffer));
+    } else if (m_options.testFlag(enTransferOption_FromInputFile)) {
+        if (!m_file)
+            m_file = new QFile(this);
+        m_file->setFileName(m_currentData.localFilePath);
+        if (!m_file->open(QIODevice::ReadOnly)) {
+            m_localizedErrorString
+                = CorvanConstants::qLocalizedString(QStringLiteral("ERR_UPLOAD"));
+            setErrorString(
+                QStringLiteral("Upload error: Problem opening local file '%1' for upload '%2': %3")
+                    .arg(m_currentData.localFilePath, fileNameOf(url), m_file->errorString()),
+                QLogger::Error);
+            failBeforeRequest(url);
+            return;
+        }
+        setState(enRVFileTransfer_Uploading);
+        adoptReply(m_networkManager->put(request, m_file));
+    } else {
+        m_localizedErrorString = CorvanConstants::qLocalizedString(QStringLiteral("ERR_UPLOAD"));
+        setErrorString(QStringLiteral("Upload error: No data to upload (%1)").arg(fileNameOf(url)),
+            QLogger::Error);
+        failBeforeRequest(url);
+        return;
+    }
+
+    connect(m_currentReply, &QNetworkReply::uploadProgress, this,
+        &RVFileTransferManager::transferProgress);
+    connect(m_currentReply, &QNetworkReply::uploadProgress, this,
+        &RVFileTransferManager::onTransferProgress);
+    connect(
+        m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onUploadFinished);
+    TRANSFER_LOG(Debug, QStringLiteral("Uploading to %1...").arg(url.host(QUrl::FullyDecoded)));
+}
+
+void RVFileTransferManager::onUploadFinished()
+{
+    QNetworkReply* reply = m_currentReply;
+    if (!reply)
+        return;
+    if (m_options.testFlag(enTransferOption_FromInputFile) && m_file)
+        m_file->close();
+
+    const QNetworkReply::NetworkError code = reply->error();
+    // The next target, if any, is tried silently. It follows the target just tried, counted
+    // by position: a target listed twice must not send the search back to its first place.
+    if (code != QNetworkReply::NoError && m_uploadTarget + 1 < m_currentData.urls.size()) {
+        const QUrl next = m_currentData.urls.at(++m_uploadTarget);
+        QTimer::singleShot(0, this, [this, next] { processUpload(next); });
+        return;
+    }
+
+    if (code != QNetworkReply::NoError) {
+        m_localizedErrorString
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(code)).arg(int(code));
+        setErrorString(
+            QStringLiteral("Upload error: %1, code [%2]").arg(reply->errorString()).arg(int(code)),
+            QLogger::Error);
+        setState(enRVFileTransfer_TransferError);
+        emit finishedTransfer(reply->url(), true);
+    } else {
+        TRANSFER_LOG(Info, QStringLiteral("Succeed."));
+        ++m_successCount;
+        setState(enRVFileTransfer_TransferSuccess);
+        emit finishedTransfer(reply->url(), false);
+    }
+    emit finishedUploadTransfer(reply);
+    stepLater();
+}
+
+void RVFileTransferManager::setState(const RVFileTransferManager::enRVFileTransferState& state)
+{
+    if (state == m_state)
+        return;
+    const enRVFileTransferState previous = m_state;
+    m_state = state;
+    emit stateChanged(previous, state);
+}
+
+void RVFileTransferManager::onTransferProgress(qint64 bytesSent, qint64 bytesTotal)
+{
+    Q_UNUSED(bytesTotal)
+    const qint64 delta = bytesSent - m_lastProgressBytes;
+    m_lastProgressBytes = bytesSent;
+    emit transferProgressBytes(qint64(double(delta) * double(m_progressBytesFactor)));
+}
+
+void RVFileTransferManager::cancelTransfer()
+{
+    // A finished reply stays current until the next request; there is nothing to cancel then.
+    if (!m_currentReply || m_currentReply->isFinished())
+        return;
+    m_localizedErrorString = CorvanConstants::qLocalizedString(QStringLiteral("CANCEL"));
+    setErrorString(
+        QStringLiteral("Aborting current transfer: %1...").arg(fileNameOf(m_currentReply->url())),
+        QLogger::Warning);
+    m_currentReply->abort();
+}
+
+QString RVFileTransferManager::localizedErrorStringForCode(QNetworkReply::NetworkError code) const
+{
+    const int value = int(code);
+    QString key;
+    if ((value >= 1 && value <= 11) || value == 99)
+        key = QStringLiteral("ERR_NO_INTERNET_OR_SERVER");
+    else if ((value >= 101 && value <= 105) || value == 199)
+        key = QStringLiteral("ERR_PROXY");
+    else if ((value >= 201 && value <= 207) || value == 299)
+        key = QStringLiteral("ERR_SERVER_CONTENT");
+    else if (value == 301 || value == 302 || value == 399)
+        key = QStringLiteral("ERR_PROTOCOL");
+    else if ((value >= 401 && value <= 403) || value == 499)
+        key = QStringLiteral("ERR_SERVER");
+    else
+        return QString();
+    return CorvanConstants::qLocalizedString(key, QString(), QString());
+}
+
+void RVFileTransferManager::setErrorString(const QString& text, QLogger::LogLevel level)
+{
+    m_errorString = text;
+    log(level == QLogger::Warning ? QLogger::Warning : QLogger::Error, text, "setErrorString",
+        __LINE__);
+}

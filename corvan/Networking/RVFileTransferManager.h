@@ -1,0 +1,148 @@
+#pragma once
+
+#include "QLoggerLevel.h"
+#include "corvan_global.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QBuffer;
+class QFile;
+class QNetworkAccessManager;
+
+// A queue of HTTP transfers run one after the other over one network manager: downloads (GET)
+// kept in the reply or written to a file, and uploads (PUT) of a buffer or a local file. Every
+// step goes through the event loop of the owning thread; nothing here is locked.
+class CORVAN_EXPORT RVFileTransferManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum enRVFileTransferState {
+        enRVFileTransfer_Idle = 0,
+        enRVFileTransfer_Ready = 1,
+        enRVFileTransfer_Downloading = 2,
+        enRVFileTransfer_Uploading = 3,
+        enRVFileTransfer_PerformingRequest = 4, // declared, never entered
+        enRVFileTransfer_TransferSuccess = 5,
+        enRVFileTransfer_TransferError = 6,
+        enRVFileTransfer_Finished = 7,
+    };
+    Q_ENUM(enRVFileTransferState)
+
+    enum enTransferOption {
+        enTransferOption_Default = 0,
+        enTransferOption_SaveToFile = 1,
+        enTransferOption_OverwriteFile = 2,
+        enTransferOption_FromInputFile = 4,
+    };
+    Q_DECLARE_FLAGS(enTransferOptions, enTransferOption)
+    Q_FLAG(enTransferOptions)
+
+    // Records may hold any other value; those are skipped.
+    enum enTransferMode : int { enTransferMode_Upload = 0, enTransferMode_Download = 1 };
+
+    // One queued transfer, copied by value.
+    struct RVFileTransferData
+    {
+        enTransferMode mode = enTransferMode(2);
+        // The target, then alternative targets tried in turn when an upload fails.
+        QList<QUrl> urls;
+        // Read by an upload without buffer under enTransferOption_FromInputFile.
+        QString localFilePath;
+        // Made by setBufferedData, a child of the manager.
+        QBuffer* buffer = nullptr;
+    };
+
+    explicit RVFileTransferManager(bool verbose = false, QObject* parent = nullptr);
+    ~RVFileTransferManager() override;
+
+    void append(const RVFileTransferData& data);
+    void append(const QUrl& url, enTransferMode mode);
+    // The text is read as an encoded URL, tolerantly.
+    void append(const QString& url, enTransferMode mode);
+    void append(const QList<QUrl>& urls, enTransferMode mode);
+    void append(const QStringList& urls, enTransferMode mode);
+
+    void setTransferOption(enTransferOption option);
+    void setTransferOptions(enTransferOptions options);
+    void setOutputFileFolder(const QString& folder);
+    void setProgressBytesFactor(float factor);
+    // Gives the record a new buffer holding a copy of the bytes.
+    void setBufferedData(RVFileTransferData& data, const QByteArray& bytes);
+
+    QString getOutputFilePath() const;
+    qint64 getTotalBufferedBytes() const;
+    // The reply of the transfer under way or last finished; it stays readable until the next
+    // transfer sends its request or resetStatus runs.
+    QNetworkReply* getCurrentReply() const { return m_currentReply; }
+    QString getErrorString() const { return m_errorString; }
+    QString getLocalizedErrorString() const { return m_localizedErrorString; }
+    enRVFileTransferState getState() const { return m_state; }
+
+    // Releases the reply and the file, clears the counts of the run and the error texts.
+    void resetStatus();
+    // resetStatus, and back to Idle without options, output folder or appended count.
+    void resetAll();
+
+public slots:
+    void startTransfer();
+    void cancelTransfer();
+
+signals:
+    void finished();
+    void finishedDownloadTransfer(QNetworkReply* reply);
+    void finishedUploadTransfer(QNetworkReply* reply);
+    void finishedTransfer(const QUrl& url, bool error = false);
+    void transferProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void transferProgressBytes(qint64 newBytesSent);
+    void stateChanged(RVFileTransferManager::enRVFileTransferState prevState,
+        RVFileTransferManager::enRVFileTransferState state);
+
+private slots:
+    void startNextTransfer();
+    void onDownloadReadyRead();
+    void onDownloadFinished();
+    void onUploadFinished();
+    void setState(const RVFileTransferManager::enRVFileTransferState& state);
+    void onTransferProgress(qint64 bytesSent, qint64 bytesTotal);
+
+private:
+    void processDownload(const QUrl& url);
+    void processUpload(const QUrl& url);
+    QString _getOutputFilePath(const QUrl& url) const;
+    QString localizedErrorStringForCode(QNetworkReply::NetworkError code) const;
+    void setErrorString(const QString& text, QLogger::LogLevel level);
+    void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
+    // Ends a transfer that failed before its request was sent.
+    void failBeforeRequest(const QUrl& url);
+    void stepLater();
+    void releaseReply();
+    void adoptReply(QNetworkReply* reply);
+
+    bool m_verbose = false;
+    QString m_errorString;
+    QString m_localizedErrorString;
+    QNetworkAccessManager* m_networkManager = nullptr;
+    QList<RVFileTransferData> m_queue;
+    QNetworkReply* m_currentReply = nullptr;
+    RVFileTransferData m_currentData;
+    enTransferOptions m_options = enTransferOption_Default;
+    QString m_outputFolder;
+    QFile* m_file = nullptr;
+    int m_successCount = 0;
+    int m_appendedCount = 0;
+    qint64 m_lastProgressBytes = 0;
+    // Position in the current record's URLs of the upload target being tried.
+    int m_uploadTarget = 0;
+    // 0 until set, so transferProgressBytes reports 0 by default.
+    float m_progressBytesFactor = 0.0f;
+    enRVFileTransferState m_state = enRVFileTransfer_Idle;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(RVFileTransferManager::enTransferOptions)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "corvan_global.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class CORVAN_EXPORT RVArrayUtils
+{
+public:
+    RVArrayUtils() = delete;
+
+    // Wraps lines in an element named nodeName at indent, with the attributes on its start tag;
+    // no lines give a self-closing element, an empty name leaves the lines alone.
+    static void xmlEmbedInNodeWithName(QStringList& lines, const QString& nodeName,
+        const QString& indent, const QHash<QString, QVariant>& attributes);
+};

@@ -1,0 +1,384 @@
+#include "HidSimulator.h"
+#include "HidSimulatorFrameCodec.h"
+#include "LinkTestBase.h"
+
+#include <hidapi.h>
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+using Outcome = HidSimulatorFrameCodec::Outcome;
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+hid_device* openBridge()
+{
+    const HidSimulatorBridge bridge;
+    HidSimulator::addBridge(bridge);
+    return hid_open(bridge.vendorId, bridge.productId, nullptr);
+}
+
+QString errorOf(hid_device* handle)
+{
+    return QString::fromWCharArray(hid_error(handle));
+}
+
+int sendFeature(hid_device* handle, const QByteArray& report)
+{
+    return hid_send_feature_report(
+        handle, reinterpret_cast<const unsigned char*>(report.constData()), size_t(report.size()));
+}
+
+// A get of id with a buffer of length bytes; the buffer as filled, or empty on failure.
+QByteArray getFeature(hid_device* handle, quint8 id, int length)
+{
+    QByteArray buffer(length, '\0');
+    buffer[0] = char(id);
+    const int result = hid_get_feature_report(
+        handle, reinterpret_cast<unsigned char*>(buffer.data()), size_t(length));
+    return result < 0 ? QByteArray() : buffer.left(result);
+}
+
+// One 64-byte output report carrying the UART bytes.
+int writeUart(hid_device* handle, const QByteArray& bytes)
+{
+    QByteArray report(64, '\0');
+    report[0] = char(bytes.size());
+    report.replace(1, bytes.size(), bytes);
+    return hid_write(handle, reinterpret_cast<const unsigned char*>(report.constData()), 64);
+}
+
+// The UART bytes of the next input report, waiting up to timeoutMs; empty when none came.
+QByteArray readUart(hid_device* handle, int timeoutMs)
+{
+    unsigned char report[64] = {};
+    const int result = hid_read_timeout(handle, report, sizeof report, timeoutMs);
+    if (result < 1) {
+        return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char*>(report + 1), qMin(int(report[0]), result - 1));
+}
+
+hid_device* openWithUart()
+{
+    hid_device* handle = openBridge();
+    if (handle && sendFeature(handle, hex("4101")) != 2) {
+        hid_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+// A Device Info read of the device type, 8 bytes on the wire.
+const QByteArray kRequest = hex("550003000100ffa7");
+} // namespace
+
+class tst_HidSimulator : public LinkTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void decoderReadsTheFrameAtTheFront_data();
+    void decoderReadsTheFrameAtTheFront();
+    void encoderWritesCountAndChecksum_data();
+    void encoderWritesCountAndChecksum();
+
+    void outputReportIdsAreOneTo63_data();
+    void outputReportIdsAreOneTo63();
+    void featureReportsHaveTheBridgesIdsAndLengths_data();
+    void featureReportsHaveTheBridgesIdsAndLengths();
+    void resetReportTakesTheBridgeOffTheBusAndBack();
+
+    void uartPaceIsOffAfterReset();
+    void uartPaceTakesTenBitsPerByte_data();
+    void uartPaceTakesTenBitsPerByte();
+};
+
+void tst_HidSimulator::decoderReadsTheFrameAtTheFront_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("commandType");
+    QTest::addColumn<int>("operationCode");
+    QTest::addColumn<QByteArray>("data");
+
+    const int complete = int(Outcome::Complete);
+    const int incomplete = int(Outcome::Incomplete);
+    const int notAFrame = int(Outcome::NotAFrame);
+    QTest::newRow("device type read")
+        << hex("550003000100ffa7") << complete << 8 << true << 0x00 << 0x01 << hex("00");
+    // The checksum of 55 00 04 00 02 03 00 is ffa2.
+    QTest::newRow("wrong checksum keeps its length")
+        << hex("55000400020300ffa1") << complete << 9 << false << 0x00 << 0x02 << hex("0300");
+    QTest::newRow("alternate start byte")
+        << hex("aa0003000100ff52") << complete << 8 << true << 0x00 << 0x01 << hex("00");
+    QTest::newRow("count 1: short form")
+        << hex("55000180ff2a") << complete << 6 << true << 0x80 << 0x00 << QByteArray();
+    QTest::newRow("count 0: short form")
+        << hex("55000080ff2b") << complete << 6 << true << 0x80 << 0x00 << QByteArray();
+    QTest::newRow("short form, 5 bytes")
+        << hex("55000180ff") << incomplete << 0 << false << 0 << 0 << QByteArray();
+    QTest::newRow("start byte and 3 more")
+        << hex("55000300") << incomplete << 0 << false << 0 << 0 << QByteArray();
+    QTest::newRow("count not yet met")
+        << hex("550003000100ff") << incomplete << 0 << false << 0 << 0 << QByteArray();
+    QTest::newRow("no start byte")
+        << hex("12550003000100ffa7") << notAFrame << 1 << false << 0 << 0 << QByteArray();
+    QTest::newRow("empty") << QByteArray() << notAFrame << 1 << false << 0 << 0 << QByteArray();
+    QTest::newRow("frame and the start of the next")
+        << hex("550003000100ffa75500") << complete << 8 << true << 0x00 << 0x01 << hex("00");
+    // 300 bytes of ff sum past 65535: only the low 16 bits count.
+    QTest::newRow("sum past 16 bits")
+        << hex("55012e0106") + QByteArray(300, char(0xFF)) + hex("d4a1") << complete << 307 << true
+        << 0x01 << 0x06 << QByteArray(300, char(0xFF));
+}
+
+void tst_HidSimulator::decoderReadsTheFrameAtTheFront()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, outcome);
+    QFETCH(int, length);
+    QFETCH(bool, valid);
+    QFETCH(int, commandType);
+    QFETCH(int, operationCode);
+    QFETCH(QByteArray, data);
+
+    const HidSimulatorFrameCodec::Result result = HidSimulatorFrameCodec::decode(bytes);
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(result.length, length);
+    if (result.outcome != Outcome::Complete) {
+        return;
+    }
+    const HidSimulatorFrame& frame = result.frame;
+    QCOMPARE(frame.bytes.toHex(), bytes.left(length).toHex());
+    QCOMPARE(frame.startOfFrame, quint8(bytes.at(0)));
+    QCOMPARE(int(frame.numberOfBytes), (quint8(bytes.at(1)) << 8) | quint8(bytes.at(2)));
+    QCOMPARE(frame.isValid, valid);
+    QCOMPARE(int(frame.commandType), commandType);
+    QCOMPARE(int(frame.operationCode), operationCode);
+    QCOMPARE(frame.data.toHex(), data.toHex());
+}
+
+void tst_HidSimulator::encoderWritesCountAndChecksum_data()
+{
+    QTest::addColumn<int>("commandType");
+    QTest::addColumn<int>("operationCode");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("frame");
+
+    QTest::newRow("read, null command, no data")
+        << 0x00 << 0x00 << QByteArray() << hex("5500020000ffa9");
+    QTest::newRow("device type read") << 0x00 << 0x01 << hex("00") << hex("550003000100ffa7");
+    QTest::newRow("ack write") << 0x81 << 0x06 << hex("3001") << hex("55000481063001feef");
+    QTest::newRow("sum past 16 bits")
+        << 0x01 << 0x06 << QByteArray(300, char(0xFF))
+        << hex("55012e0106") + QByteArray(300, char(0xFF)) + hex("d4a1");
+}
+
+void tst_HidSimulator::encoderWritesCountAndChecksum()
+{
+    QFETCH(int, commandType);
+    QFETCH(int, operationCode);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, frame);
+
+    QCOMPARE(
+        HidSimulatorFrameCodec::encode(quint8(commandType), quint8(operationCode), data).toHex(),
+        frame.toHex());
+    const HidSimulatorFrameCodec::Result decoded = HidSimulatorFrameCodec::decode(frame);
+    QVERIFY(decoded.frame.isValid);
+    QCOMPARE(HidSimulatorFrameCodec::checksum(frame.left(frame.size() - 2)),
+        quint16((quint8(frame.at(frame.size() - 2)) << 8) | quint8(frame.at(frame.size() - 1))));
+}
+
+void tst_HidSimulator::outputReportIdsAreOneTo63_data()
+{
+    QTest::addColumn<int>("reportId");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("1") << 1 << true;
+    QTest::newRow("63") << 63 << true;
+    QTest::newRow("64") << 64 << false;
+    QTest::newRow("255") << 255 << false;
+}
+
+void tst_HidSimulator::outputReportIdsAreOneTo63()
+{
+    QFETCH(int, reportId);
+    QFETCH(bool, accepted);
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    QByteArray report(64, char(0x11));
+    report[0] = char(reportId);
+    const int result
+        = hid_write(handle, reinterpret_cast<const unsigned char*>(report.constData()), 64);
+    QCOMPARE(result, accepted ? 64 : -1);
+    QCOMPARE(HidSimulator::writtenReports().size(), accepted ? 1 : 0);
+    QCOMPARE(HidSimulator::droppedUartBytes(), accepted ? reportId : 0);
+    if (!accepted) {
+        QVERIFY2(errorOf(handle).contains(QStringLiteral("output report id %1").arg(reportId)),
+            qPrintable(errorOf(handle)));
+    }
+    hid_close(handle);
+}
+
+void tst_HidSimulator::featureReportsHaveTheBridgesIdsAndLengths_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("expected");
+
+    // Sends: the report as given. Gets: the id and the buffer's length.
+    QTest::newRow("send UART enable") << true << hex("4101") << 2 << 2;
+    QTest::newRow("send UART enable, 3 bytes") << true << hex("410100") << 3 << -1;
+    QTest::newRow("get UART enable") << false << hex("41") << 2 << 2;
+    QTest::newRow("get UART enable, 1 byte") << false << hex("41") << 1 << -1;
+    QTest::newRow("send UART configuration") << true << hex("500001c20000000300") << 9 << 9;
+    QTest::newRow("send UART configuration, 8 bytes") << true << hex("500001c200000003") << 8 << -1;
+    QTest::newRow("get UART configuration, longer buffer") << false << hex("50") << 64 << 9;
+    QTest::newRow("get UART configuration, 8 bytes") << false << hex("50") << 8 << -1;
+    QTest::newRow("send lock bytes") << true << hex("47f0f0") << 3 << 3;
+    QTest::newRow("send lock bytes, 4 bytes") << true << hex("47f0f0f0") << 4 << -1;
+    QTest::newRow("send pin configuration, leading bytes") << true << hex("660102") << 3 << 3;
+    QTest::newRow("send pin configuration, 21 bytes")
+        << true << hex("66") + QByteArray(20, 1) << 21 << -1;
+    QTest::newRow("get serial string") << false << hex("65") << 64 << 64;
+    QTest::newRow("get serial string, 63 bytes") << false << hex("65") << 63 << -1;
+    QTest::newRow("send first OTP block, head only") << true << hex("78000000") << 4 << 4;
+    QTest::newRow("send OTP block, 3 bytes") << true << hex("780000") << 3 << -1;
+    QTest::newRow("get device status") << false << hex("70") << 3 << 3;
+    QTest::newRow("reset cannot be read") << false << hex("40") << 2 << -1;
+    QTest::newRow("device status cannot be sent") << true << hex("700000") << 3 << -1;
+    QTest::newRow("parameters for the next get cannot be read") << false << hex("7a") << 64 << -1;
+    QTest::newRow("unknown id 42 (get)") << false << hex("42") << 6 << -1;
+    QTest::newRow("unknown id 00 (send)") << true << hex("0001") << 2 << -1;
+    QTest::newRow("unknown id 7b (send)") << true << hex("7b") + QByteArray(63, 0) << 64 << -1;
+}
+
+void tst_HidSimulator::featureReportsHaveTheBridgesIdsAndLengths()
+{
+    QFETCH(bool, send);
+    QFETCH(QByteArray, report);
+    QFETCH(int, length);
+    QFETCH(int, expected);
+    hid_device* handle = openBridge();
+    QVERIFY(handle);
+    const quint8 id = quint8(report.at(0));
+    const QByteArray stored = HidSimulator::featureReport(id);
+
+    int result = -1;
+    if (send) {
+        result = sendFeature(handle, report);
+    } else {
+        const QByteArray got = getFeature(handle, id, length);
+        result = got.isEmpty() ? -1 : got.size();
+    }
+    QCOMPARE(result, expected);
+    const QList<HidSimulatorFeatureReport> log = HidSimulator::featureReportLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.at(0).result, expected);
+    if (expected < 0) {
+        QVERIFY2(errorOf(handle).startsWith(QStringLiteral("Broken pipe (simulated: ")),
+            qPrintable(errorOf(handle)));
+        // A refused report changes nothing on the bridge.
+        QCOMPARE(HidSimulator::featureReport(id).toHex(), stored.toHex());
+    }
+    hid_close(handle);
+}
+
+void tst_HidSimulator::resetReportTakesTheBridgeOffTheBusAndBack()
+{
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    const QByteArray config = hex("500000258000000300");
+    QCOMPARE(sendFeature(handle, config), 9);
+    QVERIFY(HidSimulator::isUartEnabled());
+
+    QCOMPARE(sendFeature(handle, hex("4000")), 2);
+    // The handle went with the bridge: reads fail at once, as after an unplug.
+    unsigned char buffer[64] = {};
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(hid_read_timeout(handle, buffer, sizeof buffer, 5000), -1);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(errorOf(handle), QStringLiteral("Device disconnected (simulated)"));
+    QCOMPARE(writeUart(handle, kRequest), -1);
+    hid_close(handle);
+
+    // The bridge is back, with its UART off and its stored settings kept.
+    QVERIFY(HidSimulator::isPlugged());
+    QVERIFY(!HidSimulator::isUartEnabled());
+    hid_device* reopened = openBridge();
+    QVERIFY(reopened);
+    QCOMPARE(getFeature(reopened, 0x41, 2).toHex(), QByteArray("4100"));
+    QCOMPARE(getFeature(reopened, 0x50, 64).toHex(), config.toHex());
+    hid_close(reopened);
+}
+
+void tst_HidSimulator::uartPaceIsOffAfterReset()
+{
+    HidSimulator::setUartPace(true);
+    HidSimulator::reset();
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    // Answered within the write: the reply is there for a read that does not wait.
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    QCOMPARE(readUart(handle, 0).toHex(), QByteArray("550003800100ff27"));
+    hid_close(handle);
+}
+
+void tst_HidSimulator::uartPaceTakesTenBitsPerByte_data()
+{
+    QTest::addColumn<QByteArray>("uartConfig");
+    QTest::addColumn<int>("baudRate");
+    QTest::newRow("stored 115200") << hex("500001c20000000300") << 115200;
+    QTest::newRow("stored 9600") << hex("500000258000000300") << 9600;
+    QTest::newRow("nothing stored") << QByteArray() << 115200;
+}
+
+void tst_HidSimulator::uartPaceTakesTenBitsPerByte()
+{
+    QFETCH(QByteArray, uartConfig);
+    QFETCH(int, baudRate);
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    HidSimulator::setFeatureReport(0x50, uartConfig);
+    HidSimulator::setUartPace(true);
+    const double byteUs = 10 * 1e6 / baudRate;
+    const int frameBytes = kRequest.size();
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QVERIFY(HidSimulator::waitForFrames(2, 5000));
+    const QList<HidSimulatorFrame> frames = HidSimulator::receivedFrames();
+    // The second frame queued behind the first on the line.
+    QVERIFY2(frames.at(1).elapsedUs - frames.at(0).elapsedUs >= qint64(frameBytes * byteUs) - 1,
+        qPrintable(
+            QStringLiteral("%1 us apart").arg(frames.at(1).elapsedUs - frames.at(0).elapsedUs)));
+
+    // Each reply comes back on the other line once its request is in: the second one's last
+    // byte after both requests and its own bytes.
+    const QByteArray reply = hex("550003800100ff27");
+    QCOMPARE(readUart(handle, 5000).toHex(), reply.toHex());
+    QCOMPARE(readUart(handle, 5000).toHex(), reply.toHex());
+    const double elapsedUs = clock.nsecsElapsed() / 1000.0;
+    const double lineUs = (2 * frameBytes + reply.size()) * byteUs;
+    QVERIFY2(elapsedUs >= lineUs - 1,
+        qPrintable(QStringLiteral("%1 us, the line takes %2 us").arg(elapsedUs).arg(lineUs)));
+    hid_close(handle);
+}
+
+QTEST_GUILESS_MAIN(tst_HidSimulator)
+#include "tst_hidsimulator.moc"

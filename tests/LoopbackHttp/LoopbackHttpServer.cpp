@@ -1,0 +1,225 @@
+#include "LoopbackHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Requests larger than this are refused: tests send small bodies only.
+constexpr int kMaxRequestBytes = 64 * 1024 * 1024;
+
+QString routeKey(const QByteArray& method, const QString& path)
+{
+    return QString::fromLatin1(method) + QLatin1Char(' ') + path;
+}
+
+} // namespace
+
+QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& pair : headers) {
+        if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
+            return pair.second;
+    }
+    return QByteArray();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this))
+{
+    qRegisterMetaType<LoopbackHttpServer::Request>();
+    connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    closeConnections();
+}
+
+bool LoopbackHttpServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+quint16 LoopbackHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+}
+
+QUrl LoopbackHttpServer::refusedUrl(const QString& path)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
+}
+
+void LoopbackHttpServer::setRoute(const QByteArray& method, const QString& path, const Route& route)
+{
+    m_routes.insert(routeKey(method, path), route);
+}
+
+LoopbackHttpServer::Route LoopbackHttpServer::answer(
+    int status, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    Route route;
+    route.status = status;
+    route.reason = status < 300 ? "OK" : status == 404 ? "Not Found" : "Error";
+    route.body = body;
+    route.headers = headers;
+    return route;
+}
+
+QList<LoopbackHttpServer::Request> LoopbackHttpServer::requestsFor(const QByteArray& method) const
+{
+    QList<Request> found;
+    for (const Request& request : m_requests) {
+        if (request.method == method)
+            found << request;
+    }
+    return found;
+}
+
+void LoopbackHttpServer::closeConnections()
+{
+    const QList<QTcpSocket*> sockets = m_connections.keys();
+    m_connections.clear();
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void LoopbackHttpServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        Connection connection;
+        connection.socket = socket;
+        m_connections.insert(socket, connection);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_connections.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->buffer += socket->readAll();
+    if (it->buffer.size() > kMaxRequestBytes) {
+        socket->abort();
+        return;
+    }
+    processBuffer(socket);
+}
+
+void LoopbackHttpServer::processBuffer(QTcpSocket* socket)
+{
+    // One request at a time per connection; a pipelined one waits for the answer. The entry is
+    // looked up afresh each time: answering may close the connection and drop it.
+    for (;;) {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end() || it->busy)
+            return;
+        QByteArray& buffer = it->buffer;
+        const int headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+        Request request;
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
+        request.path = requestLine.value(1);
+        int length = 0;
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines.at(i).indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = lines.at(i).left(colon).trimmed();
+            const QByteArray value = lines.at(i).mid(colon + 1).trimmed();
+            request.headers << qMakePair(name, value);
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                length = value.toInt();
+        }
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headEnd + 4, length);
+        buffer.remove(0, headEnd + 4 + length);
+        it->busy = true;
+        m_requests << request;
+        emit requestReceived(request);
+        respond(socket, request);
+    }
+}
+
+void LoopbackHttpServer::respond(QTcpSocket* socket, const Request& request)
+{
+    QString path = QString::fromLatin1(request.path);
+    const int query = path.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        path.truncate(query);
+    const auto found = m_routes.constFind(routeKey(request.method, path));
+    const Route route = found != m_routes.cend() ? *found : answer(404, "not found");
+    if (route.neverAnswer)
+        return;
+    const bool keepAlive = request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
+    QPointer<QTcpSocket> guard(socket);
+    if (route.delayMs > 0) {
+        QTimer::singleShot(route.delayMs, this, [this, guard, route, keepAlive] {
+            if (guard)
+                send(guard, route, keepAlive);
+        });
+    } else {
+        send(socket, route, keepAlive);
+    }
+}
+
+void LoopbackHttpServer::send(QTcpSocket* socket, const Route& route, bool keepAlive)
+{
+    const bool closes = route.noLength || (route.partialBytes >= 0 && route.closeAfterPartial);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + route.reason + "\r\n";
+    for (const auto& pair : route.headers)
+        head += pair.first + ": " + pair.second + "\r\n";
+    if (!route.noLength)
+        head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+    head += (closes || !keepAlive) ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    head += "\r\n";
+    socket->write(head);
+
+    if (route.partialBytes >= 0) {
+        socket->write(route.body.left(route.partialBytes));
+        socket->flush();
+        if (route.closeAfterPartial)
+            socket->disconnectFromHost();
+        return; // a stalled connection stays busy until closed
+    }
+    socket->write(route.body);
+    if (closes || !keepAlive) {
+        socket->disconnectFromHost();
+        return;
+    }
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->busy = false;
+    // Requests that arrived while this answer was pending.
+    if (!it->buffer.isEmpty())
+        QTimer::singleShot(0, this, [this, guard = QPointer<QTcpSocket>(socket)] {
+            if (guard)
+                processBuffer(guard);
+        });
+}

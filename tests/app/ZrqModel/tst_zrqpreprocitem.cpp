@@ -1,0 +1,643 @@
+#include "ModelTestSupport.h"
+#include "QuilTypes.h"
+#include "RVEQBandListModel.h"
+#include "RVEq.h"
+#include "ZrqInputItem.h"
+#include "ZrqInputPatchItem.h"
+#include "ZrqInputPatchListModel.h"
+#include "ZrqPreProcItem.h"
+#include "ZrqPreProcListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+using ListAction = std::function<void(ZrqPreProcListModel&)>;
+using EqCheck = std::function<bool(const RVEq&)>;
+using BandValues = std::array<int, 6>; // frequency, gain, Q, type, enabled, used (0/1)
+Q_DECLARE_METATYPE(ListAction)
+Q_DECLARE_METATYPE(EqCheck)
+Q_DECLARE_METATYPE(BandValues)
+Q_DECLARE_METATYPE(QList<BandValues>)
+
+namespace {
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The device model's pre-processing list: two channels over six inputs, whose EQ write requests
+// are released as the EQ settings group does.
+struct Channels
+{
+    Channels()
+    {
+        for (int kind = 0; kind < 6; ++kind)
+            inputs.append(new ZrqInputItem(kind, &owner));
+        for (int channel = 0; channel < 2; ++channel) {
+            items[channel] = new ZrqPreProcItem(channel, inputs, &list);
+            list.appendRow(items[channel]);
+            QObject::connect(items[channel], &ZrqPreProcItem::notifyRequestToWriteEq, &owner,
+                [](int, bool, const QList<ZrqEqBand*>& bands) {
+                    for (ZrqEqBand* band : bands)
+                        band->deleteLater();
+                });
+        }
+    }
+
+    RVEq& eq(int channel) const { return *items[channel]->eq(); }
+
+    QObject owner;
+    QList<ListItem*> inputs;
+    ZrqPreProcListModel list;
+    std::array<ZrqPreProcItem*, 2> items {};
+};
+
+void fillRows(RVEq& eq, const QList<BandValues>& rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        RVEQBand* band = eq.bandAt(i);
+        band->updateFrequency(uchar(rows[i][0]));
+        band->updateGain(uchar(rows[i][1]));
+        band->updateQualityFactor(uchar(rows[i][2]));
+        band->updateBandType(uchar(rows[i][3]));
+        band->updateIsEnabled(rows[i][4] != 0);
+        band->updateIsUsed(rows[i][5] != 0);
+    }
+    eq.orderByFrequency();
+}
+
+QList<BandValues> rowsOf(const RVEq& eq)
+{
+    QList<BandValues> rows;
+    for (int i = 0; i < eq.maxBandCount(); ++i) {
+        const RVEQBand* band = eq.bandAt(i);
+        rows.append({band->frequency(), band->gain(), band->qualityFactor(), int(band->bandType()),
+            band->isEnabled() ? 1 : 0, band->isUsed() ? 1 : 0});
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_ZrqPreProcItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void itemRolesAndDefaultItem();
+    void listsPassModelTester();
+    void devicePatchUnderEditRule_data();
+    void devicePatchUnderEditRule();
+    void toggleOutsideRowsStillWrites();
+
+    void selectedBandGainReachesTargets_data();
+    void selectedBandGainReachesTargets();
+    void linkedOperationsActOnEachOwnSelectedBand_data();
+    void linkedOperationsActOnEachOwnSelectedBand();
+    void editingBracketEndsUnedited();
+
+    void channelEqCopyAndPaste_data();
+    void channelEqCopyAndPaste();
+    void channelSelectionAndLinkToggle();
+
+    void typesCreatedAndCalledFromQml();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ZrqElapsedClock::ManualTime> m_time;
+};
+
+void tst_ZrqPreProcItem::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    routeLogsTo(m_dir);
+    QuilTypes::registerTypes();
+}
+
+void tst_ZrqPreProcItem::init()
+{
+    m_time = std::make_unique<ZrqElapsedClock::ManualTime>();
+}
+
+void tst_ZrqPreProcItem::cleanup()
+{
+    m_time.reset();
+    runDeferredDeletes();
+}
+
+void tst_ZrqPreProcItem::itemRolesAndDefaultItem()
+{
+    Channels channels;
+    ZrqPreProcItem& first = *channels.items[0];
+    ZrqPreProcItem& second = *channels.items[1];
+    QCOMPARE(first.id(), QStringLiteral("1"));
+    QCOMPARE(second.id(), QStringLiteral("2"));
+    QCOMPARE(first.name(), QStringLiteral("A"));
+    QCOMPARE(first.shortName(), QStringLiteral("A"));
+    QCOMPARE(int(second.eq()->channelIndex()), 1);
+    QCOMPARE(second.inputPatches()->count(), 6);
+    QCOMPARE(second.getEqBand(7), second.eq()->bandAt(7));
+    QVERIFY(!second.getEqBand(8));
+    QVERIFY(!second.getEqBand(-1));
+
+    QSignalSpy nameChanged(&second, &ZrqPreProcItem::nameChanged);
+    second.setName(QStringLiteral("Right"));
+    second.setName(QStringLiteral("Right"));
+    second.setShortName(QStringLiteral("R"));
+    second.setIsSelected(true);
+    QCOMPARE(nameChanged.count(), 1);
+
+    const QHash<int, QByteArray> expectedNames
+        = {{0x101, "channelIndex"}, {0x102, "name"}, {0x103, "shortName"}, {0x104, "isSelected"}};
+    QCOMPARE(second.roleNames(), expectedNames);
+    QCOMPARE(second.data(0x101), QVariant(1));
+    QCOMPARE(second.data(0x102), QVariant(QStringLiteral("Right")));
+    QCOMPARE(second.data(0x103), QVariant(QStringLiteral("R")));
+    QCOMPARE(second.data(0x104), QVariant(true));
+    for (int unknown : {0, 0x100, 0x105, ListItem::NotifierRole - 1})
+        QVERIFY(!second.data(unknown).isValid());
+
+    // The prototype and the QML type: no channel, no patch list, no editor.
+    ZrqPreProcItem prototype;
+    QCOMPARE(prototype.channelIndex(), -1);
+    QCOMPARE(prototype.id(), QStringLiteral("0"));
+    QVERIFY(prototype.name().isEmpty() && prototype.shortName().isEmpty());
+    QVERIFY(!prototype.isSelected() && !prototype.isEditingPatch());
+    QVERIFY(!prototype.eq() && !prototype.inputPatches() && !prototype.getEqBand(0));
+    QCOMPARE(prototype.inputPatchValue(), uchar(0));
+    QCOMPARE(prototype.roleNames(), expectedNames);
+    QCOMPARE(channels.list.roleNames(), expectedNames);
+}
+
+void tst_ZrqPreProcItem::listsPassModelTester()
+{
+    Channels channels;
+    QAbstractItemModelTester channelTester(
+        &channels.list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester bandTester(
+        channels.eq(0).bandListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester patchTester(
+        channels.items[0]->inputPatches(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    channels.list.toggleInputPatched(0, 1);
+    channels.list.addBand(0, 60, 36, 5);
+    channels.list.addBand(0, 20, 36, 5);
+    channels.list.setSelectedBandFrequency(0, 90);
+    channels.list.removeSelectedBand(0);
+    channels.list.setSelectedChannelIndex(0);
+    channels.eq(0).setMaxBandCount(5);
+    channels.eq(0).addBand(10);
+    channels.list.copyChannelEq(0);
+    channels.list.pasteChannelEq(1);
+
+    const QModelIndex row = channels.list.index(0);
+    QCOMPARE(channels.list.data(row, ZrqPreProcItem::IsSelectedRole), QVariant(true));
+    RVEQBandListModel* bands = channels.eq(0).bandListModel();
+    QCOMPARE(bands->rowCount(), 5);
+    QCOMPARE(bands->data(bands->index(0), RVEQBand::FrequencyRole), QVariant(10));
+    QCOMPARE(bands->data(bands->index(0), RVEQBand::IsUsedStringRole), QVariant("true"));
+    QCOMPARE(channels.eq(1).maxBandCount(), 8); // the paste keeps the target's rows
+    QCOMPARE(channels.eq(1).usedBandCount(), 1);
+}
+
+void tst_ZrqPreProcItem::devicePatchUnderEditRule_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("toggleAt");
+    QTest::addColumn<int>("replyChannel");
+    QTest::addColumn<int>("replyAt");
+    QTest::addColumn<bool>("applied");
+
+    // The patch clock starts with the item, at 0.
+    QTest::newRow("999 ms after construction") << false << -1 << 0 << 999 << false;
+    QTest::newRow("1000 ms after construction") << false << -1 << 0 << 1000 << true;
+    QTest::newRow("999 ms after a toggle") << false << 5000 << 0 << 5999 << false;
+    QTest::newRow("1000 ms after a toggle") << false << 5000 << 0 << 6000 << true;
+    QTest::newRow("other channel") << false << 5000 << 1 << 9000 << false;
+    QTest::newRow("while editing") << true << -1 << 0 << 9000 << false;
+}
+
+void tst_ZrqPreProcItem::devicePatchUnderEditRule()
+{
+    QFETCH(bool, editing);
+    QFETCH(int, toggleAt);
+    QFETCH(int, replyChannel);
+    QFETCH(int, replyAt);
+    QFETCH(bool, applied);
+
+    Channels channels;
+    ZrqPreProcItem& item = *channels.items[0];
+    QSignalSpy writes(&item, &ZrqPreProcItem::notifyRequestToWritePatch);
+    uchar written = 0;
+    connect(&item, &ZrqPreProcItem::notifyRequestToWritePatch, this,
+        [&written, &item] { written = item.inputPatchValue(); });
+    item.setIsEditingPatch(editing);
+    if (toggleAt >= 0) {
+        m_time->advance(toggleAt);
+        channels.list.toggleInputPatched(0, 2);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(written, uchar(4));
+    }
+    m_time->advance(replyAt - m_time->now());
+
+    item.onPatchRead(replyChannel, 3);
+    const uchar before = toggleAt >= 0 ? 4 : 0;
+    QCOMPARE(item.inputPatchValue(), applied ? uchar(3) : before);
+    const auto* input2 = static_cast<ZrqInputPatchItem*>(item.inputPatches()->at(2));
+    QCOMPARE(input2->isPatched(), !applied && toggleAt >= 0);
+    QCOMPARE(writes.count(), toggleAt >= 0 ? 1 : 0);
+    QCOMPARE(channels.items[1]->inputPatchValue(), uchar(0)); // patches are never linked
+}
+
+void tst_ZrqPreProcItem::toggleOutsideRowsStillWrites()
+{
+    Channels channels;
+    ZrqPreProcItem& item = *channels.items[1];
+    item.updateInputPatch(0x21);
+    QCOMPARE(item.inputPatchValue(), uchar(0x21));
+    QSignalSpy writes(&item, &ZrqPreProcItem::notifyRequestToWritePatch);
+
+    m_time->advance(5000);
+    QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[6] count[6]");
+    channels.list.toggleInputPatched(1, 6);
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(item.inputPatchValue(), uchar(0x21));
+    // The clock restarted: a device value 999 ms later is held off.
+    m_time->advance(999);
+    item.onPatchRead(1, 0);
+    QCOMPARE(item.inputPatchValue(), uchar(0x21));
+    m_time->advance(1);
+    item.onPatchRead(1, 0);
+    QCOMPARE(item.inputPatchValue(), uchar(0));
+
+    // A channel index outside the list reaches no channel.
+    QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[2] count[2]");
+    channels.list.toggleInputPatched(2, 0);
+    QTest::ignoreMessage(
+        QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[-1] count[2]");
+    QVERIFY(!channels.list.inputPatches(-1));
+    QCOMPARE(channels.list.inputPatches(1), static_cast<QObject*>(item.inputPatches()));
+    QCOMPARE(writes.count(), 1);
+
+    item.updateInputPatch(0xFF);
+    item.clearInputPatch();
+    QCOMPARE(item.inputPatchValue(), uchar(0));
+}
+
+void tst_ZrqPreProcItem::selectedBandGainReachesTargets_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("selected0");
+    QTest::addColumn<int>("selected1");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QList<int>>("reached");
+
+    QTest::newRow("unlinked, channel 1") << false << 0 << 0 << 1 << QList<int> {1};
+    QTest::newRow("linked, channel 1") << true << 0 << 1 << 1 << QList<int> {0, 1};
+    QTest::newRow("linked, only channel 0 selected") << true << 0 << -1 << 1 << QList<int> {0};
+    QTest::newRow("unlinked, no selected band") << false << 0 << -1 << 1 << QList<int> {};
+    QTest::newRow("unlinked, no such channel") << false << 0 << 0 << 5 << QList<int> {};
+    QTest::newRow("linked, no such channel") << true << 1 << 0 << 5 << QList<int> {0, 1};
+}
+
+void tst_ZrqPreProcItem::selectedBandGainReachesTargets()
+{
+    QFETCH(bool, linked);
+    QFETCH(int, selected0);
+    QFETCH(int, selected1);
+    QFETCH(int, channel);
+    QFETCH(QList<int>, reached);
+
+    Channels channels;
+    const int selected[2] = {selected0, selected1};
+    std::unique_ptr<QSignalSpy> writes[2];
+    std::unique_ptr<QSignalSpy> editing[2];
+    for (int c = 0; c < 2; ++c) {
+        RVEq& eq = channels.eq(c);
+        eq.addBand(20, 10);
+        eq.addBand(60, 10);
+        if (selected[c] < 0)
+            eq.clearSelected();
+        else
+            eq.selectBand(selected[c]);
+        writes[c] = std::make_unique<QSignalSpy>(
+            channels.items[c], &ZrqPreProcItem::notifyRequestToWriteEq);
+        editing[c] = std::make_unique<QSignalSpy>(&eq, &RVEq::isEditingChanged);
+    }
+    if (linked)
+        channels.list.toggleLinkEq();
+
+    channels.list.setSelectedBandGain(channel, 296); // low byte 40
+
+    for (int c = 0; c < 2; ++c) {
+        const bool isReached = reached.contains(c);
+        const RVEq& eq = channels.eq(c);
+        for (int row = 0; row < 2; ++row) {
+            const bool edited = isReached && row == selected[c];
+            QCOMPARE(int(eq.bandAt(row)->gain()), edited ? 40 : 10);
+        }
+        QCOMPARE(writes[c]->count(), isReached ? 1 : 0);
+        if (isReached) {
+            QCOMPARE(writes[c]->at(0).at(0).toInt(), c);
+            QCOMPARE(writes[c]->at(0).at(2).value<QList<ZrqEqBand*>>().at(selected[c])->gain(),
+                quint8(40));
+        }
+        QCOMPARE(editing[c]->count(), isReached ? 2 : 0);
+        QVERIFY(!eq.isEditing());
+    }
+}
+
+void tst_ZrqPreProcItem::linkedOperationsActOnEachOwnSelectedBand_data()
+{
+    QTest::addColumn<ListAction>("action");
+    QTest::addColumn<EqCheck>("check");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<bool>("bracketed");
+
+    // Every channel holds frequencies 20 (row 0) and 60 (row 1, selected), gain 10, Q 5, type 1.
+    QTest::newRow("enabled") << ListAction([](auto& list) {
+        list.setSelectedBandEnabled(0, false);
+    }) << EqCheck([](const RVEq& eq) {
+        return !eq.bandAt(1)->isEnabled() && eq.bandAt(0)->isEnabled();
+    }) << 1 << false;
+    QTest::newRow("type, low byte") << ListAction([](auto& list) {
+        list.setSelectedBandType(0, 260);
+    }) << EqCheck([](const RVEq& eq) {
+        return eq.bandAt(1)->bandType() == 4 && eq.bandAt(1)->qualityFactor() == 5;
+    }) << 1 << true;
+    QTest::newRow("frequency reorders") << ListAction([](auto& list) {
+        list.setSelectedBandFrequency(0, 266);
+    }) << EqCheck([](const RVEq& eq) {
+        return eq.bandAt(1)->frequency() == 10 && eq.bandAt(1)->displayIndex() == 1
+            && eq.lastUsedFrequency() == 20;
+    }) << 1 << true;
+    QTest::newRow("Q") << ListAction([](auto& list) {
+        list.setSelectedBandQ(0, 30);
+    }) << EqCheck([](const RVEq& eq) { return eq.bandAt(1)->qualityFactor() == 30; })
+                       << 1 << true;
+    QTest::newRow("add band") << ListAction([](auto& list) {
+        list.addBand(0, 90, 36, 7);
+    }) << EqCheck([](const RVEq& eq) {
+        const RVEQBand* added = eq.bandAt(2);
+        return added->isUsed() && added->isEnabled() && added->frequency() == 90
+            && added->gain() == 36 && added->qualityFactor() == 7 && added->bandType() == 1
+            && eq.selectedBandId() == 2;
+    }) << 1 << true;
+    QTest::newRow("remove selected band") << ListAction([](auto& list) {
+        list.removeSelectedBand(0);
+    }) << EqCheck([](const RVEq& eq) {
+        return !eq.bandAt(1)->isUsed() && eq.selectedBandId() == -1 && eq.usedBandCount() == 1;
+    }) << 1 << true;
+    QTest::newRow("copy selected band")
+        << ListAction([](auto& list) { list.copySelectedBand(0); })
+        << EqCheck([](const RVEq& eq) { return eq.hasCopy() && *eq.copiedBand() == *eq.bandAt(1); })
+        << 0 << false;
+    QTest::newRow("paste onto the selected band") << ListAction([](auto& list) {
+        list.copySelectedBand(0);
+        list.setSelectedBandId(0, 0);
+        list.pasteSelectedBand(0);
+    }) << EqCheck([](const RVEq& eq) {
+        return eq.selectedBandId() == 0 && *eq.bandAt(0) == *eq.bandAt(1);
+    }) << 0 << true;
+    QTest::newRow("select band") << ListAction([](auto& list) {
+        list.setSelectedBandId(1, 0);
+    }) << EqCheck([](const RVEq& eq) {
+        return eq.selectedBandId() == 0 && eq.bandAt(0)->isSelected();
+    }) << 0 << false;
+}
+
+void tst_ZrqPreProcItem::linkedOperationsActOnEachOwnSelectedBand()
+{
+    QFETCH(ListAction, action);
+    QFETCH(EqCheck, check);
+    QFETCH(int, writes);
+    QFETCH(bool, bracketed);
+
+    Channels channels;
+    std::unique_ptr<QSignalSpy> writeSpies[2];
+    std::unique_ptr<QSignalSpy> editing[2];
+    for (int c = 0; c < 2; ++c) {
+        channels.eq(c).addBand(20, 10, 5);
+        channels.eq(c).addBand(60, 10, 5);
+        writeSpies[c] = std::make_unique<QSignalSpy>(
+            channels.items[c], &ZrqPreProcItem::notifyRequestToWriteEq);
+        editing[c] = std::make_unique<QSignalSpy>(&channels.eq(c), &RVEq::isEditingChanged);
+    }
+    channels.list.toggleLinkEq();
+    action(channels.list);
+
+    for (int c = 0; c < 2; ++c) {
+        QVERIFY2(check(channels.eq(c)), qPrintable(QStringLiteral("channel %1").arg(c)));
+        QCOMPARE(writeSpies[c]->count(), writes);
+        QCOMPARE(editing[c]->count(), bracketed ? 2 : 0);
+    }
+}
+
+void tst_ZrqPreProcItem::editingBracketEndsUnedited()
+{
+    Channels channels;
+    RVEq& eq = channels.eq(0);
+    eq.addBand(20);
+    eq.setIsEditing(true);
+    channels.list.setSelectedBandQ(0, 3);
+    QVERIFY(!eq.isEditing());
+    QCOMPARE(int(eq.bandAt(0)->qualityFactor()), 3);
+
+    // The band toggle is no edit of the editor: the flag stays.
+    eq.setIsEditing(true);
+    channels.list.setSelectedBandEnabled(0, false);
+    QVERIFY(eq.isEditing());
+}
+
+void tst_ZrqPreProcItem::channelEqCopyAndPaste_data()
+{
+    QTest::addColumn<QList<BandValues>>("source");
+    QTest::addColumn<bool>("sourceEnabled");
+    QTest::addColumn<QList<BandValues>>("expectedRows");
+    QTest::addColumn<int>("expectedSelected");
+    QTest::addColumn<int>("expectedWrites");
+    QTest::addColumn<bool>("same");
+
+    const BandValues empty {0, 0, 0, 1, 0, 0};
+    QTest::newRow("dense rows") << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 0, 1}}
+                                << true
+                                << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 0, 1}}
+                                << 1 << 3 << true;
+    QTest::newRow("sparse rows, other values in the empty rows")
+        << QList<BandValues> {{7, 7, 7, 3, 0, 0}, {8, 8, 8, 3, 0, 0}, {40, 36, 5, 2, 1, 1}, empty,
+               empty, {80, 30, 9, 1, 1, 1}}
+        << true << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 1, 1}} << 1 << 3
+        << false;
+    QTest::newRow("disabled EQ") << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << false
+                                 << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << 0 << 3 << true;
+    QTest::newRow("no band") << QList<BandValues> {} << true << QList<BandValues> {} << -1 << 1
+                             << true;
+}
+
+void tst_ZrqPreProcItem::channelEqCopyAndPaste()
+{
+    QFETCH(QList<BandValues>, source);
+    QFETCH(bool, sourceEnabled);
+    QFETCH(QList<BandValues>, expectedRows);
+    QFETCH(int, expectedSelected);
+    QFETCH(int, expectedWrites);
+    QFETCH(bool, same);
+
+    Channels channels;
+    RVEq& from = channels.eq(0);
+    RVEq& to = channels.eq(1);
+    fillRows(from, source);
+    if (!sourceEnabled)
+        from.setIsEnabled(false);
+    // The target's own bands go.
+    fillRows(to, {{1, 1, 1, 1, 1, 0}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
+    QSignalSpy hasCopy(&channels.list, &ZrqPreProcListModel::hasEqCopyChanged);
+    QSignalSpy sourceWrites(channels.items[0], &ZrqPreProcItem::notifyRequestToWriteEq);
+    QSignalSpy targetWrites(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
+
+    channels.list.pasteChannelEq(1); // nothing to paste yet
+    QCOMPARE(targetWrites.count(), 0);
+    channels.list.copyChannelEq(0);
+    QVERIFY(channels.list.hasEqCopy());
+    QCOMPARE(hasCopy.count(), 1);
+    QCOMPARE(channels.list.channelEqCopy()->parent(), static_cast<QObject*>(&channels.list));
+    QCOMPARE(*channels.list.channelEqCopy(), from);
+
+    channels.list.pasteChannelEq(1);
+    QCOMPARE(targetWrites.count(), expectedWrites);
+    QCOMPARE(sourceWrites.count(), 0);
+    QList<BandValues> usedRows;
+    for (const BandValues& row : rowsOf(to)) {
+        if (row[5])
+            usedRows.append(row);
+    }
+    QCOMPARE(usedRows, expectedRows);
+    QCOMPARE(rowsOf(to).mid(0, expectedRows.size()), expectedRows);
+    QCOMPARE(to.selectedBandId(), expectedSelected);
+    QCOMPARE(to.isEnabled(), sourceEnabled);
+    QCOMPARE(channels.list.hasSameEq(), same);
+    QCOMPARE(rowsOf(from).mid(0, source.size()), source);
+
+    // A new copy replaces the old one; an index outside the list copies nothing.
+    channels.list.copyChannelEq(1);
+    QCOMPARE(hasCopy.count(), 2);
+    QCOMPARE(*channels.list.channelEqCopy(), to);
+    QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[2] count[2]");
+    channels.list.copyChannelEq(2);
+    QCOMPARE(hasCopy.count(), 2);
+}
+
+void tst_ZrqPreProcItem::channelSelectionAndLinkToggle()
+{
+    Channels channels;
+    QSignalSpy selected0(channels.items[0], &ZrqPreProcItem::isSelectedChanged);
+    QSignalSpy selected1(channels.items[1], &ZrqPreProcItem::isSelectedChanged);
+    QSignalSpy rowChanged(&channels.list, &QAbstractItemModel::dataChanged);
+
+    channels.list.setSelectedChannelIndex(0);
+    channels.list.setSelectedChannelIndex(1);
+    QVERIFY(!channels.items[0]->isSelected());
+    QVERIFY(channels.items[1]->isSelected());
+    QCOMPARE(selected0.count(), 2);
+    QCOMPARE(selected1.count(), 1);
+    QCOMPARE(rowChanged.count(), 0); // the rows are not refreshed
+
+    channels.eq(0).addBand(30);
+    QSignalSpy linked(&channels.list, &ZrqPreProcListModel::isEqLinkedChanged);
+    QSignalSpy writes(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
+    channels.list.toggleLinkEq();
+    QVERIFY(channels.list.isEqLinked());
+    QVERIFY(!channels.list.hasSameEq()); // linking copies nothing
+    channels.list.toggleLinkEq();
+    QVERIFY(!channels.list.isEqLinked());
+    QCOMPARE(linked.count(), 2);
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(channels.eq(1).usedBandCount(), 0);
+}
+
+void tst_ZrqPreProcItem::typesCreatedAndCalledFromQml()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import com.orvi.qmlcomponents 1.0\n"
+                      "RVEq {\n"
+                      "    property RVEQBand band: RVEQBand { frequency: 300; bandType: 262 }\n"
+                      "    property RVEQBandListModel bands: RVEQBandListModel {}\n"
+                      "    property ZrqPreProcItem channel: ZrqPreProcItem {}\n"
+                      "    maxBandCount: 4\n"
+                      "}\n",
+        QUrl());
+    QScopedPointer<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto* eq = qobject_cast<RVEq*>(object.data());
+    QVERIFY(eq);
+    QCOMPARE(eq->maxBandCount(), 4);
+    QCOMPARE(int(eq->channelIndex()), 255);
+
+    auto* band = qvariant_cast<RVEQBand*>(eq->property("band"));
+    QVERIFY(band);
+    QCOMPARE(int(band->frequency()), 44); // 300 keeps its low byte
+    QCOMPARE(int(band->bandType()), 6);
+    QCOMPARE(band->deviceIndex(), -1);
+    auto* bands = qvariant_cast<RVEQBandListModel*>(eq->property("bands"));
+    QVERIFY(bands);
+    QCOMPARE(bands->rowCount(), 0);
+    QCOMPARE(bands->roleNames().value(RVEQBand::IsUsedStringRole), QByteArray("isUsedString"));
+
+    QQmlExpression bandWrite(engine.rootContext(), band, "gain = 512 + 40; [gain, id]");
+    const QVariantList written = bandWrite.evaluate().toList();
+    QVERIFY2(!bandWrite.hasError(), qPrintable(bandWrite.error().toString()));
+    QCOMPARE(written.value(0).toInt(), 40);
+    QCOMPARE(written.value(1).toString(), QStringLiteral("-1"));
+
+    QQmlExpression edit(engine.rootContext(), eq,
+        "addBand(60, 36); addBand(20); selectNextBand();"
+        " [usedBandCount, selectedBandId, lastUsedFrequency, bandAt(1).frequency, bandAt(4)]");
+    const QVariantList edited = edit.evaluate().toList();
+    QVERIFY2(!edit.hasError(), qPrintable(edit.error().toString()));
+    QCOMPARE(edited.value(0).toInt(), 2);
+    QCOMPARE(edited.value(1).toInt(), 0); // from row 1 (20) to row 0 (60) by frequency
+    QCOMPARE(edited.value(2).toInt(), 60);
+    QCOMPARE(edited.value(3).toInt(), 20);
+    QVERIFY(edited.value(4).isNull() || !edited.value(4).isValid()
+        || !qvariant_cast<QObject*>(edited.value(4)));
+
+    auto* channel = qvariant_cast<ZrqPreProcItem*>(eq->property("channel"));
+    QVERIFY(channel);
+    QSignalSpy patchWrites(channel, &ZrqPreProcItem::notifyRequestToWritePatch);
+    QSignalSpy eqChanged(channel, &ZrqPreProcItem::eqChanged);
+    QQmlExpression calls(engine.rootContext(), channel,
+        "toggleInputPatch(2); updateInputPatch(3); onPatchRead(-1, 3); onPatchRead(0, 3);"
+        " setIsEditingPatch(true); isSelected = true;"
+        " [eq === null, getEqBand(0) === null, id(), channelIndex, name]");
+    const QVariantList results = calls.evaluate().toList();
+    QVERIFY2(!calls.hasError(), qPrintable(calls.error().toString()));
+    QCOMPARE(results.value(0).toBool(), true);
+    QCOMPARE(results.value(1).toBool(), true);
+    QCOMPARE(results.value(2).toString(), QStringLiteral("0"));
+    QCOMPARE(results.value(3).toInt(), -1);
+    QCOMPARE(results.value(4).toString(), QString());
+    QCOMPARE(patchWrites.count(), 0);
+    QCOMPARE(eqChanged.count(), 0);
+    QVERIFY(channel->isSelected());
+    QCOMPARE(channel->inputPatchValue(), uchar(0));
+}
+
+QTEST_MAIN(tst_ZrqPreProcItem)
+#include "tst_zrqpreprocitem.moc"

@@ -1,0 +1,483 @@
+#include "Corvan.h"
+#include "LogCapture.h"
+#include "LoopbackHttpServer.h"
+#include "QDistantVersionDownloader.h"
+#include "XmlReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kDescription = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<LastVersion>\n"
+                                "\t<Date>2020-01-31</Date>\n"
+                                "\t<Time>12:00:00.000</Time>\n"
+                                "\t<Version>2.12</Version>\n"
+                                "\t<DownloadUrl>\n"
+                                "\t\t<mac>m</mac>\n"
+                                "\t\t<win>w</win>\n"
+                                "\t</DownloadUrl>\n"
+                                "</LastVersion>\n";
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QString firmwareFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/firmwares";
+}
+
+} // namespace
+
+class TestQDistantVersionDownloader : public QObject
+{
+    Q_OBJECT
+
+private:
+    LoopbackHttpServer* m_server = nullptr;
+
+    // Serves the catalogue under /fw/ and runs one check to its end.
+    bool check(QDistantVersionDownloader& downloader, const QByteArray& catalogue)
+    {
+        m_server->setRoute("GET", "/fw/catalogue.txt", LoopbackHttpServer::answer(200, catalogue));
+        downloader.setDistantUrl(m_server->url("/fw/catalogue.txt").toString());
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::checkFirmwareVersionFinished);
+        downloader.startToFetchDistantContentDescription();
+        return finished.wait(10000) && finished.size() == 1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(!QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).isEmpty());
+        qRegisterMetaType<QNetworkReply*>();
+        LogCapture::install();
+    }
+
+    void cleanupTestCase()
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        LogCapture::uninstall();
+    }
+
+    void init()
+    {
+        m_server = new LoopbackHttpServer(this);
+        QVERIFY(m_server->isListening());
+        Corvan::onOpenningModule();
+        LogCapture::clear();
+    }
+
+    void cleanup()
+    {
+        Corvan::onLeavingModule();
+        delete m_server;
+        m_server = nullptr;
+        QDir(firmwareFolder()).removeRecursively();
+    }
+
+    void descriptionRequestLeavesAfter200Ms()
+    {
+        m_server->setRoute(
+            "GET", "/quil/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
+        QDistantVersionDownloader downloader;
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        QElapsedTimer clock;
+        qint64 arrival = -1;
+        connect(m_server, &LoopbackHttpServer::requestReceived, this,
+            [&] { arrival = clock.elapsed(); });
+        downloader.setDistantUrl(m_server->url("/quil/last_version.xml").toString());
+        clock.start();
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+
+        // A coarse timer may fire up to 5% early.
+        QVERIFY2(arrival >= 190 && arrival < 5000, qPrintable(QString::number(arrival)));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(downloader.getErrorString().isEmpty());
+        const QVariantHash results = downloader.getResults();
+        QCOMPARE(results.value("__name").toString(), QString("LastVersion"));
+        QCOMPARE(results.value("Version").toString(), QString("2.12"));
+        QCOMPARE(results.value("Time").toString(), QString("12:00:00.000"));
+        QCOMPARE(results.value("DownloadUrl").toHash().value("win").toString(), QString("w"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void fetchOutcomes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("hasError");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("logLine");
+
+        const QByteArray malformed = "<LastVersion><Version>2.12</LastVersion>";
+        XmlReader reader;
+        QVERIFY(!reader.readWithData(malformed));
+        const QString parseError
+            = QString("Error while parsing downloaded XML: %1.").arg(reader.errorString());
+
+        QTest::newRow("xml in capitals")
+            << "/d/LAST_VERSION.XML" << 200 << kDescription << false << ""
+            << "";
+        QTest::newRow("no extension")
+            << "/d/last_version" << 200 << kDescription << true
+            << "Downloaded file error: no type Unknown error"
+            << "Error on verifying reply url: Downloaded file error: no type Unknown error";
+        QTest::newRow("json") << "/d/last_version.json" << 200 << QByteArray("{}") << true
+                              << "Unsupported downloaded file type: json."
+                              << "Unsupported downloaded file type: json.";
+        QTest::newRow("txt reported like any other type")
+            << "/d/last_version.txt" << 200 << QByteArray("2.12") << true
+            << "Unsupported downloaded file type: txt."
+            << "Unsupported downloaded file type: txt.";
+        QTest::newRow("extension as written") << "/d/last_version.Json" << 200 << QByteArray("{}")
+                                              << true << "Unsupported downloaded file type: Json."
+                                              << "Unsupported downloaded file type: Json.";
+        QTest::newRow("not found")
+            << "/d/last_version.xml" << 404 << QByteArray("missing") << true
+            << "Access to the remote content denied, not found or unkown (203)"
+            << "Error on check version: Download error: ";
+        QTest::newRow("malformed xml")
+            << "/d/last_version.xml" << 200 << malformed << true << parseError << parseError;
+        QTest::newRow("empty body") << "/d/last_version.xml" << 200 << QByteArray() << true
+                                    << "Error while parsing downloaded XML: "
+                                    << "Error while parsing downloaded XML: ";
+    }
+
+    void fetchOutcomes()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, hasError);
+        QFETCH(QString, error);
+        QFETCH(QString, logLine);
+
+        m_server->setRoute("GET", path, LoopbackHttpServer::answer(status, body));
+        QDistantVersionDownloader downloader(true);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url(path).toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), hasError);
+        if (error.endsWith(": "))
+            QVERIFY2(downloader.getErrorString().startsWith(error),
+                qPrintable(downloader.getErrorString()));
+        else
+            QCOMPARE(downloader.getErrorString(), error);
+        if (hasError)
+            QVERIFY(downloader.getResults().isEmpty());
+        else
+            QCOMPARE(downloader.getResults().value("Version").toString(), QString("2.12"));
+
+        QVERIFY(LogCapture::sync());
+        if (!logLine.isEmpty())
+            QCOMPARE(LogCapture::count(logLine, "[Error]"), 1);
+        QCOMPARE(LogCapture::count("Checking distant version", "[Trace]"), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void unreachableServerAndEmptyUrl()
+    {
+        QDistantVersionDownloader downloader(true);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.takeFirst().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(), QString("Undefined Url."));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(
+            LogCapture::count("Error on start fetching distant version: Undefined Url.", "[Error]"),
+            1);
+
+        downloader.setDistantUrl(LoopbackHttpServer::refusedUrl("/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.takeFirst().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(),
+            QString(
+                "No internet access, remote server error or unknown network-related error (1)"));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // The notifier reuses one downloader for its second description.
+    void nextFetchClearsThePreviousOutcome()
+    {
+        m_server->setRoute(
+            "GET", "/ok/last_version-beta.xml", LoopbackHttpServer::answer(200, kDescription));
+        QDistantVersionDownloader downloader;
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url("/ok/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!downloader.getErrorString().isEmpty());
+
+        downloader.setDistantUrl(m_server->url("/ok/last_version-beta.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.at(1).first().toBool(), false);
+        QVERIFY(downloader.getErrorString().isEmpty());
+        QCOMPARE(downloader.getResults().value("Version").toString(), QString("2.12"));
+    }
+
+    void startAbandonsTheOperationUnderWay_data()
+    {
+        QTest::addColumn<bool>("requestSent");
+        QTest::newRow("fetch waiting for its timer") << false;
+        QTest::newRow("fetch request under way") << true;
+    }
+
+    void startAbandonsTheOperationUnderWay()
+    {
+        QFETCH(bool, requestSent);
+        LoopbackHttpServer::Route slow = LoopbackHttpServer::answer(200, kDescription);
+        slow.delayMs = 300;
+        m_server->setRoute("GET", "/slow/last_version.xml", slow);
+        QDistantVersionDownloader downloader;
+        QSignalSpy fetched(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url("/slow/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        if (requestSent)
+            QTRY_COMPARE(m_server->requests().size(), 1);
+
+        QVERIFY(check(downloader, "3.5\tmain\n"));
+        QCOMPARE(downloader.getOnlineFirmwareVersion(), QString("LOAD3_05"));
+        // Past the abandoned fetch's timer and its delayed answer.
+        QTest::qWait(500);
+        QCOMPARE(fetched.size(), 0);
+        QCOMPARE(m_server->requests().size(), requestSent ? 2 : 1);
+    }
+
+    void catalogue_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("catalogue");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("errors");
+
+        QTest::newRow("text order, invalid lines logged")
+            << "" << QByteArray("// versions\n2.9\tfirst\n2.10\tsecond\n3\tthird\nno tab\n")
+            << "LOAD2_09"
+            << QStringList {"Invalid version number: 3\tthird", "Invalid entry: no tab"};
+        QTest::newRow("9.1 above 10.1")
+            << "" << QByteArray("10.1\ta\n9.1\tb\n") << "LOAD9_01" << QStringList();
+        QTest::newRow("long minor, tab runs, CRLF")
+            << "" << QByteArray("\r\n12.123\t\t\tx\r\n") << "LOAD12_123" << QStringList();
+        QTest::newRow("not a number reads 0")
+            << "" << QByteArray("a.b\tx\n") << "LOAD0_00" << QStringList();
+        QTest::newRow("query of the catalogue not kept")
+            << "?lang=en" << QByteArray("3.5\tx\n") << "LOAD3_05" << QStringList();
+        QTest::newRow("only comments") << "" << QByteArray("// a\n// b\n") << ""
+                                       << QStringList {"Error on reading available firmware"};
+        QTest::newRow("three fields")
+            << "" << QByteArray("3.5\tx\ty\n") << ""
+            << QStringList {"Invalid entry: 3.5\tx\ty", "Error on reading available firmware"};
+        QTest::newRow("three numbers") << "" << QByteArray("3.5.1\tx\n") << ""
+                                       << QStringList {"Invalid number of digits: 3.5.1"};
+    }
+
+    void catalogue()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, catalogue);
+        QFETCH(QString, version);
+        QFETCH(QStringList, errors);
+
+        m_server->setRoute("GET", "/fw/catalogue.txt", LoopbackHttpServer::answer(200, catalogue));
+        QDistantVersionDownloader downloader(true);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::checkFirmwareVersionFinished);
+        QSignalSpy changed(&downloader, &QDistantVersionDownloader::onlineFirmwareVersionChanged);
+        downloader.setDistantUrl(m_server->url("/fw/catalogue.txt").toString() + query);
+        downloader.startToFetchDistantContentDescription();
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(downloader.getOnlineFirmwareVersion(), version);
+        QCOMPARE(changed.size(), version.isEmpty() ? 0 : 1);
+        const QString url
+            = version.isEmpty() ? QString() : m_server->url("/fw/" + version + ".dld").toString();
+        QCOMPARE(downloader.getOnlineFirmwareUrl(), url);
+        QVERIFY(LogCapture::sync());
+        for (const QString& error : errors)
+            QCOMPARE(LogCapture::count(error, "[Error]"), 1);
+        if (!version.isEmpty()) {
+            QCOMPARE(
+                LogCapture::count(QString("Online firmware version changed from  to %1, Url [%2]")
+                                      .arg(version, url),
+                    "[Info]"),
+                1);
+        }
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void catalogueFailures_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not found") << "404"
+                                   << "Error on check firmware version request: ";
+        QTest::newRow("no url") << ""
+                                << "";
+    }
+
+    void catalogueFailures()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        QDistantVersionDownloader downloader(true);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::checkFirmwareVersionFinished);
+        QSignalSpy changed(&downloader, &QDistantVersionDownloader::onlineFirmwareVersionChanged);
+        if (!url.isEmpty())
+            downloader.setDistantUrl(m_server->url("/fw/missing.txt").toString());
+        downloader.startToFetchDistantContentDescription();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(downloader.getOnlineFirmwareUrl().isEmpty());
+        QVERIFY(LogCapture::sync());
+        if (!error.isEmpty())
+            QCOMPARE(LogCapture::count(error, "code: 203"), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void equalChecksChangeTheVersionOnce()
+    {
+        QDistantVersionDownloader downloader;
+        QSignalSpy changed(&downloader, &QDistantVersionDownloader::onlineFirmwareVersionChanged);
+        QVERIFY(check(downloader, "3.5\ta\n"));
+        QVERIFY(check(downloader, "3.5\ta\n"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(check(downloader, "3.6\ta\n"));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(downloader.getOnlineFirmwareVersion(), QString("LOAD3_06"));
+    }
+
+    void firmwareDownload_data()
+    {
+        QTest::addColumn<bool>("noLength");
+        QTest::newRow("length sent") << false;
+        QTest::newRow("no length") << true;
+    }
+
+    void firmwareDownload()
+    {
+        QFETCH(bool, noLength);
+        const QByteArray firmware(20000, 'f');
+        LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, firmware);
+        if (noLength) {
+            // Part of the body, then nothing until the server closes: the end of the body. The
+            // pause lets the reply report progress before the end.
+            route.noLength = true;
+            route.delayMs = 150;
+            route.partialBytes = 500;
+            route.closeAfterPartial = false;
+        }
+        m_server->setRoute("GET", "/fw/LOAD3_05.dld", route);
+        // An older file of the same name is replaced.
+        QVERIFY(QDir().mkpath(firmwareFolder()));
+        QFile old(firmwareFolder() + "/LOAD3_05.dld");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(30000, 'o'));
+        old.close();
+
+        QDistantVersionDownloader downloader(true);
+        QVERIFY(check(downloader, "3.5\tmain\n"));
+        QSignalSpy states(&downloader, &QDistantVersionDownloader::stateChanged);
+        QSignalSpy progress(&downloader, &QDistantVersionDownloader::downloadProgress);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::downloadFirmwareFinished);
+        downloader.startDownloadDistantContent();
+        if (noLength) {
+            QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 10000);
+            m_server->closeConnections();
+        }
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(states.size(), 2);
+        QCOMPARE(states.at(0).first().toInt(), 2);
+        QCOMPARE(states.at(1).first().toInt(), 5);
+        const QString path = firmwareFolder() + "/LOAD3_05.dld";
+        QCOMPARE(downloader.getLocalFirmwareUrl(), path);
+        QCOMPARE(readFile(path), noLength ? firmware.left(500) : firmware);
+        // The reply reports the received total once the body has ended.
+        QVERIFY(progress.size() >= (noLength ? 2 : 1));
+        QCOMPARE(progress.last().first().toFloat(), 1.0f);
+        for (int i = 0; i < progress.size() - 1; ++i) {
+            const float value = progress.at(i).first().toFloat();
+            if (noLength)
+                QCOMPARE(value, -1.0f);
+            else
+                QVERIFY(value >= 0.0f && value <= 1.0f);
+        }
+    }
+
+    void firmwareDownloadFailures_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("no check before") << "unchecked";
+        QTest::newRow("file not found") << "missing";
+        QTest::newRow("cancelled") << "cancel";
+    }
+
+    void firmwareDownloadFailures()
+    {
+        QFETCH(QString, how);
+        LoopbackHttpServer::Route slow = LoopbackHttpServer::answer(200, QByteArray(1000, 'f'));
+        slow.delayMs = 60000;
+        if (how == "cancel")
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", slow);
+        QDistantVersionDownloader downloader(true);
+        if (how != "unchecked")
+            QVERIFY(check(downloader, "3.5\tmain\n"));
+        m_server->clearRequests();
+        QSignalSpy states(&downloader, &QDistantVersionDownloader::stateChanged);
+        QSignalSpy progress(&downloader, &QDistantVersionDownloader::downloadProgress);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::downloadFirmwareFinished);
+        // Nothing under way: nothing to cancel.
+        downloader.cancelDownloadFirmware();
+        downloader.startDownloadDistantContent();
+        if (how == "cancel") {
+            QTRY_COMPARE(m_server->requests().size(), 1);
+            // The abort ends the transfer at once.
+            downloader.cancelDownloadFirmware();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QList<int> stateValues;
+        for (const QList<QVariant>& state : states)
+            stateValues << state.first().toInt();
+        if (how == "unchecked") {
+            QCOMPARE(stateValues, QList<int> {6});
+            QVERIFY(progress.isEmpty());
+            QVERIFY(m_server->requests().isEmpty());
+        } else {
+            QCOMPARE(stateValues, (QList<int> {2, 6}));
+            QCOMPARE(progress.last().first().toFloat(), 0.0f);
+            QVERIFY(downloader.getLocalFirmwareUrl().isEmpty());
+        }
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("Cancel current firmware download", "[Warning]"),
+            how == "cancel" ? 1 : 0);
+        if (how != "unchecked")
+            QCOMPARE(LogCapture::count("Error on download firmware version: ", "[Error]"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQDistantVersionDownloader)
+#include "tst_qdistantversiondownloader.moc"

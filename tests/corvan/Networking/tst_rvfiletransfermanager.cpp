@@ -1,0 +1,714 @@
+#include "Corvan.h"
+#include "LogCapture.h"
+#include "LoopbackHttpServer.h"
+#include "RVFileTransferManager.h"
+
+#include <QMetaEnum>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Manager = RVFileTransferManager;
+
+namespace {
+
+QString stateName(Manager::enRVFileTransferState state)
+{
+    return QString::fromLatin1(
+        QMetaEnum::fromType<Manager::enRVFileTransferState>().valueToKey(state))
+        .remove("enRVFileTransfer_");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+// Everything a manager signals, in order, as short texts; the replies are kept with the body
+// still unread at the time of their signal.
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Recorder(Manager& manager)
+    {
+        connect(&manager, &Manager::stateChanged, this,
+            [this](Manager::enRVFileTransferState from, Manager::enRVFileTransferState to) {
+                events << QString("state %1>%2").arg(stateName(from), stateName(to));
+            });
+        connect(&manager, &Manager::finishedTransfer, this, [this](const QUrl& url, bool error) {
+            events << QString("transfer %1 %2").arg(url.path(), error ? "error" : "ok");
+        });
+        connect(&manager, &Manager::finishedDownloadTransfer, this, [this](QNetworkReply* reply) {
+            events << QString(reply ? "download reply" : "download null");
+            keep(reply);
+            unread << (reply ? reply->bytesAvailable() : -1);
+        });
+        connect(&manager, &Manager::finishedUploadTransfer, this, [this](QNetworkReply* reply) {
+            events << QString(reply ? "upload reply" : "upload null");
+            keep(reply);
+        });
+        connect(&manager, &Manager::finished, this, [this] { events << "finished"; });
+        connect(&manager, &Manager::transferProgress, this,
+            [this](qint64 done, qint64 total) { progress << qMakePair(done, total); });
+        connect(&manager, &Manager::transferProgressBytes, this,
+            [this](qint64 bytes) { progressBytes << bytes; });
+    }
+
+    bool finished() const { return events.contains("finished"); }
+
+    // A finished reply is released once the next transfer starts: its outcome is kept here.
+    void keep(QNetworkReply* reply)
+    {
+        replies << reply;
+        codes << (reply ? int(reply->error()) : -1);
+        errorTexts << (reply ? reply->errorString() : QString());
+    }
+    qint64 progressBytesSum() const
+    {
+        qint64 sum = 0;
+        for (qint64 bytes : progressBytes)
+            sum += bytes;
+        return sum;
+    }
+
+    QStringList events;
+    QList<QNetworkReply*> replies;
+    QList<int> codes;
+    QStringList errorTexts;
+    QList<qint64> unread;
+    QList<QPair<qint64, qint64>> progress;
+    QList<qint64> progressBytes;
+};
+
+class TestRVFileTransferManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    LoopbackHttpServer* m_server = nullptr;
+
+    // Appends, starts and waits for the end of the run.
+    static bool run(Manager& manager, Recorder& recorder)
+    {
+        manager.startTransfer();
+        return QTest::qWaitFor([&recorder] { return recorder.finished(); }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Nothing may go through a proxy: every request stays on the loopback interface.
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        qRegisterMetaType<QNetworkReply*>();
+        LogCapture::install();
+    }
+
+    void cleanupTestCase() { LogCapture::uninstall(); }
+
+    void init()
+    {
+        m_server = new LoopbackHttpServer(this);
+        QVERIFY(m_server->isListening());
+        Corvan::onOpenningModule();
+        LogCapture::clear();
+    }
+
+    void cleanup()
+    {
+        Corvan::onLeavingModule();
+        delete m_server;
+        m_server = nullptr;
+    }
+
+    void oneDownloadSignalSequence()
+    {
+        m_server->setRoute("GET", "/v.xml", LoopbackHttpServer::answer(200, "<v/>"));
+        Manager manager;
+        Recorder recorder(manager);
+        manager.resetAll();
+        manager.append(m_server->url("/v.xml"), Manager::enTransferMode_Download);
+        QCOMPARE(manager.getState(), Manager::enRVFileTransfer_Ready);
+
+        manager.startTransfer();
+        // Every step goes through the event loop.
+        QCOMPARE(recorder.events, QStringList {"state Idle>Ready"});
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 10000));
+
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>Downloading",
+                "state Downloading>TransferSuccess", "transfer /v.xml ok", "download reply",
+                "state TransferSuccess>Finished", "finished"}));
+        QCOMPARE(recorder.unread, QList<qint64> {4});
+        QCOMPARE(manager.getCurrentReply(), recorder.replies.first());
+        QCOMPARE(manager.getCurrentReply()->readAll(), QByteArray("<v/>"));
+        QCOMPARE(manager.getState(), Manager::enRVFileTransfer_Finished);
+        QVERIFY(manager.getErrorString().isEmpty());
+        QVERIFY(manager.getOutputFilePath().isNull());
+        QCOMPARE(recorder.progress.last(), qMakePair(qint64(4), qint64(4)));
+        // The factor starts at 0.
+        QCOMPARE(recorder.progressBytesSum(), qint64(0));
+
+        const QList<LoopbackHttpServer::Request> requests = m_server->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().method, QByteArray("GET"));
+        QCOMPARE(requests.first().path, QByteArray("/v.xml"));
+        // Always loaded from the network.
+        QCOMPARE(requests.first().header("Cache-Control"), QByteArray("no-cache"));
+
+        // The reply stays readable until a reset releases it.
+        QPointer<QNetworkReply> reply = manager.getCurrentReply();
+        manager.resetStatus();
+        QVERIFY(!manager.getCurrentReply());
+        QTRY_VERIFY(reply.isNull());
+        manager.resetAll();
+        QCOMPARE(manager.getState(), Manager::enRVFileTransfer_Idle);
+    }
+
+    void saveToFileNames_data()
+    {
+        QTest::addColumn<QString>("urlPath");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << "/a.txt" << QStringList() << false << "out"
+                               << "a.txt";
+        QTest::newRow("no file name") << "/dir/" << QStringList() << false << "out"
+                                      << "Downloaded";
+        QTest::newRow("duplicate") << "/a.txt" << QStringList {"a.txt"} << false << "out"
+                                   << "a 2.txt";
+        QTest::newRow("second duplicate")
+            << "/a.txt" << QStringList {"a.txt", "a 2.txt"} << false << "out"
+            << "a 3.txt";
+        QTest::newRow("overwrite") << "/a.txt" << QStringList {"a.txt", "a 2.txt"} << true << "out"
+                                   << "a.txt";
+        QTest::newRow("base to the first dot, duplicate at the last")
+            << "/a.tar.gz" << QStringList {"a.tar.gz"} << false << "out"
+            << "a.tar 2.gz";
+        QTest::newRow("no extension") << "/data" << QStringList {"data"} << false << "out"
+                                      << "data 2";
+        QTest::newRow("folder with a blank, created")
+            << "/a.txt" << QStringList() << false << "my folder/sub dir"
+            << "a.txt";
+        QTest::newRow("duplicate in a folder with a blank")
+            << "/a.txt" << QStringList {"a.txt"} << false << "my folder"
+            << "a 2.txt";
+    }
+
+    void saveToFileNames()
+    {
+        QFETCH(QString, urlPath);
+        QFETCH(QStringList, existing);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString outputFolder = dir.filePath(folder);
+        if (!existing.isEmpty())
+            QVERIFY(QDir().mkpath(outputFolder));
+        const QByteArray old = "an older and longer content";
+        for (const QString& name : existing)
+            writeFile(outputFolder + "/" + name, old);
+
+        m_server->setRoute("GET", urlPath, LoopbackHttpServer::answer(200, "payload"));
+        Manager manager;
+        Recorder recorder(manager);
+        manager.resetAll();
+        manager.setTransferOption(Manager::enTransferOption_SaveToFile);
+        if (overwrite)
+            manager.setTransferOption(Manager::enTransferOption_OverwriteFile);
+        manager.setOutputFileFolder(outputFolder);
+        manager.append(m_server->url(urlPath), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QVERIFY2(recorder.events.contains("transfer " + urlPath + " ok"),
+            qPrintable(recorder.events.join(", ")));
+        const QString path = outputFolder + "/" + expected;
+        QCOMPARE(manager.getOutputFilePath(), path);
+        QCOMPARE(readFile(path), QByteArray("payload"));
+        // The body went to the file, not to the receivers.
+        QCOMPARE(recorder.unread, QList<qint64> {0});
+        for (const QString& name : existing) {
+            if (name != expected)
+                QCOMPARE(readFile(outputFolder + "/" + name), old);
+        }
+        QCOMPARE(QDir(outputFolder).entryList(QDir::Files).size(),
+            existing.size() + (existing.contains(expected) ? 0 : 1));
+    }
+
+    void bodyWithoutLengthEndsAtClose()
+    {
+        QTemporaryDir dir;
+        LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, QByteArray(5000, 'z'));
+        route.noLength = true;
+        m_server->setRoute("GET", "/open.bin", route);
+        Manager manager;
+        Recorder recorder(manager);
+        manager.setTransferOption(Manager::enTransferOption_SaveToFile);
+        manager.setOutputFileFolder(dir.path());
+        manager.append(m_server->url("/open.bin"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+        QVERIFY(recorder.events.contains("transfer /open.bin ok"));
+        QCOMPARE(readFile(dir.filePath("open.bin")), QByteArray(5000, 'z'));
+    }
+
+    void outputFileThatCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        // The target name is taken by a folder.
+        QVERIFY(QDir().mkpath(dir.filePath("a.txt")));
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferOptions(
+            Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+        manager.setOutputFileFolder(dir.path());
+        manager.append(m_server->url("/a.txt"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>TransferError", "transfer /a.txt error",
+                "download null", "state TransferError>Finished", "finished"}));
+        QCOMPARE(manager.getLocalizedErrorString(), QString("Download failed"));
+        QVERIFY(manager.getErrorString().contains(dir.filePath("a.txt")));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void downloadErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("localized");
+
+        QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError)
+                             << "Access to the remote content denied, not found or unkown (203)";
+        QTest::newRow("refused") << "refused" << int(QNetworkReply::ConnectionRefusedError)
+                                 << "No internet access, remote server error or unknown "
+                                    "network-related error (1)";
+        QTest::newRow("closed mid-body")
+            << "closed" << int(QNetworkReply::RemoteHostClosedError)
+            << "No internet access, remote server error or unknown network-related error (2)";
+        QTest::newRow("server error")
+            << "500" << int(QNetworkReply::InternalServerError) << "Server side error (401)";
+    }
+
+    void downloadErrors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, localized);
+
+        LoopbackHttpServer::Route closed = LoopbackHttpServer::answer(200, QByteArray(1000, 'x'));
+        closed.partialBytes = 10;
+        m_server->setRoute("GET", "/closed", closed);
+        m_server->setRoute("GET", "/500", LoopbackHttpServer::answer(500, "failed"));
+        const QUrl url = kind == "refused" ? LoopbackHttpServer::refusedUrl("/f.bin")
+                                           : m_server->url("/" + kind);
+        m_server->setRoute("GET", "/ok", LoopbackHttpServer::answer(200, "fine"));
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.append(url, Manager::enTransferMode_Download);
+        manager.append(m_server->url("/ok"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>Downloading",
+                "state Downloading>TransferError", "transfer " + url.path() + " error",
+                "download reply", "state TransferError>Downloading",
+                "state Downloading>TransferSuccess", "transfer /ok ok", "download reply",
+                "state TransferSuccess>Finished", "finished"}));
+        QCOMPARE(recorder.codes.first(), code);
+        // The failure's texts outlive the later success.
+        QCOMPARE(manager.getLocalizedErrorString(), localized);
+        const QString error
+            = QString("Download error: %1, code [%2]").arg(recorder.errorTexts.first()).arg(code);
+        QCOMPARE(manager.getErrorString(), error);
+
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(error, "[Error]"), 1);
+        QCOMPARE(LogCapture::count("1/2 file(s) transfered successfully", "[Info]"), 1);
+
+        manager.startTransfer();
+        QVERIFY(manager.getErrorString().isEmpty());
+        QVERIFY(manager.getLocalizedErrorString().isEmpty());
+    }
+
+    // The texts come from the library's table, which exists once the module has been opened.
+    void keysComeBackWithoutTheTable()
+    {
+        Corvan::onLeavingModule();
+        m_server->setRoute("GET", "/x", LoopbackHttpServer::answer(404, "no"));
+        Manager manager;
+        Recorder recorder(manager);
+        manager.append(m_server->url("/x"), Manager::enTransferMode_Download);
+        manager.append(m_server->url("/up"), Manager::enTransferMode_Upload);
+        QVERIFY(run(manager, recorder));
+        QCOMPARE(manager.getLocalizedErrorString(), QString("ERR_UPLOAD"));
+
+        Manager second;
+        Recorder secondRecorder(second);
+        second.append(m_server->url("/x"), Manager::enTransferMode_Download);
+        QVERIFY(run(second, secondRecorder));
+        QCOMPARE(second.getLocalizedErrorString(), QString("ERR_SERVER_CONTENT (203)"));
+    }
+
+    void uploadFromBuffer()
+    {
+        m_server->setRoute("PUT", "/up/a.bin", LoopbackHttpServer::answer(201, ""));
+        Manager manager(true);
+        Recorder recorder(manager);
+        Manager::RVFileTransferData data;
+        data.mode = Manager::enTransferMode_Upload;
+        data.urls << m_server->url("/up/a.bin");
+        manager.setBufferedData(data, "first");
+        QPointer<QBuffer> firstBuffer = data.buffer;
+        manager.setBufferedData(data, "hello");
+        QTRY_VERIFY(firstBuffer.isNull());
+        manager.append(data);
+        QCOMPARE(manager.getTotalBufferedBytes(), qint64(0));
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>Uploading",
+                "state Uploading>TransferSuccess", "transfer /up/a.bin ok", "upload reply",
+                "state TransferSuccess>Finished", "finished"}));
+        QCOMPARE(manager.getTotalBufferedBytes(), qint64(5));
+        const QList<LoopbackHttpServer::Request> puts = m_server->requestsFor("PUT");
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().body, QByteArray("hello"));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("Succeed.", "[Info]"), 1);
+        QCOMPARE(LogCapture::count("Buffer size: 5", "[Debug]"), 1);
+        QCOMPARE(LogCapture::count("Uploading to 127.0.0.1...", "[Debug]"), 1);
+    }
+
+    void uploadsFromInputFiles()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("one.txt"), "first file");
+        writeFile(dir.filePath("two.txt"), "second file");
+        m_server->setRoute("PUT", "/one", LoopbackHttpServer::answer(200, ""));
+        m_server->setRoute("PUT", "/two", LoopbackHttpServer::answer(200, ""));
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferOption(Manager::enTransferOption_FromInputFile);
+        for (const QString& name : {QString("one"), QString("two"), QString("missing")}) {
+            Manager::RVFileTransferData data;
+            data.mode = Manager::enTransferMode_Upload;
+            data.urls << m_server->url("/" + name);
+            data.localFilePath = dir.filePath(name + ".txt");
+            manager.append(data);
+        }
+        QVERIFY(run(manager, recorder));
+
+        const QList<LoopbackHttpServer::Request> puts = m_server->requestsFor("PUT");
+        QCOMPARE(puts.size(), 2);
+        QCOMPARE(puts.at(0).body, QByteArray("first file"));
+        QCOMPARE(puts.at(1).body, QByteArray("second file"));
+        QCOMPARE(recorder.events.mid(recorder.events.size() - 6),
+            (QStringList {"upload reply", "state TransferSuccess>TransferError",
+                "transfer /missing error", "upload null", "state TransferError>Finished",
+                "finished"}));
+        QCOMPARE(manager.getLocalizedErrorString(), QString("Upload failed"));
+        QCOMPARE(manager.getErrorString(),
+            QString("Upload error: Problem opening local file '%1' for upload 'missing': No such "
+                    "file or directory")
+                .arg(dir.filePath("missing.txt")));
+    }
+
+    void uploadWithoutData()
+    {
+        m_server->setRoute("GET", "/next", LoopbackHttpServer::answer(200, "n"));
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.append(QString("http://127.0.0.1:%1/files/my%20file.bin").arg(m_server->port()),
+            Manager::enTransferMode_Upload);
+        manager.append(m_server->url("/next"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>TransferError",
+                "transfer /files/my file.bin error", "upload null",
+                "state TransferError>Downloading", "state Downloading>TransferSuccess",
+                "transfer /next ok", "download reply", "state TransferSuccess>Finished",
+                "finished"}));
+        QCOMPARE(
+            manager.getErrorString(), QString("Upload error: No data to upload (my file.bin)"));
+        QCOMPARE(manager.getLocalizedErrorString(), QString("Upload failed"));
+        QCOMPARE(m_server->requestsFor("PUT").size(), 0);
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("Upload error: No data to upload (my file.bin)", "[Error]"), 1);
+    }
+
+    void alternativeUploadUrl_data()
+    {
+        QTest::addColumn<bool>("secondSucceeds");
+        QTest::newRow("second target accepts") << true;
+        QTest::newRow("every target fails") << false;
+    }
+
+    void alternativeUploadUrl()
+    {
+        QFETCH(bool, secondSucceeds);
+        m_server->setRoute("PUT", "/fail", LoopbackHttpServer::answer(500, "no"));
+        m_server->setRoute(
+            "PUT", "/ok", LoopbackHttpServer::answer(secondSucceeds ? 201 : 500, ""));
+        Manager manager(true);
+        Recorder recorder(manager);
+        Manager::RVFileTransferData data;
+        data.mode = Manager::enTransferMode_Upload;
+        data.urls << m_server->url("/fail") << m_server->url("/ok");
+        manager.setBufferedData(data, "body");
+        manager.append(data);
+        QVERIFY(run(manager, recorder));
+
+        const QList<LoopbackHttpServer::Request> puts = m_server->requestsFor("PUT");
+        QCOMPARE(puts.size(), 2);
+        QCOMPARE(puts.at(0).path, QByteArray("/fail"));
+        QCOMPARE(puts.at(1).path, QByteArray("/ok"));
+        QCOMPARE(puts.at(1).body, QByteArray("body"));
+        // The first failure is neither signalled nor logged.
+        const QString end = secondSucceeds ? "TransferSuccess" : "TransferError";
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>Uploading", "state Uploading>" + end,
+                QString("transfer /ok ") + (secondSucceeds ? "ok" : "error"), "upload reply",
+                "state " + end + ">Finished", "finished"}));
+        QVERIFY(LogCapture::sync());
+        if (secondSucceeds) {
+            QVERIFY(manager.getErrorString().isEmpty());
+            QCOMPARE(LogCapture::count("Upload error"), 0);
+        } else {
+            QCOMPARE(manager.getLocalizedErrorString(), QString("Server side error (401)"));
+            QVERIFY(manager.getErrorString().startsWith("Upload error: "));
+            QVERIFY(manager.getErrorString().endsWith(", code [401]"));
+            QCOMPARE(LogCapture::count("Upload error", "[Error]"), 1);
+        }
+    }
+
+    void targetListedTwiceIsTriedTwice()
+    {
+        m_server->setRoute("PUT", "/fail", LoopbackHttpServer::answer(500, "no"));
+        Manager manager;
+        Recorder recorder(manager);
+        Manager::RVFileTransferData data;
+        data.mode = Manager::enTransferMode_Upload;
+        data.urls << m_server->url("/fail") << m_server->url("/fail");
+        manager.setBufferedData(data, "body");
+        manager.append(data);
+        QVERIFY(run(manager, recorder));
+        QCOMPARE(m_server->requestsFor("PUT").size(), 2);
+        QCOMPARE(recorder.events.filter("transfer"), QStringList {"transfer /fail error"});
+    }
+
+    void recordOfUnknownModeIsDropped()
+    {
+        m_server->setRoute("GET", "/a", LoopbackHttpServer::answer(200, "a"));
+        Manager manager(true);
+        Recorder recorder(manager);
+        Manager::RVFileTransferData odd;
+        odd.mode = Manager::enTransferMode(5);
+        odd.urls << m_server->url("/odd");
+        manager.append(odd);
+        manager.append(Manager::RVFileTransferData());
+        manager.append(m_server->url("/a"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>Downloading",
+                "state Downloading>TransferSuccess", "transfer /a ok", "download reply",
+                "state TransferSuccess>Finished", "finished"}));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("1/3 file(s) transfered successfully"), 1);
+    }
+
+    void progressBytes_data()
+    {
+        QTest::addColumn<float>("factor");
+        QTest::newRow("factor 0") << 0.0f;
+        QTest::newRow("factor 2") << 2.0f;
+        QTest::newRow("factor 0.5") << 0.5f;
+    }
+
+    void progressBytes()
+    {
+        QFETCH(float, factor);
+        const QByteArray big(300000, 'b');
+        const QByteArray small(1001, 's');
+        m_server->setRoute("GET", "/big", LoopbackHttpServer::answer(200, big));
+        m_server->setRoute("GET", "/small", LoopbackHttpServer::answer(200, small));
+        Manager manager;
+        Recorder recorder(manager);
+        manager.setProgressBytesFactor(factor);
+        manager.append(QList<QUrl> {m_server->url("/big"), m_server->url("/small")},
+            Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(recorder.progressBytes.size(), recorder.progress.size());
+        QVERIFY(recorder.progress.size() >= 2);
+        // Each report is the delta since the previous one of the same transfer, times the factor.
+        qint64 expected = 0;
+        qint64 last = 0;
+        for (int i = 0; i < recorder.progress.size(); ++i) {
+            const qint64 done = recorder.progress.at(i).first;
+            if (done < last)
+                last = 0;
+            QCOMPARE(recorder.progressBytes.at(i), qint64(double(done - last) * double(factor)));
+            expected += recorder.progressBytes.at(i);
+            last = done;
+        }
+        QCOMPARE(recorder.progressBytesSum(), expected);
+        if (factor == 2.0f)
+            QCOMPARE(recorder.progressBytesSum(), qint64(2 * (big.size() + small.size())));
+        if (factor == 0.0f)
+            QCOMPARE(recorder.progressBytesSum(), qint64(0));
+    }
+
+    void cancelDuringDownload_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stalled mid-body") << "stalled";
+        QTest::newRow("never answered") << "never";
+        QTest::newRow("answer delayed") << "delayed";
+    }
+
+    void cancelDuringDownload()
+    {
+        QFETCH(QString, how);
+        LoopbackHttpServer::Route slow = LoopbackHttpServer::answer(200, QByteArray(100000, 'x'));
+        if (how == "stalled") {
+            slow.partialBytes = 1000;
+            slow.closeAfterPartial = false;
+        } else if (how == "never") {
+            slow.neverAnswer = true;
+        } else {
+            slow.delayMs = 60000;
+        }
+        m_server->setRoute("GET", "/slow.bin", slow);
+        m_server->setRoute("GET", "/next", LoopbackHttpServer::answer(200, "n"));
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.append(m_server->url("/slow.bin"), Manager::enTransferMode_Download);
+        manager.append(m_server->url("/next"), Manager::enTransferMode_Download);
+        manager.startTransfer();
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        if (how == "stalled") {
+            // Progress reports are choked at first; the reply's buffer shows the bytes.
+            QTRY_VERIFY(
+                manager.getCurrentReply() && manager.getCurrentReply()->bytesAvailable() == 1000);
+        }
+
+        manager.cancelTransfer();
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 10000));
+        QCOMPARE(recorder.events.mid(2, 3),
+            (QStringList {
+                "state Downloading>TransferError", "transfer /slow.bin error", "download reply"}));
+        QVERIFY(recorder.events.contains("transfer /next ok"));
+        QCOMPARE(recorder.codes.first(), int(QNetworkReply::OperationCanceledError));
+        QCOMPARE(manager.getLocalizedErrorString(),
+            QString(
+                "No internet access, remote server error or unknown network-related error (5)"));
+        QVERIFY(manager.getErrorString().startsWith("Download error: "));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("Aborting current transfer: slow.bin...", "[Warning]"), 1);
+
+        // Nothing under way any more: a cancel changes nothing.
+        const QString error = manager.getErrorString();
+        const int events = recorder.events.size();
+        manager.cancelTransfer();
+        QCOMPARE(manager.getErrorString(), error);
+        QCOMPARE(recorder.events.size(), events);
+    }
+
+    void cancelWithNothingUnderWay()
+    {
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.cancelTransfer();
+        QVERIFY(recorder.events.isEmpty());
+        QVERIFY(manager.getErrorString().isEmpty());
+        QVERIFY(manager.getLocalizedErrorString().isEmpty());
+        QCOMPARE(manager.getState(), Manager::enRVFileTransfer_Idle);
+    }
+
+    void emptyQueue()
+    {
+        Manager manager(true);
+        Recorder recorder(manager);
+        Manager::RVFileTransferData odd;
+        odd.mode = Manager::enTransferMode(3);
+        manager.append(odd);
+        manager.startTransfer();
+        QVERIFY(recorder.events == QStringList {"state Idle>Ready"});
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 10000));
+        QCOMPARE(recorder.events,
+            (QStringList {"state Idle>Ready", "state Ready>Finished", "finished"}));
+
+        // Started again after Finished: the appended count stays until resetAll.
+        manager.startTransfer();
+        QTRY_COMPARE(recorder.events.count("finished"), 2);
+        QCOMPARE(recorder.events.size(), 4);
+        manager.resetAll();
+        manager.startTransfer();
+        QTRY_COMPARE(recorder.events.count("finished"), 3);
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("0/1 file(s) transfered successfully", "[Info]"), 2);
+        QCOMPARE(LogCapture::count("0/0 file(s) transfered successfully", "[Info]"), 1);
+    }
+
+    void appendForms()
+    {
+        Manager manager;
+        QSignalSpy states(&manager, &Manager::stateChanged);
+        const QString base = LoopbackHttpServer::refusedUrl(QString()).toString();
+        manager.append(
+            QStringList {base + "/a%20b.txt", base + "/c d.txt"}, Manager::enTransferMode_Download);
+        QCOMPARE(states.count(), 1);
+        Recorder recorder(manager);
+        manager.startTransfer();
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 10000));
+        QCOMPARE(recorder.events.filter("transfer"),
+            (QStringList {"transfer /a b.txt error", "transfer /c d.txt error"}));
+    }
+
+    void verboseOnlyLogs()
+    {
+        m_server->setRoute("GET", "/q", LoopbackHttpServer::answer(404, "no"));
+        {
+            Manager manager(false);
+            Recorder recorder(manager);
+            manager.append(m_server->url("/q"), Manager::enTransferMode_Download);
+            QVERIFY(run(manager, recorder));
+        }
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("[RVFileTransferManager]"), 0);
+        {
+            Manager manager(true);
+        }
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("## RVFileTransferManager invalidation", "[Debug]"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRVFileTransferManager)
+#include "tst_rvfiletransfermanager.moc"

@@ -1,0 +1,306 @@
+#include "QObjectXML.h"
+#include "XmlReader.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// The writer's example object, read back below.
+class Preset : public QObjectXML
+{
+    Q_OBJECT
+    Q_PROPERTY(int id MEMBER m_id)
+    Q_PROPERTY(QString name MEMBER m_name)
+    Q_PROPERTY(double gain MEMBER m_gain)
+    Q_PROPERTY(QStringList tags MEMBER m_tags)
+
+public:
+    QStringList xmlAttributesKeys() const override { return {"id"}; }
+    QStringList xmlChildrenKeys() const override { return {"name", "gain", "tags"}; }
+    QString xmlNodeNameForChildrenInArrayForKey(const QString& key) const override
+    {
+        return key == "tags" ? QStringLiteral("tag") : QString();
+    }
+
+    int m_id = 7;
+    QString m_name = QStringLiteral("A&B <x>");
+    double m_gain = 1.5;
+    QStringList m_tags {"x", "y"};
+};
+
+class TestXmlReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVariantHash>("expected");
+
+        QTest::newRow("empty root") << "<r/>" << true << QVariantHash {{"__name", "r"}};
+        QTest::newRow("declaration and comments")
+            << "<?xml version=\"1.0\"?>\n<!-- c --><r><!-- d --></r>" << true
+            << QVariantHash {{"__name", "r"}};
+        QTest::newRow("repeated text children and attribute child")
+            << "<r><a>1</a><a>2</a><b x=\"5\"/></r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", QVariantList {"1", "2"}},
+                   {"b", QVariantHash {{"x", "5"}}}};
+        QTest::newRow("empty and blank children dropped")
+            << "<r><a></a><b/><c> \n\t</c></r>" << true << QVariantHash {{"__name", "r"}};
+        QTest::newRow("root text untrimmed")
+            << "<r> hi </r>" << true << QVariantHash {{"__name", "r"}, {"__text", " hi "}};
+        QTest::newRow("CDATA splits a run") << "<r><a>x<![CDATA[y]]></a></r>" << true
+                                            << QVariantHash {{"__name", "r"}, {"a", "x\ny"}};
+        QTest::newRow("comment splits a run") << "<r><a>x<!-- c -->y</a></r>" << true
+                                              << QVariantHash {{"__name", "r"}, {"a", "x\ny"}};
+        QTest::newRow("CDATA with markup") << "<r><a><![CDATA[<b>&]]></a></r>" << true
+                                           << QVariantHash {{"__name", "r"}, {"a", "<b>&"}};
+        QTest::newRow("entities") << "<r a=\"&lt;&amp;\"><b>&gt;&quot;</b></r>" << true
+                                  << QVariantHash {{"__name", "r"}, {"a", "<&"}, {"b", ">\""}};
+        QTest::newRow("mixed content")
+            << "<r>ab<b>1</b>cd</r>" << true
+            << QVariantHash {{"__name", "r"}, {"__text", QVariantList {"ab", "cd"}}, {"b", "1"}};
+        QTest::newRow("repeated child with a dictionary first")
+            << "<r><a><c>1</c></a><a>2</a></r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", QVariantList {QVariantHash {{"c", "1"}}, "2"}}};
+        QTest::newRow("repeated children empty, text and attribute")
+            << "<r><a/><a>1</a><a x=\"2\"/><a> </a></r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", QVariantList {"1", QVariantHash {{"x", "2"}}}}};
+        QTest::newRow("dropped repeat leaves a list of one")
+            << "<r><a>1</a><a/></r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", QVariantList {"1"}}};
+        QTest::newRow("underscore attribute keeps a dictionary")
+            << "<r><a _x=\"1\">t</a></r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", QVariantHash {{"_x", "1"}, {"__text", "t"}}}};
+        QTest::newRow("attribute with text")
+            << "<r><a x=\"1\">t</a></r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", QVariantHash {{"x", "1"}, {"__text", "t"}}}};
+        QTest::newRow("attribute and child of one name")
+            << "<r x=\"1\"><x>2</x></r>" << true
+            << QVariantHash {{"__name", "r"}, {"x", QVariantList {"1", "2"}}};
+        QTest::newRow("deep nesting")
+            << "<r><a><b><c>x</c></b></a></r>" << true
+            << QVariantHash {
+                   {"__name", "r"}, {"a", QVariantHash {{"b", QVariantHash {{"c", "x"}}}}}};
+        QTest::newRow("namespace prefixes dropped")
+            << "<p:r xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></p:r>" << true
+            << QVariantHash {{"__name", "r"}, {"a", "1"}, {"b", "2"}};
+        // getNameForNode answers the "__name" entry first.
+        QTest::newRow("child carrying a __name attribute")
+            << "<r><a __name=\"n\">t</a></r>" << true
+            << QVariantHash {{"__name", "r"},
+                   {"a", QVariantHash {{"__name", "n"}, {"__text", "t"}}}, {"n", "t"}};
+        QTest::newRow("premature end keeps open nodes")
+            << "<r><a x=\"1\"><b>2</b>" << false
+            << QVariantHash {{"__name", "r"}, {"a", QVariantHash {{"x", "1"}, {"b", "2"}}}};
+        QTest::newRow("not well formed")
+            << "<r><a></b></r>" << false << QVariantHash {{"__name", "r"}, {"a", QVariantHash()}};
+        QTest::newRow("no document") << "" << false << QVariantHash();
+    }
+
+    void reads()
+    {
+        QFETCH(QString, xml);
+        QFETCH(bool, ok);
+        QFETCH(QVariantHash, expected);
+
+        XmlReader reader;
+        QSignalSpy completed(&reader, &XmlReader::readCompleted);
+        QCOMPARE(reader.readWithString(xml), ok);
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(completed.first().first().toBool(), !ok);
+        QCOMPARE(reader.getXmlDictionaryRef(), expected);
+
+        // The same through the byte and device entries.
+        XmlReader fromData;
+        QCOMPARE(fromData.readWithData(xml.toUtf8()), ok);
+        QCOMPARE(fromData.getXmlDictionaryRef(), expected);
+        QBuffer buffer;
+        buffer.setData(xml.toUtf8());
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        XmlReader fromDevice;
+        QCOMPARE(fromDevice.readWithDevice(&buffer), ok);
+        QCOMPARE(fromDevice.getXmlDictionaryRef(), expected);
+    }
+
+    void eachReadStartsAfresh()
+    {
+        XmlReader reader;
+        QVERIFY(reader.readWithString("<r><a>1</a></r>"));
+        QVERIFY(reader.readWithString("<s/>"));
+        QCOMPARE(reader.getXmlDictionaryRef(), (QVariantHash {{"__name", "s"}}));
+        reader.clear();
+        QVERIFY(reader.getXmlDictionaryRef().isEmpty());
+        QCOMPARE(reader.errorTypeString(), QString("No error"));
+    }
+
+    void errorTexts()
+    {
+        XmlReader reader;
+        QVERIFY(reader.errorString().isEmpty());
+        QVERIFY(reader.errorTypeString().isEmpty());
+
+        QVERIFY(reader.readWithString("<r/>"));
+        QCOMPARE(reader.errorTypeString(), QString("No error"));
+
+        QVERIFY(!reader.readWithString("<r>\n<a>"));
+        QCOMPARE(reader.errorTypeString(), QString("Premature end of document error"));
+        QXmlStreamReader reference("<r>\n<a>");
+        while (!reference.atEnd())
+            reference.readNext();
+        QCOMPARE(reader.errorString(),
+            QString("Row %1, Col %2: %3 (Premature end of document error)")
+                .arg(reference.lineNumber())
+                .arg(reference.columnNumber())
+                .arg(reference.errorString()));
+        QVERIFY(reader.errorString().startsWith("Row 2, Col "));
+
+        QVERIFY(!reader.readWithString("<r></s>"));
+        QCOMPARE(reader.errorTypeString(), QString("Not well formed error"));
+        QVERIFY(reader.errorString().endsWith("(Not well formed error)"));
+    }
+
+    // A caller's stream reader is read, but the error texts describe the reader's own one.
+    void readsACallersStreamReader()
+    {
+        XmlReader reader;
+        QXmlStreamReader stream("<r><a>1</a></r>");
+        QVERIFY(reader.readWithReader(&stream));
+        QCOMPARE(reader.getXmlDictionaryRef(), (QVariantHash {{"__name", "r"}, {"a", "1"}}));
+        QXmlStreamReader broken("<r>");
+        QVERIFY(!reader.readWithReader(&broken));
+        QVERIFY(reader.errorString().isEmpty());
+    }
+
+    void endElementDebugTexts()
+    {
+        XmlReader reader;
+        QTest::ignoreMessage(QtDebugMsg, "processEndElement: empty stack..");
+        QVERIFY(reader.readWithString("<r/>"));
+
+        // A stream reader already past the root's start: its end finds the stack empty.
+        QXmlStreamReader stream("<r><a>1</a></r>");
+        stream.readNext();
+        stream.readNext();
+        QCOMPARE(stream.name(), QStringLiteral("r"));
+        QTest::ignoreMessage(QtDebugMsg, "processEndElement: empty stack..");
+        QTest::ignoreMessage(QtDebugMsg, "processEndElement: empty stack.");
+        QVERIFY(reader.readWithReader(&stream));
+        QCOMPARE(reader.getXmlDictionaryRef(), (QVariantHash {{"__name", "a"}, {"__text", "1"}}));
+    }
+
+    void readsFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("a.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<r>\r\n<a>1</a>\r\n</r>\r\n");
+        file.close();
+
+        XmlReader reader;
+        QSignalSpy completed(&reader, &XmlReader::readCompleted);
+        QVERIFY(reader.readWithFile(path));
+        QCOMPARE(completed.count(), 1);
+        const QVariantHash read {{"__name", "r"}, {"a", "1"}};
+        QCOMPARE(reader.getXmlDictionaryRef(), read);
+
+        // A missing file: a custom error, no signal, the result left alone.
+        QVERIFY(!reader.readWithFile(dir.filePath("missing.xml")));
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(reader.getXmlDictionaryRef(), read);
+        QCOMPARE(reader.errorTypeString(), QString("Custom error"));
+        QVERIFY(reader.errorString().contains("missing.xml"));
+        QVERIFY(reader.errorString().endsWith("(Custom error)"));
+
+        // An empty file fails the same way, also on a reader without a stream reader yet.
+        const QString emptyPath = dir.filePath("empty.xml");
+        QFile empty(emptyPath);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        XmlReader fresh;
+        QSignalSpy freshCompleted(&fresh, &XmlReader::readCompleted);
+        QVERIFY(!fresh.readWithFile(emptyPath));
+        QCOMPARE(freshCompleted.count(), 0);
+        QCOMPARE(fresh.errorTypeString(), QString("Custom error"));
+        QVERIFY(fresh.errorString().contains("empty.xml"));
+    }
+
+    void writerTextReadsBack()
+    {
+        Preset preset;
+        XmlReader reader;
+        QVERIFY(reader.readWithString(preset.xmlRepresentation()));
+        const QVariantHash node = reader.getXmlDictionaryRef();
+        QCOMPARE(node,
+            (QVariantHash {{"__name", "Preset"}, {"id", "7"}, {"name", "A&B <x>"}, {"gain", "1.5"},
+                {"tags", QVariantHash {{"tag", QVariantList {"x", "y"}}}}}));
+
+        // The reader's texts are entity-free, as restoring expects.
+        Preset restored;
+        restored.m_id = 0;
+        restored.m_name.clear();
+        restored.m_gain = 0;
+        for (const char* key : {"id", "name", "gain"})
+            QVERIFY(restored.xmlRestoreValueForKey(key, node));
+        QCOMPARE(restored.m_id, 7);
+        QCOMPARE(restored.m_name, QString("A&B <x>"));
+        QCOMPARE(restored.m_gain, 1.5);
+    }
+
+    void nodeAccessors()
+    {
+        XmlReader reader;
+        QCOMPARE(reader.getTextForNode({{"__text", "t"}}), QString("t"));
+        QCOMPARE(reader.getTextForNode({{"__text", QVariantList {"a", "b"}}}), QString("a\nb"));
+        QCOMPARE(reader.getTextForNode({{"__text", 3}}), QString());
+        QCOMPARE(reader.getTextForNode({}), QString());
+
+        QCOMPARE(reader.getCommentsForNode({{"__comments", QStringList {"c"}}}), QStringList {"c"});
+        QCOMPARE(reader.getCommentsForNode({{"__comments", "c"}}), QStringList());
+
+        const QVariantHash node {{"__name", "n"}, {"__text", "t"}, {"__comments", QStringList()},
+            {"__attributes", QVariantHash()}, {"_x", 1}, {"a", 2}, {"b", QVariantHash {{"c", 3}}}};
+        QCOMPARE(reader.getChildNodesForNode(node),
+            (QVariantHash {{"a", 2}, {"b", QVariantHash {{"c", 3}}}}));
+        // An empty "__attributes" dictionary is passed over and then counts as an entry itself.
+        QCOMPARE(reader.getAttributesForNode(node),
+            (QVariantHash {{"x", 1}, {"_attributes", QVariantHash()}}));
+        QCOMPARE(
+            reader.getAttributesForNode({{"__attributes", QVariantHash {{"k", "v"}}}, {"_x", 1}}),
+            (QVariantHash {{"k", "v"}}));
+        QVERIFY(reader.getAttributesForNode({{"a", "1"}, {"__text", "t"}}).isEmpty());
+    }
+
+    void nameOfANodeIsFoundByValue()
+    {
+        XmlReader reader;
+        const QVariantHash node {{"c", "1"}};
+        QCOMPARE(reader.getNameForNode(node, {{"a", "1"}, {"b", QVariantHash {{"c", "1"}}}}),
+            QString("b"));
+        QCOMPARE(
+            reader.getNameForNode(node, {{"l", QVariantList {"x", QVariantHash {{"c", "1"}}}}}),
+            QString("l"));
+        QCOMPARE(reader.getNameForNode(node, {{"b", QVariantHash {{"c", "2"}}}}), QString());
+        QCOMPARE(reader.getNameForNode({{"__name", "r"}, {"c", "1"}}, {{"b", node}}), QString("r"));
+        QCOMPARE(reader.getNameForNode({{"__name", 5}}, {{"b", node}}), QString());
+    }
+
+    void reservedKeys()
+    {
+        QCOMPARE(XmlReader::g_XMLDictionaryNodeNameKey, QString("__name"));
+        QCOMPARE(XmlReader::g_XMLDictionaryTextKey, QString("__text"));
+        QCOMPARE(XmlReader::g_XMLDictionaryCommentsKey, QString("__comments"));
+        QCOMPARE(XmlReader::g_XMLDictionaryAttributesKey, QString("__attributes"));
+        QCOMPARE(XmlReader::g_XMLDictionaryReservedPrefix, QString("__"));
+        QCOMPARE(XmlReader::g_XMLDictionaryAttributePrefix, QString("_"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlReader)
+#include "tst_xmlreader.moc"
