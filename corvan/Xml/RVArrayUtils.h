@@ -16,4 +16,9 @@ public:
     // no lines give a self-closing element, an empty name leaves the lines alone.
     static void xmlEmbedInNodeWithName(QStringList& lines, const QString& nodeName,
         const QString& indent, const QHash<QString, QVariant>& attributes);
+
+    // "key: value" pairs separated by commas, keys and values trimmed with inner white space
+    // made single; pairs with an empty key or value are dropped, a later pair replaces an
+    // earlier one. Values stay text.
+    static QHash<QString, QVariant> dictionaryFromTransformOptions(const QString& options);
 };

@@ -3,12 +3,16 @@
 // dynamic initialisation only within one translation unit. Nothing here allocates at load that
 // unload does not free (the texts are literals).
 
+#include "RVFamilyConstants.h"
 #include "RVProxyParamConstants.h"
 #include "RVProxyParamPath.h"
 #include "RVProxyParamVariantDefaults.h"
 #include "RVProxyParamVariantDescr.h"
 #include "RVRawValue.h"
+#include "RVTransformRegistry_p.h"
 #include "RVTransformer.h"
+
+#include <limits>
 
 using namespace RVProxyParamConstants;
 using namespace RVTransformConstants;
@@ -22,6 +26,201 @@ const RVRawValue RVRawValue::kRVNullRawValue = RVRawValue(QVariant(), RVRawTypeI
 
 const QString RVTransformer::KiloIndicator = QStringLiteral("k");
 const QString RVTransformer::MilliIndicator = QStringLiteral("m");
+
+// Named transforms: value tables, the named-transform table and the registry
+
+namespace {
+
+// Two decimals rounded half up, computed in integer hundredths: in floating point some of the
+// many exact ties would round down.
+constexpr int kZrqDelayRows = 2401;
+constexpr int kZrqDelayColumns = 3;
+
+struct ZrqDelayTable
+{
+    float entries[kZrqDelayRows * kZrqDelayColumns];
+};
+
+// Row i: i/12 ms, the distance at 340 m/s in metres, and in feet of 0.3048 m.
+constexpr ZrqDelayTable makeZrqDelays()
+{
+    ZrqDelayTable table {};
+    for (long long i = 0; i < kZrqDelayRows; ++i) {
+        const long long ms = (100 * i + 6) / 12;
+        const long long metres = (34 * i + 6) / 12;
+        // 100 * i / 12 * 0.34 / 0.3048 = 10625 * i / 1143.
+        const long long feet = (21250 * i + 1143) / 2286;
+        table.entries[i * 3] = static_cast<float>(ms) / 100.0f;
+        table.entries[i * 3 + 1] = static_cast<float>(metres) / 100.0f;
+        table.entries[i * 3 + 2] = static_cast<float>(feet) / 100.0f;
+    }
+    return table;
+}
+constexpr ZrqDelayTable kZrqDelays = makeZrqDelays();
+
+// The R40 preferred numbers in hundredths, one decade.
+constexpr int kR40Count = 40;
+constexpr int kR40Mantissas[kR40Count] = {100, 106, 112, 118, 125, 132, 140, 150, 160, 170, 180,
+    190, 200, 212, 224, 236, 250, 265, 280, 300, 315, 335, 355, 375, 400, 425, 450, 475, 500, 530,
+    560, 600, 630, 670, 710, 750, 800, 850, 900, 950};
+constexpr int kTarvoFrequencyCount = 121;
+
+struct TarvoFrequencyTable
+{
+    float entries[kTarvoFrequencyCount];
+};
+
+// 20 Hz to 20 kHz: the R40 numbers of the decades 10, 100, 1000 and 10000 from 20 on.
+constexpr TarvoFrequencyTable makeTarvoFrequencies()
+{
+    TarvoFrequencyTable table {};
+    int count = 0;
+    for (long long decade = 10; decade <= 10000; decade *= 10) {
+        for (int m = 0; m < kR40Count && count < kTarvoFrequencyCount; ++m) {
+            const long long hundredths = kR40Mantissas[m] * decade;
+            if (hundredths >= 2000)
+                table.entries[count++] = static_cast<float>(hundredths) / 100.0f;
+        }
+    }
+    return table;
+}
+constexpr TarvoFrequencyTable kTarvoFrequencies = makeTarvoFrequencies();
+static_assert(kTarvoFrequencies.entries[kTarvoFrequencyCount - 1] == 20000.0f,
+    "the frequencies end at 20 kHz");
+
+constexpr float kNever = std::numeric_limits<float>::max();
+
+constexpr float kZrqGains[] = {-18.0f, -17.5f, -17.0f, -16.5f, -16.0f, -15.5f, -15.0f, -14.5f,
+    -14.0f, -13.5f, -13.0f, -12.5f, -12.0f, -11.5f, -11.0f, -10.5f, -10.0f, -9.5f, -9.0f, -8.5f,
+    -8.0f, -7.5f, -7.0f, -6.5f, -6.0f, -5.5f, -5.0f, -4.5f, -4.0f, -3.5f, -3.0f, -2.5f, -2.0f,
+    -1.5f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f, 5.5f,
+    6.0f, 6.5f, 7.0f, 7.5f, 8.0f, 8.5f, 9.0f, 9.5f, 10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f,
+    13.5f, 14.0f, 14.5f, 15.0f, 15.5f, 16.0f, 16.5f, 17.0f, 17.5f, 18.0f};
+constexpr float kTarvoVolumes[] = {-90.0f, -60.0f, -40.0f, -30.0f, -24.0f, -20.0f, -16.0f, -12.0f,
+    -9.0f, -6.0f, -4.0f, -3.0f, -2.0f, -1.0f, 0.0f};
+constexpr float kTarvoQs[]
+    = {10.0f, 9.0f, 8.0f, 7.0f, 6.3f, 5.6f, 5.0f, 4.5f, 4.0f, 3.5f, 3.2f, 2.8f, 2.5f, 2.2f, 2.0f,
+        1.8f, 1.6f, 1.4f, 1.25f, 1.1f, 1.0f, 0.9f, 0.8f, 0.7f, 0.63f, 0.56f, 0.5f, 0.45f, 0.4f,
+        0.35f, 0.32f, 0.28f, 0.25f, 0.22f, 0.2f, 0.18f, 0.16f, 0.14f, 0.125f, 0.11f, 0.1f};
+constexpr float kTarvoSlopes[] = {6.0f, 12.0f};
+constexpr float kTarvoOvertemps[] = {0.0f, 70.0f, 80.0f, 90.0f};
+constexpr float kSleepTimeouts[]
+    = {kNever, 36000.0f, 10800.0f, 3600.0f, 1800.0f, 600.0f, 180.0f, 60.0f};
+constexpr float kInactiveTimeouts[]
+    = {10.0f, 30.0f, 60.0f, 180.0f, 600.0f, 1800.0f, 3600.0f, 10800.0f, 36000.0f, kNever};
+constexpr float kLoadMonFrequencies[] = {20.0f, 21.0f, 23.0f, 24.0f, 25.0f, 27.0f, 28.0f, 30.0f,
+    32.0f, 34.0f, 36.0f, 38.0f, 40.0f, 42.0f, 14500.0f, 14900.0f, 15400.0f, 15800.0f, 16300.0f,
+    16700.0f, 17200.0f, 17700.0f, 18300.0f, 18800.0f, 19300.0f, 19900.0f, 20500.0f, 21100.0f};
+constexpr float kLoadMonLevels[]
+    = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f};
+constexpr float kLogAvgIntervals[] = {604800.0f, 172800.0f, 86400.0f, 36000.0f, 18000.0f, 7200.0f,
+    3600.0f, 1800.0f, 900.0f, 600.0f, 300.0f};
+constexpr float kCompRatios[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f};
+
+const QString kCompRatioStrings[] = {
+    QStringLiteral("1:1"),
+    QStringLiteral("1.1:1"),
+    QStringLiteral("1.3:1"),
+    QStringLiteral("1.4:1"),
+    QStringLiteral("1.7:1"),
+    QStringLiteral("2:1"),
+    QStringLiteral("2.5:1"),
+    QStringLiteral("3.3:1"),
+    QStringLiteral("5:1"),
+    QStringLiteral("10:1"),
+    QStringLiteral("∞:1"),
+};
+
+template<typename T, int N>
+constexpr qint32 countOf(const T (&)[N])
+{
+    return N;
+}
+
+} // namespace
+
+namespace RVTransformConstants {
+
+// Name, numbers, texts, count, offset.
+const RVValueTable kRVValueTables[kRVValueTableCount] = {
+    {QStringLiteral("ZrqGains"), kZrqGains, nullptr, countOf(kZrqGains), 0},
+    {QStringLiteral("ZrqDelays"), kZrqDelays.entries, nullptr, countOf(kZrqDelays.entries), 0},
+    {QStringLiteral("ZrqDelayUnits"), nullptr, kZRQDelayUnits, kRVDelayUnitCount, 0},
+    {QStringLiteral("TarvoVolumes"), kTarvoVolumes, nullptr, countOf(kTarvoVolumes), 0},
+    {QStringLiteral("TarvoFrequencies"), kTarvoFrequencies.entries, nullptr,
+        countOf(kTarvoFrequencies.entries), 0},
+    {QStringLiteral("TarvoQs"), kTarvoQs, nullptr, countOf(kTarvoQs), 0},
+    {QStringLiteral("TarvoSlopes"), kTarvoSlopes, nullptr, countOf(kTarvoSlopes), 0},
+    {QStringLiteral("TarvoOvertemps"), kTarvoOvertemps, nullptr, countOf(kTarvoOvertemps), 0},
+    {QStringLiteral("Dedazir2SleepTimeouts"), kSleepTimeouts, nullptr, countOf(kSleepTimeouts), 0},
+    {QStringLiteral("Dedazir2InactiveTimeouts"), kInactiveTimeouts, nullptr,
+        countOf(kInactiveTimeouts), 0},
+    {QStringLiteral("Dedazir2SaverTimeouts"), kInactiveTimeouts, nullptr,
+        countOf(kInactiveTimeouts), 2},
+    {QStringLiteral("Dedazir2LoadMonFrequencies"), kLoadMonFrequencies, nullptr,
+        countOf(kLoadMonFrequencies), 0},
+    {QStringLiteral("Dedazir2LoadMonLevels"), kLoadMonLevels, nullptr, countOf(kLoadMonLevels), 0},
+    {QStringLiteral("Dedazir2LogAvgIntervals"), kLogAvgIntervals, nullptr,
+        countOf(kLogAvgIntervals), 0},
+    {QStringLiteral("ZrqCompRatios"), kCompRatios, nullptr, countOf(kCompRatios), 0},
+    {QStringLiteral("ZrqCompRatioStrings"), nullptr, kCompRatioStrings, countOf(kCompRatioStrings),
+        0},
+};
+
+// Name, key, class, unit (null for none), precision, resolution, allowsMilli, allowsKilo,
+// linear, options.
+
+// clang-format off
+const RVTransformDescr kRVTransformDescrs[kRVTransformNameCount] = {
+    {RVTransformIdentity, QStringLiteral(""), QStringLiteral("RVTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("")},
+    {RVTransformTarvodB, QStringLiteral("dBGain"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dB"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.5, b: -105")},
+    {RVTransformZrqGain, QStringLiteral("zrqGain"), QStringLiteral("RVStemTransformer"), QStringLiteral("dB"), 1, -1, 0, 0, 1, QStringLiteral("table: ZrqGains")},
+    {RVTransformZrqDelay, QStringLiteral("zrqDelay"), QStringLiteral("RVStemTransformer"), QString(), 2, -1, 0, 0, 1, QStringLiteral("table: ZrqDelays, units: ZrqDelayUnits")},
+    {RVTransformTarvoDelay, QStringLiteral("delay"), QStringLiteral("TarvoDelayTransformer"), QString(), 2, -1, 0, 0, 1, QStringLiteral("")},
+    {RVTransformDedazir2Delay, QStringLiteral("mk2Delay"), QStringLiteral("Dedazir2DelayTransformer"), QString(), 2, -1, 0, 0, 1, QStringLiteral("")},
+    {RVTransformTarvoVolume, QStringLiteral("dBVolume"), QStringLiteral("RVStemTransformer"), QStringLiteral("dB"), 1, -1, 0, 0, 0, QStringLiteral("table: TarvoVolumes")},
+    {RVTransformTarvodBFS, QStringLiteral("dBFS"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dBFS"), 1, -1, 0, 0, 1, QStringLiteral("a: 6, b: -90")},
+    {RVTransformSCPdBFS, QStringLiteral("scpdBFS"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dBFS"), 1, -1, 0, 0, 1, QStringLiteral("a: 1, b: -126")},
+    {RVTransformProtectLevel, QStringLiteral("ptLvl"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dBFS"), 1, -1, 0, 0, 1, QStringLiteral("a: -0.1176470588, b: 0")},
+    {RVTransformZrqdBFS, QStringLiteral("zrqdBFS"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dBFS"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.2352941176, b: -60")},
+    {RVTransformEQFreq, QStringLiteral("eqFreq"), QStringLiteral("RVStemTransformer"), QStringLiteral("Hz"), 0, 3, 0, 1, 0, QStringLiteral("table: TarvoFrequencies")},
+    {RVTransformEQGain, QStringLiteral("eqGain"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dB"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.5, b: -18")},
+    {RVTransformEQQ, QStringLiteral("eqQ"), QStringLiteral("RVStemTransformer"), QString(), 0, 2, 0, 0, 0, QStringLiteral("table: TarvoQs, reverse: 1")},
+    {RVTransformEQSlope, QStringLiteral("eqSlope"), QStringLiteral("RVStemTransformer"), QStringLiteral("dB"), 0, -1, 0, 0, 0, QStringLiteral("table: TarvoSlopes,")},
+    {RVTransformProtectThreshold, QStringLiteral("ptThre"), QStringLiteral("RVLogdBTransformer"), QStringLiteral("dB"), 3, -1, 0, 0, 0, QStringLiteral("initialFactor: 2, bitCount: 24, mindBValue: -120")},
+    {RVTransformProtectGain, QStringLiteral("ptGain"), QStringLiteral("RVLogdBTransformer"), QStringLiteral("dB"), 3, -1, 0, 0, 0, QStringLiteral("initialFactor: 1024, bitCount: 24, mindBValue: 0")},
+    {RVTransformProtectAttack, QStringLiteral("ptAtk"), QStringLiteral("RVReverseTransformer"), QStringLiteral("ms"), 4, -1, 0, 0, 0, QStringLiteral("a: 48, b: 8388607, minimum: 4, maximum: 174762645")},
+    {RVTransformProtectRelease, QStringLiteral("ptRel"), QStringLiteral("RVReverseTransformer"), QStringLiteral("ms"), 4, -1, 0, 0, 0, QStringLiteral("a: 48, b: 8388607, minimum: 4, maximum: 174762645")},
+    {RVTransformVolt, QStringLiteral("volt"), QStringLiteral("RVTransformer"), QStringLiteral("V"), 0, -1, 0, 0, 0, QStringLiteral("")},
+    {RVTransformDegree, QStringLiteral("degree"), QStringLiteral("RVTransformer"), QStringLiteral("°C"), 0, -1, 0, 0, 0, QStringLiteral("")},
+    {RVTransformOvertemp, QStringLiteral("overtemp"), QStringLiteral("RVStemTransformer"), QStringLiteral("°C"), 0, -1, 0, 0, 0, QStringLiteral("table: TarvoOvertemps")},
+    {RVTransformTarvoPatch, QStringLiteral("8bitsString"), QStringLiteral("RVBinaryTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("bitCount: 8")},
+    {RVTransformdB16, QStringLiteral("dB16"), QStringLiteral("RVLogdBTransformer"), QStringLiteral("dB"), 0, -1, 0, 0, 0, QStringLiteral("")},
+    {RVTransformdB16Rev, QStringLiteral("dB16Rev"), QStringLiteral("RVLogdBTransformer"), QStringLiteral("dB"), 0, -1, 0, 0, 0, QStringLiteral("reverse: 1")},
+    {RVTransformTarvoMs, QStringLiteral("ms"), QStringLiteral("RVAffineTransformer"), QStringLiteral("ms"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.33333333")},
+    {RVTransformTarvoFeet, QStringLiteral("ft"), QStringLiteral("RVFeetTransformer"), QStringLiteral("ft"), 0, -1, 0, 0, 1, QStringLiteral("a: 0.3642")},
+    {RVTransformTarvoMeter, QStringLiteral("m"), QStringLiteral("RVAffineTransformer"), QStringLiteral("m"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.111")},
+    {RVTransformSleepDuration, QStringLiteral("slpDuration"), QStringLiteral("RVStemDurationTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("table: Dedazir2SleepTimeouts, reverse: 1")},
+    {RVTransformInactiveDuration, QStringLiteral("inaDuration"), QStringLiteral("RVStemDurationTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("table: Dedazir2InactiveTimeouts")},
+    {RVTransformSaverDuration, QStringLiteral("esaDuration"), QStringLiteral("RVStemDurationTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("table: Dedazir2SaverTimeouts")},
+    {RVTransformLoadMonFreq, QStringLiteral("ldMnFq"), QStringLiteral("RVStemTransformer"), QStringLiteral("Hz"), 0, -1, 0, 0, 0, QStringLiteral("table: Dedazir2LoadMonFrequencies")},
+    {RVTransformLoadMonLevel, QStringLiteral("ldMnLvl"), QStringLiteral("RVStemTransformer"), QStringLiteral("V"), 1, -1, 0, 0, 0, QStringLiteral("table: Dedazir2LoadMonLevels, stringForZero: OFF")},
+    {RVTransformLoadMonLimit, QStringLiteral("ldMnLim"), QStringLiteral("RVAffineTransformer"), QStringLiteral("Ω"), 1, -1, 0, 0, 0, QStringLiteral("a: 0.5")},
+    {RVTransformDelayUnit, QStringLiteral("dlyUnit"), QStringLiteral("RVStringTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("localizedFormat: delayUnit_%d, count: 2")},
+    {RVTransformOutMode, QStringLiteral("outMode"), QStringLiteral("RVStringTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("localizedFormat: outMode_%d, count: 3")},
+    {RVTransformVeskMode, QStringLiteral("veskMode"), QStringLiteral("RVStringTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("localizedFormat: veskMode_%d, count: 3")},
+    {RVTransformLogAvgDuration, QStringLiteral("avgDuration"), QStringLiteral("RVStemDurationTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("table: Dedazir2LogAvgIntervals, reverse: 1")},
+    {RVTransformLinearPercent, QStringLiteral("linPercent"), QStringLiteral("RVTransformer"), QStringLiteral("%"), 0, -1, 0, 0, 1, QStringLiteral("")},
+    {RVTransformImpedance, QStringLiteral("impedance"), QStringLiteral("RVAffineTransformer"), QStringLiteral("Ω"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.01")},
+    {RVTransformDynRatio, QStringLiteral("dynRatio"), QStringLiteral("RVRatioTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("table: ZrqCompRatios, stringTable: ZrqCompRatioStrings, reverse: 1")},
+    {RVTransformDynThreshold, QStringLiteral("dynThresh"), QStringLiteral("RVAffineTransformer"), QStringLiteral("dB"), 1, -1, 0, 0, 1, QStringLiteral("a: 0.5, b: -60")},
+    {RVTransformTarvoInputPatch, QStringLiteral("tarvoInputPatch"), QStringLiteral("RVPatchTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("proxyType: input, family: tarvo")},
+    {RVTransformZrqInputPatch, QStringLiteral("zrqInputPatch"), QStringLiteral("RVPatchTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("proxyType: input, family: zrq")},
+    {RVTransformZrqPreprocPatch, QStringLiteral("zrqPreprocPatch"), QStringLiteral("RVPatchTransformer"), QString(), 0, -1, 0, 0, 0, QStringLiteral("proxyType: preproc, family: zrq")},
+};
+// clang-format on
+
+} // namespace RVTransformConstants
 
 // Parameter paths
 
@@ -860,3 +1059,7 @@ const RVProxyParamVariantDescr kRVProxyParamVariantDescrs[kRVProxyParamVariantDe
 // clang-format on
 
 } // namespace RVProxyParamConstants
+
+// Named-transform registry, last: made after every table it may read, destroyed before them.
+// The prototypes are made here; the registry fills on first use.
+RVTransformRegistry RVTransformRegistry::s_instance;

@@ -1,5 +1,7 @@
 #include "RVTransformConstants.h"
 
+#include "RVIDUtils.h"
+
 #include <cmath>
 #include <limits>
 
@@ -90,6 +92,40 @@ int RVSCPFromFloat(float value, RVRawType type)
 float RVSCPLevelToFloat(int level)
 {
     return static_cast<float>(static_cast<qint64>(level) - 126);
+}
+
+const QString& RVTransformKeyFromName(RVTransformName name)
+{
+    if (name < 0 || name >= kRVTransformNameCount)
+        return kRVNullString;
+    return kRVTransformDescrs[name].key;
+}
+
+const QString& RVTransformTypeForName(RVTransformName name)
+{
+    if (name < 0 || name >= kRVTransformNameCount)
+        return kRVNullString;
+    return kRVTransformDescrs[name].className;
+}
+
+RVTransformName RVTransformNameFromKey(const QString& key)
+{
+    if (key.isEmpty())
+        return RVTransformIdentity;
+    for (const RVTransformDescr& descr : kRVTransformDescrs) {
+        if (descr.key == key)
+            return static_cast<RVTransformName>(descr.name);
+    }
+    return RVTransformIdentity;
+}
+
+const RVValueTable* RVValueTableForKey(const QString& name)
+{
+    for (const RVValueTable& table : kRVValueTables) {
+        if (table.name == name)
+            return &table;
+    }
+    return nullptr;
 }
 
 } // namespace RVTransformConstants

@@ -3,6 +3,7 @@
 #include "rvcommon_global.h"
 
 #include <QObject>
+#include <QString>
 
 // Raw types of device values and the names of the value transforms.
 namespace RVTransformConstants {
@@ -99,5 +100,44 @@ RVCOMMON_EXPORT bool RVRawTypeIsAContainer(RVRawType type);
 RVCOMMON_EXPORT float RVSCPToFloat(int count, RVRawType type);
 RVCOMMON_EXPORT int RVSCPFromFloat(float value, RVRawType type);
 RVCOMMON_EXPORT float RVSCPLevelToFloat(int level);
+
+// A constant table that the table-driven transformers read: numbers, or texts for the text
+// tables. The offset is added to an internal value before indexing.
+struct RVValueTable
+{
+    QString name;
+    const float* values;
+    const QString* texts;
+    qint32 count;
+    qint32 offset;
+};
+
+// One named transform: the class made from its prototype and the settings applied to it.
+// Not packed: a QString must sit at its natural alignment.
+struct RVTransformDescr
+{
+    qint32 name;
+    QString key;
+    QString className;
+    QString unit;
+    qint32 precision;
+    qint32 resolution;
+    quint8 allowsMilli;
+    quint8 allowsKilo;
+    quint8 linear;
+    QString options;
+};
+
+constexpr int kRVValueTableCount = 16;
+RVCOMMON_EXPORT extern const RVTransformDescr kRVTransformDescrs[kRVTransformNameCount];
+RVCOMMON_EXPORT extern const RVValueTable kRVValueTables[kRVValueTableCount];
+
+// The null string outside 0 to 44.
+RVCOMMON_EXPORT const QString& RVTransformKeyFromName(RVTransformName name);
+RVCOMMON_EXPORT const QString& RVTransformTypeForName(RVTransformName name);
+// The first row with the key (case-sensitive); RVTransformIdentity for an empty or unknown key.
+RVCOMMON_EXPORT RVTransformName RVTransformNameFromKey(const QString& key);
+// The first table with the name (case-sensitive), or null.
+RVCOMMON_EXPORT const RVValueTable* RVValueTableForKey(const QString& name);
 
 } // namespace RVTransformConstants

@@ -111,6 +111,27 @@ public:
     static const QString KiloIndicator;
     static const QString MilliIndicator;
 
+    // Named-transform registry. Its transformers have no parent and belong to the registry;
+    // all use must come from one thread at a time.
+
+    // A copy of the class's prototype under parent, or null with a warning.
+    static RVTransformer* initTransformClass(const QString& className, QObject* parent);
+    // Builds the registry from the named-transform table when it is empty.
+    static void initTransformers();
+    // The identity for a name or key that no transform has; null where the registry is not
+    // built and the lookup does not build it (a name above the last, the empty key).
+    static RVTransformer* transformerNamed(RVTransformConstants::RVTransformName name);
+    static RVTransformer* transformerForName(const QString& key);
+    // The registry takes the transformer and destroys the one it replaces once no entry holds
+    // it any longer; every entry that held the replaced one then holds the new one. A holder
+    // of a replaced transformer (a QPointer turned null) fetches it again.
+    static void setTransformerNamed(
+        RVTransformer* transformer, RVTransformConstants::RVTransformName name);
+    static void setTransformerForName(RVTransformer* transformer, const QString& key);
+    // Destroys the registry's transformers and the prototypes and empties both; a later lookup
+    // builds them again.
+    static void clearTransformers();
+
 protected:
     // Adopts dd, which the transformer then owns.
     RVTransformer(RVTransformerPrivate& dd, QObject* parent);
