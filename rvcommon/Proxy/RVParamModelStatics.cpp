@@ -4,6 +4,7 @@
 // unload does not free (the texts are literals).
 
 #include "RVFamilyConstants.h"
+#include "RVPrivateTables.h"
 #include "RVProxyParamConstants.h"
 #include "RVProxyParamPath.h"
 #include "RVProxyParamVariantDefaults.h"
@@ -117,20 +118,6 @@ constexpr float kLogAvgIntervals[] = {604800.0f, 172800.0f, 86400.0f, 36000.0f, 
     3600.0f, 1800.0f, 900.0f, 600.0f, 300.0f};
 constexpr float kCompRatios[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f};
 
-const QString kCompRatioStrings[] = {
-    QStringLiteral("1:1"),
-    QStringLiteral("1.1:1"),
-    QStringLiteral("1.3:1"),
-    QStringLiteral("1.4:1"),
-    QStringLiteral("1.7:1"),
-    QStringLiteral("2:1"),
-    QStringLiteral("2.5:1"),
-    QStringLiteral("3.3:1"),
-    QStringLiteral("5:1"),
-    QStringLiteral("10:1"),
-    QStringLiteral("∞:1"),
-};
-
 template<typename T, int N>
 constexpr qint32 countOf(const T (&)[N])
 {
@@ -163,7 +150,7 @@ const RVValueTable kRVValueTables[kRVValueTableCount] = {
     {QStringLiteral("Dedazir2LogAvgIntervals"), kLogAvgIntervals, nullptr,
         countOf(kLogAvgIntervals), 0},
     {QStringLiteral("ZrqCompRatios"), kCompRatios, nullptr, countOf(kCompRatios), 0},
-    {QStringLiteral("ZrqCompRatioStrings"), nullptr, kCompRatioStrings, countOf(kCompRatioStrings),
+    {QStringLiteral("ZrqCompRatioStrings"), nullptr, kRVCompressorRatioStrings, countOf(kRVCompressorRatioStrings),
         0},
 };
 
