@@ -1,6 +1,7 @@
 #include "Corvan.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
+#include "LoopbackTestFixture.h"
 #include "QDistantVersionDownloader.h"
 #include "XmlReader.h"
 
@@ -58,33 +59,27 @@ private:
 private slots:
     void initTestCase()
     {
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        LoopbackTestFixture::initTestCase();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(!QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).isEmpty());
         qRegisterMetaType<QNetworkReply*>();
-        LogCapture::install();
     }
 
     void cleanupTestCase()
     {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        LogCapture::uninstall();
+        LoopbackTestFixture::cleanupTestCase();
     }
 
     void init()
     {
-        m_server = new LoopbackHttpServer(this);
+        m_server = LoopbackTestFixture::startCase(this);
         QVERIFY(m_server->isListening());
-        Corvan::onOpenningModule();
-        LogCapture::clear();
     }
 
     void cleanup()
     {
-        Corvan::onLeavingModule();
-        delete m_server;
-        m_server = nullptr;
+        LoopbackTestFixture::endCase(m_server);
         QDir(firmwareFolder()).removeRecursively();
     }
 

@@ -1,6 +1,7 @@
 #include "Corvan.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
+#include "LoopbackTestFixture.h"
 #include "RVFileTransferManager.h"
 
 #include <QMetaEnum>
@@ -111,29 +112,19 @@ private:
 private slots:
     void initTestCase()
     {
-        // Nothing may go through a proxy: every request stays on the loopback interface.
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        LoopbackTestFixture::initTestCase();
         qRegisterMetaType<QNetworkReply*>();
-        LogCapture::install();
     }
 
-    void cleanupTestCase() { LogCapture::uninstall(); }
+    void cleanupTestCase() { LoopbackTestFixture::cleanupTestCase(); }
 
     void init()
     {
-        m_server = new LoopbackHttpServer(this);
+        m_server = LoopbackTestFixture::startCase(this);
         QVERIFY(m_server->isListening());
-        Corvan::onOpenningModule();
-        LogCapture::clear();
     }
 
-    void cleanup()
-    {
-        Corvan::onLeavingModule();
-        delete m_server;
-        m_server = nullptr;
-    }
+    void cleanup() { LoopbackTestFixture::endCase(m_server); }
 
     void oneDownloadSignalSequence()
     {

@@ -1,6 +1,7 @@
 #include "Corvan.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
+#include "LoopbackTestFixture.h"
 #include "RVDistantVersionNotifier.h"
 #include "XmlReader.h"
 
@@ -91,29 +92,17 @@ private:
     QString baseLocation() const { return m_server->url(kFolder).toString(); }
 
 private slots:
-    void initTestCase()
-    {
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        LogCapture::install();
-    }
+    void initTestCase() { LoopbackTestFixture::initTestCase(); }
 
-    void cleanupTestCase() { LogCapture::uninstall(); }
+    void cleanupTestCase() { LoopbackTestFixture::cleanupTestCase(); }
 
     void init()
     {
-        m_server = new LoopbackHttpServer(this);
+        m_server = LoopbackTestFixture::startCase(this);
         QVERIFY(m_server->isListening());
-        Corvan::onOpenningModule();
-        LogCapture::clear();
     }
 
-    void cleanup()
-    {
-        Corvan::onLeavingModule();
-        delete m_server;
-        m_server = nullptr;
-    }
+    void cleanup() { LoopbackTestFixture::endCase(m_server); }
 
     void versionText_data()
     {
