@@ -9,9 +9,11 @@
 
 #include <atomic>
 
+class QRawData;
 class QStateMachine;
 class QTimer;
 class ZrqFirmware;
+class ZrqRequest;
 class ZrqRequestProcessor;
 
 // Holds the loaded firmware image (main firmware, DSP firmware and speaker presets) and brings
@@ -85,6 +87,13 @@ public:
     QStringList mainPresetIds() const;
     QStringList subPresetIds() const;
     enState state() const { return m_state.load(); }
+    void setRequestProcessor(ZrqRequestProcessor* processor);
+    void setFileName(const QString& fileName);
+
+    // Any thread. Makes the running and every later upload procedure end with Interrupted at its
+    // next exchange or wait step; stays raised for the worker's life.
+    void requestAbort();
+    bool isAbortRequested() const { return m_abortRequested.load(); }
 
 signals:
     void requestToUploadMain();
@@ -106,12 +115,54 @@ signals:
     void fwUploadFinished();
     void stateChanged(ZrqFirmwareWorker::enState state);
 
+public slots:
+    void initialize();
+    void uploadFirmware(ZrqFirmwareWorker::enFwUploadType fwUploadType, const QString& mainPresetId,
+        const QString& subPresetId);
+    void uploadFirmware(ZrqFirmwareWorker::enFwUploadType fwUploadType, const QString& mainPresetId);
+    void uploadFirmware(ZrqFirmwareWorker::enFwUploadType fwUploadType);
+    // Boot lock: keeps a device that has just rebooted in its boot loader.
+    ZrqFirmwareWorker::enErrCode stopMainLoad();
+    ZrqFirmwareWorker::enErrCode lastErrorCode() const;
+
 private slots:
+    // Sends every block of a section.
+    ZrqFirmwareWorker::enErrCode uploadFirmwareSlot(
+        ZrqFirmwareWorker::enFwTarget target, ZrqFirmware* firmware);
     // Worker's thread. Replaces what was loaded before; Ok, BadFile or FileNotFound.
     ZrqFirmwareWorker::enErrCode loadFile(const QString& fileName);
     ZrqFirmwareWorker::enErrCode loadFile();
+    ZrqFirmwareWorker::enErrCode uploadMainFirmware();
+    ZrqFirmwareWorker::enErrCode uploadDspFirmware();
+    ZrqFirmwareWorker::enErrCode uploadMainPreset(const QString& presetId);
+    ZrqFirmwareWorker::enErrCode uploadSubPreset(const QString& presetId);
+    void reboot();
+    ZrqFirmwareWorker::enErrCode readInfoStatus();
+
+    void onIdleEntered();
+    void onRebootEntered();
+    void onLoadEntered();
+    void onWaitReconnectionEntered();
+    void onLockOnBootEntered();
+    void onUploadMainEntered();
+    void onUploadDspEntered();
+    void onUploadPresetEntered();
+    void onFailedEntered();
+    void onTimeoutOnRebootDisconnection();
+    void onTimeoutOnRebootReconnection();
 
 private:
+    // Single exchanges with the device (worker's thread).
+    enErrCode readFirmwareState(enFwTarget target, uchar& state);
+    enErrCode setFirmwareState(enFwTarget target, uchar state, ushort value, const QRawData& payload);
+    enErrCode setFirmwareState(enFwTarget target, uchar state);
+    enErrCode setFirmwareStateNoReply(
+        enFwTarget target, uchar state, ushort value, const QRawData& payload);
+    enErrCode sendBlock(enFwTarget target, uint id, const QRawData& payload);
+    enErrCode getBlock(enFwTarget target, uint id, QRawData& payload);
+
+    void updateState(enState newState);
+
     // The sections of one image; the worker's own set is guarded by m_imageMutex.
     struct Image
     {
@@ -151,4 +202,5 @@ private:
     int m_uploadType = enFwUploadType_None;
     bool m_checkBlocks = false;
     int m_lastErrorCode = enErrCode_Ok;
+    std::atomic<bool> m_abortRequested {false};
 };
