@@ -5,6 +5,7 @@
 
 #include "RVFamilyConstants.h"
 #include "RVPrivateTables.h"
+#include "RVProxy.h"
 #include "RVProxyParamConstants.h"
 #include "RVProxyParamPath.h"
 #include "RVProxyParamVariantDefaults.h"
@@ -1046,6 +1047,16 @@ const RVProxyParamVariantDescr kRVProxyParamVariantDescrs[kRVProxyParamVariantDe
 // clang-format on
 
 } // namespace RVProxyParamConstants
+
+// Parameter tree: the proxy factory, the shared scope lists and the Remo flag
+
+QHash<QString, RVProxy::Creator> RVProxy::g_RVProxyTable
+    = {{QStringLiteral("RVProxy"), &RVProxy::initRVProxy}};
+QHash<RVDeviceFamily, QHash<RVProxyType, RVProxy::MutualizedDictionary>>
+    RVProxy::g_RVProxyMutualizedKeys;
+bool RVProxy::s_remo = false;
+const QVector<RVProxy*> RVProxy::kRVNullProxyVector;
+const QList<RVProxy*> RVProxy::kRVNullProxyList;
 
 // Named-transform registry, last: made after every table it may read, destroyed before them.
 // The prototypes are made here; the registry fills on first use.

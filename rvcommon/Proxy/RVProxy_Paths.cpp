@@ -1,0 +1,334 @@
+// Path resolution of RVProxy: from paths to members, and from proxies to paths.
+#include "RVProxy.h"
+
+#include "RVIDUtils.h"
+#include "RVProxyContainer.h"
+#include "RVProxyParameter.h"
+
+#include <algorithm>
+
+using namespace RVProxyParamConstants;
+using namespace RVFamilyUtils;
+
+namespace {
+
+constexpr int kLastChildID = 255;
+constexpr int kExpansionCapacity = 100;
+constexpr int kScopePathCapacity = 1024;
+
+bool isMove(RVProxyParamName name)
+{
+    return name == RVPPParent || name == RVPPDevice;
+}
+
+// The copy in which the walks write concrete ids: a plain path, so that an id is never read
+// back as a mask.
+RVProxyParamPath workingCopy(const RVProxyParamPath& path)
+{
+    RVProxyParamPath working = path;
+    working.setIdsAreMasks(false);
+    return working;
+}
+
+} // namespace
+
+void RVProxy::warnPathError(const char* operation, const RVProxyParamPath& path) const
+{
+    qWarning("%s, %s: error with path: %s in proxy: %s %s", metaObject()->className(), operation,
+        qPrintable(path.getStringValue()), qPrintable(*RVProxyTypeKey(m_proxyType)),
+        qPrintable(RVDeviceFamilyString(m_family)));
+}
+
+RVProxyMember* RVProxy::getMemberForParamPath(const RVProxyParamPath& path)
+{
+    return getMemberForParamPath(path, 0, path.count());
+}
+
+const RVProxyMember* RVProxy::getMemberForParamPathConst(const RVProxyParamPath& path) const
+{
+    return const_cast<RVProxy*>(this)->getMemberForParamPath(path, 0, path.count());
+}
+
+RVProxyMember* RVProxy::getMemberForParamPath(const RVProxyParamPath& path, int from, int end)
+{
+    RVProxy* proxy = this;
+    while (from < end) {
+        const RVProxyParamName name = path.getName(from);
+        const int id = path.getIdForNext(from);
+        ++from;
+        if (isMove(name)) {
+            // A move that ends the path names nothing.
+            RVProxy* next = from < end
+                ? (name == RVPPParent ? proxy->m_parentProxy : proxy->m_rootProxy)
+                : nullptr;
+            if (!next)
+                return nullptr;
+            proxy = next;
+            continue;
+        }
+        RVProxyMember* member = proxy->getMemberNamed(name);
+        if (id > 0 && isContainer(member)) {
+            const auto* container = static_cast<RVProxyContainer*>(member);
+            proxy = container->getProxyForID(path.firstChildIDFromIDForNext(id, 1, kLastChildID));
+            if (!proxy)
+                return nullptr;
+            continue;
+        }
+        if (isProxy(member)) {
+            proxy = static_cast<RVProxy*>(member);
+            continue;
+        }
+        if (from < end) {
+            proxy->warnPathError("getMemberForParamPath", path);
+            return nullptr;
+        }
+        return member;
+    }
+    return proxy;
+}
+
+bool RVProxy::hasMemberForParamPath(const RVProxyParamPath& path)
+{
+    return getMemberForParamPath(path) != nullptr;
+}
+
+RVProxyParameter* RVProxy::getParameterForParamPath(const RVProxyParamPath& path)
+{
+    return qobject_cast<RVProxyParameter*>(getMemberForParamPath(path));
+}
+
+RVProxy* RVProxy::getProxyForParamPath(const RVProxyParamPath& path)
+{
+    return qobject_cast<RVProxy*>(getMemberForParamPath(path));
+}
+
+const RVRawValue& RVProxy::getValueForParamPath(const RVProxyParamPath& path, RVProxyValueType type)
+{
+    if (const RVProxyParameter* parameter = getParameterForParamPath(path))
+        return parameter->getValueForType(type);
+    return RVRawValue::kRVNullRawValue;
+}
+
+QVector<RVProxyMember*> RVProxy::getMembersForParamPath(
+    const RVProxyParamPath& path, QVector<RVProxyParamPath>* paths)
+{
+    QVector<RVProxyMember*> result;
+    if (!path.idsAreMasks()) {
+        if (RVProxyMember* member = getMemberForParamPath(path))
+            result.append(member);
+        return result;
+    }
+    RVProxyParamPath working = workingCopy(path);
+    getMembersForParamPath(path, working, 0, path.count(), result, paths);
+    return result;
+}
+
+void RVProxy::getMembersForParamPath(const RVProxyParamPath& path, RVProxyParamPath& working,
+    int from, int end, QVector<RVProxyMember*>& result, QVector<RVProxyParamPath>* paths)
+{
+    if (from >= end) {
+        result.append(this);
+        if (paths)
+            paths->append(working);
+        return;
+    }
+    const RVProxyParamName name = path.getName(from);
+    const int mask = path.getIdForNext(from);
+    const int next = from + 1;
+    if (next < end && isMove(name)) {
+        // A root has no parent, and a root not yet linked no root: no result on this branch.
+        RVProxy* proxy = name == RVPPParent ? m_parentProxy : m_rootProxy;
+        if (proxy)
+            proxy->getMembersForParamPath(path, working, next, end, result, paths);
+        return;
+    }
+    RVProxyMember* member = getMemberNamed(name);
+    if (mask > 0) {
+        const auto* container = qobject_cast<RVProxyContainer*>(member);
+        if (!container)
+            return;
+        for (RVProxy* child : container->getProxies()) {
+            if ((static_cast<unsigned>(mask) & RVIDMask(child->getChildID())) == 0)
+                continue;
+            working.setIdForNext(from, child->getChildID());
+            child->getMembersForParamPath(path, working, next, end, result, paths);
+        }
+        return;
+    }
+    if (auto* proxy = qobject_cast<RVProxy*>(member)) {
+        proxy->getMembersForParamPath(path, working, next, end, result, paths);
+        return;
+    }
+    if (next < end) {
+        warnPathError("getMembersForParamPath", path);
+        return;
+    }
+    result.append(member);
+    if (paths)
+        paths->append(working);
+}
+
+void RVProxy::enumerateMembersForParamPath(
+    const RVProxyParamPath& path, const MemberCallback& callback)
+{
+    bool stop = false;
+    if (path.idsAreMasks()) {
+        RVProxyParamPath working = workingCopy(path);
+        enumerateMembersForParamPath(path, working, 0, path.count(), false, callback, &stop);
+        return;
+    }
+    if (RVProxyMember* member = getMemberForParamPath(path))
+        callback(path, member, &stop);
+}
+
+void RVProxy::enumerateMembersForParamPath(const RVProxyParamPath& path, RVProxyParamPath& working,
+    int from, int end, bool all, const MemberCallback& callback, bool* stop)
+{
+    if (from >= end) {
+        callback(working, this, stop);
+        return;
+    }
+    const RVProxyParamName name = path.getName(from);
+    const int id = path.getIdForNext(from);
+    const int next = from + 1;
+    if (next < end && isMove(name)) {
+        RVProxy* proxy = name == RVPPParent ? m_parentProxy : m_rootProxy;
+        if (proxy)
+            proxy->enumerateMembersForParamPath(path, working, next, end, all, callback, stop);
+        return;
+    }
+    if (all && name == RVPPUnknown) {
+        callback(working, nullptr, stop);
+        return;
+    }
+    RVProxyMember* member = getMemberNamed(name);
+    if (!member) {
+        warnPathError("enumerateMembersForParamPath", path);
+        return;
+    }
+    if (const auto* container = qobject_cast<RVProxyContainer*>(member)) {
+        if (id <= 0 && !all)
+            return;
+        for (RVProxy* child : container->getProxies()) {
+            if (!all && (static_cast<unsigned>(id) & RVIDMask(child->getChildID())) == 0)
+                continue;
+            working.setIdForNext(from, child->getChildID());
+            child->enumerateMembersForParamPath(path, working, next, end, all, callback, stop);
+            if (*stop)
+                break;
+        }
+        return;
+    }
+    if (auto* proxy = qobject_cast<RVProxy*>(member)) {
+        proxy->enumerateMembersForParamPath(path, working, next, end, all, callback, stop);
+        return;
+    }
+    if (next < end) {
+        warnPathError("enumerateMembersForParamPath", path);
+        return;
+    }
+    callback(working, member, stop);
+}
+
+QVector<RVProxyParamPath> RVProxy::expandedParamPathsForChildlessParamPath(
+    const RVProxyParamPath& path)
+{
+    QVector<RVProxyParamPath> result;
+    result.reserve(kExpansionCapacity);
+    RVProxyParamPath working = workingCopy(path);
+    bool stop = false;
+    enumerateMembersForParamPath(
+        path, working, 0, path.count(), true,
+        [&result](const RVProxyParamPath& found, RVProxyMember*, bool*) { result.append(found); },
+        &stop);
+    result.squeeze();
+    return result;
+}
+
+QList<RVProxyParamPathAndFamily> RVProxy::expandedParamPathsAndFamilies(
+    const QList<RVProxyParamPath>& paths, const QList<RVProxy*>& proxies)
+{
+    QList<RVProxyParamPathAndFamily> result;
+    for (const RVProxyParamPath& path : paths) {
+        for (RVProxy* proxy : proxies) {
+            if (!proxy)
+                continue;
+            bool ok = false;
+            const RVProxyParamPath relative = proxy->getRelativeParamPath(path, &ok);
+            if (!ok)
+                continue;
+            const int familyBit = static_cast<int>(RVFamilyMask(proxy->getFamily()));
+            const QVector<RVProxyParamPath> expanded
+                = proxy->expandedParamPathsForChildlessParamPath(relative);
+            for (const RVProxyParamPath& concrete : expanded) {
+                auto it = std::find_if(result.begin(), result.end(),
+                    [&concrete](
+                        const RVProxyParamPathAndFamily& entry) { return entry.path == concrete; });
+                if (it != result.end())
+                    it->family |= familyBit;
+                else
+                    result.append(RVProxyParamPathAndFamily {concrete, familyBit});
+            }
+        }
+    }
+    return result;
+}
+
+RVProxyParamPath RVProxy::getRelativeParamPath(const RVProxyParamPath& path, bool* ok) const
+{
+    if (m_proxyType != RVProxyTypeDevice)
+        return path.getParamPathRelativeToParamPath(getParamPathFromRootProxy(), true, ok);
+    if (ok)
+        *ok = true;
+    return path;
+}
+
+RVProxyParamPath RVProxy::getParamPathFromProxyOfType(RVProxyType type) const
+{
+    if (m_proxyType == type)
+        return RVProxyParamPath();
+    if (const RVProxy* ancestor = getParentOfType(type)) {
+        return getParamPathFromRootProxy().getParamPathRelativeToParamPath(
+            ancestor->getParamPathFromRootProxy(), true);
+    }
+    RVProxyParamPath path = RVProxyParamPath::RVPPathCreate(RVPPDevice, -1);
+    path.append(getParamPathFromRootProxy());
+    return path;
+}
+
+RVProxyParamPath RVProxy::getParamPathFromProxyOfType(RVProxyType type, RVProxyParamName name) const
+{
+    RVProxyParamPath path = getParamPathFromProxyOfType(type);
+    if (path.isEmpty())
+        return RVProxyParamPath::RVPPathCreate(name, 0, -1);
+    path.append(name, 0);
+    return path;
+}
+
+void RVProxy::addParamPathsWithScopeToArray(
+    RVProxyParamScopes scopes, QSet<RVProxyParamPath>& set) const
+{
+    for (const RVProxyParameter* parameter : m_parameters) {
+        if (parameter->isValidForScopes(scopes))
+            set.insert(parameter->getParamPathFromRootProxy());
+    }
+    for (const RVProxy* child : m_childProxies)
+        child->addParamPathsWithScopeToArray(scopes, set);
+}
+
+QList<RVProxyParamPath> RVProxy::getParamPathsWithScopes(RVProxyParamScopes scopes) const
+{
+    QSet<RVProxyParamPath> set;
+    set.reserve(kScopePathCapacity);
+    addParamPathsWithScopeToArray(scopes, set);
+    QList<RVProxyParamPath> paths = set.values();
+    // compare is no strict weak order; a merge sort stays within bounds whatever it answers.
+    std::stable_sort(paths.begin(), paths.end(),
+        [](const RVProxyParamPath& a, const RVProxyParamPath& b) { return a.compare(b) < 0; });
+    return paths;
+}
+
+QVector<RVProxyParamPath> RVProxy::willRegisterUndoForParamName(RVProxyParamName name) const
+{
+    return QVector<RVProxyParamPath> {RVProxyParamPath::RVPPathCreate(name, 0, -1)};
+}
