@@ -5,6 +5,7 @@
 #include "RVEQBandListModel.h"
 #include "RVEq.h"
 #include "RVQuilConstants.h"
+#include "ZrqFirmwareWorker.h"
 #include "ZrqOutputItem.h"
 #include "ZrqPreProcItem.h"
 #include "ZrqProtocolTester.h"
@@ -25,6 +26,9 @@ void QuilTypes::registerTypes()
     qRegisterMetaType<QVector<quint8>>("QVector<quint8>");
     qRegisterMetaType<QVector<quint16>>("QVector<quint16>");
     qRegisterMetaType<RVAppVersion>("RVAppVersion");
+    // The upload worker's state and result travel queued to its controller.
+    qRegisterMetaType<ZrqFirmwareWorker::enState>("ZrqFirmwareWorker::enState");
+    qRegisterMetaType<ZrqFirmwareWorker::enErrCode>("ZrqFirmwareWorker::enErrCode");
     qmlRegisterType<ZrqProtocolTester>("com.orvi.qmlcomponents", 1, 0, "ZrqProtocolTester");
     qmlRegisterType<ZrqPreProcItem>("com.orvi.qmlcomponents", 1, 0, "ZrqPreProcItem");
     qmlRegisterType<ZrqOutputItem>("com.orvi.qmlcomponents", 1, 0, "ZrqOutputItem");

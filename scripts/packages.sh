@@ -10,6 +10,7 @@ PACKAGES=(
     qml-module-qtqml
     libhidapi-dev
     xvfb xauth
+    python3
 )
 
 # Installs only what dpkg does not already report as installed.

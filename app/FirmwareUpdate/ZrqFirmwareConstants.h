@@ -31,3 +31,11 @@ constexpr char kFwPresetKindSub[] = "SUB ";
 
 // The image built into the program.
 constexpr char kFwBuiltInImagePath[] = ":/FirmwareUpdate/ZRQ_firmware.rvf";
+
+// How long stopping the firmware update waits for a running upload step to end once it has been
+// asked to abort: longer than one exchange with all its retries (6 x 300 ms for a block read).
+constexpr int kFwStopWaitMs = 5000;
+
+// Device status reads after a DSP or preset end status before the upload gives up with Timeout:
+// with a reply time-out and a 250 ms wait a round, about a minute.
+constexpr int kFwStatusPollMaxRounds = 120;

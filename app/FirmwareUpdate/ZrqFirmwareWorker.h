@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ZrqFirmwareConstants.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -95,6 +98,17 @@ public:
     void requestAbort();
     bool isAbortRequested() const { return m_abortRequested.load(); }
 
+    // Device status reads after a DSP or preset end status before the upload ends with Timeout
+    // (at least 1); set before an upload.
+    void setStatusPollRounds(int rounds);
+    // Any thread. True once no state entry action runs, false when one still runs after timeoutMs.
+    bool waitForEntryActions(int timeoutMs) const;
+
+    // Tests shorten the reboot delay and the two 5000 ms time-outs; any thread, read on entry.
+    void setRebootDelay(int ms) { m_rebootDelay = ms; }
+    void setDisconnectionTimeout(int ms) { m_disconnectionTimeout = ms; }
+    void setReconnectionTimeout(int ms) { m_reconnectionTimeout = ms; }
+
 signals:
     void requestToUploadMain();
     void requestToUploadDsp();
@@ -162,6 +176,9 @@ private:
     enErrCode getBlock(enFwTarget target, uint id, QRawData& payload);
 
     void updateState(enState newState);
+    // Counts the entry actions under way, for waitForEntryActions.
+    void beginEntryAction();
+    void endEntryAction();
 
     // The sections of one image; the worker's own set is guarded by m_imageMutex.
     struct Image
@@ -201,6 +218,22 @@ private:
     QString m_subPresetId;
     int m_uploadType = enFwUploadType_None;
     bool m_checkBlocks = false;
-    int m_lastErrorCode = enErrCode_Ok;
+    // Read by the controller on the GUI thread.
+    std::atomic<int> m_lastErrorCode {enErrCode_Ok};
     std::atomic<bool> m_abortRequested {false};
+    std::atomic<int> m_statusPollRounds {kFwStatusPollMaxRounds};
+
+    friend class tst_ZrqFirmwareUpload;
+    friend class tst_ZrqFirmwareWorkerStates;
+
+    // Guards the file name, the preset ids and the upload type, which the GUI thread writes.
+    mutable QMutex m_requestMutex;
+
+    mutable QMutex m_actionMutex;
+    mutable QWaitCondition m_actionDone;
+    int m_actionsRunning = 0; // under m_actionMutex
+
+    std::atomic<int> m_rebootDelay {250}; // ms
+    std::atomic<int> m_disconnectionTimeout {5000}; // ms
+    std::atomic<int> m_reconnectionTimeout {5000}; // ms
 };

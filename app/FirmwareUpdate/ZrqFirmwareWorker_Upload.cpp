@@ -1,17 +1,667 @@
 #include "ZrqFirmwareWorker.h"
 
-// Placeholder bodies; the device exchanges and upload sequences come next.
+#include "QLoggerManager.h"
+#include "QRawData.h"
+#include "ZrqFirmware.h"
+#include "ZrqMessageGeneric.h"
+#include "ZrqProtocolBuilders.h"
+#include "ZrqProtocolVocabulary.h"
+#include "ZrqRequest.h"
+#include "ZrqRequestProcessor.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Code = ZrqFirmwareWorker::enErrCode;
+
+const QString kModule = QStringLiteral("ZrqFirmwareWorker");
+
+void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+#define UPLOAD_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
+// For the helpers below, which log under the name of the operation they serve.
+#define UPLOAD_LOG_AS(function, level, message)                                                    \
+    logMessage(QLogger::level, message, function, __LINE__)
+
+// How many times the processor posts a request again after a reply time-out.
+constexpr int kStatusRetries = 3;
+constexpr int kBlockReadRetries = 5;
+constexpr int kBootLockRetries = 3;
+// Priority of the requests the worker posts and then waits for on its own thread.
+constexpr uchar kWaitedPostPriority = 2;
+// Attempts of the worker itself, on top of the processor's retries.
+constexpr int kBlockAttempts = 3;
+constexpr int kPresetStartAttempts = 3;
+
+constexpr quint8 kStatusStartFirmware = 0x01;
+constexpr quint8 kStatusStartMainPreset = 0x02;
+constexpr quint8 kStatusStartSubPreset = 0x03;
+constexpr quint8 kStatusEndFirmware = 0x81;
+constexpr quint8 kStatusEndMainPreset = 0x82;
+constexpr quint8 kStatusEndSubPreset = 0x83;
+constexpr quint8 kDeviceStatusItem = 0x04;
+
+// Returned when the section to upload is not loaded; it has no name of its own.
+constexpr Code kNotLoaded = Code(9);
+
+const QString kMainPresetFallback = QStringLiteral("XX0");
+const QString kSubPresetFallback = QStringLiteral("YY0");
+
+QString codeText(Code code)
+{
+    return ZrqFirmwareWorker::errorCodeToString(code);
+}
+
+enum class HandOver {
+    // executeRequest: posted at priority 3, a local event loop until it completes.
+    Execute,
+    // Posted at priority 2, then this thread blocks until the request completes.
+    PostAndWait,
+};
+
+// True when the processor took the request; it has then completed.
+bool handOver(ZrqRequestProcessor* processor, ZrqRequest* request, HandOver how)
+{
+    if (!processor)
+        return false;
+    if (how == HandOver::Execute)
+        return processor->executeRequest(request);
+    if (!processor->postRequest(request, kWaitedPostPriority))
+        return false;
+    // A merged request never completes: it was not taken.
+    if (request->status() == ZrqRequest::enStatus_Merged)
+        return false;
+    request->waitForCompletion();
+    return true;
+}
+
+// The outcome of the hand-over: Ok when the reply is to be examined.
+Code handOverOutcome(bool taken, const ZrqRequest& request, const char* function)
+{
+    if (!taken) {
+        UPLOAD_LOG_AS(function, Error,
+            QStringLiteral("Error posting request, %1")
+                .arg(codeText(ZrqFirmwareWorker::enErrCode_CommunicationError)));
+        return ZrqFirmwareWorker::enErrCode_CommunicationError;
+    }
+    switch (request.status()) {
+    case ZrqRequest::enStatus_Timeout:
+        UPLOAD_LOG_AS(function, Trace, QStringLiteral("TIMEOUT"));
+        return ZrqFirmwareWorker::enErrCode_Timeout;
+    case ZrqRequest::enStatus_ErrorWriting:
+        UPLOAD_LOG_AS(function, Trace, QStringLiteral("Error writing"));
+        return ZrqFirmwareWorker::enErrCode_CommunicationError;
+    case ZrqRequest::enStatus_NotSent:
+        UPLOAD_LOG_AS(function, Trace, QStringLiteral("Not Sent"));
+        return ZrqFirmwareWorker::enErrCode_CommunicationError;
+    default:
+        return ZrqFirmwareWorker::enErrCode_Ok;
+    }
+}
+
+// A Nack: logs the exchange's bad-reply line (with %1 for the reply frame).
+bool isRefused(const ZrqRequest& request, const QString& badReplyLine, const char* function)
+{
+    if (!request.reply().hasError())
+        return false;
+    UPLOAD_LOG_AS(function, Error, badReplyLine.arg(request.replyFrame().hexString()));
+    return true;
+}
+
+// A reply whose checksum failed is only reported.
+void checkChecksum(const ZrqMessageGeneric& reply, const char* function)
+{
+    if (!reply.isValid())
+        UPLOAD_LOG_AS(function, Error, QStringLiteral("Bad checksum"));
+}
+
+bool interrupted(const ZrqFirmwareWorker& worker, const char* function)
+{
+    if (!worker.isAbortRequested())
+        return false;
+    UPLOAD_LOG_AS(function, Error,
+        QStringLiteral("Upload stopped, %1")
+            .arg(codeText(ZrqFirmwareWorker::enErrCode_Interrupted)));
+    return true;
+}
+
+// The worker's exchanges that an upload sequence runs, bound to its target.
+struct Exchanges
+{
+    std::function<Code(uchar&)> readState;
+    std::function<Code(uchar)> writeStartState;
+    std::function<Code()> sendBlocks;
+    std::function<Code(uchar, ushort, const QRawData&)> writeEndState;
+    std::function<Code()> readDeviceStatus;
+};
+
+// What tells one upload sequence from another.
+struct UploadPlan
+{
+    const char* function = "";
+    const ZrqFirmware* section = nullptr;
+    uchar startStatus = 0;
+    uchar endStatus = 0;
+    int startAttempts = 1;
+    QString sendingLine;
+    // %1: the result's text.
+    QString sendFailedLine;
+    // After the end status: a fixed wait of waitSteps steps, else the device status poll.
+    bool fixedWait = false;
+    int waitSteps = 0;
+    int step = 0;
+    int pollRounds = 1;
+};
+
+// Status read, start status, blocks, end status, then the fixed wait or the status poll.
+Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const UploadPlan& plan)
+{
+    const char* function = plan.function;
+    const Code interruptedCode = ZrqFirmwareWorker::enErrCode_Interrupted;
+
+    if (interrupted(worker, function))
+        return interruptedCode;
+    UPLOAD_LOG_AS(function, Debug, QStringLiteral("Reading firmware state"));
+    uchar state = 0;
+    Code code = exchanges.readState(state);
+    if (code != ZrqFirmwareWorker::enErrCode_Ok) {
+        UPLOAD_LOG_AS(function, Error,
+            QStringLiteral("Error reading firmware's state, %1").arg(codeText(code)));
+        return code;
+    }
+    if (state != 0) {
+        UPLOAD_LOG_AS(
+            function, Error, QStringLiteral("Firmware is already downloading, stop new download"));
+        return ZrqFirmwareWorker::enErrCode_BadState;
+    }
+
+    UPLOAD_LOG_AS(function, Debug,
+        QStringLiteral("Firmware state is %1, setting it to %2").arg(state).arg(plan.startStatus));
+    for (int attempt = 0; attempt < plan.startAttempts; ++attempt) {
+        if (interrupted(worker, function))
+            return interruptedCode;
+        code = exchanges.writeStartState(plan.startStatus);
+        if (code == ZrqFirmwareWorker::enErrCode_Ok)
+            break;
+    }
+    if (code != ZrqFirmwareWorker::enErrCode_Ok) {
+        UPLOAD_LOG_AS(function, Error,
+            QStringLiteral("Error setting firmware's state, %1").arg(codeText(code)));
+        return code;
+    }
+
+    UPLOAD_LOG_AS(function, Debug, plan.sendingLine);
+    code = exchanges.sendBlocks();
+    if (code != ZrqFirmwareWorker::enErrCode_Ok) {
+        UPLOAD_LOG_AS(function, Error, plan.sendFailedLine.arg(codeText(code)));
+        return code;
+    }
+
+    if (interrupted(worker, function))
+        return interruptedCode;
+    UPLOAD_LOG_AS(
+        function, Debug, QStringLiteral("Setting firmware state to %1").arg(plan.endStatus));
+    // The device takes the data size modulo 65536.
+    const Code result = exchanges.writeEndState(
+        plan.endStatus, ushort(plan.section->dataSize() % 65536), plan.section->checksum());
+
+    if (plan.fixedWait) {
+        // Runs whatever the end status gave.
+        for (int i = 0; i < plan.waitSteps; ++i) {
+            if (interrupted(worker, function))
+                return interruptedCode;
+            UPLOAD_LOG_AS(function, Debug, QStringLiteral("Waiting..."));
+            QThread::msleep(ulong(plan.step));
+            emit worker.stepDone();
+        }
+        return result;
+    }
+
+    Code status = ZrqFirmwareWorker::enErrCode_Timeout;
+    for (int round = 1; round <= plan.pollRounds; ++round) {
+        if (interrupted(worker, function))
+            return interruptedCode;
+        status = exchanges.readDeviceStatus();
+        if (status == ZrqFirmwareWorker::enErrCode_Ok || round == plan.pollRounds)
+            break;
+        if (interrupted(worker, function))
+            return interruptedCode;
+        UPLOAD_LOG_AS(function, Debug, QStringLiteral("Waiting..."));
+        QThread::msleep(ulong(plan.step));
+    }
+    emit worker.stepDone();
+    if (status != ZrqFirmwareWorker::enErrCode_Ok) {
+        UPLOAD_LOG_AS(function, Error,
+            QStringLiteral("No device status after %1 reads, %2")
+                .arg(plan.pollRounds)
+                .arg(codeText(ZrqFirmwareWorker::enErrCode_Timeout)));
+        // A failed end status is the better reason.
+        return result != ZrqFirmwareWorker::enErrCode_Ok ? result
+                                                         : ZrqFirmwareWorker::enErrCode_Timeout;
+    }
+    return result;
+}
+
+} // namespace
 
 void ZrqFirmwareWorker::setRequestProcessor(ZrqRequestProcessor* processor)
 {
     m_requestProcessor = processor;
 }
 
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::stopMainLoad() { return enErrCode_CommunicationError; }
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(enFwTarget, ZrqFirmware*) { return enErrCode_CommunicationError; }
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware() { return enErrCode_CommunicationError; }
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware() { return enErrCode_CommunicationError; }
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainPreset(const QString&) { return enErrCode_CommunicationError; }
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadSubPreset(const QString&) { return enErrCode_CommunicationError; }
-void ZrqFirmwareWorker::reboot() {}
-ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus() { return enErrCode_CommunicationError; }
+void ZrqFirmwareWorker::setStatusPollRounds(int rounds)
+{
+    m_statusPollRounds = qMax(1, rounds);
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readFirmwareState(enFwTarget target, uchar& state)
+{
+    state = 0;
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(
+        target == enFwTarget_Main ? buildMainStatusReadRequest() : buildDspStatusReadRequest());
+    request->setMaxRetry(kStatusRetries);
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
+    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    if (!taken || code != enErrCode_Ok)
+        return code;
+
+    if (isRefused(*request, QStringLiteral("Error reading firmware state, bad reply received: %1"),
+            __FUNCTION__))
+        return enErrCode_BadReply;
+    const ZrqMessageGeneric reply = request->reply();
+    checkChecksum(reply, __FUNCTION__);
+    const QRawData data = reply.data();
+    if (data.byteLen() < 2) {
+        UPLOAD_LOG(
+            Error, QStringLiteral("Bad reply, data is too short (%1 bytes").arg(data.byteLen()));
+        return enErrCode_BadReply;
+    }
+    state = data.at(1);
+    UPLOAD_LOG(Trace, QStringLiteral("Firmware state is %1").arg(state));
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareState(
+    enFwTarget target, uchar state, ushort value, const QRawData& payload)
+{
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(target == enFwTarget_Main
+            ? buildMainStatusWriteRequest(state, value, payload)
+            : buildDspStatusWriteRequest(state, value, payload));
+    request->setMaxRetry(kStatusRetries);
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
+    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    if (!taken || code != enErrCode_Ok)
+        return code;
+
+    if (isRefused(*request,
+            QStringLiteral("Error sending set firmware state, bad reply received: %1"),
+            __FUNCTION__))
+        return enErrCode_BadReply;
+    checkChecksum(request->reply(), __FUNCTION__);
+    UPLOAD_LOG(Trace, QStringLiteral("Firmware state set"));
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareState(enFwTarget target, uchar state)
+{
+    return setFirmwareState(target, state, 0, QRawData());
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareStateNoReply(
+    enFwTarget target, uchar state, ushort value, const QRawData& payload)
+{
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(target == enFwTarget_Main
+            ? buildMainStatusWriteRequest(state, value, payload)
+            : buildDspStatusWriteRequest(state, value, payload));
+    request->setNoReply(true);
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
+    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    if (!taken || code != enErrCode_Ok)
+        return code;
+    // Only a status that was written counts: one that never left is no finished upload.
+    if (request->status() != ZrqRequest::enStatus_Completed)
+        return enErrCode_CommunicationError;
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
+    enFwTarget target, uint id, const QRawData& payload)
+{
+    UPLOAD_LOG(Trace, QStringLiteral("Creating request"));
+    auto request = std::make_unique<ZrqRequest>();
+    // The device takes the id's low byte.
+    const quint8 index = quint8(id & 0xFF);
+    const ZrqMessageGeneric message = target == enFwTarget_Main
+        ? buildMainBlockWriteRequest(index, payload)
+        : buildDspBlockWriteRequest(index, payload);
+    UPLOAD_LOG(Trace, QStringLiteral("Copying block message"));
+    request->setRequest(message);
+    UPLOAD_LOG(Debug, QStringLiteral("posting sendBlock request"));
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
+    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    if (!taken || code != enErrCode_Ok)
+        return code;
+
+    if (isRefused(
+            *request, QStringLiteral("Error sending block, bad reply received: %1"), __FUNCTION__))
+        return enErrCode_BadReply;
+    const ZrqMessageGeneric reply = request->reply();
+    checkChecksum(reply, __FUNCTION__);
+    UPLOAD_LOG(Trace, QStringLiteral("Block sent: %1").arg(reply.data().hexString()));
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
+    enFwTarget target, uint id, QRawData& payload)
+{
+    payload = QRawData();
+    auto request = std::make_unique<ZrqRequest>();
+    const quint8 index = quint8(id & 0xFF);
+    request->setRequest(target == enFwTarget_Main ? buildMainBlockReadRequest(index)
+                                                  : buildDspBlockReadRequest(index));
+    request->setMaxRetry(kBlockReadRetries);
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
+    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    if (!taken || code != enErrCode_Ok)
+        return code;
+
+    const QString badReply = QStringLiteral("Error getting block, bad reply received: %1");
+    if (isRefused(*request, badReply, __FUNCTION__))
+        return enErrCode_BadReply;
+    const ZrqMessageGeneric reply = request->reply();
+    const QRawData data = reply.data();
+    // Selector and id come before the payload.
+    if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2) {
+        UPLOAD_LOG(Error, badReply.arg(request->replyFrame().hexString()));
+        return enErrCode_BadReply;
+    }
+    checkChecksum(reply, __FUNCTION__);
+    UPLOAD_LOG(Trace, QStringLiteral("Block received: %1").arg(data.hexString()));
+    payload = data.getRange(2, -1);
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::stopMainLoad()
+{
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(buildNullCommandReadRequest());
+    request->setMaxRetry(kBootLockRetries);
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
+    // Any reply keeps the device in its boot loader, a Nack too.
+    if (taken && request->status() == ZrqRequest::enStatus_Completed) {
+        UPLOAD_LOG(Debug, QStringLiteral("Device locked on boot"));
+        return enErrCode_Ok;
+    }
+    UPLOAD_LOG(Error,
+        QStringLiteral("Error posting request, %1").arg(codeText(enErrCode_CommunicationError)));
+    return enErrCode_CommunicationError;
+}
+
+void ZrqFirmwareWorker::reboot()
+{
+    auto* request = new ZrqRequest;
+    request->setRequest(buildNullCommandWriteRequest());
+    request->setNoReply(true);
+    // Lives on this thread, so the release waits for this thread's event loop.
+    connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
+    if (!m_requestProcessor || !m_requestProcessor->postRequest(request, kWaitedPostPriority)) {
+        m_lastErrorCode = enErrCode_CommunicationError;
+        delete request;
+        UPLOAD_LOG(Error,
+            QStringLiteral("Error posting request, %1")
+                .arg(codeText(enErrCode_CommunicationError)));
+        emit failed();
+        return;
+    }
+    // A like reboot request already waits and goes out in its place; this one never completes.
+    if (request->status() == ZrqRequest::enStatus_Merged)
+        delete request;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()
+{
+    UPLOAD_LOG(Trace, QStringLiteral("Creating request"));
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(buildDeviceInfoReadRequest(kDeviceStatusItem));
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
+    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    if (!taken || code != enErrCode_Ok)
+        return code;
+
+    if (isRefused(*request, QStringLiteral("Error reading device status, bad reply received: %1"),
+            __FUNCTION__))
+        return enErrCode_BadReply;
+    const ZrqMessageGeneric reply = request->reply();
+    checkChecksum(reply, __FUNCTION__);
+    UPLOAD_LOG(Trace, QStringLiteral("Status is %1").arg(reply.data().getStringVal(1, -1)));
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
+    enFwTarget target, ZrqFirmware* firmware)
+{
+    if (firmware && !firmware->allBlocksParsed())
+        firmware->parseAll();
+    if (!firmware || !firmware->allBlocksParsed()) {
+        UPLOAD_LOG(Error, QStringLiteral("Error parsing blocks"));
+        return enErrCode_BadFile;
+    }
+
+    const QString failedLine = QStringLiteral("Error uploading firmware, %1");
+    const QMap<quint32, QRawData> blocks = firmware->blocks();
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+        const uint id = it.key();
+        const QRawData& payload = it.value();
+        UPLOAD_LOG(Debug, QStringLiteral("Sending block #%1").arg(id));
+        Code code = enErrCode_Ok;
+        for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
+            if (interrupted(*this, __FUNCTION__))
+                return enErrCode_Interrupted;
+            code = sendBlock(target, id, payload);
+            if (code == enErrCode_Ok)
+                break;
+        }
+        if (code != enErrCode_Ok) {
+            UPLOAD_LOG(Error, failedLine.arg(codeText(code)));
+            return code;
+        }
+
+        if (m_checkBlocks) {
+            UPLOAD_LOG(Debug, QStringLiteral("Block #%1 sent, check it").arg(id));
+            QRawData readBack;
+            for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
+                if (interrupted(*this, __FUNCTION__))
+                    return enErrCode_Interrupted;
+                code = getBlock(target, id, readBack);
+                if (code == enErrCode_Ok)
+                    break;
+            }
+            if (code != enErrCode_Ok) {
+                UPLOAD_LOG(Error, failedLine.arg(codeText(code)));
+                return code;
+            }
+            if (readBack.byteLen() != payload.byteLen() || readBack != payload) {
+                UPLOAD_LOG(
+                    Error, QStringLiteral("Error uploading firmware, mismatch on sent block"));
+                return enErrCode_CommunicationError;
+            }
+        }
+
+        UPLOAD_LOG(Debug,
+            QStringLiteral("Block #%1 of #%2 for %3 sent")
+                .arg(id)
+                .arg(firmware->blockCount())
+                .arg(firmware->targetDev()));
+        emit stepDone();
+    }
+    return enErrCode_Ok;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()
+{
+    ZrqFirmware* section = nullptr;
+    int mainWait = 0;
+    {
+        QMutexLocker lock(&m_imageMutex);
+        section = m_mainFirmware;
+        mainWait = m_mainWait;
+    }
+    if (!section) {
+        UPLOAD_LOG(Error, QStringLiteral("Firmware is not loaded yet"));
+        emit failed();
+        return kNotLoaded;
+    }
+
+    const Exchanges exchanges {
+        [this](uchar& state) { return readFirmwareState(enFwTarget_Main, state); },
+        [this, section](uchar state) {
+            return setFirmwareState(
+                enFwTarget_Main, state, ushort(section->dataSize() % 65536), section->checksum());
+        },
+        [this, section] { return uploadFirmwareSlot(enFwTarget_Main, section); },
+        [this](uchar state, ushort value, const QRawData& payload) {
+            return setFirmwareStateNoReply(enFwTarget_Main, state, value, payload);
+        },
+        nullptr,
+    };
+    UploadPlan plan;
+    plan.function = __FUNCTION__;
+    plan.section = section;
+    plan.startStatus = kStatusStartFirmware;
+    plan.endStatus = kStatusEndFirmware;
+    plan.sendingLine = QStringLiteral("Sending main blocks");
+    plan.sendFailedLine = QStringLiteral("Error sending main firmware, %1");
+    plan.fixedWait = true;
+    plan.step = m_step;
+    plan.waitSteps = m_step > 0 ? mainWait / m_step : 0;
+    return runUpload(*this, exchanges, plan);
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
+{
+    ZrqFirmware* section = nullptr;
+    {
+        QMutexLocker lock(&m_imageMutex);
+        section = m_dspFirmware;
+    }
+    if (!section) {
+        UPLOAD_LOG(Error, QStringLiteral("Firmware is not loaded yet"));
+        emit failed();
+        return kNotLoaded;
+    }
+
+    const Exchanges exchanges {
+        [this](uchar& state) { return readFirmwareState(enFwTarget_Dsp, state); },
+        [this, section](uchar state) {
+            return setFirmwareState(
+                enFwTarget_Dsp, state, ushort(section->dataSize() % 65536), section->checksum());
+        },
+        [this, section] { return uploadFirmwareSlot(enFwTarget_Dsp, section); },
+        [this](uchar state, ushort value, const QRawData& payload) {
+            return setFirmwareStateNoReply(enFwTarget_Dsp, state, value, payload);
+        },
+        [this] { return readInfoStatus(); },
+    };
+    UploadPlan plan;
+    plan.function = __FUNCTION__;
+    plan.section = section;
+    plan.startStatus = kStatusStartFirmware;
+    plan.endStatus = kStatusEndFirmware;
+    plan.sendingLine = QStringLiteral("Sending DSP blocks");
+    plan.sendFailedLine = QStringLiteral("Error sending DSP firmware, %1");
+    plan.step = m_step;
+    plan.pollRounds = m_statusPollRounds;
+    return runUpload(*this, exchanges, plan);
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainPreset(const QString& presetId)
+{
+    QString usedId = presetId;
+    ZrqFirmware* section = nullptr;
+    {
+        QMutexLocker lock(&m_imageMutex);
+        section = m_mainPresets.value(presetId);
+        if (!section) {
+            usedId = kMainPresetFallback;
+            section = m_mainPresets.value(usedId);
+        }
+    }
+    if (!section) {
+        UPLOAD_LOG(Error, QStringLiteral("No preset fw for %1").arg(presetId));
+        emit failed();
+        return enErrCode_BadFile;
+    }
+
+    const Exchanges exchanges {
+        [this](uchar& state) { return readFirmwareState(enFwTarget_Dsp, state); },
+        [this](uchar state) { return setFirmwareState(enFwTarget_Dsp, state); },
+        [this, section] { return uploadFirmwareSlot(enFwTarget_Dsp, section); },
+        [this](uchar state, ushort value, const QRawData& payload) {
+            return setFirmwareStateNoReply(enFwTarget_Dsp, state, value, payload);
+        },
+        [this] { return readInfoStatus(); },
+    };
+    UploadPlan plan;
+    plan.function = __FUNCTION__;
+    plan.section = section;
+    plan.startStatus = kStatusStartMainPreset;
+    plan.endStatus = kStatusEndMainPreset;
+    plan.startAttempts = kPresetStartAttempts;
+    plan.sendingLine = QStringLiteral("Sending preset blocks for %1").arg(usedId);
+    plan.sendFailedLine = QStringLiteral("Error sending preset fw, %1");
+    plan.step = m_step;
+    plan.pollRounds = m_statusPollRounds;
+    return runUpload(*this, exchanges, plan);
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadSubPreset(const QString& presetId)
+{
+    QString usedId = presetId;
+    ZrqFirmware* section = nullptr;
+    {
+        QMutexLocker lock(&m_imageMutex);
+        section = m_subPresets.value(presetId);
+        if (!section) {
+            usedId = kSubPresetFallback;
+            section = m_subPresets.value(usedId);
+        }
+    }
+    if (!section) {
+        UPLOAD_LOG(Error, QStringLiteral("No preset fw for %1").arg(presetId));
+        emit failed();
+        return enErrCode_BadFile;
+    }
+
+    const Exchanges exchanges {
+        [this](uchar& state) { return readFirmwareState(enFwTarget_Dsp, state); },
+        [this](uchar state) { return setFirmwareState(enFwTarget_Dsp, state); },
+        [this, section] { return uploadFirmwareSlot(enFwTarget_Dsp, section); },
+        [this](uchar state, ushort value, const QRawData& payload) {
+            return setFirmwareStateNoReply(enFwTarget_Dsp, state, value, payload);
+        },
+        [this] { return readInfoStatus(); },
+    };
+    UploadPlan plan;
+    plan.function = __FUNCTION__;
+    plan.section = section;
+    plan.startStatus = kStatusStartSubPreset;
+    plan.endStatus = kStatusEndSubPreset;
+    plan.startAttempts = kPresetStartAttempts;
+    plan.sendingLine = QStringLiteral("Sending preset blocks for %1").arg(usedId);
+    plan.sendFailedLine = QStringLiteral("Error sending preset fw, %1");
+    plan.step = m_step;
+    plan.pollRounds = m_statusPollRounds;
+    return runUpload(*this, exchanges, plan);
+}

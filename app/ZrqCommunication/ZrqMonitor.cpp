@@ -399,37 +399,46 @@ void ZrqMonitor::onParsingStateEntered()
         appendReceived(chunk);
         ZRQ_LINK_LOG(
             kLog, Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
-        while (m_receiveBuffer.byteLen() > 0) {
-            ZrqMessageGeneric message;
-            ZRQ_LINK_LOG(
-                kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
-            // A noise byte that looks like a start byte would hold back everything behind it
-            // until the parse time-out, and with it the reply.
-            if (startsWithFalseStart()) {
-                ZRQ_LINK_LOG(kLog, Trace,
-                    QStringLiteral("No frame of the device is that long: false start"));
-                dropReceived(1);
-                continue;
-            }
-            const int parsed = decodeMessage(m_receiveBuffer, &message);
-            ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
-            if (parsed <= 0)
-                break;
-            if (!message.isValid()) {
-                // No start byte, or a frame whose checksum fails: a valid frame may start inside
-                // it, behind noise that looked like a start byte.
-                dropReceived(1);
-                continue;
-            }
-            dropReceived(parsed);
-            ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("message arrived"));
-            emit messageArrived(message);
-        }
+        parseReceiveBuffer();
     }
 
     ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Starting timer"));
     m_parseTimer->start(kParseTimeoutMs);
     ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("On entered done"));
+}
+
+void ZrqMonitor::parseReceiveBuffer()
+{
+    while (m_receiveBuffer.byteLen() > 0) {
+        ZrqMessageGeneric message;
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
+        // A noise byte that looks like a start byte would hold back everything behind it
+        // until the parse time-out, and with it the reply.
+        if (startsWithFalseStart()) {
+            ZRQ_LINK_LOG(
+                kLog, Trace, QStringLiteral("No frame of the device is that long: false start"));
+            dropReceived(1);
+            continue;
+        }
+        const int parsed = decodeMessage(m_receiveBuffer, &message);
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
+        if (parsed <= 0)
+            break;
+        if (!message.isValid()) {
+            // No start byte, or a frame whose checksum fails: a valid frame may start inside
+            // it, behind noise that looked like a start byte.
+            dropReceived(1);
+            continue;
+        }
+        dropReceived(parsed);
+        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("message arrived"));
+        emit messageArrived(message);
+    }
+}
+
+void ZrqMonitor::expireParseTimeout()
+{
+    onTimeoutStateEntered();
 }
 
 void ZrqMonitor::onTimeoutStateEntered()

@@ -55,6 +55,10 @@ public:
     bool isConnected() const;
     QRawData receiveBuffer() const;
     void appendToReceiveBuffer(const QRawData& data);
+    // Test support, on the monitor's thread: one parse pass over the receive buffer, and the
+    // parse time-out, without a bridge or the parser machine.
+    void parseReceiveBuffer();
+    void expireParseTimeout();
 
 signals:
     void finished();

@@ -179,6 +179,11 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
                     "enqueueRequest");
                 queued->setRequest(incoming);
             }
+            // The waiting request now answers both senders: a sender that asked for its read to
+            // be posted again on failure must still get that. The request is not yet in flight,
+            // so its sender reads the flag only after the processor completes it.
+            if (request->repostOnFail())
+                queued->setRepostOnFail(true);
             // A read waiting already gives the same answer.
             request->setStatus(ZrqRequest::enStatus_Merged);
             return enQueueResult_Merged;

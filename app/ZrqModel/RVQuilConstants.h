@@ -20,6 +20,12 @@ public:
     };
     Q_ENUM(RVQuilConstantString)
 
+    // Where the key of the recovery codes is read from the program's settings store; the
+    // program never writes it. A missing or empty value gives the default.
+    static constexpr char kRecoverySettingsGroup[] = "RecoverySettings";
+    static constexpr char kRecoveryKeyName[] = "RecoveryKey";
+    static constexpr char kDefaultRecoveryKey[] = "ORVI-QUIL-RECOVERY-KEY";
+
     explicit RVQuilConstants(QObject* parent = nullptr) : QObject(parent) { }
 
     // The document name of an RVQuilConstantString value; the empty text for any other value.

@@ -2,7 +2,9 @@
 
 #include "QLoggerManager.h"
 #include "RVQuilConstants.h"
+#include "RVVersion.h"
 #include "ZrqElapsedClock.h"
+#include "ZrqFirmwareDb.h"
 #include "ZrqInputItem.h"
 #include "ZrqInputListModel.h"
 #include "ZrqOutputItem.h"
@@ -11,8 +13,12 @@
 #include "ZrqPreProcListModel.h"
 #include "ZrqWallClock.h"
 
+#include <QDesktopServices>
 #include <QLocale>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QSettings>
+#include <QUrl>
 
 namespace {
 
@@ -28,11 +34,57 @@ constexpr int kSerialNumberLength = 6;
 constexpr int kSubOutput = 1;
 constexpr int kInputCount = 6;
 constexpr int kOutputCount = 3;
+constexpr int kMinNameLength = 6;
+constexpr int kMinPasswordLength = 5;
+constexpr quint32 kRecoveryCodeModulus = 100000;
+constexpr int kRecoveryCodeDigits = 5;
 
 // A gain or delay read from the device is held off while the output's setting is edited.
 bool isUnderEdit(bool isEditing, const ZrqElapsedClock& clock)
 {
     return isEditing || !clock.hasElapsed(ZrqOutputItem::kEditHoldOffMs);
+}
+
+// Read at each use, so that the maker's key can be supplied without a rebuild.
+QByteArray recoveryKey()
+{
+    QSettings settings;
+    settings.beginGroup(QLatin1String(RVQuilConstants::kRecoverySettingsGroup));
+    QString key = settings.value(QLatin1String(RVQuilConstants::kRecoveryKeyName)).toString();
+    if (key.isEmpty())
+        key = QLatin1String(RVQuilConstants::kDefaultRecoveryKey);
+    return key.toUtf8();
+}
+
+bool isSixAsciiDigits(const QString& text)
+{
+    if (text.size() != kSerialNumberLength)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// The first four bytes of the HMAC, big-endian, modulo 100000, as five digits.
+QString recoveryCode(const QString& serialNumber, const QByteArray& key)
+{
+    const QByteArray mac = QMessageAuthenticationCode::hash(
+        serialNumber.toLatin1(), key, QCryptographicHash::Sha256);
+    const quint32 value = (quint32(quint8(mac.at(0))) << 24) | (quint32(quint8(mac.at(1))) << 16)
+        | (quint32(quint8(mac.at(2))) << 8) | quint32(quint8(mac.at(3)));
+    return QStringLiteral("%1").arg(
+        value % kRecoveryCodeModulus, kRecoveryCodeDigits, 10, QLatin1Char('0'));
+}
+
+bool isWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid()
+        && (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+            || scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        && !url.host().isEmpty();
 }
 
 } // namespace
@@ -527,9 +579,96 @@ void ZrqModel::onZrqDisconnected()
     emit isConnectedChanged();
 }
 
+void ZrqModel::uploadFirmware()
+{
+    emit notifyRequestToUploadFirmware(outputAt(0)->speakerId(), outputAt(kSubOutput)->speakerId());
+}
+
+void ZrqModel::uploadSpeakerPreset(int channelIndex, const QString& speakerId)
+{
+    // The items' own preset write requests stay unconnected: the preset reaches the device
+    // through the firmware upload.
+    if (channelIndex == kSubOutput) {
+        ZrqOutputItem* sub = outputAt(kSubOutput);
+        if (sub->speakerId() == speakerId)
+            return;
+        sub->setSpeakerId(speakerId);
+        if (m_firmwareDb)
+            emit notifyRequestToChangeSubPreset(speakerId);
+        return;
+    }
+    ZrqOutputItem* left = outputAt(0);
+    ZrqOutputItem* right = outputAt(2);
+    if (left->speakerId() == speakerId && right->speakerId() == speakerId)
+        return;
+    left->setSpeakerId(speakerId);
+    right->setSpeakerId(speakerId);
+    if (m_firmwareDb)
+        emit notifyRequestToChangeMainPreset(speakerId);
+}
+
+bool ZrqModel::isValidPuk(const QString& password) const
+{
+    // Neither the key nor the typed or derived code is ever logged.
+    if (m_name.size() < kMinNameLength || password.size() < kMinPasswordLength)
+        return false;
+    const QString serial = m_name.right(kSerialNumberLength);
+    if (!isSixAsciiDigits(serial))
+        return false;
+    return password == recoveryCode(serial, recoveryKey());
+}
+
+void ZrqModel::downloadLatestDistantVersion(bool p_download)
+{
+    if (!p_download)
+        return;
+    const QString text = m_latestAppDistantVersion.urlWin();
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!isWebUrl(url)) {
+        // Encoded, so that the text cannot break the log line.
+        QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Warning,
+            QStringLiteral("Download location refused, not an http or https URL with a host: %1")
+                .arg(QString::fromLatin1(QUrl::toPercentEncoding(text, ":/?#[]@!$&'()*+,;=%"))),
+            QStringLiteral("downloadLatestDistantVersion"), QStringLiteral(__FILE__), __LINE__);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void ZrqModel::setFirmwareDb(ZrqFirmwareDb* firmwareDb)
+{
+    if (m_firmwareDb)
+        QObject::disconnect(m_firmwareDb, nullptr, nullptr, nullptr);
+    m_firmwareDb = firmwareDb;
+    if (!firmwareDb)
+        return;
+    // Main and DSP only: the preset version is checked when the device reports one.
+    connect(firmwareDb, &ZrqFirmwareDb::dataChanged, this, &ZrqModel::checkMainFwCompatibility);
+    connect(firmwareDb, &ZrqFirmwareDb::dataChanged, this, &ZrqModel::checkDspFwCompatibility);
+}
+
+void ZrqModel::setLatestAppDistantVersion(const RVAppVersion& version)
+{
+    const RVAppVersion& stored = m_latestAppDistantVersion;
+    if (stored.versionString() == version.versionString()
+        && RVVersionCompare(stored.version(), version.version()) == 0
+        && stored.isBeta() == version.isBeta())
+        return;
+    m_latestAppDistantVersion = version;
+    emit latestDistantVersionChanged();
+}
+
+void ZrqModel::setHasNewAppDistantVersion(bool hasNewVersion)
+{
+    if (m_hasNewAppDistantVersion == hasNewVersion)
+        return;
+    m_hasNewAppDistantVersion = hasNewVersion;
+    emit hasNewAppDistantVersionChanged();
+}
+
 void ZrqModel::checkMainFwCompatibility()
 {
-    const QString imageVersion;
+    const QString imageVersion = m_firmwareDb ? m_firmwareDb->mainFwVersion() : QString();
     if (m_mainFwVersion == imageVersion)
         emit mainFwChecked();
     else
@@ -538,7 +677,7 @@ void ZrqModel::checkMainFwCompatibility()
 
 void ZrqModel::checkDspFwCompatibility()
 {
-    const QString imageVersion;
+    const QString imageVersion = m_firmwareDb ? m_firmwareDb->dspFwVersion() : QString();
     if (m_dspFwVersion == imageVersion)
         emit dspFwChecked();
     else
@@ -547,7 +686,7 @@ void ZrqModel::checkDspFwCompatibility()
 
 void ZrqModel::checkPresetFwCompatibility()
 {
-    const QString imageVersion;
+    const QString imageVersion = m_firmwareDb ? m_firmwareDb->presetFwVersion() : QString();
     if (m_presetFwVersion == imageVersion)
         emit presetFwChecked();
     else

@@ -6,9 +6,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
+class ZrqFirmwareDb;
 class ZrqInputListModel;
 class ZrqOutputItem;
 class ZrqOutputListModel;
@@ -108,6 +110,24 @@ public:
     // The name of a shipped document (RVQuilConstants::RVQuilConstantString).
     Q_INVOKABLE QString getQuilConstantString(int p_str) const;
     Q_INVOKABLE void resetSettings();
+
+    // The full firmware upload with the presets of output 0 (main) and output 1 (sub).
+    Q_INVOKABLE void uploadFirmware();
+    // A new preset for the sub output (channelIndex 1) or the main pair (any other index). The
+    // outputs take the id even without a catalogue; the upload is asked for only with one.
+    Q_INVOKABLE void uploadSpeakerPreset(int channelIndex, const QString& speakerId);
+    // The recovery code of the device whose serial number ends the name: five digits from an
+    // HMAC-SHA-256 of the serial number under the stored recovery key.
+    Q_INVOKABLE bool isValidPuk(const QString& password) const;
+    // Opens urlWin of the latest version when asked to, and only an http or https URL with a
+    // host.
+    Q_INVOKABLE void downloadLatestDistantVersion(bool p_download);
+
+    // Drops every connection of the catalogue attached before; the model does not own it.
+    void setFirmwareDb(ZrqFirmwareDb* firmwareDb);
+    // Date and URLs do not count as a change.
+    void setLatestAppDistantVersion(const RVAppVersion& version);
+    void setHasNewAppDistantVersion(bool hasNewVersion);
 
     int securityStatus() const { return m_securityStatus; }
     QDateTime lastConnectionTime() const { return m_lastConnectionTime; }
@@ -227,8 +247,8 @@ public slots:
     // Records the moment of the disconnection.
     void onZrqDisconnected();
 
-    // Compare the device's version with the firmware image's; without a catalogue attached the
-    // image's version is the empty text.
+    // Compare the device's version with the attached catalogue's, as exact texts; without a
+    // catalogue the image's version is the empty text.
     void checkMainFwCompatibility();
     void checkDspFwCompatibility();
     void checkPresetFwCompatibility();
@@ -254,6 +274,7 @@ private:
     bool m_isEditingDigitalMux = false;
     bool m_isAbsoluteLink = false;
     int m_securityStatus = kUnknownStatus;
+    QPointer<ZrqFirmwareDb> m_firmwareDb;
     QString m_mainFwVersion;
     QString m_dspFwVersion;
     QString m_presetFwVersion;

@@ -129,7 +129,12 @@ void QRawData::setHexString(const QString& hexText)
             return;
         }
     }
-    m_bytes = QByteArray::fromHex(hexText.toLatin1());
+    // Characters that are no hex digits are skipped, so the text's length alone does not fix
+    // the decoded one: a locked buffer keeps its length either way.
+    const QByteArray decoded = QByteArray::fromHex(hexText.toLatin1());
+    if (m_byteLenIsLocked && decoded.size() != m_bytes.size())
+        return;
+    m_bytes = decoded;
 }
 
 QRawData QRawData::readFromHex(const QRawData& hexText)

@@ -47,6 +47,10 @@ struct XmlReader::OpenElement
 
 namespace {
 
+// Deeper documents are refused: the result is built and released recursively, so an unbounded
+// depth would exhaust the stack.
+constexpr std::size_t kMaxDepth = 1024;
+
 bool isReservedNodeKey(const QString& key)
 {
     return key == XmlReader::g_XMLDictionaryCommentsKey || key == XmlReader::g_XMLDictionaryTextKey
@@ -141,6 +145,10 @@ void XmlReader::processStartElement(QXmlStreamReader* reader)
     const bool isRoot = !m_root;
     if (!isRoot && m_stack.empty())
         return; // the stream reader reports a second root as an error first
+    if (m_stack.size() >= kMaxDepth) {
+        reader->raiseError(tr("Elements nested deeper than %1 levels").arg(kMaxDepth));
+        return;
+    }
 
     auto node = std::make_shared<Node>();
     const QString name = reader->name().toString();

@@ -94,6 +94,12 @@ void HidSimulator::replug(const QString& path)
     backend().setPluggedLocked(path, true);
 }
 
+void HidSimulator::replugAfter(int delayMs, const QString& path)
+{
+    Lock lock(backend().mutex);
+    backend().scheduleReplugLocked(path, delayMs);
+}
+
 bool HidSimulator::isPlugged(const QString& path)
 {
     Lock lock(backend().mutex);
@@ -189,44 +195,52 @@ QList<QByteArray> HidSimulator::writtenReports()
     return backend().writtenReports;
 }
 
-void HidSimulator::setFaultNoReply(int times)
+void HidSimulator::setFaultNoReply(int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.noReply.times = times;
+    backend().faults.noReply.filter = filter;
 }
 
-void HidSimulator::setFaultLateReply(int delayMs, int times)
+void HidSimulator::setFaultLateReply(int delayMs, int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.lateReply.times = times;
+    backend().faults.lateReply.filter = filter;
     backend().faults.lateReplyMs = delayMs;
 }
 
-void HidSimulator::setFaultNack(int times)
+void HidSimulator::setFaultNack(int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.nack.times = times;
+    backend().faults.nack.filter = filter;
 }
 
-void HidSimulator::setFaultSplitReply(int bytesPerReport, int pauseMs, int times)
+void HidSimulator::setFaultSplitReply(
+    int bytesPerReport, int pauseMs, int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.splitReply.times = times;
+    backend().faults.splitReply.filter = filter;
     backend().faults.splitBytes = bytesPerReport;
     backend().faults.splitPauseMs = pauseMs;
 }
 
-void HidSimulator::setFaultGarbageBeforeReply(const QByteArray& garbage, int times)
+void HidSimulator::setFaultGarbageBeforeReply(
+    const QByteArray& garbage, int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.garbage.times = times;
+    backend().faults.garbage.filter = filter;
     backend().faults.garbageBytes = garbage;
 }
 
-void HidSimulator::setFaultWrongChecksum(int times)
+void HidSimulator::setFaultWrongChecksum(int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.wrongChecksum.times = times;
+    backend().faults.wrongChecksum.filter = filter;
 }
 
 void HidSimulator::clearFaults()
@@ -247,10 +261,12 @@ void HidSimulator::setFaultEnumerationFails(bool fails)
     backend().faults.enumerationFails = fails;
 }
 
-void HidSimulator::setFaultWriteError(int reportsBefore, int result, int times)
+void HidSimulator::setFaultWriteError(
+    int reportsBefore, int result, int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);
     backend().faults.writeError.times = times;
+    backend().faults.writeError.filter = filter;
     backend().faults.writeReportsBefore = reportsBefore;
     backend().faults.writeResult = result;
 }

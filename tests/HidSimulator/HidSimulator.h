@@ -19,6 +19,8 @@
 // Fault switches take a count: the fault hits the next `times` occasions (-1: until clearFaults
 // or reset). The reply faults count requests answered by the device; they are applied to the
 // responder's answer in this order: no reply, Nack, wrong checksum, garbage, then timing.
+// A filter narrows a fault to the frames it matches (by command, operation and selector); the
+// other frames neither suffer it nor use up its count.
 class HIDSIMULATOR_EXPORT HidSimulator
 {
 public:
@@ -39,6 +41,9 @@ public:
     // the enumeration again, with its UART off; old handles stay dead.
     static void unplug(const QString& path = QString());
     static void replug(const QString& path = QString());
+    // Plugs the bridge in again once delayMs have passed, on the simulator's own thread; returns
+    // at once, so a responder may call it. A reset before then cancels it.
+    static void replugAfter(int delayMs, const QString& path = QString());
     static bool isPlugged(const QString& path = QString());
     static int openHandleCount();
     static bool isUartEnabled(const QString& path = QString());
@@ -66,13 +71,19 @@ public:
     static QList<QByteArray> writtenReports();
 
     // Faults of the device's answers.
-    static void setFaultNoReply(int times = 1);
-    static void setFaultLateReply(int delayMs, int times = 1);
-    static void setFaultNack(int times = 1);
+    static void setFaultNoReply(
+        int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
+    static void setFaultLateReply(int delayMs, int times = 1,
+        const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
+    static void setFaultNack(
+        int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     // The answer comes in input reports of at most bytesPerReport bytes, pauseMs apart.
-    static void setFaultSplitReply(int bytesPerReport, int pauseMs = 0, int times = 1);
-    static void setFaultGarbageBeforeReply(const QByteArray& garbage, int times = 1);
-    static void setFaultWrongChecksum(int times = 1);
+    static void setFaultSplitReply(int bytesPerReport, int pauseMs = 0, int times = 1,
+        const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
+    static void setFaultGarbageBeforeReply(const QByteArray& garbage, int times = 1,
+        const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
+    static void setFaultWrongChecksum(
+        int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     // Clears the reply faults and the HID faults below.
     static void clearFaults();
 
@@ -80,8 +91,11 @@ public:
     static void setFaultOpenFails(bool fails);
     static void setFaultEnumerationFails(bool fails);
     // After reportsBefore accepted output reports, hid_write returns result (negative: an error
-    // with a text for hid_error; else a short count, the report being lost).
-    static void setFaultWriteError(int reportsBefore, int result = -1, int times = 1);
+    // with a text for hid_error; else a short count, the report being lost). With a filter only
+    // the reports that carry bytes of a matching frame count (the frame a report belongs to is
+    // the one its bytes continue or begin); hitting the first report of a frame loses it whole.
+    static void setFaultWriteError(int reportsBefore, int result = -1, int times = 1,
+        const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     // Every hid_write takes this long.
     static void setFaultSlowWrite(int delayMs);
     // Blocked reads give up (return 0) after at most this long; 0 honours the caller's time-out.

@@ -408,6 +408,10 @@ void HidSimulatorBackend::schedulerLoop()
         if (due.generation != m_generation) {
             continue;
         }
+        if (due.isReplug) {
+            setPluggedLocked(due.replugPath, true);
+            continue;
+        }
         if (!due.isFrame) {
             deliverLocked(due.device, due.report);
             continue;
@@ -424,6 +428,36 @@ void HidSimulatorBackend::schedulerLoop()
             lock.lock();
         }
     }
+}
+
+void HidSimulatorBackend::scheduleReplugLocked(const QString& path, int delayMs)
+{
+    ScheduledEvent event;
+    event.generation = m_generation;
+    event.isReplug = true;
+    event.replugPath = path;
+    m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), event);
+    m_scheduleChanged.notify_all();
+}
+
+HidSimulatorFrame HidSimulatorBackend::frameHeadOf(
+    const QByteArray& buffered, const QByteArray& uartBytes)
+{
+    const QByteArray bytes = buffered + uartBytes;
+    HidSimulatorFrame head;
+    if (bytes.size() < 4) {
+        return head;
+    }
+    head.startOfFrame = quint8(bytes.at(0));
+    head.numberOfBytes = quint16((quint8(bytes.at(1)) << 8) | quint8(bytes.at(2)));
+    head.commandType = quint8(bytes.at(3));
+    if (head.numberOfBytes >= 2 && bytes.size() > 4) {
+        head.operationCode = quint8(bytes.at(4));
+    }
+    if (head.numberOfBytes > 2 && bytes.size() > 5) {
+        head.data = bytes.mid(5, 1);
+    }
+    return head;
 }
 
 void HidSimulatorBackend::recordFrameLocked(const HidSimulatorFrame& frame)
@@ -711,7 +745,12 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
             setErrorLocked(device, kDisconnected);
             return -1;
         }
-        if (faults.writeError.times != 0) {
+        const QByteArray report(reinterpret_cast<const char*>(data), int(length));
+        const bool writeFaultHits = faults.writeError.times != 0
+            && (faults.writeError.filter.matchesAny()
+                || faults.writeError.filter.matches(frameHeadOf(device->uartBuffer,
+                    report.mid(1, report.isEmpty() ? 0 : quint8(report.at(0))))));
+        if (writeFaultHits) {
             if (faults.writeReportsBefore > 0) {
                 --faults.writeReportsBefore;
             } else {
@@ -721,7 +760,6 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
                 return result;
             }
         }
-        const QByteArray report(reinterpret_cast<const char*>(data), int(length));
         writtenReports.append(report);
         setErrorLocked(device, QString());
         if (report.isEmpty()) {
@@ -770,18 +808,18 @@ void HidSimulatorBackend::answer(
     if (generation != m_generation) {
         return;
     }
-    if (faults.noReply.take()) {
+    if (faults.noReply.take(request)) {
         return;
     }
-    if (faults.nack.take()) {
+    if (faults.nack.take(request)) {
         replies = {HidSimulatorResponder::nackFor(request)};
     }
-    if (!replies.isEmpty() && !replies.first().isEmpty() && faults.wrongChecksum.take()) {
+    if (!replies.isEmpty() && !replies.first().isEmpty() && faults.wrongChecksum.take(request)) {
         QByteArray& first = replies.first();
         first[first.size() - 1] = char(first.at(first.size() - 1) ^ 0x01);
     }
     QByteArray stream;
-    if (faults.garbage.take()) {
+    if (faults.garbage.take(request)) {
         stream = faults.garbageBytes;
     }
     for (const QByteArray& reply : replies) {
@@ -790,8 +828,8 @@ void HidSimulatorBackend::answer(
     if (stream.isEmpty()) {
         return;
     }
-    const int delayMs = faults.lateReply.take() ? faults.lateReplyMs : 0;
-    if (faults.splitReply.take()) {
+    const int delayMs = faults.lateReply.take(request) ? faults.lateReplyMs : 0;
+    if (faults.splitReply.take(request)) {
         sendToHostLocked(stream, faults.splitBytes, faults.splitPauseMs, delayMs, device);
     } else {
         sendToHostLocked(stream, kMaxPayload, 0, delayMs, device);

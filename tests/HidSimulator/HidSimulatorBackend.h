@@ -59,6 +59,9 @@ public:
     struct CountedFault
     {
         int times = 0;
+        // The frames the fault hits; the others leave its count alone.
+        HidSimulatorFrameFilter filter;
+        bool take(const HidSimulatorFrame& frame) { return filter.matches(frame) && take(); }
         bool take()
         {
             if (times == 0) {
@@ -86,6 +89,7 @@ public:
         bool openFails = false;
         bool enumerationFails = false;
         CountedFault writeError;
+        // Counts only the reports that carry bytes of a frame the fault's filter matches.
         int writeReportsBefore = 0;
         int writeResult = -1;
         int slowWriteMs = 0;
@@ -123,6 +127,9 @@ public:
     void sendToHostLocked(
         const QByteArray& bytes, int bytesPerReport, int pauseMs, int delayMs, hid_device* only);
     qint64 elapsedUsLocked() const;
+    // Plugs the bridge in again (empty path: every bridge) once delayMs have passed, on the
+    // scheduler's thread; a reset before then cancels it.
+    void scheduleReplugLocked(const QString& path, int delayMs);
 
     std::mutex mutex;
     // Signalled on every change a waiter may look for: input reports, unplugs, frames.
@@ -143,8 +150,8 @@ public:
     QStringList misuses;
 
 private:
-    // Something due later: an input report for a handle, or (with the UART's pace) a frame
-    // whose last byte reaches the device.
+    // Something due later: an input report for a handle, (with the UART's pace) a frame whose
+    // last byte reaches the device, or a bridge plugged in again.
     struct ScheduledEvent
     {
         hid_device* device = nullptr;
@@ -152,6 +159,8 @@ private:
         QByteArray report;
         bool isFrame = false;
         HidSimulatorFrame frame;
+        bool isReplug = false;
+        QString replugPath;
     };
 
     HidSimulatorBackend();
@@ -168,6 +177,9 @@ private:
     QList<HidSimulatorFrame> takeFramesLocked(
         hid_device* device, int newBytes, Clock::time_point lineStart, Clock::duration byteTime);
     void recordFrameLocked(const HidSimulatorFrame& frame);
+    // The head of the frame that a report's bytes belong to: the one begun by the bytes still
+    // buffered for the handle, else the one the report begins. Fields not yet written stay 0.
+    static HidSimulatorFrame frameHeadOf(const QByteArray& buffered, const QByteArray& uartBytes);
     // One refused hidapi call: the handle's error text, and -1.
     int refuseLocked(hid_device* device, const QString& text);
     // Checks a feature report call against the reports the bridge has; false with the handle's

@@ -39,6 +39,22 @@ struct HIDSIMULATOR_EXPORT HidSimulatorFrame
     int selector() const { return data.isEmpty() ? -1 : quint8(data.at(0)); }
 };
 
+// Which frames from the host a fault hits. Every field left at its default matches any frame.
+struct HIDSIMULATOR_EXPORT HidSimulatorFrameFilter
+{
+    enum Command { AnyCommand, Read, Write };
+
+    Command command = AnyCommand;
+    // -1: any operation code.
+    int operationCode = -1;
+    // DATA_0; -1: any, a frame without data included.
+    int selector = -1;
+
+    static HidSimulatorFrameFilter of(Command command, int operationCode, int selector = -1);
+    bool matchesAny() const;
+    bool matches(const HidSimulatorFrame& frame) const;
+};
+
 // One feature report exchanged with a simulated bridge.
 struct HIDSIMULATOR_EXPORT HidSimulatorFeatureReport
 {
@@ -54,3 +70,4 @@ struct HIDSIMULATOR_EXPORT HidSimulatorFeatureReport
 Q_DECLARE_METATYPE(HidSimulatorBridge)
 Q_DECLARE_METATYPE(HidSimulatorFrame)
 Q_DECLARE_METATYPE(HidSimulatorFeatureReport)
+Q_DECLARE_METATYPE(HidSimulatorFrameFilter)

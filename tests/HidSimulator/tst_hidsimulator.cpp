@@ -1,4 +1,5 @@
 #include "HidSimulator.h"
+#include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorFrameCodec.h"
 #include "LinkTestBase.h"
 
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -98,6 +100,11 @@ private slots:
     void uartPaceIsOffAfterReset();
     void uartPaceTakesTenBitsPerByte_data();
     void uartPaceTakesTenBitsPerByte();
+
+    void faultFilterHitsMatchingFramesOnly();
+    void firmwareDeviceRefusesExchangesOutOfOrder();
+    void firmwareDeviceRebootLeavesTheBusAsSet_data();
+    void firmwareDeviceRebootLeavesTheBusAsSet();
 };
 
 void tst_HidSimulator::decoderReadsTheFrameAtTheFront_data()
@@ -377,6 +384,126 @@ void tst_HidSimulator::uartPaceTakesTenBitsPerByte()
     const double lineUs = (2 * frameBytes + reply.size()) * byteUs;
     QVERIFY2(elapsedUs >= lineUs - 1,
         qPrintable(QStringLiteral("%1 us, the line takes %2 us").arg(elapsedUs).arg(lineUs)));
+    hid_close(handle);
+}
+
+void tst_HidSimulator::faultFilterHitsMatchingFramesOnly()
+{
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    const auto blockWrites
+        = HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, 0x02, 0x03);
+    const QByteArray blockRead = HidSimulatorFrameCodec::encode(0x00, 0x02, hex("0307"));
+    const QByteArray otherWrite = HidSimulatorFrameCodec::encode(0x01, 0x02, hex("0107aa"));
+    const QByteArray blockWrite = HidSimulatorFrameCodec::encode(0x01, 0x02, hex("0307aa"));
+
+    HidSimulator::setFaultNack(1, blockWrites);
+    // Frames the filter does not match neither suffer the fault nor use up its count.
+    QCOMPARE(writeUart(handle, blockRead), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0x80));
+    QCOMPARE(writeUart(handle, otherWrite), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0x81));
+    QCOMPARE(writeUart(handle, blockWrite), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0xC1));
+    QCOMPARE(writeUart(handle, blockWrite), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0x81));
+
+    // The write fault counts the reports of matching frames: the second block write is lost.
+    HidSimulator::setFaultWriteError(1, -1, 1, blockWrites);
+    HidSimulator::clearReceivedFrames();
+    QCOMPARE(writeUart(handle, otherWrite), 64);
+    QCOMPARE(writeUart(handle, blockWrite), 64);
+    QCOMPARE(writeUart(handle, otherWrite), 64);
+    QCOMPARE(writeUart(handle, blockWrite), -1);
+    QCOMPARE(writeUart(handle, blockWrite), 64);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 4);
+    hid_close(handle);
+}
+
+void tst_HidSimulator::firmwareDeviceRefusesExchangesOutOfOrder()
+{
+    HidSimulatorFirmwareResponder device;
+    const auto ask = [&device](quint8 command, quint8 operation, const QByteArray& data) {
+        const QByteArray frame = HidSimulatorFrameCodec::encode(command, operation, data);
+        const HidSimulatorFrame request = HidSimulatorFrameCodec::decode(frame).frame;
+        const QList<QByteArray> replies = device.respond(request);
+        return replies.isEmpty() ? QByteArray() : replies.first();
+    };
+    const auto commandOf
+        = [](const QByteArray& reply) { return reply.size() > 3 ? int(quint8(reply.at(3))) : -1; };
+
+    // Blocks only while an upload runs; a second start is refused until the end status.
+    QCOMPARE(commandOf(ask(0x01, 0x02, hex("0300aa"))), 0xC1);
+    QCOMPARE(commandOf(ask(0x01, 0x02, hex("0202"))), 0x81);
+    QCOMPARE(commandOf(ask(0x01, 0x02, hex("0203"))), 0xC1);
+    QCOMPARE(ask(0x00, 0x02, hex("02")), HidSimulatorFrameCodec::encode(0x80, 0x02, hex("0202")));
+    QCOMPARE(commandOf(ask(0x01, 0x02, hex("0300aabb"))), 0x81);
+    QCOMPARE(
+        ask(0x00, 0x02, hex("0300")), HidSimulatorFrameCodec::encode(0x80, 0x02, hex("0300aabb")));
+    QCOMPARE(commandOf(ask(0x00, 0x02, hex("0301"))), 0xC0);
+    // The end status is taken silently and leaves the target idle.
+    QCOMPARE(ask(0x01, 0x02, hex("0282000201020304")), QByteArray());
+    QCOMPARE(int(device.status(HidSimulatorFirmwareResponder::Target::Dsp)), 0);
+    const auto end = device.endStatus(HidSimulatorFirmwareResponder::Target::Dsp);
+    QVERIFY(end.written);
+    QCOMPARE(int(end.status), 0x82);
+    QCOMPARE(int(end.value), 2);
+    QCOMPARE(end.checksum, hex("01020304"));
+    QCOMPARE(device.statusWrites(HidSimulatorFirmwareResponder::Target::Dsp),
+        (QList<quint8> {0x02, 0x03, 0x82}));
+    QCOMPARE(int(device.status(HidSimulatorFirmwareResponder::Target::Main)), 0);
+
+    // What it does not answer is left to a device that forwards to it.
+    const QByteArray name = HidSimulatorFrameCodec::encode(0x00, 0x01, hex("01"));
+    QVERIFY(!HidSimulatorFirmwareResponder::handles(HidSimulatorFrameCodec::decode(name).frame));
+    QCOMPARE(ask(0x00, 0x01, hex("01")), QByteArray());
+    QCOMPARE(ask(0x01, 0x03, hex("400a141e")), QByteArray());
+    QCOMPARE(ask(0x00, 0x01, hex("04")),
+        HidSimulatorFrameCodec::encode(0x80, 0x01, hex("04") + QByteArray("main mode")));
+    // The boot lock gets the short acknowledgement and holds the device in its boot loader.
+    QCOMPARE(ask(0x00, 0x00, QByteArray()), hex("55000080ff2b"));
+    QCOMPARE(ask(0x00, 0x01, hex("04")),
+        HidSimulatorFrameCodec::encode(0x80, 0x01, hex("04") + QByteArray("boot mode")));
+}
+
+void tst_HidSimulator::firmwareDeviceRebootLeavesTheBusAsSet_data()
+{
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<bool>("pluggedAfterWrite");
+    QTest::addColumn<bool>("comesBack");
+
+    using Reboot = HidSimulatorFirmwareResponder::Reboot;
+    QTest::newRow("returns after its delay") << int(Reboot::ReturnsAfterDelay) << false << true;
+    QTest::newRow("ignored") << int(Reboot::Ignored) << true << true;
+    QTest::newRow("never returns") << int(Reboot::NeverReturns) << false << false;
+}
+
+void tst_HidSimulator::firmwareDeviceRebootLeavesTheBusAsSet()
+{
+    QFETCH(int, behaviour);
+    QFETCH(bool, pluggedAfterWrite);
+    QFETCH(bool, comesBack);
+
+    auto device = std::make_shared<HidSimulatorFirmwareResponder>();
+    device->setReboot(HidSimulatorFirmwareResponder::Reboot(behaviour), 50,
+        HidSimulatorFirmwareResponder::Mode::Boot);
+    HidSimulator::setResponder(device);
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+
+    QCOMPARE(writeUart(handle, hex("5500020100ffa8")), 64);
+    QCOMPARE(HidSimulator::isPlugged(), pluggedAfterWrite);
+    QCOMPARE(device->rebootCount(), 1);
+    if (comesBack) {
+        QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 2000);
+    } else {
+        // Only a replug of the test's own brings it back: the device's would come sooner.
+        QElapsedTimer clock;
+        clock.start();
+        HidSimulator::replugAfter(200);
+        QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 2000);
+        QVERIFY(clock.elapsed() >= 200);
+    }
     hid_close(handle);
 }
 

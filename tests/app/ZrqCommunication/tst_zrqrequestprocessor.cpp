@@ -249,6 +249,8 @@ private slots:
     void higherPriorityIsServedFirst();
     void likeWriteWaitingAtSamePriorityTakesTheNewData();
     void likeReadWaitingAtSamePriorityIsDropped();
+    void mergedReadKeepsTheRepostFlagThroughAFailure_data();
+    void mergedReadKeepsTheRepostFlagThroughAFailure();
     void requestLikeTheOneInFlightIsQueued();
     void queueLimitRefusesPostsAtEveryPriority();
     void priorityAbove3IsRefused();
@@ -464,6 +466,40 @@ void tst_ZrqRequestProcessor::likeReadWaitingAtSamePriorityIsDropped()
     QCOMPARE(receivedHex(), QStringList {hexOf(buildOutputGainsReadRequest())});
     QVERIFY(flushLog());
     QVERIFY(!logText().contains(QStringLiteral("Merging request")));
+}
+
+void tst_ZrqRequestProcessor::mergedReadKeepsTheRepostFlagThroughAFailure_data()
+{
+    QTest::addColumn<bool>("queuedRepost");
+    QTest::addColumn<bool>("mergedRepost");
+
+    QTest::newRow("polled read queued, reposting read merged") << false << true;
+    QTest::newRow("reposting read queued, polled read merged") << true << false;
+    QTest::newRow("neither reposts") << false << false;
+}
+
+void tst_ZrqRequestProcessor::mergedReadKeepsTheRepostFlagThroughAFailure()
+{
+    QFETCH(bool, queuedRepost);
+    QFETCH(bool, mergedRepost);
+
+    // A slow device: the like read waits behind one in flight.
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    QVERIFY(fixture.postBlocker());
+    ZrqRequest* queued = fixture.newRequest(readOfDeviceInfo(0x05));
+    queued->setRepostOnFail(queuedRepost);
+    ZrqRequest* merged = fixture.newRequest(readOfDeviceInfo(0x05));
+    merged->setRepostOnFail(mergedRepost);
+    QVERIFY(fixture.processor->postRequest(queued, 0));
+    QVERIFY(fixture.processor->postRequest(merged, 0));
+    QCOMPARE(merged->status(), int(ZrqRequest::enStatus_Merged));
+
+    // The read that stands for both fails; its sender must know whether to post it again.
+    HidSimulator::setFaultNack(1);
+    QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
+    QVERIFY(queued->reply().hasError());
+    QCOMPARE(queued->repostOnFail(), queuedRepost || mergedRepost);
 }
 
 void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()

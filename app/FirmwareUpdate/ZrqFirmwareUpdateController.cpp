@@ -1,0 +1,391 @@
+#include "ZrqFirmwareUpdateController.h"
+
+#include "QLoggerManager.h"
+#include "ZrqFirmwareConstants.h"
+#include "ZrqRequestProcessor.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+const QString kModule = QStringLiteral("ZrqFirmwareUpdateController");
+
+void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}
+
+} // namespace
+
+#define CONTROLLER_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
+
+ZrqFirmwareUpdateController::ZrqFirmwareUpdateController(
+    ZrqRequestProcessor* requestProcessor, QObject* parent)
+    : QObject(parent), m_debugMessage(QStringLiteral("Press start to begin"))
+{
+    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
+        QLogger::LogMessageDisplays());
+    CONTROLLER_LOG(Trace, QStringLiteral("Initialized"));
+    m_uploadClock.start();
+    initialize(requestProcessor);
+}
+
+ZrqFirmwareUpdateController::~ZrqFirmwareUpdateController()
+{
+    stop();
+    // A thread that never ran has not deleted the worker.
+    if (m_worker && !m_thread.isFinished()) {
+        makeWorkerUnreachable();
+        delete m_worker;
+    }
+    m_worker = nullptr;
+}
+
+void ZrqFirmwareUpdateController::initialize(ZrqRequestProcessor* requestProcessor)
+{
+    m_worker = new ZrqFirmwareWorker(false, QString::fromLatin1(kFwBuiltInImagePath));
+    m_worker->moveToThread(&m_thread);
+    m_worker->setRequestProcessor(requestProcessor);
+
+    connect(m_worker, &ZrqFirmwareWorker::stateChanged, this,
+        &ZrqFirmwareUpdateController::onStateChanged);
+    connect(m_worker, &ZrqFirmwareWorker::fwFileLoaded, this,
+        &ZrqFirmwareUpdateController::onFileLoaded);
+    connect(m_worker, &ZrqFirmwareWorker::mainUploadStarted, this,
+        &ZrqFirmwareUpdateController::onUploadStarted);
+    connect(m_worker, &ZrqFirmwareWorker::dspUploadStarted, this,
+        &ZrqFirmwareUpdateController::onUploadStarted);
+    connect(m_worker, &ZrqFirmwareWorker::presetUploadStarted, this,
+        &ZrqFirmwareUpdateController::onUploadStarted);
+    connect(m_worker, &ZrqFirmwareWorker::stepDone, this, &ZrqFirmwareUpdateController::onStepDone);
+    connect(m_worker, &ZrqFirmwareWorker::failed, this, &ZrqFirmwareUpdateController::failed);
+    connect(m_worker, &ZrqFirmwareWorker::mainFinished, this,
+        &ZrqFirmwareUpdateController::onMainFinished);
+    connect(m_worker, &ZrqFirmwareWorker::dspFinished, this,
+        &ZrqFirmwareUpdateController::onDspFinished);
+    connect(m_worker, &ZrqFirmwareWorker::presetFinished, this,
+        &ZrqFirmwareUpdateController::onPresetFinished);
+    connect(&m_thread, &QThread::started, m_worker, &ZrqFirmwareWorker::initialize);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    if (!requestProcessor)
+        return;
+    connect(requestProcessor, &ZrqRequestProcessor::started, &m_thread, [this] {
+        if (m_worker)
+            m_thread.start();
+    });
+    // A processor that stops first ends the upload: its requests would come back unsent.
+    connect(
+        requestProcessor, &ZrqRequestProcessor::stopped, this,
+        [this] {
+            QMutexLocker lock(&m_abortMutex);
+            if (m_workerReachable)
+                m_worker->requestAbort();
+        },
+        Qt::DirectConnection);
+}
+
+QString ZrqFirmwareUpdateController::state() const
+{
+    return ZrqFirmwareWorker::stateToString(
+        m_worker ? m_worker->state() : ZrqFirmwareWorker::enState_Idle);
+}
+
+double ZrqFirmwareUpdateController::progress() const
+{
+    return progressOf(m_totalSteps, m_doneSteps);
+}
+
+QString ZrqFirmwareUpdateController::mainFwVersion() const
+{
+    return m_worker ? m_worker->mainFwVersion() : QString();
+}
+
+QString ZrqFirmwareUpdateController::dspFwVersion() const
+{
+    return m_worker ? m_worker->dspFwVersion() : QString();
+}
+
+int ZrqFirmwareUpdateController::timeToEnd() const
+{
+    return timeToEndOf(m_totalSteps, m_doneSteps, m_uploadClock.elapsed());
+}
+
+QString ZrqFirmwareUpdateController::presetFwVersion() const
+{
+    return m_worker ? m_worker->presetFwVersion() : QString();
+}
+
+QString ZrqFirmwareUpdateController::mainPresetId(int index) const
+{
+    return mainPresetIds().value(index);
+}
+
+QString ZrqFirmwareUpdateController::subPresetId(int index) const
+{
+    return subPresetIds().value(index);
+}
+
+QStringList ZrqFirmwareUpdateController::mainPresetIds() const
+{
+    return m_worker ? m_worker->mainPresetIds() : QStringList();
+}
+
+QStringList ZrqFirmwareUpdateController::subPresetIds() const
+{
+    return m_worker ? m_worker->subPresetIds() : QStringList();
+}
+
+void ZrqFirmwareUpdateController::setDebugMessage(const QString& message)
+{
+    if (message == m_debugMessage)
+        return;
+    m_debugMessage = message;
+    CONTROLLER_LOG(Debug, message);
+    emit debugMessageChanged();
+}
+
+void ZrqFirmwareUpdateController::setDisplayMessage(const QString& message)
+{
+    if (message == m_displayMessage)
+        return;
+    m_displayMessage = message;
+    emit displayMessageChanged();
+}
+
+bool ZrqFirmwareUpdateController::isBusy(const QString& busyMessage)
+{
+    if (m_worker && m_worker->state() == ZrqFirmwareWorker::enState_Idle)
+        return false;
+    setDebugMessage(busyMessage);
+    return true;
+}
+
+void ZrqFirmwareUpdateController::setSteps(int totalSteps)
+{
+    m_doneSteps = 0;
+    m_totalSteps = totalSteps;
+}
+
+void ZrqFirmwareUpdateController::startUploadMainFirmware()
+{
+    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state())))
+        return;
+    setDisplayMessage(QStringLiteral("Uploading main firmware"));
+    setSteps(m_worker->mainUploadSteps());
+    emit mainFwUploadStarted();
+    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Main);
+}
+
+void ZrqFirmwareUpdateController::startUploadDspFirmware()
+{
+    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state())))
+        return;
+    setDisplayMessage(QStringLiteral("Uploading dsp firmware"));
+    setSteps(m_worker->dspUploadSteps());
+    emit dspFwUploadStarted();
+    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Dsp);
+}
+
+void ZrqFirmwareUpdateController::startUploadFirmware(
+    const QString& mainPresetId, const QString& subPresetId)
+{
+    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state())))
+        return;
+    setDisplayMessage(QStringLiteral("Uploading firmware"));
+    setSteps(m_worker->mainUploadSteps() + m_worker->dspUploadSteps()
+        + m_worker->mainPresetUploadSteps() + m_worker->subPresetUploadSteps());
+    emit mainFwUploadStarted();
+    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Chain, mainPresetId, subPresetId);
+}
+
+bool ZrqFirmwareUpdateController::startUploadMainPreset()
+{
+    return startUploadPreset(enPresetKind_Main);
+}
+
+bool ZrqFirmwareUpdateController::startUploadMainPreset(const QString& presetId)
+{
+    return startUploadPreset(enPresetKind_Main, presetId);
+}
+
+bool ZrqFirmwareUpdateController::startUploadSubPreset()
+{
+    return startUploadPreset(enPresetKind_Sub);
+}
+
+bool ZrqFirmwareUpdateController::startUploadSubPreset(const QString& presetId)
+{
+    return startUploadPreset(enPresetKind_Sub, presetId);
+}
+
+bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind)
+{
+    const QStringList ids = kind == enPresetKind_Main ? mainPresetIds() : subPresetIds();
+    if (ids.isEmpty()) {
+        setDebugMessage(QStringLiteral("Firmware file does not contains any preset"));
+        return false;
+    }
+    return startUploadPreset(kind, ids.first());
+}
+
+bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind, const QString& presetId)
+{
+    if (isBusy(QStringLiteral("Firmware uploader is busy")))
+        return false;
+    const bool main = kind == enPresetKind_Main;
+    const QStringList ids = main ? mainPresetIds() : subPresetIds();
+    if (!ids.contains(presetId)) {
+        setDisplayMessage(QStringLiteral("Preset %1 not available").arg(presetId));
+        if (ids.isEmpty()) {
+            setDebugMessage(QStringLiteral("Firmware file does not contains any preset"));
+            return false;
+        }
+        // The first preset of the kind; the same list, so this ends here.
+        return startUploadPreset(kind, ids.first());
+    }
+    setDisplayMessage(
+        main ? QStringLiteral("Uploading main preset") : QStringLiteral("Uploading preset"));
+    setSteps(main ? m_worker->mainPresetUploadSteps() : m_worker->subPresetUploadSteps());
+    emit presetUploadStarted();
+    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Presets, main ? presetId : QString(),
+        main ? QString() : presetId);
+    return true;
+}
+
+void ZrqFirmwareUpdateController::stop()
+{
+    if (!m_worker || !m_thread.isRunning())
+        return;
+    m_worker->requestAbort();
+    if (!m_worker->waitForEntryActions(kFwStopWaitMs)) {
+        CONTROLLER_LOG(Warning,
+            QStringLiteral("Upload still running after %1 ms, stopping anyway").arg(kFwStopWaitMs));
+    }
+    makeWorkerUnreachable();
+    m_thread.quit();
+    m_thread.wait();
+    // Deleted as the thread finished.
+    m_worker = nullptr;
+}
+
+void ZrqFirmwareUpdateController::makeWorkerUnreachable()
+{
+    QMutexLocker lock(&m_abortMutex);
+    m_workerReachable = false;
+}
+
+void ZrqFirmwareUpdateController::reload(const QString& fileName)
+{
+    if (m_worker)
+        m_worker->setFileName(fileName);
+}
+
+void ZrqFirmwareUpdateController::onUploadStarted()
+{
+    m_uploadClock.restart();
+    emit progressChanged();
+    emit timeToEndChanged();
+}
+
+void ZrqFirmwareUpdateController::onStateChanged(ZrqFirmwareWorker::enState state)
+{
+    switch (state) {
+    case ZrqFirmwareWorker::enState_Idle:
+        break;
+    case ZrqFirmwareWorker::enState_Reboot:
+        setDebugMessage(QStringLiteral("Reboot"));
+        break;
+    case ZrqFirmwareWorker::enState_WaitReconnection:
+        setDebugMessage(QStringLiteral("Wait reconnection"));
+        break;
+    case ZrqFirmwareWorker::enState_LockOnBoot:
+        setDebugMessage(QStringLiteral("Locking on boot"));
+        break;
+    case ZrqFirmwareWorker::enState_UploadingMain:
+        setDebugMessage(QStringLiteral("Uploading Main"));
+        break;
+    case ZrqFirmwareWorker::enState_UploadingDsp:
+        setDebugMessage(QStringLiteral("Uploading Dsp"));
+        break;
+    case ZrqFirmwareWorker::enState_UploadingPreset:
+        setDebugMessage(QStringLiteral("Uploading Preset"));
+        break;
+    case ZrqFirmwareWorker::enState_Failed:
+        setDebugMessage(
+            QStringLiteral("Failed, %1")
+                .arg(ZrqFirmwareWorker::errorCodeToString(
+                    m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok)));
+        break;
+    case ZrqFirmwareWorker::enState_Parsing:
+        setDebugMessage(QStringLiteral("Parsing file"));
+        break;
+    case ZrqFirmwareWorker::enState_TimeoutOnDisconnect:
+        setDebugMessage(QStringLiteral("Timeout on disconnection"));
+        break;
+    case ZrqFirmwareWorker::enState_TimeoutOnReconnect:
+        setDebugMessage(QStringLiteral("Timeout on reconnection"));
+        break;
+    default:
+        setDebugMessage(QStringLiteral("Unknown state"));
+        break;
+    }
+    emit progressChanged();
+    emit stateChanged();
+}
+
+void ZrqFirmwareUpdateController::onFileLoaded()
+{
+    setDebugMessage(QStringLiteral("Fw version %1 loaded, %2 presets available")
+                        .arg(mainFwVersion())
+                        .arg(mainPresetIds().size() + subPresetIds().size()));
+    emit fwLoaded();
+    emit mainFwVersionChanged();
+    emit dspFwVersionChanged();
+}
+
+void ZrqFirmwareUpdateController::onStepDone()
+{
+    ++m_doneSteps;
+    emit progressChanged();
+    emit timeToEndChanged();
+    setDebugMessage(QStringLiteral("%1 block sent, %2 to send")
+                        .arg(m_doneSteps)
+                        .arg(m_totalSteps - m_doneSteps));
+}
+
+void ZrqFirmwareUpdateController::onMainFinished(int executionTime)
+{
+    setDebugMessage(QStringLiteral("Completed in %1 ms").arg(executionTime));
+    emit mainFwUploadCompleted();
+}
+
+void ZrqFirmwareUpdateController::onDspFinished(int executionTime)
+{
+    setDebugMessage(QStringLiteral("Completed in %1 ms").arg(executionTime));
+    emit dspFwUploadCompleted();
+}
+
+void ZrqFirmwareUpdateController::onPresetFinished(int executionTime)
+{
+    setDebugMessage(QStringLiteral("Completed in %1 ms").arg(executionTime));
+    emit presetUploadCompleted();
+}
+
+double ZrqFirmwareUpdateController::progressOf(int totalSteps, int doneSteps)
+{
+    if (totalSteps == 0)
+        return 0.0;
+    if (doneSteps > totalSteps)
+        return 1.0;
+    return double(doneSteps) / double(totalSteps);
+}
+
+int ZrqFirmwareUpdateController::timeToEndOf(int totalSteps, int doneSteps, qint64 elapsedMs)
+{
+    if (totalSteps == 0 || doneSteps == 0 || doneSteps > totalSteps)
+        return 0;
+    // Integer divisions, truncated toward zero.
+    return int((qint64(totalSteps - doneSteps) * (elapsedMs / doneSteps)) / 1000);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ZrqFirmwareWorker.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+class ZrqRequestProcessor;
+
+// The firmware update as the program and the views see it ("firmwareUpdater"): owns the upload
+// worker and its thread, starts uploads, and turns the worker's progress and results into
+// properties and signals. Lives on the GUI thread; the worker's signals arrive queued.
+class ZrqFirmwareUpdateController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString debugMessage READ debugMessage NOTIFY debugMessageChanged)
+    Q_PROPERTY(QString displayMessage READ displayMessage NOTIFY displayMessageChanged)
+    Q_PROPERTY(QString mainFwVersion READ mainFwVersion NOTIFY mainFwVersionChanged)
+    Q_PROPERTY(QString dspFwVersion READ dspFwVersion NOTIFY dspFwVersionChanged)
+    Q_PROPERTY(int timeToEnd READ timeToEnd NOTIFY timeToEndChanged)
+
+public:
+    explicit ZrqFirmwareUpdateController(
+        ZrqRequestProcessor* requestProcessor, QObject* parent = nullptr);
+    // Stops the worker's thread first; the worker is gone before the members.
+    ~ZrqFirmwareUpdateController() override;
+
+    QString state() const;
+    double progress() const;
+    QString debugMessage() const { return m_debugMessage; }
+    QString displayMessage() const { return m_displayMessage; }
+    QString mainFwVersion() const;
+    QString dspFwVersion() const;
+    int timeToEnd() const;
+
+    // Of the loaded image, for the catalogue: "%1/%2" of the first main and sub presets.
+    QString presetFwVersion() const;
+    // The preset ids in ascending order; "" for an index out of range.
+    QString mainPresetId(int index) const;
+    QString subPresetId(int index) const;
+    QStringList mainPresetIds() const;
+    QStringList subPresetIds() const;
+
+    void setDebugMessage(const QString& message);
+    void setDisplayMessage(const QString& message);
+
+signals:
+    void stateChanged();
+    void progressChanged();
+    void debugMessageChanged();
+    void displayMessageChanged();
+    void mainFwVersionChanged();
+    void fwLoaded();
+    void dspFwVersionChanged();
+    void timeToEndChanged();
+    void mainFwUploadStarted();
+    void dspFwUploadStarted();
+    void presetUploadStarted();
+    void mainFwUploadCompleted();
+    void dspFwUploadCompleted();
+    void presetUploadCompleted();
+    void failed();
+
+public slots:
+    void startUploadMainFirmware();
+    void startUploadDspFirmware();
+    void startUploadFirmware(const QString& mainPresetId, const QString& subPresetId);
+    bool startUploadMainPreset();
+    bool startUploadMainPreset(const QString& presetId);
+    bool startUploadSubPreset();
+    bool startUploadSubPreset(const QString& presetId);
+    // Makes a running upload end (Interrupted) at its next exchange or wait step, waits a bounded
+    // time for it, then quits the worker's thread and waits for it.
+    void stop();
+    void reload(const QString& fileName);
+    void onUploadStarted();
+    void onStateChanged(ZrqFirmwareWorker::enState state);
+    void onFileLoaded();
+    void onStepDone();
+    void onMainFinished(int executionTime);
+    void onDspFinished(int executionTime);
+    void onPresetFinished(int executionTime);
+
+private:
+    friend class tst_ZrqFirmwareUpdateController;
+
+    enum enPresetKind { enPresetKind_Main, enPresetKind_Sub };
+
+    void initialize(ZrqRequestProcessor* requestProcessor);
+    // True, with busyMessage as debug message, unless the worker is Idle.
+    bool isBusy(const QString& busyMessage);
+    bool startUploadPreset(enPresetKind kind);
+    bool startUploadPreset(enPresetKind kind, const QString& presetId);
+    void setSteps(int totalSteps);
+    // Before the worker goes: the processor's stopped() no longer reaches it.
+    void makeWorkerUnreachable();
+
+    static double progressOf(int totalSteps, int doneSteps);
+    static int timeToEndOf(int totalSteps, int doneSteps, qint64 elapsedMs);
+
+    // Null once the thread has finished (the worker is deleted with it).
+    ZrqFirmwareWorker* m_worker = nullptr;
+    QThread m_thread;
+    // Lets the processor's stopped(), on its own thread, reach the worker only while it exists.
+    mutable QMutex m_abortMutex;
+    bool m_workerReachable = true; // under m_abortMutex
+    QElapsedTimer m_uploadClock;
+    int m_totalSteps = 0;
+    int m_doneSteps = 0;
+    QString m_debugMessage;
+    QString m_displayMessage;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ZrqSettingsGroup.h"
+
+#include <QString>
+#include <QVector>
+
+// Reads the device's identity, firmware versions, status, lock state and meters (Device Info).
+// The name, type and version reads are posted again until they succeed; the security status
+// read asked for with repostOnFail is posted once more.
+class ZrqController_DeviceInfo : public ZrqSettingsGroup
+{
+    Q_OBJECT
+
+public:
+    ZrqController_DeviceInfo(ZrqRequestProcessor* processor, QObject* parent = nullptr);
+
+signals:
+    void deviceNameRead(QString deviceName);
+    void deviceTypeRead(QString deviceType);
+    void outputMetersRead(QVector<quint8> values);
+    void inputMetersRead(QVector<quint8> values);
+    void outputCompressorMetersRead(QVector<quint8> values);
+    void mainFwVersionRead(QString fwVersion);
+    void dspFwVersionRead(QString dspVersion);
+    void presetFwVersionRead(QString presetVersion);
+    void deviceStatusRead(QString deviceStatus);
+    void deviceSecurityStatusRead(QString deviceSecurityStatus);
+
+public slots:
+    void readDeviceName();
+    void readDeviceType();
+    void readOutputsMeters();
+    void readOutputCompressorMeters();
+    void readInputsMeters();
+    void readMainFwVersion();
+    void readDspFwVersion();
+    void readPresetFwVersion();
+    void readDeviceStatus();
+    void readSecurityStatus(bool repostOnFail = false);
+
+private slots:
+    void onReadDeviceInfoNameCompleted();
+    void onReadDeviceInfoTypeCompleted();
+    void onReadInputMetersCompleted();
+    void onReadOutputMetersCompleted();
+    void onReadOutputCompressorMetersCompleted();
+    void onReadMainFwVersionCompleted();
+    void onReadDspFwVersionCompleted();
+    void onReadPresetFwVersionCompleted();
+    void onReadDeviceStatusCompleted();
+    void onReadSecurityStatusCompleted();
+
+private:
+    using TextSignal = void (ZrqController_DeviceInfo::*)(QString);
+    using MetersSignal = void (ZrqController_DeviceInfo::*)(QVector<quint8>);
+    using ReadSlot = void (ZrqController_DeviceInfo::*)();
+
+    // A text item: DATA_0 the selector, then Latin-1 text up to the first zero byte. An
+    // unusable reply flagged for it is read again through reread.
+    void parseText(quint8 selector, TextSignal signal, ReadSlot reread);
+    // A meters item: DATA_0 the selector, then one byte per meter, at least minLength bytes in
+    // all (exactly maxLength when given).
+    void parseMeters(quint8 selector, int minLength, int maxLength, MetersSignal signal);
+};

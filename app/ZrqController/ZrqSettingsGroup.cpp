@@ -1,0 +1,143 @@
+#include "ZrqSettingsGroup.h"
+
+#include "ZrqLogRedaction.h"
+#include "ZrqProtocolVocabulary.h"
+#include "ZrqRequestProcessor.h"
+
+namespace {
+
+QString describe(const ZrqMessageGeneric& message)
+{
+    return QStringLiteral("cmd %1, op %2, data %3")
+        .arg(message.commandType(), 2, 16, QLatin1Char('0'))
+        .arg(message.operationCode(), 2, 16, QLatin1Char('0'))
+        .arg(redactedDataHex(message.operationCode(), message.data()));
+}
+
+} // namespace
+
+ZrqSettingsGroup::ZrqSettingsGroup(
+    ZrqRequestProcessor* processor, const QString& module, QObject* parent)
+    : QObject(parent), m_processor(processor), m_log(module)
+{
+    m_log.addDestination();
+}
+
+bool ZrqSettingsGroup::canPost() const
+{
+    return m_processor && m_processor->isZrqConnected();
+}
+
+ZrqRequest* ZrqSettingsGroup::newRequest(const ZrqMessageGeneric& message, int flags)
+{
+    auto* request = new ZrqRequest((flags & ReadFlag_Detached) ? nullptr : this);
+    request->setRequest(message);
+    request->setRepostOnFail(flags & ReadFlag_RepostOnFail);
+    return request;
+}
+
+void ZrqSettingsGroup::postWrite(const ZrqMessageGeneric& message, int maxRetry)
+{
+    if (!canPost())
+        return;
+    auto* request = new ZrqRequest(this);
+    request->setMaxRetry(maxRetry);
+    connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
+    request->setRequest(message);
+    post(request, kWritePriority);
+}
+
+void ZrqSettingsGroup::post(ZrqRequest* request, int priority)
+{
+    const bool posted = priority < 0 ? m_processor->postRequest(request)
+                                     : m_processor->postRequest(request, uchar(priority));
+    if (!posted) {
+        ZRQ_LINK_LOG(m_log, Warning,
+            QStringLiteral("Request refused: %1").arg(describe(request->request())));
+        request->deleteLater();
+        return;
+    }
+    // A merged request never completes: the like request already queued stands for it.
+    if (request->status() == ZrqRequest::enStatus_Merged) {
+        ZRQ_LINK_LOG(
+            m_log, Trace, QStringLiteral("Request merged: %1").arg(describe(request->request())));
+        request->deleteLater();
+    }
+}
+
+bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function) const
+{
+    if (channel >= 0 && channel < count)
+        return true;
+    ZRQ_LINK_LOG_AT(m_log, QLogger::Warning,
+        QStringLiteral("Channel %1 out of range, nothing sent").arg(channel), function);
+    return false;
+}
+
+ZrqSettingsGroup::Reply::Reply(QObject* sender, const ZrqLinkLog& log)
+    : m_request(qobject_cast<ZrqRequest*>(sender)), m_log(log)
+{
+    if (!m_request)
+        return;
+    m_repostOnFail = m_request->repostOnFail();
+    m_completed = m_request->status() == ZrqRequest::enStatus_Completed;
+    if (m_completed) {
+        m_message = m_request->reply();
+        m_data = m_message.data();
+    }
+}
+
+ZrqSettingsGroup::Reply::~Reply()
+{
+    if (m_request)
+        m_request->deleteLater();
+}
+
+bool ZrqSettingsGroup::Reply::accepts(
+    quint8 operationCode, int minLength, int maxLength, quint8 selector, quint8 selectorMask) const
+{
+    return check(false, operationCode, minLength, maxLength, selector, selectorMask);
+}
+
+bool ZrqSettingsGroup::Reply::acceptsWriteReply(
+    quint8 operationCode, int minLength, int maxLength, quint8 selector) const
+{
+    return check(true, operationCode, minLength, maxLength, selector, 0xFF);
+}
+
+bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minLength,
+    int maxLength, quint8 selector, quint8 selectorMask) const
+{
+    if (!m_completed) {
+        if (m_request) {
+            ZRQ_LINK_LOG(m_log, Debug,
+                QStringLiteral("%1 failed with status %2: %3")
+                    .arg(QLatin1String(toWrite ? "Write" : "Read"))
+                    .arg(m_request->status())
+                    .arg(describe(m_request->request())));
+        }
+        return false;
+    }
+    const char* reason = nullptr;
+    const int length = m_data.byteLen();
+    if (m_message.hasError())
+        reason = "Nack";
+    else if (((m_message.commandType() & 0x0F) != kZrqCommandRead) != toWrite)
+        reason = toWrite ? "not the reply to a write" : "not the reply to a read";
+    else if (m_message.operationCode() != operationCode)
+        reason = "other operation";
+    else if (length < qMax(minLength, 1) || length > maxLength)
+        reason = "data length";
+    else if ((m_data.at(0) & selectorMask) != selector)
+        reason = "other selector";
+    if (!reason)
+        return true;
+    logRefused(reason);
+    return false;
+}
+
+void ZrqSettingsGroup::Reply::logRefused(const char* reason) const
+{
+    ZRQ_LINK_LOG(m_log, Debug,
+        QStringLiteral("Reply refused (%1): %2").arg(QLatin1String(reason), describe(m_message)));
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "QRawData.h"
+#include "ZrqLinkLog.h"
+#include "ZrqMessageGeneric.h"
+#include "ZrqRequest.h"
+
+#include <QObject>
+
+#include <limits>
+
+class ZrqRequestProcessor;
+
+// Base of the device controller's settings groups: the request pattern they all share. A read
+// posts one request whose completed() reaches a parser slot of the group; a write posts one
+// request that releases itself once completed. Requests refused or merged by the processor are
+// released at once. Lives on the GUI thread; the processor is not owned and must be stopped
+// before the group is destroyed, since it keeps pointers to queued requests.
+class ZrqSettingsGroup : public QObject
+{
+    Q_OBJECT
+
+public:
+    ZrqRequestProcessor* processor() const { return m_processor; }
+
+protected:
+    static constexpr uchar kReadPriority = 0;
+    static constexpr uchar kWritePriority = 2;
+    static constexpr int kAnyLength = std::numeric_limits<int>::max();
+
+    enum ReadFlag {
+        ReadFlag_None = 0x0,
+        // The parser reads the item again when the reply is unusable.
+        ReadFlag_RepostOnFail = 0x1,
+        // No parent, posted at the request's own priority; only its parser releases it.
+        ReadFlag_Detached = 0x2,
+    };
+
+    // The read that sent completed(), seen by its parser. The request is released with
+    // deleteLater when this goes, whatever the parser made of it.
+    class Reply
+    {
+    public:
+        Reply(QObject* sender, const ZrqLinkLog& log);
+        ~Reply();
+        Reply(const Reply&) = delete;
+        Reply& operator=(const Reply&) = delete;
+
+        bool isCompleted() const { return m_completed; }
+        bool repostOnFail() const { return m_repostOnFail; }
+        const ZrqMessageGeneric& message() const { return m_message; }
+        const QRawData& data() const { return m_data; }
+
+        // The test every parser makes unless it has its own: completed, no Nack, the reply to a
+        // read, the operation, a data length within [minLength, maxLength] and DATA_0 equal to
+        // selector once masked. Logs the reason of a refusal.
+        bool accepts(quint8 operationCode, int minLength, int maxLength, quint8 selector,
+            quint8 selectorMask = 0xFF) const;
+        // The same test for the reply to a write (low four bits of the command type not 0).
+        bool acceptsWriteReply(
+            quint8 operationCode, int minLength, int maxLength, quint8 selector) const;
+        // Logs a reply the parser refused after its own test.
+        void logRefused(const char* reason) const;
+
+    private:
+        bool check(bool toWrite, quint8 operationCode, int minLength, int maxLength,
+            quint8 selector, quint8 selectorMask) const;
+
+        ZrqRequest* m_request = nullptr;
+        const ZrqLinkLog& m_log;
+        bool m_completed = false;
+        bool m_repostOnFail = false;
+        ZrqMessageGeneric m_message;
+        QRawData m_data;
+    };
+
+    ZrqSettingsGroup(ZrqRequestProcessor* processor, const QString& module, QObject* parent);
+
+    const ZrqLinkLog& log() const { return m_log; }
+
+    // False, silently, without a processor or while no device is connected.
+    bool canPost() const;
+
+    // Posts a read of the message whose completion runs parser on this group's thread.
+    template<typename Group>
+    void postRead(
+        const ZrqMessageGeneric& message, void (Group::*parser)(), int flags = ReadFlag_None)
+    {
+        if (!canPost())
+            return;
+        ZrqRequest* request = newRequest(message, flags);
+        // Automatic: the request completes on the processor's thread, the parser runs queued
+        // here with the request as sender().
+        connect(request, &ZrqRequest::completed, static_cast<Group*>(this), parser);
+        post(request, (flags & ReadFlag_Detached) ? -1 : kReadPriority);
+    }
+
+    // Posts a write of the message; its reply is not inspected. maxRetry: the processor's
+    // re-posts after a reply time-out.
+    void postWrite(const ZrqMessageGeneric& message, int maxRetry = 0);
+
+    // Must be called within a parser slot.
+    Reply takeReply() const { return Reply(sender(), m_log); }
+
+    // Logs and returns false for a channel outside [0, count): the request builders do not check
+    // channels, and one out of range would address another item.
+    bool checkChannel(int channel, int count, const char* function) const;
+
+private:
+    ZrqRequest* newRequest(const ZrqMessageGeneric& message, int flags);
+    // priority -1: the request's own.
+    void post(ZrqRequest* request, int priority);
+
+    ZrqRequestProcessor* const m_processor;
+    const ZrqLinkLog m_log;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ZrqLinkLog.h"
+
+#include <QState>
+#include <QStateMachine>
+#include <QString>
+#include <QTimer>
+
+class ZrqController;
+class ZrqModel;
+
+// The application's road from start-up to polling: waits for the firmware image, enables device
+// detection, identifies the device, waits for its main mode, checks its lock state, speaker
+// preset and firmware versions, and polls. Publishes a short text per state, which the views
+// compare. Lives on the GUI thread; the device-side manager starts it.
+class ZrqStateMachine : public QStateMachine
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPollingIntervalMs = 250;
+    static constexpr int kDeviceStatusIntervalMs = 1000;
+    static constexpr int kMainModeTimeoutMs = 30000;
+
+    ZrqStateMachine(ZrqController* controller, ZrqModel* model, QObject* parent = nullptr);
+    ~ZrqStateMachine() override;
+
+    // The text last published; empty until the loading state is left.
+    QString stateText() const { return m_state; }
+
+    // Tests only: the product waits kMainModeTimeoutMs.
+    void setMainModeTimeout(int ms) { m_mainModeTimer.setInterval(ms); }
+
+signals:
+    void stateChanged(QString state);
+    void applicationLoaded();
+    void pollingTimeout();
+    void waitForMainTimeout();
+    void deviceInfoRead();
+
+private slots:
+    void onApplicationLoaded();
+    void onWaitingZrqEntered();
+    void onCheckDeviceStatusEntered();
+    void onFatalErrorEntered();
+    void onReadLockStatusEntered();
+    void onReadCurrentPresetEntered();
+    void onReadIdInfosEntered();
+    void onCheckMainVersionEntered();
+    void onRequireMainFirmwareEntered();
+    void onUploadingMainFirmwareEntered();
+    void onCheckDspVersionEntered();
+    void onCheckPresetVersionEntered();
+    void onUploadingPresetEntered();
+    void onPollingEntered();
+    void onFailedEntered();
+    void onLockOnBootEntered();
+    void verifyDeviceInfo();
+
+private:
+    QState* addState(const char* name);
+    void buildStates();
+    void setState(const QString& state);
+    void stopDeviceTimers();
+
+    QString m_state;
+    ZrqController* const m_controller;
+    ZrqModel* const m_model;
+    QTimer m_pollingTimer;
+    QTimer m_deviceStatusTimer;
+    QTimer m_mainModeTimer;
+    const ZrqLinkLog m_log {QStringLiteral("ZrqStateMachine")};
+};

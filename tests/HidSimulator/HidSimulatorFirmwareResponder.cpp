@@ -1,0 +1,272 @@
+#include "HidSimulatorFirmwareResponder.h"
+
+#include "HidSimulator.h"
+#include "HidSimulatorFrameCodec.h"
+
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+
+constexpr quint8 kWriteBit = 0x01;
+constexpr quint8 kAckRead = 0x80;
+constexpr quint8 kSelectorMainStatus = 0x00;
+constexpr quint8 kSelectorMainBlock = 0x01;
+constexpr quint8 kSelectorDspStatus = 0x02;
+constexpr quint8 kSelectorDspBlock = 0x03;
+constexpr quint8 kFirstEndStatus = 0x80;
+
+bool isWrite(const HidSimulatorFrame& frame)
+{
+    return (frame.commandType & kWriteBit) != 0;
+}
+
+// The short acknowledgement: start byte, a count of 0, the Ack of a read and the checksum.
+QByteArray shortAck()
+{
+    QByteArray frame;
+    frame.append(char(HidSimulatorFrameCodec::kStartByte));
+    frame.append(2, '\0');
+    frame.append(char(kAckRead));
+    const quint16 check = HidSimulatorFrameCodec::checksum(frame);
+    frame.append(char(check >> 8));
+    frame.append(char(check & 0xFF));
+    return frame;
+}
+} // namespace
+
+bool HidSimulatorFirmwareResponder::handles(const HidSimulatorFrame& frame)
+{
+    switch (frame.operationCode) {
+    case kOpDeviceFirmware:
+    case kOpNullCommand:
+        return true;
+    case kOpDeviceInfo:
+        return !isWrite(frame) && frame.selector() == kDeviceStatusItem;
+    default:
+        return false;
+    }
+}
+
+QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame& request)
+{
+    Action action = Action::None;
+    QList<QByteArray> replies;
+    Reboot reboot = Reboot::Ignored;
+    int delayMs = 0;
+    {
+        Lock lock(m_mutex);
+        replies = respondLocked(request, action);
+        reboot = m_reboot;
+        delayMs = m_rebootDelayMs;
+    }
+    // The simulator's own lock is taken outside this one.
+    if (action == Action::Unplug || (action == Action::Reboot && reboot != Reboot::Ignored)) {
+        HidSimulator::unplug(request.path);
+    }
+    if (action == Action::Reboot && reboot == Reboot::ReturnsAfterDelay) {
+        HidSimulator::replugAfter(delayMs, request.path);
+    }
+    return replies;
+}
+
+QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
+    const HidSimulatorFrame& request, Action& action)
+{
+    if (!handles(request)) {
+        return {};
+    }
+    switch (request.operationCode) {
+    case kOpNullCommand:
+        if (isWrite(request)) {
+            ++m_rebootCount;
+            if (m_reboot != Reboot::Ignored) {
+                m_mode = m_modeAfterReboot;
+                action = Action::Reboot;
+            }
+            return {};
+        }
+        if (m_bootLockRefused) {
+            return {nackFor(request)};
+        }
+        m_mode = Mode::Boot;
+        return {shortAck()};
+    case kOpDeviceInfo: {
+        if (m_silentDeviceStatus != 0) {
+            if (m_silentDeviceStatus > 0) {
+                --m_silentDeviceStatus;
+            }
+            return {};
+        }
+        QByteArray data(1, char(kDeviceStatusItem));
+        data.append(m_mode == Mode::Boot ? QByteArray("boot mode") : QByteArray("main mode"));
+        return {ackFor(request, data)};
+    }
+    default:
+        return firmwareLocked(request, action);
+    }
+}
+
+QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
+    const HidSimulatorFrame& request, Action& action)
+{
+    const int selector = request.selector();
+    if (selector < kSelectorMainStatus || selector > kSelectorDspBlock) {
+        return {nackFor(request)};
+    }
+    TargetState& target = state(selector < kSelectorDspStatus ? Target::Main : Target::Dsp);
+    const bool isStatus = selector == kSelectorMainStatus || selector == kSelectorDspStatus;
+
+    if (isStatus && !isWrite(request)) {
+        QByteArray data(1, char(selector));
+        if (!m_shortStatusReply) {
+            data.append(char(target.status));
+        }
+        return {ackFor(request, data)};
+    }
+    if (isStatus) {
+        if (request.data.size() < 2) {
+            return {nackFor(request)};
+        }
+        const quint8 status = quint8(request.data.at(1));
+        target.statusWrites.append(status);
+        if (status >= kFirstEndStatus) {
+            target.end.written = true;
+            target.end.status = status;
+            const QByteArray rest = request.data.mid(2);
+            target.end.value
+                = rest.size() >= 2 ? quint16((quint8(rest.at(0)) << 8) | quint8(rest.at(1))) : 0;
+            target.end.checksum = rest.mid(2);
+            target.status = 0;
+            // Taken without a reply: the device gets on with flashing.
+            return {};
+        }
+        if (target.status != 0) {
+            return {nackFor(request)};
+        }
+        target.status = status;
+        target.blocks.clear();
+        return {ackFor(request, request.data)};
+    }
+
+    if (request.data.size() < 2) {
+        return {nackFor(request)};
+    }
+    const int id = quint8(request.data.at(1));
+    if (!isWrite(request)) {
+        if (!target.blocks.contains(id)) {
+            return {nackFor(request)};
+        }
+        QByteArray payload = target.blocks.value(id);
+        if (m_corruptBlockReads > 0 && !payload.isEmpty()) {
+            --m_corruptBlockReads;
+            payload[0] = char(~payload.at(0));
+        }
+        return {ackFor(request, request.data.left(2) + payload)};
+    }
+    if (target.status == 0) {
+        return {nackFor(request)};
+    }
+    target.blocks.insert(id, request.data.mid(2));
+    if (id == m_unplugAfterBlock) {
+        action = Action::Unplug;
+        return {};
+    }
+    return {ackFor(request, request.data.left(2))};
+}
+
+HidSimulatorFirmwareResponder::TargetState& HidSimulatorFirmwareResponder::state(Target target)
+{
+    return target == Target::Main ? m_main : m_dsp;
+}
+
+const HidSimulatorFirmwareResponder::TargetState& HidSimulatorFirmwareResponder::state(
+    Target target) const
+{
+    return target == Target::Main ? m_main : m_dsp;
+}
+
+void HidSimulatorFirmwareResponder::setStatus(Target target, quint8 status)
+{
+    Lock lock(m_mutex);
+    state(target).status = status;
+}
+
+quint8 HidSimulatorFirmwareResponder::status(Target target) const
+{
+    Lock lock(m_mutex);
+    return state(target).status;
+}
+
+QMap<int, QByteArray> HidSimulatorFirmwareResponder::blocks(Target target) const
+{
+    Lock lock(m_mutex);
+    return state(target).blocks;
+}
+
+HidSimulatorFirmwareResponder::EndStatus HidSimulatorFirmwareResponder::endStatus(
+    Target target) const
+{
+    Lock lock(m_mutex);
+    return state(target).end;
+}
+
+QList<quint8> HidSimulatorFirmwareResponder::statusWrites(Target target) const
+{
+    Lock lock(m_mutex);
+    return state(target).statusWrites;
+}
+
+void HidSimulatorFirmwareResponder::setMode(Mode mode)
+{
+    Lock lock(m_mutex);
+    m_mode = mode;
+}
+
+HidSimulatorFirmwareResponder::Mode HidSimulatorFirmwareResponder::mode() const
+{
+    Lock lock(m_mutex);
+    return m_mode;
+}
+
+int HidSimulatorFirmwareResponder::rebootCount() const
+{
+    Lock lock(m_mutex);
+    return m_rebootCount;
+}
+
+void HidSimulatorFirmwareResponder::setShortStatusReply(bool on)
+{
+    Lock lock(m_mutex);
+    m_shortStatusReply = on;
+}
+
+void HidSimulatorFirmwareResponder::setSilentDeviceStatus(int count)
+{
+    Lock lock(m_mutex);
+    m_silentDeviceStatus = count;
+}
+
+void HidSimulatorFirmwareResponder::setBootLockRefused(bool refused)
+{
+    Lock lock(m_mutex);
+    m_bootLockRefused = refused;
+}
+
+void HidSimulatorFirmwareResponder::setReboot(Reboot behaviour, int delayMs, Mode modeAfterReboot)
+{
+    Lock lock(m_mutex);
+    m_reboot = behaviour;
+    m_rebootDelayMs = delayMs;
+    m_modeAfterReboot = modeAfterReboot;
+}
+
+void HidSimulatorFirmwareResponder::setUnplugAfterBlock(int blockId)
+{
+    Lock lock(m_mutex);
+    m_unplugAfterBlock = blockId;
+}
+
+void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)
+{
+    Lock lock(m_mutex);
+    m_corruptBlockReads = count;
+}

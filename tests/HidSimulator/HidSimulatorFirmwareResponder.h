@@ -1,0 +1,115 @@
+#pragma once
+
+#include "HidSimulatorResponder.h"
+#include "hidsimulator_global.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <mutex>
+
+// The device's firmware side: the Device Firmware exchanges of the main and DSP targets, the
+// boot lock and reboot (Null Command read and write) and the device status (Device Info item
+// 0x04). Any other frame gets no answer (an empty list), so a responder for the rest of the
+// device may forward the frames that handles() accepts. Its state may be read and set from any
+// thread.
+class HIDSIMULATOR_EXPORT HidSimulatorFirmwareResponder : public HidSimulatorResponder
+{
+public:
+    // Status selectors 0x00 and 0x02, block selectors 0x01 and 0x03.
+    enum class Target { Main, Dsp };
+    // What the device status reports: "boot mode" or "main mode".
+    enum class Mode { Boot, Main };
+    enum class Reboot {
+        // Unplugged at once, plugged in again after the reboot delay in the mode after reboot.
+        ReturnsAfterDelay,
+        // The request is taken and nothing happens.
+        Ignored,
+        // Unplugged for good.
+        NeverReturns,
+    };
+
+    // What the last end status written to a target carried.
+    struct EndStatus
+    {
+        bool written = false;
+        quint8 status = 0;
+        quint16 value = 0;
+        QByteArray checksum;
+    };
+
+    static constexpr quint8 kOpNullCommand = 0x00;
+    static constexpr quint8 kOpDeviceInfo = 0x01;
+    static constexpr quint8 kOpDeviceFirmware = 0x02;
+    static constexpr quint8 kDeviceStatusItem = 0x04;
+    static constexpr int kDefaultRebootDelayMs = 300;
+
+    // Device Firmware frames, Null Command frames and Device Info reads of item 0x04.
+    static bool handles(const HidSimulatorFrame& frame);
+
+    QList<QByteArray> respond(const HidSimulatorFrame& request) override;
+
+    // Device state. A status read answers [selector, status]. A start status (below 0x80)
+    // written to an idle target (status 0) makes it busy with that status and forgets its
+    // blocks; written to a busy one it is refused with a Nack. An end status (0x80 and above)
+    // records its value and checksum bytes and makes the target idle. Blocks are taken only
+    // while the target is busy and are kept by their id byte; a block read answers
+    // [selector, id, payload], a Nack for a block never written.
+    void setStatus(Target target, quint8 status);
+    quint8 status(Target target) const;
+    QMap<int, QByteArray> blocks(Target target) const;
+    EndStatus endStatus(Target target) const;
+    // Every status written to the target, refused ones included, oldest first.
+    QList<quint8> statusWrites(Target target) const;
+    void setMode(Mode mode);
+    Mode mode() const;
+    int rebootCount() const;
+
+    // Options.
+    // The status read answers [selector] alone.
+    void setShortStatusReply(bool on);
+    // The next `count` device status reads get no answer (-1: every one).
+    void setSilentDeviceStatus(int count);
+    // The boot lock is refused with a Nack instead of the 6-byte acknowledgement.
+    void setBootLockRefused(bool refused);
+    void setReboot(
+        Reboot behaviour, int delayMs = kDefaultRebootDelayMs, Mode modeAfterReboot = Mode::Boot);
+    // The block write with that id byte is stored, not answered, and the device is unplugged
+    // for good (-1: never).
+    void setUnplugAfterBlock(int blockId);
+    // The next `count` block reads answer a payload whose first byte is inverted.
+    void setCorruptBlockReads(int count);
+
+private:
+    struct TargetState
+    {
+        quint8 status = 0;
+        QMap<int, QByteArray> blocks;
+        EndStatus end;
+        QList<quint8> statusWrites;
+    };
+
+    // What respond does once the lock is released.
+    enum class Action { None, Unplug, Reboot };
+
+    QList<QByteArray> respondLocked(const HidSimulatorFrame& request, Action& action);
+    QList<QByteArray> firmwareLocked(const HidSimulatorFrame& request, Action& action);
+    TargetState& state(Target target);
+    const TargetState& state(Target target) const;
+
+    mutable std::mutex m_mutex;
+    TargetState m_main;
+    TargetState m_dsp;
+    Mode m_mode = Mode::Main;
+    int m_rebootCount = 0;
+    bool m_shortStatusReply = false;
+    int m_silentDeviceStatus = 0;
+    bool m_bootLockRefused = false;
+    Reboot m_reboot = Reboot::ReturnsAfterDelay;
+    int m_rebootDelayMs = kDefaultRebootDelayMs;
+    Mode m_modeAfterReboot = Mode::Boot;
+    int m_unplugAfterBlock = -1;
+    int m_corruptBlockReads = 0;
+};

@@ -1,0 +1,825 @@
+#include "FirmwareSignalLog.h"
+#include "FirmwareTestSupport.h"
+#include "HidSimulator.h"
+#include "HidSimulatorFirmwareResponder.h"
+#include "LinkFixture.h"
+#include "LinkTestBase.h"
+#include "LogCapture.h"
+#include "QuilTypes.h"
+#include "ZrqFirmwareConstants.h"
+#include "ZrqFirmwareUpdateController.h"
+#include "ZrqFirmwareWorker.h"
+
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace FirmwareTestSupport;
+using Fw = HidSimulatorFirmwareResponder;
+
+namespace {
+
+// Upload steps of the small image: main 13 blocks + 2000 ms / 250 ms, DSP 2 + 1, main preset
+// AB1 2 + 1, sub preset YY0 1 + 1.
+constexpr int kMainSteps = 21;
+constexpr int kDspSteps = 3;
+constexpr int kMainPresetSteps = 3;
+constexpr int kSubPresetSteps = 2;
+
+// A stopped upload must end within a step and one exchange with its retries, far below the
+// waits it interrupts.
+constexpr int kPromptMs = 2500;
+
+QMap<int, QByteArray> blocksOf(const Builder::Section& section)
+{
+    QMap<int, QByteArray> blocks;
+    for (const Builder::Block& block : section.blocks)
+        blocks.insert(int(block.id & 0xFF), block.payload);
+    return blocks;
+}
+
+// The small image's sections, kept to compare what the device received.
+struct Sections
+{
+    Builder::Section main;
+    Builder::Section dsp;
+    Builder::Section mainPreset;
+    Builder::Section subPreset;
+
+    Sections(Builder& builder, quint32 mainBlocks = 13)
+        : main(builder.section("OZRQ", mainBlocks, 16, "2.11", 8192)),
+          dsp(builder.section("ODSP", 2, 16, "2.12")),
+          mainPreset(builder.preset("AB1", "PASS", 2, 140, "2.11")),
+          subPreset(builder.preset("YY0", "SUB ", 1, 139, "2x11"))
+    {
+    }
+
+    QByteArray bytes(bool withSub = true) const
+    {
+        QByteArray image = Builder::frame(main) + Builder::frame(dsp) + Builder::frame(mainPreset);
+        return withSub ? image + Builder::frame(subPreset) : image;
+    }
+};
+
+// The controller on the simulated link, made before the processor starts and destroyed before
+// the link, as the device controller does.
+struct Rig
+{
+    Rig();
+    void recordSignals();
+
+    ~Rig() { controller.reset(); }
+
+    // Starts the link, waits for the built-in image, then loads the image at path, if any.
+    bool start(const QString& path = QString())
+    {
+        // Idle as this thread has heard it, so that no earlier signal is still under way.
+        const QString idle = QStringLiteral("state:Idle");
+        if (!link.connectDevice() || !log.waitFor(idle))
+            return false;
+        if (path.isEmpty())
+            return true;
+        controller->reload(path);
+        return log.waitFor(QStringLiteral("fwLoaded"), 2) && log.waitFor(idle, 2);
+    }
+
+    bool waitIdle(int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor(
+            [this] { return controller->state() == QLatin1String("Idle"); }, timeoutMs);
+    }
+
+    // Entries after the last clear, from the worker's state or the controller.
+    QStringList states() const { return log.only(QStringLiteral("state:")); }
+    QStringList debugTexts() const { return log.only(QStringLiteral("debug:")); }
+    QStringList displayTexts() const { return log.only(QStringLiteral("display:")); }
+    // Signals and states, without the texts.
+    QStringList events() const
+    {
+        QStringList found;
+        for (const QString& entry : log.entries) {
+            if (!entry.startsWith(QLatin1String("debug:"))
+                && !entry.startsWith(QLatin1String("display:")))
+                found << entry;
+        }
+        return found;
+    }
+    QStringList uploadSignals() const
+    {
+        QStringList found;
+        for (const QString& entry : log.entries) {
+            if (entry.endsWith(QLatin1String("Started"))
+                || entry.endsWith(QLatin1String("Completed")) || entry == QLatin1String("failed"))
+                found << entry;
+        }
+        return found;
+    }
+
+    LinkFixture link;
+    std::shared_ptr<Fw> fw;
+    std::unique_ptr<ZrqFirmwareUpdateController> controller;
+    FirmwareSignalLog log;
+};
+
+} // namespace
+
+class tst_ZrqFirmwareUpdateController : public LinkTestBase
+{
+    Q_OBJECT
+
+public:
+    static ZrqFirmwareWorker* workerOf(const ZrqFirmwareUpdateController* controller)
+    {
+        return controller->m_worker;
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void beforeTheProcessorStarts();
+    void startsAfterTheProcessorAndLoadsTheImage();
+    void failedLoads_data();
+    void failedLoads();
+    void progressAndTimeToEnd_data();
+    void progressAndTimeToEnd();
+    void propertiesFromQml();
+
+    void uploadsThroughReboot_data();
+    void uploadsThroughReboot();
+    void rebootTimeouts_data();
+    void rebootTimeouts();
+    void disconnectionTimeoutIsFiveSeconds();
+    void uploadsWithoutReboot_data();
+    void uploadsWithoutReboot();
+    void failedChainLeavesItsSubPresetForTheNextUpload();
+    void busyTextsOfEveryStartSlot();
+    void presetFallbacks_data();
+    void presetFallbacks();
+
+    void destroyedDuringTheMainWait();
+    void destroyedDuringASilentStatusPoll();
+    void processorStoppedFirstMidUpload();
+
+private:
+    static ZrqFirmwareWorker* workerOf(Rig& rig) { return workerOf(rig.controller.get()); }
+    static int totalSteps(Rig& rig) { return rig.controller->m_totalSteps; }
+    static int doneSteps(Rig& rig) { return rig.controller->m_doneSteps; }
+    QString write(const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+Rig::Rig() : fw(std::make_shared<Fw>())
+{
+    HidSimulator::setResponder(fw);
+    controller = std::make_unique<ZrqFirmwareUpdateController>(link.processor);
+    recordSignals();
+}
+
+void Rig::recordSignals()
+{
+    log.recordStates(tst_ZrqFirmwareUpdateController::workerOf(controller.get()));
+    log.record(link.processor, &ZrqRequestProcessor::started, QStringLiteral("processor"));
+    const ZrqFirmwareUpdateController* c = controller.get();
+    using C = ZrqFirmwareUpdateController;
+    log.record(c, &C::fwLoaded, QStringLiteral("fwLoaded"));
+    log.record(c, &C::failed, QStringLiteral("failed"));
+    log.record(c, &C::mainFwUploadStarted, QStringLiteral("mainStarted"));
+    log.record(c, &C::dspFwUploadStarted, QStringLiteral("dspStarted"));
+    log.record(c, &C::presetUploadStarted, QStringLiteral("presetStarted"));
+    log.record(c, &C::mainFwUploadCompleted, QStringLiteral("mainCompleted"));
+    log.record(c, &C::dspFwUploadCompleted, QStringLiteral("dspCompleted"));
+    log.record(c, &C::presetUploadCompleted, QStringLiteral("presetCompleted"));
+    QObject::connect(c, &C::debugMessageChanged, &log,
+        [this] { log.entries << QStringLiteral("debug:") + controller->debugMessage(); });
+    QObject::connect(c, &C::displayMessageChanged, &log,
+        [this] { log.entries << QStringLiteral("display:") + controller->displayMessage(); });
+}
+
+void tst_ZrqFirmwareUpdateController::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QuilTypes::registerTypes();
+    LogCapture::install();
+}
+
+void tst_ZrqFirmwareUpdateController::init()
+{
+    LinkTestBase::init();
+    // Closing the link waits for the listener's blocked read; keep that short.
+    HidSimulator::setReadTimeoutCap(20);
+    QVERIFY(LogCapture::sync());
+    LogCapture::clear();
+}
+
+void tst_ZrqFirmwareUpdateController::cleanupTestCase()
+{
+    LogCapture::uninstall();
+}
+
+QString tst_ZrqFirmwareUpdateController::write(const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("controller%1.rvf").arg(++m_files));
+    if (!writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_ZrqFirmwareUpdateController::beforeTheProcessorStarts()
+{
+    Rig rig;
+    QCoreApplication::processEvents();
+    QVERIFY(!rig.controller->m_thread.isRunning());
+    QCOMPARE(rig.controller->state(), QStringLiteral("Idle"));
+    QCOMPARE(rig.controller->debugMessage(), QStringLiteral("Press start to begin"));
+    QCOMPARE(rig.controller->displayMessage(), QString());
+    QCOMPARE(rig.controller->progress(), 0.0);
+    QCOMPARE(rig.controller->timeToEnd(), 0);
+    QCOMPARE(rig.controller->mainFwVersion(), QString());
+    QCOMPARE(rig.controller->mainPresetId(0), QString());
+    QVERIFY(rig.log.entries.isEmpty());
+    QVERIFY(LogCapture::sync());
+    QCOMPARE(LogCapture::count(QStringLiteral("Initialized"), QStringLiteral("[Trace]")), 1);
+    // Destroyed without its thread ever running: the worker goes too (the leak check sees it).
+}
+
+void tst_ZrqFirmwareUpdateController::startsAfterTheProcessorAndLoadsTheImage()
+{
+    Rig rig;
+    QSignalSpy stateChanged(rig.controller.get(), &ZrqFirmwareUpdateController::stateChanged);
+    QVERIFY(rig.start());
+
+    QCOMPARE(rig.events(), QStringList({"processor", "state:Parsing", "fwLoaded", "state:Idle"}));
+    QCOMPARE(stateChanged.count(), 2);
+    QCOMPARE(rig.controller->mainFwVersion(), QStringLiteral("2.11"));
+    QCOMPARE(rig.controller->dspFwVersion(), QStringLiteral("2.11"));
+    const int presets
+        = workerOf(rig)->mainPresetIds().size() + workerOf(rig)->subPresetIds().size();
+    QVERIFY(presets > 0);
+    QCOMPARE(rig.debugTexts(),
+        QStringList({"debug:Parsing file",
+            QStringLiteral("debug:Fw version 2.11 loaded, %1 presets available").arg(presets)}));
+    QCOMPARE(rig.controller->mainPresetId(0), workerOf(rig)->mainPresetIds().first());
+    QCOMPARE(rig.controller->mainPresetId(-1), QString());
+    QCOMPARE(rig.controller->subPresetId(workerOf(rig)->subPresetIds().size()), QString());
+    // The built-in image's step counts.
+    QCOMPARE(workerOf(rig)->mainUploadSteps(), 141);
+    QCOMPARE(workerOf(rig)->dspUploadSteps(), 73);
+
+    QVERIFY(LogCapture::sync());
+    QCOMPARE(
+        LogCapture::count(QStringLiteral("Firmware SM: Idle -> Parsing"), QStringLiteral("[Info]")),
+        1);
+    QCOMPARE(
+        LogCapture::count(QStringLiteral("Firmware SM: Parsing -> Idle"), QStringLiteral("[Info]")),
+        1);
+}
+
+void tst_ZrqFirmwareUpdateController::failedLoads_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("debugMessage");
+
+    QTest::newRow("missing file") << QByteArray() << "Failed, File Not Found";
+    Builder builder;
+    QTest::newRow("no DSP section")
+        << Builder::frame(builder.section("OZRQ", 1, 8)) << "Failed, Bad File";
+}
+
+void tst_ZrqFirmwareUpdateController::failedLoads()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, debugMessage);
+
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.log.entries.clear();
+    rig.controller->reload(
+        image.isEmpty() ? m_dir.filePath(QStringLiteral("missing.rvf")) : write(image));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+
+    QCOMPARE(rig.events(), QStringList({"state:Parsing", "failed", "state:Failed", "state:Idle"}));
+    QCOMPARE(rig.debugTexts(), QStringList({"debug:Parsing file", "debug:" + debugMessage}));
+    QCOMPARE(rig.controller->debugMessage(), debugMessage);
+}
+
+void tst_ZrqFirmwareUpdateController::progressAndTimeToEnd_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<int>("timeToEnd");
+
+    QTest::newRow("nothing to do") << 0 << 0 << qint64(5000) << 0.0 << 0;
+    QTest::newRow("steps without a count") << 0 << 4 << qint64(5000) << 0.0 << 0;
+    QTest::newRow("nothing done") << 141 << 0 << qint64(5000) << 0.0 << 0;
+    QTest::newRow("20 of 141 in 10 s") << 141 << 20 << qint64(10000) << 20.0 / 141 << 60;
+    // (7 x (1000 / 3 = 333)) / 1000: the per-step time is truncated first.
+    QTest::newRow("divisions truncate") << 10 << 3 << qint64(1000) << 0.3 << 2;
+    QTest::newRow("under a second left") << 3 << 2 << qint64(1999) << 2.0 / 3 << 0;
+    QTest::newRow("all done") << 29 << 29 << qint64(9000) << 1.0 << 0;
+    QTest::newRow("more done than counted") << 3 << 5 << qint64(9000) << 1.0 << 0;
+    QTest::newRow("a long upload") << 100000 << 1 << qint64(3600000) << 0.00001 << 359996400;
+}
+
+void tst_ZrqFirmwareUpdateController::progressAndTimeToEnd()
+{
+    QFETCH(int, total);
+    QFETCH(int, done);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(double, progress);
+    QFETCH(int, timeToEnd);
+
+    QCOMPARE(ZrqFirmwareUpdateController::progressOf(total, done), progress);
+    QCOMPARE(ZrqFirmwareUpdateController::timeToEndOf(total, done, elapsedMs), timeToEnd);
+}
+
+void tst_ZrqFirmwareUpdateController::propertiesFromQml()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.controller->setDisplayMessage(QStringLiteral("shown"));
+
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(
+        QStringLiteral("firmwareUpdater"), rig.controller.get());
+    const auto evaluate = [&engine](const QString& text) {
+        QQmlExpression expression(engine.rootContext(), nullptr, text);
+        const QVariant value = expression.evaluate();
+        if (expression.hasError())
+            qWarning() << expression.error().toString();
+        return value;
+    };
+    QCOMPARE(evaluate("firmwareUpdater.state").toString(), QStringLiteral("Idle"));
+    QCOMPARE(evaluate("firmwareUpdater.progress").toDouble(), 0.0);
+    QCOMPARE(evaluate("firmwareUpdater.debugMessage").toString(),
+        QStringLiteral("Fw version 2.11 loaded, 2 presets available"));
+    QCOMPARE(evaluate("firmwareUpdater.displayMessage").toString(), QStringLiteral("shown"));
+    QCOMPARE(evaluate("firmwareUpdater.mainFwVersion").toString(), QStringLiteral("2.11"));
+    QCOMPARE(evaluate("firmwareUpdater.dspFwVersion").toString(), QStringLiteral("2.12"));
+    QCOMPARE(evaluate("firmwareUpdater.timeToEnd").toInt(), 0);
+    // A slot with a result, as the views call it.
+    QCOMPARE(evaluate("firmwareUpdater.startUploadSubPreset('QQ0')").toBool(), true);
+    QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted")));
+    QVERIFY(rig.waitIdle());
+}
+
+void tst_ZrqFirmwareUpdateController::uploadsThroughReboot_data()
+{
+    QTest::addColumn<bool>("chain");
+    QTest::addColumn<QString>("mainPresetId");
+    QTest::addColumn<QString>("subPresetId");
+
+    QTest::newRow("main firmware") << false << QString() << QString();
+    QTest::newRow("everything") << true << "AB1"
+                                << "YY0";
+    QTest::newRow("everything without presets") << true << QString() << QString();
+}
+
+void tst_ZrqFirmwareUpdateController::uploadsThroughReboot()
+{
+    QFETCH(bool, chain);
+    QFETCH(QString, mainPresetId);
+    QFETCH(QString, subPresetId);
+
+    Builder builder;
+    const Sections sections(builder);
+    Rig rig;
+    QVERIFY(rig.start(write(sections.bytes())));
+    // The device comes back in its boot loader after the reboot.
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    // Both time-outs run out while the main upload runs (its fixed wait alone takes 2 s from the
+    // boot lock on), and must change nothing.
+    workerOf(rig)->setDisconnectionTimeout(2000);
+    workerOf(rig)->setReconnectionTimeout(2000);
+    rig.log.entries.clear();
+    HidSimulator::clearReceivedFrames();
+
+    if (chain)
+        rig.controller->startUploadFirmware(mainPresetId, subPresetId);
+    else
+        rig.controller->startUploadMainFirmware();
+    const int total
+        = chain ? kMainSteps + kDspSteps + kMainPresetSteps + kSubPresetSteps : kMainSteps;
+    QCOMPARE(totalSteps(rig), total);
+    QCOMPARE(doneSteps(rig), 0);
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle"), 1, 30000));
+
+    QStringList states {
+        "state:Reboot", "state:WaitReconnection", "state:LockOnBoot", "state:UploadingMain"};
+    QStringList uploadSignals {"mainStarted", "mainCompleted"};
+    if (chain) {
+        states << "state:UploadingDsp"
+               << "state:UploadingPreset";
+        uploadSignals << "dspCompleted"
+                      << "presetCompleted";
+    }
+    states << "state:Idle";
+    QCOMPARE(rig.states(), states);
+    QCOMPARE(rig.uploadSignals(), uploadSignals);
+    QCOMPARE(rig.displayTexts().value(0),
+        chain ? QStringLiteral("display:Uploading firmware")
+              : QStringLiteral("display:Uploading main firmware"));
+    const QStringList debugTexts = rig.debugTexts();
+    QCOMPARE(debugTexts.mid(0, 4),
+        QStringList({"debug:Reboot", "debug:Wait reconnection", "debug:Locking on boot",
+            "debug:Uploading Main"}));
+    QCOMPARE(debugTexts.value(4), QStringLiteral("debug:1 block sent, %1 to send").arg(total - 1));
+    QVERIFY(QRegularExpression(QStringLiteral("^debug:Completed in \\d+ ms$"))
+                .match(debugTexts.last())
+                .hasMatch());
+
+    // Without presets their steps were counted but never done.
+    const bool presetsSent = !mainPresetId.isEmpty();
+    const int done = total - (chain && !presetsSent ? kMainPresetSteps + kSubPresetSteps : 0);
+    QCOMPARE(doneSteps(rig), done);
+    QCOMPARE(rig.controller->progress(), double(done) / total);
+    QCOMPARE(rig.controller->progress() == 1.0, !chain || presetsSent);
+
+    // On the device: one reboot, a boot lock after it, and the main firmware as in the image.
+    QCOMPARE(rig.fw->rebootCount(), 1);
+    const QList<HidSimulatorFrame> frames = HidSimulator::receivedFrames();
+    const auto firstOf = [&frames](const HidSimulatorFrameFilter& filter) {
+        for (int i = 0; i < frames.size(); ++i) {
+            if (filter.matches(frames.at(i)))
+                return i;
+        }
+        return -1;
+    };
+    const int rebootAt = firstOf(HidSimulatorFrameFilter::of(
+        HidSimulatorFrameFilter::Write, HidSimulatorFirmwareResponder::kOpNullCommand));
+    const int lockAt = firstOf(HidSimulatorFrameFilter::of(
+        HidSimulatorFrameFilter::Read, HidSimulatorFirmwareResponder::kOpNullCommand));
+    const int mainStatusAt = firstOf(HidSimulatorFrameFilter::of(
+        HidSimulatorFrameFilter::Read, HidSimulatorFirmwareResponder::kOpDeviceFirmware, 0x00));
+    QVERIFY(rebootAt >= 0);
+    QVERIFY(lockAt > rebootAt);
+    QVERIFY(mainStatusAt > lockAt);
+    QCOMPARE(rig.fw->blocks(Fw::Target::Main), blocksOf(sections.main));
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>({0x01, 0x81}));
+    const Fw::EndStatus mainEnd = rig.fw->endStatus(Fw::Target::Main);
+    QCOMPARE(int(mainEnd.value), 13 * 16);
+    QCOMPARE(mainEnd.checksum, sections.main.checksum);
+
+    QList<quint8> dspWrites;
+    if (chain)
+        dspWrites << 0x01 << 0x81;
+    if (chain && presetsSent)
+        dspWrites << 0x02 << 0x82 << 0x03 << 0x83;
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), dspWrites);
+    if (chain && presetsSent) {
+        // The sub preset went last.
+        QCOMPARE(rig.fw->blocks(Fw::Target::Dsp), blocksOf(sections.subPreset));
+        QCOMPARE(int(rig.fw->endStatus(Fw::Target::Dsp).value), 139);
+    }
+}
+
+void tst_ZrqFirmwareUpdateController::rebootTimeouts_data()
+{
+    QTest::addColumn<int>("reboot");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("debugMessage");
+
+    QTest::newRow("device never disconnects")
+        << int(Fw::Reboot::Ignored)
+        << QStringList {"state:Reboot", "state:TimeoutOnDisconnect", "failed", "state:Idle"}
+        << "Timeout on disconnection";
+    QTest::newRow("device never returns") << int(Fw::Reboot::NeverReturns)
+                                          << QStringList {"state:Reboot", "state:WaitReconnection",
+                                                 "state:TimeoutOnReconnect", "failed", "state:Idle"}
+                                          << "Timeout on reconnection";
+}
+
+void tst_ZrqFirmwareUpdateController::rebootTimeouts()
+{
+    QFETCH(int, reboot);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, debugMessage);
+
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setReboot(Fw::Reboot(reboot));
+    // Short, yet long enough for an unplug to be noticed in time under load.
+    workerOf(rig)->setDisconnectionTimeout(2000);
+    workerOf(rig)->setReconnectionTimeout(2000);
+    rig.log.entries.clear();
+
+    rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+    // The time-out state comes before failed.
+    QCOMPARE(rig.events(), QStringList {"mainStarted"} + entries);
+    QCOMPARE(rig.controller->debugMessage(), debugMessage);
+    QCOMPARE(workerOf(rig)->lastErrorCode(), ZrqFirmwareWorker::enErrCode_Timeout);
+    QCOMPARE(rig.fw->rebootCount(), 1);
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>());
+
+    // A failed chain keeps the preset ids it did not reach.
+    rig.log.entries.clear();
+    QVERIFY(rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+    if (reboot == int(Fw::Reboot::Ignored)) {
+        QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x02, 0x82, 0x03, 0x83}));
+    }
+}
+
+void tst_ZrqFirmwareUpdateController::disconnectionTimeoutIsFiveSeconds()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setReboot(Fw::Reboot::Ignored);
+    rig.log.entries.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:TimeoutOnDisconnect"), 1, 15000));
+    const qint64 elapsed = clock.elapsed();
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(elapsed >= 4750, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+    QCOMPARE(rig.uploadSignals(), QStringList({"mainStarted", "failed"}));
+}
+
+void tst_ZrqFirmwareUpdateController::uploadsWithoutReboot_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("uploadSignals");
+    QTest::addColumn<QList<quint8>>("dspWrites");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("DSP firmware") << "dsp"
+                                  << "state:UploadingDsp"
+                                  << QStringList {"dspStarted", "dspCompleted"}
+                                  << QList<quint8> {0x01, 0x81} << kDspSteps;
+    QTest::newRow("main preset") << "main preset"
+                                 << "state:UploadingPreset"
+                                 << QStringList {"presetStarted", "presetCompleted"}
+                                 << QList<quint8> {0x02, 0x82} << kMainPresetSteps;
+    QTest::newRow("sub preset") << "sub preset"
+                                << "state:UploadingPreset"
+                                << QStringList {"presetStarted", "presetCompleted"}
+                                << QList<quint8> {0x03, 0x83} << kSubPresetSteps;
+}
+
+void tst_ZrqFirmwareUpdateController::uploadsWithoutReboot()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, state);
+    QFETCH(QStringList, uploadSignals);
+    QFETCH(QList<quint8>, dspWrites);
+    QFETCH(int, steps);
+
+    Builder builder;
+    const Sections sections(builder);
+    Rig rig;
+    QVERIFY(rig.start(write(sections.bytes())));
+    rig.log.entries.clear();
+
+    if (slot == QLatin1String("dsp"))
+        rig.controller->startUploadDspFirmware();
+    else if (slot == QLatin1String("main preset"))
+        QVERIFY(rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
+    else
+        QVERIFY(rig.controller->startUploadSubPreset(QStringLiteral("YY0")));
+    QCOMPARE(totalSteps(rig), steps);
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+
+    QCOMPARE(rig.states(), QStringList({state, "state:Idle"}));
+    QCOMPARE(rig.uploadSignals(), uploadSignals);
+    QCOMPARE(rig.fw->rebootCount(), 0);
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>());
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), dspWrites);
+    QCOMPARE(doneSteps(rig), steps);
+    QCOMPARE(rig.controller->progress(), 1.0);
+}
+
+void tst_ZrqFirmwareUpdateController::failedChainLeavesItsSubPresetForTheNextUpload()
+{
+    Builder builder;
+    const Sections sections(builder);
+    Rig rig;
+    QVERIFY(rig.start(write(sections.bytes())));
+    // The main target is busy after the reboot: the main upload stops with Bad State.
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    rig.fw->setStatus(Fw::Target::Main, 0x01);
+    rig.log.entries.clear();
+
+    rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle"), 1, 30000));
+    QCOMPARE(rig.uploadSignals(), QStringList({"mainStarted", "failed"}));
+    QCOMPARE(rig.controller->debugMessage(), QStringLiteral("Failed, Bad State"));
+    QVERIFY(!rig.log.entries.contains(QStringLiteral("state:UploadingDsp")));
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>());
+
+    // A main preset alone: the stored sub preset follows it, beyond the steps counted.
+    rig.log.entries.clear();
+    QVERIFY(rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+    QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "presetCompleted"}));
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x02, 0x82, 0x03, 0x83}));
+    QCOMPARE(rig.fw->blocks(Fw::Target::Dsp), blocksOf(sections.subPreset));
+    QCOMPARE(doneSteps(rig), kMainPresetSteps + kSubPresetSteps);
+    QCOMPARE(rig.controller->progress(), 1.0);
+    QCOMPARE(rig.controller->timeToEnd(), 0);
+    QVERIFY(rig.debugTexts().contains(QStringLiteral("debug:5 block sent, -2 to send")));
+}
+
+void tst_ZrqFirmwareUpdateController::busyTextsOfEveryStartSlot()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setReboot(Fw::Reboot::Ignored);
+    workerOf(rig)->setDisconnectionTimeout(3000);
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
+    rig.log.entries.clear();
+
+    const QString busyState = QStringLiteral("Firmware uploader is busy, state is Reboot");
+    const QString busy = QStringLiteral("Firmware uploader is busy");
+    const QList<QPair<std::function<bool()>, QString>> calls {
+        {[&] {
+             rig.controller->startUploadMainFirmware();
+             return false;
+         },
+            busyState},
+        {[&] {
+             rig.controller->startUploadDspFirmware();
+             return false;
+         },
+            busyState},
+        {[&] {
+             rig.controller->startUploadFirmware("AB1", "YY0");
+             return false;
+         },
+            busyState},
+        {[&] { return rig.controller->startUploadMainPreset(); }, busy},
+        {[&] { return rig.controller->startUploadMainPreset("AB1"); }, busy},
+        {[&] { return rig.controller->startUploadSubPreset(); }, busy},
+        {[&] { return rig.controller->startUploadSubPreset("YY0"); }, busy},
+    };
+    for (int i = 0; i < calls.size(); ++i) {
+        rig.controller->setDebugMessage(QString());
+        QVERIFY2(!calls.at(i).first(), qPrintable(QString::number(i)));
+        QVERIFY2(
+            rig.controller->debugMessage() == calls.at(i).second, qPrintable(QString::number(i)));
+    }
+    QCOMPARE(totalSteps(rig), kMainSteps);
+    QCOMPARE(rig.uploadSignals(), QStringList());
+    QCOMPARE(rig.displayTexts(), QStringList());
+    QVERIFY(rig.waitIdle());
+}
+
+void tst_ZrqFirmwareUpdateController::presetFallbacks_data()
+{
+    QTest::addColumn<bool>("withSub");
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<QString>("presetId"); // null: the slot without an id
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("displayTexts");
+    QTest::addColumn<QString>("sentId");
+
+    const QString none;
+    QTest::newRow("main held") << true << true << "AB1" << true
+                               << QStringList {"display:Uploading main preset"} << "AB1";
+    QTest::newRow("main missing") << true << true << "ZZ9" << true
+                                  << QStringList {"display:Preset ZZ9 not available",
+                                         "display:Uploading main preset"}
+                                  << "AB1";
+    QTest::newRow("first main") << true << true << none << true
+                                << QStringList {"display:Uploading main preset"} << "AB1";
+    QTest::newRow("sub held") << true << false << "YY0" << true
+                              << QStringList {"display:Uploading preset"} << "YY0";
+    QTest::newRow("main id as sub")
+        << true << false << "AB1" << true
+        << QStringList {"display:Preset AB1 not available", "display:Uploading preset"} << "YY0";
+    QTest::newRow("no sub presets") << false << false << "YY0" << false
+                                    << QStringList {"display:Preset YY0 not available"} << none;
+    QTest::newRow("no first sub") << false << false << none << false << QStringList() << none;
+}
+
+void tst_ZrqFirmwareUpdateController::presetFallbacks()
+{
+    QFETCH(bool, withSub);
+    QFETCH(bool, main);
+    QFETCH(QString, presetId);
+    QFETCH(bool, result);
+    QFETCH(QStringList, displayTexts);
+    QFETCH(QString, sentId);
+
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes(withSub))));
+    rig.log.entries.clear();
+
+    bool started = false;
+    if (main) {
+        started = presetId.isNull() ? rig.controller->startUploadMainPreset()
+                                    : rig.controller->startUploadMainPreset(presetId);
+    } else {
+        started = presetId.isNull() ? rig.controller->startUploadSubPreset()
+                                    : rig.controller->startUploadSubPreset(presetId);
+    }
+    QCOMPARE(started, result);
+    QCOMPARE(rig.displayTexts(), displayTexts);
+    if (!result) {
+        QCOMPARE(rig.controller->debugMessage(),
+            QStringLiteral("Firmware file does not contains any preset"));
+        QCOMPARE(rig.uploadSignals(), QStringList());
+        return;
+    }
+    QCOMPARE(totalSteps(rig), main ? kMainPresetSteps : kSubPresetSteps);
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
+    QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "presetCompleted"}));
+    // A preset's id stands at the start of its first block.
+    QCOMPARE(rig.fw->blocks(Fw::Target::Dsp).value(0).left(3), sentId.toLatin1());
+}
+
+void tst_ZrqFirmwareUpdateController::destroyedDuringTheMainWait()
+{
+    // 60 blocks: a main wait of 10 s.
+    Builder builder;
+    const Sections sections(builder, 60);
+    Rig rig;
+    QVERIFY(rig.start(write(sections.bytes())));
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    rig.controller->startUploadMainFirmware();
+    // Two steps of the wait are done.
+    QVERIFY(QTest::qWaitFor([&rig] { return doneSteps(rig) >= 62; }, 30000));
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.controller.reset();
+    QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(LogCapture::sync());
+    QVERIFY(LogCapture::count(QStringLiteral("Interrupted")) >= 1);
+}
+
+void tst_ZrqFirmwareUpdateController::destroyedDuringASilentStatusPoll()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setSilentDeviceStatus(-1);
+    rig.controller->startUploadDspFirmware();
+    const HidSimulatorFrameFilter statusRead = HidSimulatorFrameFilter::of(
+        HidSimulatorFrameFilter::Read, HidSimulatorFirmwareResponder::kOpDeviceInfo);
+    const auto statusReads = [&statusRead] {
+        int count = 0;
+        for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames())
+            count += statusRead.matches(frame) ? 1 : 0;
+        return count;
+    };
+    // Unanswered twice: the poll goes on.
+    QVERIFY(QTest::qWaitFor([&] { return statusReads() >= 2; }, 10000));
+    QCOMPARE(rig.controller->state(), QStringLiteral("UploadingDsp"));
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.controller.reset();
+    QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_ZrqFirmwareUpdateController::processorStoppedFirstMidUpload()
+{
+    Builder builder;
+    const Sections sections(builder, 60);
+    Rig rig;
+    QVERIFY(rig.start(write(sections.bytes())));
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(QTest::qWaitFor([&rig] { return doneSteps(rig) >= 62; }, 30000));
+
+    rig.log.entries.clear();
+    QElapsedTimer clock;
+    clock.start();
+    rig.link.processor->stop();
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle"), 1, kPromptMs));
+    QCOMPARE(rig.uploadSignals(), QStringList({"failed"}));
+    QCOMPARE(rig.controller->debugMessage(), QStringLiteral("Failed, Interrupted"));
+    QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
+
+    clock.restart();
+    rig.controller.reset();
+    QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+QTEST_MAIN(tst_ZrqFirmwareUpdateController)
+#include "tst_zrqfirmwareupdatecontroller.moc"

@@ -1,0 +1,532 @@
+#include "FirmwareTestSupport.h"
+#include "HidSimulator.h"
+#include "HidSimulatorFirmwareResponder.h"
+#include "HidSimulatorFrameCodec.h"
+#include "LinkFixture.h"
+#include "LinkTestBase.h"
+#include "LogCapture.h"
+#include "ZrqFirmwareWorker.h"
+#include "ZrqProtocolTypes.h"
+#include "ZrqRequestProcessor.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace FirmwareTestSupport;
+
+namespace {
+
+using Code = ZrqFirmwareWorker::enErrCode;
+using Device = HidSimulatorFirmwareResponder;
+using Filter = HidSimulatorFrameFilter;
+
+// Short, so that the time-out cases stay quick; the device answers within a few ms.
+constexpr int kReplyTimeoutMs = 100;
+constexpr int kPollRounds = 3;
+
+constexpr quint8 kOpDeviceInfo = 0x01;
+constexpr quint8 kOpDeviceFirmware = 0x02;
+
+enum Procedure { MainUpload, DspUpload, MainPresetUpload, SubPresetUpload, BootLock };
+
+// Main firmware of 13 blocks (2000 ms of main wait, 8 steps), DSP firmware of 3 blocks, main
+// presets "AB1" (1 block) and "XX0" (2 blocks), sub preset "YY0" (1 block).
+struct TestImage
+{
+    Builder::Section main;
+    Builder::Section dsp;
+    Builder::Section xx0;
+    Builder::Section ab1;
+    Builder::Section yy0;
+
+    TestImage()
+    {
+        Builder builder(11);
+        main = builder.section("OZRQ", 13, 16, "2.11", 8192);
+        dsp = builder.section("ODSP", 3, 16, "2.12");
+        xx0 = builder.preset("XX0", "PASS", 2, 140);
+        ab1 = builder.preset("AB1", "PASS", 1, 140);
+        yy0 = builder.preset("YY0", "SUB ", 1, 139);
+    }
+
+    QByteArray bytes(bool withSubPresets) const
+    {
+        QByteArray image = Builder::frame(main) + Builder::frame(dsp) + Builder::frame(xx0)
+            + Builder::frame(ab1);
+        if (withSubPresets)
+            image += Builder::frame(yy0);
+        return image;
+    }
+
+    const Builder::Section& section(const QString& name) const
+    {
+        if (name == QLatin1String("main"))
+            return main;
+        if (name == QLatin1String("dsp"))
+            return dsp;
+        if (name == QLatin1String("XX0"))
+            return xx0;
+        if (name == QLatin1String("AB1"))
+            return ab1;
+        return yy0;
+    }
+};
+
+QByteArray request(quint8 commandType, quint8 operationCode, const QByteArray& data)
+{
+    return HidSimulatorFrameCodec::encode(commandType, operationCode, data);
+}
+
+QByteArray firmwareWrite(const QByteArray& data)
+{
+    return request(0x01, kOpDeviceFirmware, data);
+}
+
+QByteArray byteOf(int value)
+{
+    return QByteArray(1, char(value));
+}
+
+QByteArray bigEndian16(int value)
+{
+    return byteOf(value >> 8) + byteOf(value & 0xFF);
+}
+
+QStringList hexList(const QList<QByteArray>& frames)
+{
+    QStringList list;
+    for (const QByteArray& frame : frames)
+        list << QString::fromLatin1(frame.toHex());
+    return list;
+}
+
+QStringList receivedHex()
+{
+    QList<QByteArray> frames;
+    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames())
+        frames << frame.bytes;
+    return hexList(frames);
+}
+
+// The block payloads by id byte, as the device keeps them.
+QMap<int, QByteArray> payloads(const Builder::Section& section)
+{
+    QMap<int, QByteArray> map;
+    for (const Builder::Block& block : section.blocks)
+        map.insert(int(block.id & 0xFF), block.payload);
+    return map;
+}
+
+int dataSize(const Builder::Section& section)
+{
+    return int((quint64(section.blockCount % 65536) * section.blockSize) % 65536);
+}
+
+// The link, the simulated firmware device and a worker on the test's thread that uploads through
+// the link.
+struct Rig
+{
+    Rig(bool checkBlocks, const QString& imagePath)
+        : path(imagePath),
+          worker(checkBlocks, imagePath),
+          steps(&worker, &ZrqFirmwareWorker::stepDone),
+          failed(&worker, &ZrqFirmwareWorker::failed)
+    {
+        link.processor->setReplyTimeout(kReplyTimeoutMs);
+        worker.setRequestProcessor(link.processor);
+        worker.setStatusPollRounds(kPollRounds);
+    }
+
+    bool start()
+    {
+        HidSimulator::setResponder(device);
+        if (!link.connectDevice())
+            return false;
+        if (loadFile(&worker, path) != ZrqFirmwareWorker::enErrCode_Ok)
+            return false;
+        HidSimulator::clearReceivedFrames();
+        return true;
+    }
+
+    const QString path;
+    LinkFixture link;
+    std::shared_ptr<Device> device = std::make_shared<Device>();
+    ZrqFirmwareWorker worker;
+    QSignalSpy steps;
+    QSignalSpy failed;
+};
+
+} // namespace
+
+class tst_ZrqFirmwareUpload : public LinkTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void uploadsWriteTheExpectedFrames_data();
+    void uploadsWriteTheExpectedFrames();
+    void deviceFaultsGiveTheirResults_data();
+    void deviceFaultsGiveTheirResults();
+    void abortDuringTheMainWaitInterruptsPromptly();
+    void rebootedDeviceComesBackAndIsLockedOnBoot();
+
+private:
+    Code run(ZrqFirmwareWorker& worker, int procedure, const QString& presetId);
+    QString imagePath(bool withSubPresets) const;
+
+    QTemporaryDir m_dir;
+    TestImage m_image;
+};
+
+void tst_ZrqFirmwareUpload::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    ZrqProtocolTypes::registerTypes();
+    LogCapture::install();
+    for (bool withSubPresets : {true, false})
+        QVERIFY(writeFile(imagePath(withSubPresets), m_image.bytes(withSubPresets)));
+}
+
+void tst_ZrqFirmwareUpload::init()
+{
+    LinkTestBase::init();
+    // Closing the link waits for the listener's blocked read; keep that short.
+    HidSimulator::setReadTimeoutCap(20);
+    QVERIFY(LogCapture::sync());
+    LogCapture::clear();
+}
+
+void tst_ZrqFirmwareUpload::cleanupTestCase()
+{
+    LogCapture::uninstall();
+}
+
+QString tst_ZrqFirmwareUpload::imagePath(bool withSubPresets) const
+{
+    return m_dir.filePath(
+        withSubPresets ? QStringLiteral("full.rvf") : QStringLiteral("nosub.rvf"));
+}
+
+Code tst_ZrqFirmwareUpload::run(ZrqFirmwareWorker& worker, int procedure, const QString& presetId)
+{
+    switch (procedure) {
+    case MainUpload:
+        return worker.uploadMainFirmware();
+    case DspUpload:
+        return worker.uploadDspFirmware();
+    case MainPresetUpload:
+        return worker.uploadMainPreset(presetId);
+    case SubPresetUpload:
+        return worker.uploadSubPreset(presetId);
+    default:
+        return worker.stopMainLoad();
+    }
+}
+
+void tst_ZrqFirmwareUpload::uploadsWriteTheExpectedFrames_data()
+{
+    QTest::addColumn<int>("procedure");
+    QTest::addColumn<QString>("presetId");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("startStatus");
+    QTest::addColumn<int>("endStatus");
+    // The status read and the start status, written out.
+    QTest::addColumn<QStringList>("firstFrames");
+    QTest::addColumn<int>("steps");
+
+    const int main = int(Device::Target::Main);
+    const int dsp = int(Device::Target::Dsp);
+    // 13 blocks and 2000 ms of main wait in 250 ms steps; the others N + 1.
+    QTest::newRow("main firmware")
+        << int(MainUpload) << QString() << "main" << main << 0x01 << 0x81
+        << QStringList {"550003000200ffa6", "55000401020001ffa3"} << 13 + 8;
+    QTest::newRow("DSP firmware") << int(DspUpload) << QString() << "dsp" << dsp << 0x01 << 0x81
+                                  << QStringList {"550003000202ffa4", "55000401020201ffa1"}
+                                  << 3 + 1;
+    QTest::newRow("main preset XX0")
+        << int(MainPresetUpload) << "XX0"
+        << "XX0" << dsp << 0x02 << 0x82 << QStringList {"550003000202ffa4", "55000401020202ffa0"}
+        << 2 + 1;
+    QTest::newRow("sub preset YY0")
+        << int(SubPresetUpload) << "YY0"
+        << "YY0" << dsp << 0x03 << 0x83 << QStringList {"550003000202ffa4", "55000401020203ff9f"}
+        << 1 + 1;
+}
+
+void tst_ZrqFirmwareUpload::uploadsWriteTheExpectedFrames()
+{
+    QFETCH(int, procedure);
+    QFETCH(QString, presetId);
+    QFETCH(QString, section);
+    QFETCH(int, target);
+    QFETCH(int, startStatus);
+    QFETCH(int, endStatus);
+    QFETCH(QStringList, firstFrames);
+    QFETCH(int, steps);
+
+    Rig rig(false, imagePath(true));
+    QVERIFY(rig.start());
+    const Builder::Section& sent = m_image.section(section);
+    const bool isMain = procedure == MainUpload;
+    const int statusSelector = isMain ? 0x00 : 0x02;
+
+    QCOMPARE(run(rig.worker, procedure, presetId), ZrqFirmwareWorker::enErrCode_Ok);
+
+    QList<QByteArray> expected;
+    expected << request(0x00, kOpDeviceFirmware, byteOf(statusSelector));
+    expected << firmwareWrite(byteOf(statusSelector) + byteOf(startStatus));
+    for (const Builder::Block& block : sent.blocks)
+        expected << firmwareWrite(byteOf(statusSelector + 1) + byteOf(block.id) + block.payload);
+    expected << firmwareWrite(
+        byteOf(statusSelector) + byteOf(endStatus) + bigEndian16(dataSize(sent)) + sent.checksum);
+    // The DSP side is polled for its device status once it has taken the end status.
+    if (!isMain)
+        expected << QByteArray::fromHex("550003000104ffa3");
+    QCOMPARE(receivedHex(), hexList(expected));
+    QCOMPARE(receivedHex().mid(0, 2), firstFrames);
+
+    QCOMPARE(rig.steps.count(), steps);
+    QCOMPARE(rig.failed.count(), 0);
+
+    const auto deviceTarget = Device::Target(target);
+    QCOMPARE(rig.device->blocks(deviceTarget), payloads(sent));
+    const Device::EndStatus end = rig.device->endStatus(deviceTarget);
+    QVERIFY(end.written);
+    QCOMPARE(int(end.status), endStatus);
+    QCOMPARE(int(end.value), dataSize(sent));
+    QCOMPARE(end.checksum.toHex(), sent.checksum.toHex());
+    QCOMPARE(int(rig.device->status(deviceTarget)), 0);
+}
+
+void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("procedure");
+    QTest::addColumn<QString>("presetId");
+    QTest::addColumn<bool>("checkBlocks");
+    QTest::addColumn<bool>("withSubPresets");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("steps");
+    // Frames the device received; -1: not fixed.
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("endStatusTaken");
+    QTest::addColumn<QString>("logText");
+
+    const int ok = ZrqFirmwareWorker::enErrCode_Ok;
+    const int commError = ZrqFirmwareWorker::enErrCode_CommunicationError;
+    const int badReply = ZrqFirmwareWorker::enErrCode_BadReply;
+    const int main = MainUpload;
+    const int dsp = DspUpload;
+    // DSP upload: status read, start status, 3 blocks, end status, device status.
+    QTest::newRow("busy status") << "busy" << main << QString() << false << true
+                                 << int(ZrqFirmwareWorker::enErrCode_BadState) << 0 << 1 << false
+                                 << "Firmware is already downloading, stop new download";
+    QTest::newRow("one-byte status reply")
+        << "shortStatus" << main << QString() << false << true << badReply << 0 << 1 << false
+        << "Bad reply, data is too short (1 bytes";
+    QTest::newRow("block Nack twice, then taken")
+        << "blockNack2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
+    QTest::newRow("block unanswered twice, then taken")
+        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
+    QTest::newRow("block write error once") << "blockWriteError" << dsp << QString() << false
+                                            << true << ok << 4 << -1 << true << QString();
+    QTest::newRow("block Nack three times")
+        << "blockNack3" << dsp << QString() << false << true << badReply << 0 << 5 << false
+        << "Error uploading firmware, Bad Reply";
+    QTest::newRow("read-back differs")
+        << "corruptReadBack" << dsp << QString() << true << true << commError << 0 << 4 << false
+        << "Error uploading firmware, mismatch on sent block";
+    QTest::newRow("device gone while taking a block")
+        << "unplugAtBlock1" << dsp << QString() << false << true << commError << 1 << 4 << false
+        << "Error uploading firmware, Communication Error";
+    // The full main wait runs all the same.
+    QTest::newRow("end status write fails")
+        << "endStatusWriteError" << main << QString() << false << true << commError << 13 + 8 << 15
+        << false << "Error posting request, Communication Error";
+    QTest::newRow("device gone before the end status")
+        << "unplugBeforeEnd" << main << QString() << false << true << commError << 13 + 8 << 15
+        << false << "Not Sent";
+    QTest::newRow("missing preset id falls back to XX0")
+        << "none" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 6 << true
+        << "Sending preset blocks for XX0";
+    QTest::newRow("no preset at all")
+        << "none" << int(SubPresetUpload) << "ZZ1" << false << false
+        << int(ZrqFirmwareWorker::enErrCode_BadFile) << 0 << 0 << false << "No preset fw for ZZ1";
+    QTest::newRow("device status after two silent reads")
+        << "statusSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true
+        << QString();
+    QTest::newRow("device status never answered")
+        << "statusSilent" << dsp << QString() << false << true
+        << int(ZrqFirmwareWorker::enErrCode_Timeout) << 4 << 9 << true
+        << "No device status after 3 reads, Timeout";
+    QTest::newRow("boot lock acknowledged") << "none" << int(BootLock) << QString() << false << true
+                                            << ok << 0 << 1 << false << "Device locked on boot";
+    QTest::newRow("boot lock refused") << "bootLockNack" << int(BootLock) << QString() << false
+                                       << true << ok << 0 << 1 << false << "Device locked on boot";
+    // The request and its three retries.
+    QTest::newRow("boot lock unanswered")
+        << "bootLockSilent" << int(BootLock) << QString() << false << true << commError << 0 << 4
+        << false << "Error posting request, Communication Error";
+}
+
+void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, procedure);
+    QFETCH(QString, presetId);
+    QFETCH(bool, checkBlocks);
+    QFETCH(bool, withSubPresets);
+    QFETCH(int, result);
+    QFETCH(int, steps);
+    QFETCH(int, frames);
+    QFETCH(bool, endStatusTaken);
+    QFETCH(QString, logText);
+
+    Rig rig(checkBlocks, imagePath(withSubPresets));
+    QVERIFY(rig.start());
+    const Filter dspBlockWrites = Filter::of(Filter::Write, kOpDeviceFirmware, 0x03);
+    if (fault == QLatin1String("busy")) {
+        rig.device->setStatus(Device::Target::Main, 0x01);
+    } else if (fault == QLatin1String("shortStatus")) {
+        rig.device->setShortStatusReply(true);
+    } else if (fault == QLatin1String("blockNack2")) {
+        HidSimulator::setFaultNack(2, dspBlockWrites);
+    } else if (fault == QLatin1String("blockNack3")) {
+        HidSimulator::setFaultNack(3, dspBlockWrites);
+    } else if (fault == QLatin1String("blockSilent2")) {
+        HidSimulator::setFaultNoReply(2, dspBlockWrites);
+    } else if (fault == QLatin1String("blockWriteError")) {
+        // The link's error that follows may end the next attempt too.
+        HidSimulator::setFaultWriteError(0, -1, 1, dspBlockWrites);
+    } else if (fault == QLatin1String("corruptReadBack")) {
+        rig.device->setCorruptBlockReads(1);
+    } else if (fault == QLatin1String("unplugAtBlock1")) {
+        rig.device->setUnplugAfterBlock(1);
+    } else if (fault == QLatin1String("endStatusWriteError")) {
+        // The start status is the first write of the main status, the end status the second.
+        HidSimulator::setFaultWriteError(
+            1, -1, 1, Filter::of(Filter::Write, kOpDeviceFirmware, 0x00));
+    } else if (fault == QLatin1String("statusSilent2")) {
+        rig.device->setSilentDeviceStatus(2);
+    } else if (fault == QLatin1String("statusSilent")) {
+        rig.device->setSilentDeviceStatus(-1);
+    } else if (fault == QLatin1String("bootLockNack")) {
+        rig.device->setBootLockRefused(true);
+    } else if (fault == QLatin1String("bootLockSilent")) {
+        HidSimulator::setFaultNoReply(-1, Filter::of(Filter::Read, 0x00));
+    }
+
+    QObject context;
+    if (fault == QLatin1String("unplugBeforeEnd")) {
+        // Once the last block has gone through, and before the end status is written, the
+        // device leaves and the link has noticed it.
+        const int blocks = m_image.main.blocks.size();
+        QObject::connect(&rig.worker, &ZrqFirmwareWorker::stepDone, &context, [&rig, blocks] {
+            if (rig.steps.count() != blocks)
+                return;
+            HidSimulator::unplug();
+            QVERIFY(
+                QTest::qWaitFor([&rig] { return !rig.link.processor->isZrqConnected(); }, 5000));
+        });
+    }
+
+    QCOMPARE(int(run(rig.worker, procedure, presetId)), result);
+    QCOMPARE(rig.steps.count(), steps);
+    if (frames >= 0)
+        QCOMPARE(HidSimulator::receivedFrames().size(), frames);
+
+    bool endStatusSeen = false;
+    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames()) {
+        if (frame.operationCode == kOpDeviceFirmware && (frame.selector() & 0x01) == 0
+            && frame.data.size() > 1 && quint8(frame.data.at(1)) >= 0x80)
+            endStatusSeen = true;
+    }
+    QCOMPARE(endStatusSeen, endStatusTaken);
+
+    const bool missingPreset = result == ZrqFirmwareWorker::enErrCode_BadFile;
+    QCOMPARE(rig.failed.count(), missingPreset ? 1 : 0);
+    if (fault == QLatin1String("none") && procedure == MainPresetUpload)
+        QCOMPARE(rig.device->blocks(Device::Target::Dsp), payloads(m_image.xx0));
+    if (!logText.isEmpty()) {
+        QVERIFY(LogCapture::sync());
+        QVERIFY2(LogCapture::contains(logText), qPrintable(logText));
+    }
+}
+
+void tst_ZrqFirmwareUpload::abortDuringTheMainWaitInterruptsPromptly()
+{
+    Rig rig(false, imagePath(true));
+    QVERIFY(rig.start());
+    const int blocks = m_image.main.blocks.size();
+
+    // Steps counted on this thread; the abort comes from another one once the main wait runs.
+    std::mutex mutex;
+    std::condition_variable stepped;
+    int stepCount = 0;
+    QObject context;
+    QObject::connect(&rig.worker, &ZrqFirmwareWorker::stepDone, &context, [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++stepCount;
+        stepped.notify_all();
+    });
+    QElapsedTimer sinceAbort;
+    std::atomic<bool> aborted {false};
+    std::thread aborter([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!stepped.wait_for(lock, std::chrono::seconds(30), [&] { return stepCount > blocks; }))
+            return;
+        sinceAbort.start();
+        rig.worker.requestAbort();
+        aborted = true;
+    });
+
+    const Code code = rig.worker.uploadMainFirmware();
+    const qint64 elapsed = aborted ? sinceAbort.elapsed() : -1;
+    aborter.join();
+
+    QVERIFY(aborted);
+    QCOMPARE(code, ZrqFirmwareWorker::enErrCode_Interrupted);
+    // At most the wait step under way when the flag was raised.
+    QVERIFY2(elapsed >= 0 && elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY(rig.steps.count() < blocks + 8);
+    // The state machine reports it, not the procedure.
+    QCOMPARE(rig.failed.count(), 0);
+    QVERIFY(LogCapture::sync());
+    QVERIFY(LogCapture::contains(QStringLiteral("Upload stopped, Interrupted")));
+}
+
+void tst_ZrqFirmwareUpload::rebootedDeviceComesBackAndIsLockedOnBoot()
+{
+    Rig rig(false, imagePath(true));
+    QVERIFY(rig.start());
+    rig.device->setReboot(Device::Reboot::ReturnsAfterDelay, 200, Device::Mode::Boot);
+    QSignalSpy disconnected(rig.link.processor, &ZrqRequestProcessor::zrqDisconnected);
+    QSignalSpy connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
+
+    rig.worker.reboot();
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+    QCOMPARE(rig.device->rebootCount(), 1);
+    QCOMPARE(rig.failed.count(), 0);
+
+    QCOMPARE(rig.worker.stopMainLoad(), ZrqFirmwareWorker::enErrCode_Ok);
+    QVERIFY(rig.device->mode() == Device::Mode::Boot);
+    // Reboot, then the boot lock answered by the short acknowledgement.
+    QCOMPARE(receivedHex(), (QStringList {"5500020100ffa8", "5500020000ffa9"}));
+}
+
+QTEST_MAIN(tst_ZrqFirmwareUpload)
+#include "tst_zrqfirmwareupload.moc"

@@ -1,0 +1,376 @@
+#include "DeviceSideFixture.h"
+#include "LinkTestBase.h"
+
+using namespace ControllerTestSupport;
+
+namespace {
+
+constexpr quint8 kOpDeviceInfo = 0x01;
+constexpr quint8 kOpSpeakerModeSettings = 0x08;
+constexpr quint8 kSelectorName = 0x01;
+constexpr quint8 kSelectorType = 0x00;
+constexpr quint8 kSelectorMainFw = 0x03;
+constexpr quint8 kSelectorStatus = 0x04;
+constexpr quint8 kSelectorSecurity = 0x05;
+constexpr quint8 kSelectorDspFw = 0x0A;
+constexpr quint8 kSelectorPresetFw = 0x0B;
+constexpr quint8 kSelectorOutputMeters = 0x81;
+constexpr quint8 kSelectorPreset = 0x00;
+constexpr quint8 kSelectorMode = 0x01;
+
+// Generous: the built-in firmware image is read under the sanitizers first.
+constexpr int kLongWaitMs = 30000;
+
+QString read(quint8 operationCode, quint8 selector)
+{
+    return hex(frame(kRead, operationCode, QByteArray(1, char(selector))));
+}
+
+QString infoRead(quint8 selector)
+{
+    return read(kOpDeviceInfo, selector);
+}
+
+// The reads of one tick of the main screen's poll set.
+QStringList mainTick()
+{
+    return {infoRead(kSelectorOutputMeters), read(kOpSpeakerModeSettings, kSelectorPreset),
+        read(kOpSpeakerModeSettings, kSelectorMode), infoRead(kSelectorSecurity)};
+}
+
+// The versions of the built-in firmware image.
+void matchImage(HidSimulatorDeviceResponder& device)
+{
+    device.setMainFwVersion(QStringLiteral("2.11"));
+    device.setDspFwVersion(QStringLiteral("2.11"));
+    device.setPresetFwVersion(QStringLiteral("2.11/2.11"));
+}
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList found;
+    for (const QList<QVariant>& arguments : spy)
+        found << arguments.at(0).toString();
+    return found;
+}
+
+} // namespace
+
+class tst_ZrqStateMachine : public LinkTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void normalDeviceIsCheckedStepByStepUntilPolling();
+    void lockedDeviceGoesOnOnlyOnceUnlocked();
+    void bootModeIsWaitedForUntilTheMainModeTimeout_data();
+    void bootModeIsWaitedForUntilTheMainModeTimeout();
+    void versionMismatchRequiresMainFirmware_data();
+    void versionMismatchRequiresMainFirmware();
+    void unplugInEachState_data();
+    void unplugInEachState();
+    void failedUpdateEndsByTheConnectionState_data();
+    void failedUpdateEndsByTheConnectionState();
+    void ticksComeOnlyInPollingStates();
+
+private:
+    TestEnvironment m_environment;
+};
+
+void tst_ZrqStateMachine::normalDeviceIsCheckedStepByStepUntilPolling()
+{
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    HidSimulator::addBridge();
+    QStringList events;
+    connect(&side.machine, &ZrqStateMachine::applicationLoaded, &side.machine,
+        [&] { events << QStringLiteral("applicationLoaded"); });
+    connect(&side.machine, &ZrqStateMachine::stateChanged, &side.machine,
+        [&](const QString& state) { events << state; });
+    QSignalSpy loaded(side.controller.firmwareUpdateController(),
+        &ZrqFirmwareUpdateController::fwLoaded);
+
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("Loading"), 5000));
+    QVERIFY(side.machine.stateText().isEmpty());
+    QCOMPARE(side.model.state(), QStringLiteral("WaitingZrq"));
+    QVERIFY(QTest::qWaitFor([&] { return side.isIn(QStringLiteral("Polling")); }, kLongWaitMs));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(side.db.presetFwVersion(), QStringLiteral("2.11/2.11"));
+
+    // What each step publishes and sends, in order.
+    const QList<QPair<QString, QStringList>> steps {
+        {QStringLiteral("WaitingZrq"), {}},
+        {QStringLiteral("ReadStartupInfos"),
+            {infoRead(kSelectorName), infoRead(kSelectorType)}},
+        {QStringLiteral("CheckStatus"), {infoRead(kSelectorStatus)}},
+        {QStringLiteral("ReadLockStatus"), {infoRead(kSelectorSecurity)}},
+        {QStringLiteral("ReadCurrentPreset"), {read(kOpSpeakerModeSettings, kSelectorPreset)}},
+        {QStringLiteral("CheckMainVersion"), {infoRead(kSelectorMainFw)}},
+        {QStringLiteral("CheckDspVersion"), {infoRead(kSelectorDspFw)}},
+        {QStringLiteral("CheckPresetVersion"), {infoRead(kSelectorPresetFw)}},
+        {QStringLiteral("Polling"), mainTick()},
+    };
+    QStringList expectedEvents {QStringLiteral("applicationLoaded")};
+    QStringList expectedFrames;
+    for (const auto& step : steps) {
+        expectedEvents << step.first;
+        expectedFrames << step.second;
+    }
+    QCOMPARE(events, expectedEvents);
+    QCOMPARE(side.model.state(), QStringLiteral("Polling"));
+    QTRY_VERIFY(sentFrames().size() >= expectedFrames.size());
+    QCOMPARE(sentFrames().mid(0, expectedFrames.size()), expectedFrames);
+}
+
+void tst_ZrqStateMachine::lockedDeviceGoesOnOnlyOnceUnlocked()
+{
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    side.device->setLocked(true);
+    HidSimulator::addBridge();
+    QSignalSpy states(&side.machine, &ZrqStateMachine::stateChanged);
+
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("PollingLocked"), kLongWaitMs));
+    QCOMPARE(texts(states),
+        (QStringList {"WaitingZrq", "ReadStartupInfos", "CheckStatus", "ReadLockStatus",
+            "Polling"}));
+    // The polling of the lock state sees the unlock.
+    states.clear();
+    side.device->setLocked(false);
+    QVERIFY(side.waitFor(QStringLiteral("Polling")));
+    QCOMPARE(texts(states),
+        (QStringList {"ReadCurrentPreset", "CheckMainVersion", "CheckDspVersion",
+            "CheckPresetVersion", "Polling"}));
+
+    // Locked again while polling: the same text, so nothing is published.
+    states.clear();
+    side.device->setLocked(true);
+    QVERIFY(side.waitFor(QStringLiteral("PollingLocked")));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(side.model.state(), QStringLiteral("Polling"));
+}
+
+void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout_data()
+{
+    QTest::addColumn<int>("bootModeReads");
+    QTest::addColumn<int>("mainModeTimeoutMs");
+    QTest::addColumn<QString>("reached");
+
+    QTest::newRow("boot mode throughout") << -1 << 2500 << "LockedOnBoot";
+    QTest::newRow("boot mode twice, then main mode") << 2 << 30000 << "ReadCurrentPreset";
+}
+
+void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout()
+{
+    QFETCH(int, bootModeReads);
+    QFETCH(int, mainModeTimeoutMs);
+    QFETCH(QString, reached);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    const QByteArray bootMode = QByteArray(1, char(kSelectorStatus)) + "boot mode";
+    if (bootModeReads < 0)
+        side.device->setDeviceStatus(QStringLiteral("boot mode"));
+    else
+        side.device->overrideReply(
+            kOpDeviceInfo, kSelectorStatus, Override::data(bootMode), bootModeReads);
+    side.machine.setMainModeTimeout(mainModeTimeoutMs);
+    HidSimulator::addBridge();
+    QSignalSpy ticks(&side.machine, &ZrqStateMachine::pollingTimeout);
+
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("CheckStatus"), kLongWaitMs));
+    HidSimulator::clearReceivedFrames();
+    QVERIFY(side.waitFor(reached));
+    if (bootModeReads > 0) {
+        // One status read a second until the main mode is reported.
+        QCOMPARE(sentFrames().count(infoRead(kSelectorStatus)), bootModeReads + 1);
+        QVERIFY(side.waitFor(QStringLiteral("Polling")));
+        return;
+    }
+    QCOMPARE(side.model.state(), QStringLiteral("LockedOnBoot"));
+    QCOMPARE(ticks.count(), 0);
+    // The status reads stop with LockedOnBoot.
+    const int statusReads = sentFrames().count(infoRead(kSelectorStatus));
+    QVERIFY(statusReads >= 2);
+
+    emit side.controller.firmwareUpdateController()->mainFwUploadStarted();
+    QVERIFY(side.waitFor(QStringLiteral("UploadingMainFw")));
+    QCOMPARE(side.model.state(), QStringLiteral("UploadingMainFw"));
+    QTest::qWait(ZrqStateMachine::kDeviceStatusIntervalMs + 200);
+    QCOMPARE(sentFrames().count(infoRead(kSelectorStatus)), statusReads);
+    QCOMPARE(ticks.count(), 0);
+}
+
+void tst_ZrqStateMachine::versionMismatchRequiresMainFirmware_data()
+{
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("dsp");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QStringList>("checks");
+
+    QTest::newRow("main") << "2.10" << "2.11" << "2.11/2.11"
+                          << QStringList {"CheckMainVersion"};
+    QTest::newRow("dsp") << "2.11" << "2.12" << "2.11/2.11"
+                         << QStringList {"CheckMainVersion", "CheckDspVersion"};
+    QTest::newRow("preset") << "2.11" << "2.11" << "2.11/2.10"
+                            << QStringList {"CheckMainVersion", "CheckDspVersion",
+                                   "CheckPresetVersion"};
+}
+
+void tst_ZrqStateMachine::versionMismatchRequiresMainFirmware()
+{
+    QFETCH(QString, main);
+    QFETCH(QString, dsp);
+    QFETCH(QString, preset);
+    QFETCH(QStringList, checks);
+
+    DeviceSideFixture side;
+    side.device->setMainFwVersion(main);
+    side.device->setDspFwVersion(dsp);
+    side.device->setPresetFwVersion(preset);
+    HidSimulator::addBridge();
+    QSignalSpy states(&side.machine, &ZrqStateMachine::stateChanged);
+
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("RequireMainFw"), kLongWaitMs));
+    QCOMPARE(texts(states).mid(5), checks + QStringList {"RequireMainFw"});
+    // Waits for the user: the firmware update controller's start leads on.
+    emit side.controller.firmwareUpdateController()->mainFwUploadStarted();
+    QVERIFY(side.waitFor(QStringLiteral("UploadingMainFw")));
+    emit side.controller.firmwareUpdateController()->presetUploadCompleted();
+    QVERIFY(side.waitFor(QStringLiteral("Polling")));
+}
+
+void tst_ZrqStateMachine::unplugInEachState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("after");
+
+    const QString waiting = QStringLiteral("WaitingZrq");
+    for (const char* state : {"ReadStartupInfos", "CheckStatus", "LockedOnBoot",
+             "ReadLockStatus", "ReadCurrentPreset", "CheckMainVersion", "CheckDspVersion",
+             "CheckPresetVersion", "RequireMainFw", "UploadingPreset", "Polling",
+             "PollingLocked", "FatalError"})
+        QTest::newRow(state) << state << waiting;
+    // The device reboots during a main-firmware upload.
+    QTest::newRow("UploadingMainFw") << "UploadingMainFw" << "UploadingMainFw";
+}
+
+void tst_ZrqStateMachine::unplugInEachState()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, after);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    // Holds the machine in a state that waits for a reply.
+    const QHash<QString, QPair<quint8, quint8>> unanswered {
+        {QStringLiteral("ReadStartupInfos"), {kOpDeviceInfo, kSelectorName}},
+        {QStringLiteral("ReadLockStatus"), {kOpDeviceInfo, kSelectorSecurity}},
+        {QStringLiteral("ReadCurrentPreset"), {kOpSpeakerModeSettings, kSelectorPreset}},
+        {QStringLiteral("CheckMainVersion"), {kOpDeviceInfo, kSelectorMainFw}},
+        {QStringLiteral("CheckDspVersion"), {kOpDeviceInfo, kSelectorDspFw}},
+        {QStringLiteral("CheckPresetVersion"), {kOpDeviceInfo, kSelectorPresetFw}},
+    };
+    if (unanswered.contains(state)) {
+        const QPair<quint8, quint8> item = unanswered.value(state);
+        side.device->overrideReply(item.first, item.second, Override::noReply(),
+            HidSimulatorDeviceResponder::kUntilCleared);
+    }
+    if (state == QLatin1String("CheckStatus") || state == QLatin1String("LockedOnBoot")) {
+        side.device->setDeviceStatus(QStringLiteral("boot mode"));
+        side.machine.setMainModeTimeout(state == QLatin1String("CheckStatus") ? 60000 : 1500);
+    }
+    if (state == QLatin1String("RequireMainFw") || state == QLatin1String("UploadingMainFw"))
+        side.device->setMainFwVersion(QStringLiteral("1.0.0"));
+    if (state == QLatin1String("PollingLocked"))
+        side.device->setLocked(true);
+    HidSimulator::addBridge();
+
+    side.machine.start();
+    ZrqFirmwareUpdateController* firmware = side.controller.firmwareUpdateController();
+    if (state == QLatin1String("UploadingMainFw")) {
+        QVERIFY(side.waitFor(QStringLiteral("RequireMainFw"), kLongWaitMs));
+        emit firmware->mainFwUploadStarted();
+    } else if (state == QLatin1String("UploadingPreset")) {
+        QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+        emit firmware->presetUploadStarted();
+    } else if (state == QLatin1String("FatalError")) {
+        QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+        emit firmware->failed();
+    }
+    QVERIFY(side.waitFor(state, kLongWaitMs));
+
+    QSignalSpy disconnected(&side.controller, &ZrqController::zrqDisconnected);
+    HidSimulator::unplug();
+    QVERIFY(disconnected.wait(5000));
+    QVERIFY(side.waitFor(after));
+    QCOMPARE(side.model.state(),
+        after == QLatin1String("UploadingMainFw") ? after : QStringLiteral("WaitingZrq"));
+    if (after == QLatin1String("WaitingZrq")) {
+        // Cleared for the next device.
+        QCOMPARE(side.model.name(), ZrqModel::kDefaultName);
+    }
+}
+
+void tst_ZrqStateMachine::failedUpdateEndsByTheConnectionState_data()
+{
+    QTest::addColumn<bool>("devicePresent");
+    QTest::addColumn<QString>("ending");
+
+    QTest::newRow("device present") << true << "FatalError";
+    QTest::newRow("device gone") << false << "WaitingZrq";
+}
+
+void tst_ZrqStateMachine::failedUpdateEndsByTheConnectionState()
+{
+    QFETCH(bool, devicePresent);
+    QFETCH(QString, ending);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    HidSimulator::addBridge();
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+    QSignalSpy states(&side.machine, &ZrqStateMachine::stateChanged);
+
+    if (!devicePresent) {
+        // The processor knows before the machine hears of it.
+        HidSimulator::unplug();
+        QVERIFY(side.waitUntilLinkDown());
+    }
+    emit side.controller.firmwareUpdateController()->failed();
+
+    // Failed passes on at once, with no further device event.
+    QCOMPARE(texts(states), (QStringList {"Failed", ending}));
+    QVERIFY(side.isIn(ending));
+}
+
+void tst_ZrqStateMachine::ticksComeOnlyInPollingStates()
+{
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    HidSimulator::addBridge();
+    QSignalSpy ticks(&side.machine, &ZrqStateMachine::pollingTimeout);
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+    QCOMPARE(ticks.count(), 0);
+    QVERIFY(ticks.wait(ZrqStateMachine::kPollingIntervalMs * 4));
+
+    ZrqFirmwareUpdateController* firmware = side.controller.firmwareUpdateController();
+    emit firmware->presetUploadStarted();
+    QVERIFY(side.isIn(QStringLiteral("UploadingPreset")));
+    ticks.clear();
+    QTest::qWait(ZrqStateMachine::kPollingIntervalMs * 3);
+    QCOMPARE(ticks.count(), 0);
+
+    emit firmware->presetUploadCompleted();
+    QVERIFY(side.isIn(QStringLiteral("Polling")));
+    QVERIFY(ticks.wait(ZrqStateMachine::kPollingIntervalMs * 4));
+}
+
+QTEST_MAIN(tst_ZrqStateMachine)
+#include "tst_zrqstatemachine.moc"

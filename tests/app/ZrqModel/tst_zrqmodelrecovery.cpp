@@ -1,0 +1,230 @@
+#include "LogCapture.h"
+#include "ModelSignalLog.h"
+#include "ModelTestSupport.h"
+#include "QuilTypes.h"
+#include "RVQuilConstants.h"
+#include "UrlRecorder.h"
+#include "ZrqFirmwareDb.h"
+#include "ZrqModel.h"
+#include "ZrqOutputItem.h"
+
+#include <QDesktopServices>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+const QString kKeyPath
+    = QStringLiteral("%1/%2").arg(QLatin1String(RVQuilConstants::kRecoverySettingsGroup),
+        QLatin1String(RVQuilConstants::kRecoveryKeyName));
+
+// Codes worked out apart from the program (HMAC-SHA-256, first four bytes big-endian, modulo
+// 100000) under the default key "ORVI-QUIL-RECOVERY-KEY".
+const QString kCodeOf123456 = QStringLiteral("18141");
+const QString kCodeOf000040 = QStringLiteral("00502");
+// Under the key "clé-maître", taken as UTF-8.
+const QString kStoredKey = QStringLiteral("cl\u00e9-ma\u00eetre");
+const QString kStoredKeyCodeOf123456 = QStringLiteral("45852");
+
+void storeKey(const QVariant& key)
+{
+    QSettings settings;
+    if (key.isValid())
+        settings.setValue(kKeyPath, key);
+    else
+        settings.remove(kKeyPath);
+    settings.sync();
+}
+
+} // namespace
+
+class tst_ZrqModelRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void recoveryCodeUnderTheDefaultKey_data();
+    void recoveryCodeUnderTheDefaultKey();
+    void storedKeyIsReadAtEachCheck();
+    void neitherKeyNorCodesAreLogged();
+
+    void invokablesFromQml();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_ZrqModelRecovery::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Before the first QSettings: the store lives in the temporary folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
+    QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
+    QVERIFY(QSettings().fileName().startsWith(m_dir.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    routeLogsTo(m_dir);
+    QuilTypes::registerTypes();
+    LogCapture::install();
+}
+
+void tst_ZrqModelRecovery::init()
+{
+    storeKey(QVariant());
+    QVERIFY(LogCapture::sync());
+    LogCapture::clear();
+}
+
+void tst_ZrqModelRecovery::cleanupTestCase()
+{
+    storeKey(QVariant());
+    LogCapture::uninstall();
+}
+
+void tst_ZrqModelRecovery::recoveryCodeUnderTheDefaultKey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("serial number of a full name") << "ZRQ-T-U-123456" << kCodeOf123456 << true;
+    QTest::newRow("leading zeros are written") << "ZRQ-I-N-000040" << kCodeOf000040 << true;
+    QTest::newRow("leading zeros are required") << "ZRQ-I-N-000040"
+                                                << "0502" << false;
+    QTest::newRow("another device's code") << "ZRQ-I-N-000040" << kCodeOf123456 << false;
+    QTest::newRow("code plus one") << "ZRQ-T-U-123456"
+                                   << "18142" << false;
+    // No serialNumber below 14 characters, yet the last six still count.
+    QTest::newRow("name of 6 characters") << "123456" << kCodeOf123456 << true;
+    QTest::newRow("name of 13 characters") << "ZRQ-T-U123456" << kCodeOf123456 << true;
+    QTest::newRow("name of 5 characters") << "23456"
+                                          << "00000" << false;
+    QTest::newRow("name not read yet") << "ZRQ" << kCodeOf123456 << false;
+    QTest::newRow("password of 4 digits") << "ZRQ-T-U-123456"
+                                          << "1814" << false;
+    QTest::newRow("password of 6 characters")
+        << "ZRQ-T-U-123456" << kCodeOf123456 + QLatin1Char('0') << false;
+    QTest::newRow("password with a blank")
+        << "ZRQ-T-U-123456" << QLatin1Char(' ') + kCodeOf123456 << false;
+    QTest::newRow("serial number with a letter") << "ZRQ-T-U-12345A"
+                                                 << "00000" << false;
+    QTest::newRow("serial number with a sign") << "ZRQ-T-U-+23456"
+                                               << "00000" << false;
+    QTest::newRow("serial number with a blank") << "ZRQ-T-U- 23456"
+                                                << "00000" << false;
+    // Arabic-Indic three: a digit to Unicode, not to the serial number rule.
+    QTest::newRow("serial number with a non-ASCII digit")
+        << QStringLiteral("ZRQ-T-U-12345\u0663") << "00000" << false;
+}
+
+void tst_ZrqModelRecovery::recoveryCodeUnderTheDefaultKey()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, valid);
+
+    ZrqModel model;
+    model.updateDeviceName(name);
+    ModelSignalLog log(&model);
+    QCOMPARE(model.isValidPuk(password), valid);
+    // A check changes nothing and counts nothing.
+    QVERIFY(log.entries().isEmpty());
+    QCOMPARE(model.isValidPuk(password), valid);
+    // The program never writes the key.
+    QVERIFY(!QSettings().contains(kKeyPath));
+}
+
+void tst_ZrqModelRecovery::storedKeyIsReadAtEachCheck()
+{
+    ZrqModel model;
+    model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+
+    storeKey(kStoredKey);
+    QVERIFY(model.isValidPuk(kStoredKeyCodeOf123456));
+    QVERIFY(!model.isValidPuk(kCodeOf123456));
+
+    // An empty stored key falls back to the default.
+    storeKey(QString());
+    QVERIFY(model.isValidPuk(kCodeOf123456));
+    QVERIFY(!model.isValidPuk(kStoredKeyCodeOf123456));
+
+    storeKey(kStoredKey);
+    QVERIFY(model.isValidPuk(kStoredKeyCodeOf123456));
+    storeKey(QVariant());
+    QVERIFY(model.isValidPuk(kCodeOf123456));
+}
+
+void tst_ZrqModelRecovery::neitherKeyNorCodesAreLogged()
+{
+    storeKey(kStoredKey);
+    ZrqModel model;
+    model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+    QVERIFY(LogCapture::sync());
+    LogCapture::clear();
+
+    const QString typed = QStringLiteral("97531");
+    QVERIFY(!model.isValidPuk(typed));
+    QVERIFY(model.isValidPuk(kStoredKeyCodeOf123456));
+    QVERIFY(LogCapture::sync());
+    for (const QString& secret : {kStoredKey, typed, kStoredKeyCodeOf123456})
+        QCOMPARE(LogCapture::count(secret, QStringLiteral("ZrqModel")), 0);
+}
+
+void tst_ZrqModelRecovery::invokablesFromQml()
+{
+    ZrqModel model;
+    ZrqFirmwareDb db;
+    model.setFirmwareDb(&db);
+    model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+    RVAppVersion latest;
+    latest.setVersionString(QStringLiteral("2.12"));
+    latest.setUrlWin(QStringLiteral("https://orvi.example/quil/setup.exe"));
+    model.setLatestAppDistantVersion(latest);
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("zrq"), &model);
+    const auto evaluate = [&engine](const QString& text) {
+        QQmlExpression expression(engine.rootContext(), nullptr, text);
+        const QVariant value = expression.evaluate();
+        if (expression.hasError())
+            qWarning() << expression.error().toString();
+        return !expression.hasError() ? value : QVariant(QStringLiteral("error"));
+    };
+
+    ModelSignalLog log(&model);
+    QCOMPARE(evaluate(QStringLiteral("zrq.isValidPuk('%1')").arg(kCodeOf123456)), QVariant(true));
+    QCOMPARE(evaluate(QStringLiteral("zrq.isValidPuk('18142')")), QVariant(false));
+    QVERIFY(!evaluate(QStringLiteral("zrq.uploadSpeakerPreset(1, 'YY0')")).isValid());
+    QVERIFY(!evaluate(QStringLiteral("zrq.uploadSpeakerPreset(0, 'AB1')")).isValid());
+    QVERIFY(!evaluate(QStringLiteral("zrq.uploadFirmware()")).isValid());
+    QVERIFY(!evaluate(QStringLiteral("zrq.downloadLatestDistantVersion(false)")).isValid());
+    QVERIFY(recorder.opened.isEmpty());
+    QVERIFY(!evaluate(QStringLiteral("zrq.downloadLatestDistantVersion(true)")).isValid());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    QCOMPARE(log.entries(),
+        QStringList({"notifyRequestToChangeSubPreset(YY0)", "notifyRequestToChangeMainPreset(AB1)",
+            "notifyRequestToUploadFirmware(AB1,YY0)"}));
+    QCOMPARE(model.getOutput(2)->speakerId(), QStringLiteral("AB1"));
+    QCOMPARE(recorder.opened,
+        QList<QUrl>({QUrl(QStringLiteral("https://orvi.example/quil/setup.exe"))}));
+    QCOMPARE(
+        evaluate(QStringLiteral("zrq.latestAppDistantVersion.urlWin")).toString(), latest.urlWin());
+    QCOMPARE(evaluate(QStringLiteral("zrq.hasNewAppDistantVersion")), QVariant(false));
+}
+
+QTEST_MAIN(tst_ZrqModelRecovery)
+#include "tst_zrqmodelrecovery.moc"

@@ -1,0 +1,280 @@
+#include "../FirmwareUpdate/FirmwareSignalLog.h"
+#include "../FirmwareUpdate/FirmwareTestSupport.h"
+#include "HidSimulator.h"
+#include "HidSimulatorFirmwareResponder.h"
+#include "LinkFixture.h"
+#include "LinkTestBase.h"
+#include "LogCapture.h"
+#include "ModelSignalLog.h"
+#include "ModelTestSupport.h"
+#include "QuilTypes.h"
+#include "ZrqFirmwareDb.h"
+#include "ZrqFirmwareUpdateController.h"
+#include "ZrqModel.h"
+#include "ZrqOutputItem.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace FirmwareTestSupport;
+using Fw = HidSimulatorFirmwareResponder;
+
+namespace {
+
+// Two presets of each kind, so that the ids sent show which one was asked for.
+struct Image
+{
+    Builder::Section main;
+    Builder::Section dsp;
+    QList<Builder::Section> presets;
+
+    explicit Image(Builder& builder)
+        : main(builder.section("OZRQ", 3, 16, "2.11")),
+          dsp(builder.section("ODSP", 2, 16, "2.12")),
+          presets({builder.preset("AB1", "PASS", 2, 140, "2.11"),
+              builder.preset("KC0", "PASS", 1, 140, "2.11"),
+              builder.preset("YY0", "SUB ", 1, 139, "2x11"),
+              builder.preset("ZZ3", "SUB ", 2, 139, "2x11")})
+    {
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray image = Builder::frame(main) + Builder::frame(dsp);
+        for (const Builder::Section& preset : presets)
+            image += Builder::frame(preset);
+        return image;
+    }
+};
+
+// The preset ids the device received, in order: a preset's first block, written after a
+// preset start status (0x02 main, 0x03 sub) on the DSP target, starts with its id.
+QStringList presetsSent()
+{
+    const auto dspStatusWrite
+        = HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, Fw::kOpDeviceFirmware, 0x02);
+    const auto dspBlockWrite
+        = HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, Fw::kOpDeviceFirmware, 0x03);
+    QStringList ids;
+    quint8 status = 0;
+    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames()) {
+        if (dspStatusWrite.matches(frame) && frame.data.size() > 1)
+            status = quint8(frame.data.at(1));
+        const bool presetUnderWay = status == 0x02 || status == 0x03;
+        if (presetUnderWay && dspBlockWrite.matches(frame) && frame.data.size() > 4
+            && frame.data.at(1) == 0)
+            ids << QString::fromLatin1(frame.data.mid(2, 3));
+    }
+    ids.removeDuplicates();
+    return ids;
+}
+
+// The model, the catalogue and the firmware update controller on the simulated link, wired as
+// the application shell wires them.
+struct Rig
+{
+    Rig() : fw(std::make_shared<Fw>())
+    {
+        HidSimulator::setResponder(fw);
+        controller = std::make_unique<ZrqFirmwareUpdateController>(link.processor);
+        using C = ZrqFirmwareUpdateController;
+        QObject::connect(controller.get(), &C::fwLoaded, &db, &ZrqFirmwareDb::updateDb);
+        model.setFirmwareDb(&db);
+        QObject::connect(&model, &ZrqModel::notifyRequestToUploadFirmware, controller.get(),
+            &C::startUploadFirmware);
+        QObject::connect(&model, &ZrqModel::notifyRequestToChangeMainPreset, controller.get(),
+            qOverload<const QString&>(&C::startUploadMainPreset));
+        QObject::connect(&model, &ZrqModel::notifyRequestToChangeSubPreset, controller.get(),
+            qOverload<const QString&>(&C::startUploadSubPreset));
+
+        const C* c = controller.get();
+        log.record(c, &C::failed, QStringLiteral("failed"));
+        log.record(c, &C::mainFwUploadStarted, QStringLiteral("mainStarted"));
+        log.record(c, &C::dspFwUploadStarted, QStringLiteral("dspStarted"));
+        log.record(c, &C::presetUploadStarted, QStringLiteral("presetStarted"));
+        log.record(c, &C::mainFwUploadCompleted, QStringLiteral("mainCompleted"));
+        log.record(c, &C::dspFwUploadCompleted, QStringLiteral("dspCompleted"));
+        log.record(c, &C::presetUploadCompleted, QStringLiteral("presetCompleted"));
+    }
+
+    // The controller goes before the link, as in the device controller.
+    ~Rig() { controller.reset(); }
+
+    // Connects the device and waits for the built-in image in the catalogue.
+    bool start()
+    {
+        QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
+        return link.connectDevice() && changed.wait(10000) && waitIdle();
+    }
+
+    bool reload(const QString& path)
+    {
+        QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
+        controller->reload(path);
+        return changed.wait(10000) && waitIdle();
+    }
+
+    bool waitIdle(int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor(
+            [this] { return controller->state() == QLatin1String("Idle"); }, timeoutMs);
+    }
+
+    LinkFixture link;
+    std::shared_ptr<Fw> fw;
+    ZrqFirmwareDb db;
+    ZrqModel model;
+    std::unique_ptr<ZrqFirmwareUpdateController> controller;
+    FirmwareSignalLog log;
+};
+
+} // namespace
+
+class tst_ZrqModelUpload : public LinkTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void loadedImageRechecksMainAndDspButNotPreset();
+    void uploadFirmwareStartsAFullUploadWithTheOutputsIds();
+    void presetChoiceStartsAPresetUpload_data();
+    void presetChoiceStartsAPresetUpload();
+
+private:
+    QString write(const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void tst_ZrqModelUpload::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    routeLogsTo(m_dir);
+    QuilTypes::registerTypes();
+    LogCapture::install();
+    // The built-in image logs every section; keep the records few.
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Warning);
+}
+
+void tst_ZrqModelUpload::init()
+{
+    LinkTestBase::init();
+    // Closing the link waits for the listener's blocked read; keep that short.
+    HidSimulator::setReadTimeoutCap(20);
+}
+
+void tst_ZrqModelUpload::cleanupTestCase()
+{
+    LogCapture::uninstall();
+}
+
+QString tst_ZrqModelUpload::write(const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("upload%1.rvf").arg(++m_files));
+    if (!writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_ZrqModelUpload::loadedImageRechecksMainAndDspButNotPreset()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    // The built-in image holds 2.11 throughout: the DSP and the presets differ from the device's.
+    ModelSignalLog log(&rig.model);
+    rig.model.updateMainFwVersion(QStringLiteral("2.11"));
+    rig.model.updateDspFwVersion(QStringLiteral("2.12"));
+    rig.model.updatePresetFwVersion(QStringLiteral("2.11/2x11"));
+    QCOMPARE(log.take(),
+        QStringList({"mainFwVersionChanged", "mainFwChecked", "dspFwVersionChanged",
+            "dspFwMismatch", "presetFwVersionChanged", "presetFwMismatch"}));
+
+    Builder builder;
+    QVERIFY(rig.reload(write(Image(builder).bytes())));
+    QCOMPARE(log.take(), QStringList({"mainFwChecked", "dspFwChecked"}));
+    // The next preset version read compares with the new image.
+    rig.model.updatePresetFwVersion(QStringLiteral("2.11/2x11"));
+    QCOMPARE(log.take(), QStringList({"presetFwChecked"}));
+}
+
+void tst_ZrqModelUpload::uploadFirmwareStartsAFullUploadWithTheOutputsIds()
+{
+    Builder builder;
+    const Image image(builder);
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(image.bytes())));
+    // Neither preset is the image's first; output 2's id is not used.
+    rig.model.updateSpeakerPreset(QStringLiteral("KC0"), QStringLiteral("ZZ3"));
+    rig.model.getOutput(2)->updateSpeakerId(QStringLiteral("AB1"));
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    HidSimulator::clearReceivedFrames();
+
+    rig.model.uploadFirmware();
+    QCOMPARE(rig.controller->displayMessage(), QStringLiteral("Uploading firmware"));
+    QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted"), 1, 30000));
+    QVERIFY(rig.waitIdle());
+
+    QCOMPARE(rig.log.entries,
+        QStringList({"mainStarted", "mainCompleted", "dspCompleted", "presetCompleted"}));
+    QCOMPARE(rig.fw->rebootCount(), 1);
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>({0x01, 0x81}));
+    QCOMPARE(
+        rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x01, 0x81, 0x02, 0x82, 0x03, 0x83}));
+    QCOMPARE(presetsSent(), QStringList({"KC0", "ZZ3"}));
+}
+
+void tst_ZrqModelUpload::presetChoiceStartsAPresetUpload_data()
+{
+    QTest::addColumn<int>("channelIndex");
+    QTest::addColumn<QString>("presetId");
+    QTest::addColumn<QString>("displayMessage");
+    QTest::addColumn<quint8>("startStatus");
+
+    QTest::newRow("sub") << 1 << "ZZ3"
+                         << "Uploading preset" << quint8(0x03);
+    QTest::newRow("main pair") << 0 << "KC0"
+                               << "Uploading main preset" << quint8(0x02);
+    QTest::newRow("main pair through output 2") << 2 << "KC0"
+                                                << "Uploading main preset" << quint8(0x02);
+}
+
+void tst_ZrqModelUpload::presetChoiceStartsAPresetUpload()
+{
+    QFETCH(int, channelIndex);
+    QFETCH(QString, presetId);
+    QFETCH(QString, displayMessage);
+    QFETCH(quint8, startStatus);
+
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(Image(builder).bytes())));
+    rig.model.updateSpeakerPreset(QStringLiteral("AB1"), QStringLiteral("YY0"));
+    HidSimulator::clearReceivedFrames();
+
+    rig.model.uploadSpeakerPreset(channelIndex, presetId);
+    QCOMPARE(rig.controller->displayMessage(), displayMessage);
+    QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted")));
+    QVERIFY(rig.waitIdle());
+
+    QCOMPARE(rig.log.entries, QStringList({"presetStarted", "presetCompleted"}));
+    QCOMPARE(rig.fw->rebootCount(), 0);
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>());
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp),
+        QList<quint8>({startStatus, quint8(startStatus | 0x80)}));
+    QCOMPARE(presetsSent(), QStringList {presetId});
+}
+
+QTEST_MAIN(tst_ZrqModelUpload)
+#include "tst_zrqmodelupload.moc"
