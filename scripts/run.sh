@@ -9,9 +9,4 @@ build="$root/build"
 configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)"
 
-program="$build/app/OrviQuil"
-if [ ! -x "$program" ]; then
-    echo "Everything is built; there is no program to start yet."
-    exit 0
-fi
-exec "$program" "$@"
+exec "$build/bin/orvi-quil" "$@"

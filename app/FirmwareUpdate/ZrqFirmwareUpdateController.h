@@ -89,6 +89,7 @@ public slots:
 
 private:
     friend class tst_ZrqFirmwareUpdateController;
+    friend class tst_FirmwareUploadSweep;
 
     enum enPresetKind { enPresetKind_Main, enPresetKind_Sub };
 

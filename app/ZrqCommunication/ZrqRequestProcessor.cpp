@@ -354,6 +354,7 @@ void ZrqRequestProcessor::start()
         return;
     m_stopping = false;
     m_stopHandled = false;
+    m_writeErrorsPending = 0;
 
     auto* monitor = new ZrqMonitor(m_acceptBridgeIds);
     monitor->moveToThread(&m_monitorThread);

@@ -11,10 +11,14 @@
 #include "ZrqRequestProcessor_ReplyArrivedState.h"
 
 #include <QDateTime>
+#include <QSignalTransition>
 #include <QState>
 #include <QStateMachine>
 #include <QTimer>
 #include <QVariant>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -78,6 +82,25 @@ private:
     int& m_depth;
 };
 
+// The link's error() into the error state, unless accept() turns it down.
+class LinkErrorTransition : public QSignalTransition
+{
+public:
+    LinkErrorTransition(ZrqMonitor* monitor, std::function<bool()> accept, QState* source)
+        : QSignalTransition(monitor, &ZrqMonitor::error, source), m_accept(std::move(accept))
+    {
+    }
+
+protected:
+    bool eventTest(QEvent* event) override
+    {
+        return QSignalTransition::eventTest(event) && m_accept();
+    }
+
+private:
+    std::function<bool()> m_accept;
+};
+
 } // namespace
 
 void ZrqRequestProcessor::initializeStateMachine()
@@ -105,7 +128,18 @@ void ZrqRequestProcessor::initializeStateMachine()
 
     const auto replyArrivedSignal
         = qOverload<ZrqMessageGeneric>(&ZrqRequestProcessor::replyArrived);
-    running->addTransition(monitor, &ZrqMonitor::error, errorState);
+    // A failed write's own error() comes after its request has ended; the error state would end
+    // the request written since, so that report is left out.
+    auto* linkError = new LinkErrorTransition(
+        monitor,
+        [this] {
+            if (m_writeErrorsPending == 0)
+                return true;
+            --m_writeErrorsPending;
+            return false;
+        },
+        running);
+    linkError->setTargetState(errorState);
     errorState->addTransition(errorState, &QState::entered, running);
     processQueues->addTransition(this, &ZrqRequestProcessor::queueEmpty, waitRequest);
     waitRequest->addTransition(this, &ZrqRequestProcessor::itemQueued, processQueues);
@@ -245,6 +279,7 @@ void ZrqRequestProcessor::onWriteRequestEntered()
         break;
     case ZrqMonitor::enErrCode_CommunicationError:
         ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error writing"));
+        ++m_writeErrorsPending;
         m_currentRequest = nullptr;
         completeRequest(request, ZrqRequest::enStatus_CommunicationError);
         emit errorWriting();

@@ -41,7 +41,8 @@ QuilScreenController::~QuilScreenController() = default;
 
 QuilScreenController::enPollSet QuilScreenController::pollSetForScreen(const QString& screen)
 {
-    static const struct {
+    static const struct
+    {
         QLatin1String screen;
         enPollSet pollSet;
     } kScreens[] = {
@@ -86,8 +87,7 @@ void QuilScreenController::install(enPollSet pollSet)
     const int deviceType = m_model->deviceType();
 
     // The argument-less reads: the polling asks again on its next tick anyway.
-    const auto readSpeakerPreset
-        = qOverload<>(&ZrqController_SpeakerSettings::readSpeakerPreset);
+    const auto readSpeakerPreset = qOverload<>(&ZrqController_SpeakerSettings::readSpeakerPreset);
     const auto readSecurityStatus = [deviceInfo] { deviceInfo->readSecurityStatus(false); };
     const auto readCompressor = qOverload<>(&ZrqController_CompressorSettings::read);
     const auto readEq = qOverload<>(&ZrqController_EqSettings::read);

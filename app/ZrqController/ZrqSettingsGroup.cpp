@@ -23,6 +23,11 @@ ZrqSettingsGroup::ZrqSettingsGroup(
     m_log.addDestination();
 }
 
+ZrqRequestProcessor* ZrqSettingsGroup::processor() const
+{
+    return m_processor.data();
+}
+
 bool ZrqSettingsGroup::canPost() const
 {
     return m_processor && m_processor->isZrqConnected();

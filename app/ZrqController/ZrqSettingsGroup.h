@@ -6,6 +6,7 @@
 #include "ZrqRequest.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <limits>
 
@@ -21,7 +22,7 @@ class ZrqSettingsGroup : public QObject
     Q_OBJECT
 
 public:
-    ZrqRequestProcessor* processor() const { return m_processor; }
+    ZrqRequestProcessor* processor() const;
 
 protected:
     static constexpr uchar kReadPriority = 0;
@@ -111,6 +112,7 @@ private:
     // priority -1: the request's own.
     void post(ZrqRequest* request, int priority);
 
-    ZrqRequestProcessor* const m_processor;
+    // Guarded: a parser still queued when the controller has deleted the processor finds null.
+    const QPointer<ZrqRequestProcessor> m_processor;
     const ZrqLinkLog m_log;
 };

@@ -81,11 +81,11 @@ void ZrqStateMachine::buildStates()
     connect(readStartupInfos, &QState::entered, this, &ZrqStateMachine::onReadIdInfosEntered);
     connect(checkMainVersion, &QState::entered, this, &ZrqStateMachine::onCheckMainVersionEntered);
     connect(requireMainFw, &QState::entered, this, &ZrqStateMachine::onRequireMainFirmwareEntered);
-    connect(uploadingMainFw, &QState::entered, this,
-        &ZrqStateMachine::onUploadingMainFirmwareEntered);
+    connect(
+        uploadingMainFw, &QState::entered, this, &ZrqStateMachine::onUploadingMainFirmwareEntered);
     connect(checkDspVersion, &QState::entered, this, &ZrqStateMachine::onCheckDspVersionEntered);
-    connect(checkPresetVersion, &QState::entered, this,
-        &ZrqStateMachine::onCheckPresetVersionEntered);
+    connect(
+        checkPresetVersion, &QState::entered, this, &ZrqStateMachine::onCheckPresetVersionEntered);
     connect(uploadingPreset, &QState::entered, this, &ZrqStateMachine::onUploadingPresetEntered);
     connect(polling, &QState::entered, this, &ZrqStateMachine::onPollingEntered);
     connect(pollingLocked, &QState::entered, this, &ZrqStateMachine::onPollingEntered);

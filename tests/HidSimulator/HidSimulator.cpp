@@ -195,6 +195,26 @@ QList<QByteArray> HidSimulator::writtenReports()
     return backend().writtenReports;
 }
 
+void HidSimulator::markFrames()
+{
+    Lock lock(backend().mutex);
+    backend().frameMark = backend().framesDecoded;
+}
+
+int HidSimulator::framesSinceMark()
+{
+    Lock lock(backend().mutex);
+    return int(backend().framesDecoded - backend().frameMark);
+}
+
+void HidSimulator::setFaultAtFrame(FrameFault fault, int frame, int times)
+{
+    Lock lock(backend().mutex);
+    backend().faults.atFrame.times = times;
+    backend().faults.atFrameKind = int(fault);
+    backend().faults.atFrameNumber = frame;
+}
+
 void HidSimulator::setFaultNoReply(int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);

@@ -70,6 +70,25 @@ public:
     // Output reports the bridge accepted, as the host passed them.
     static QList<QByteArray> writtenReports();
 
+    // Frame-addressed faults. Frames are numbered in the order the device receives them, from
+    // the last markFrames (or reset): the next one is frame 1.
+    enum class FrameFault {
+        // The bridge is unplugged as frame k's last byte is written: the frame is lost.
+        Unplug,
+        // hid_write of the report that carries frame k's first bytes fails (-1, a text for
+        // hid_error); the frame never reaches the device.
+        WriteError,
+        // The answer to frame k is never sent.
+        NoReply,
+        // The answer to frame k comes with its checksum wrong.
+        WrongChecksum,
+    };
+    static void markFrames();
+    static int framesSinceMark();
+    // One fault at a time: it hits frame k (from 1), or the hid_write for it, and the `times` - 1
+    // occasions after it (-1: every later one). Cleared by clearFaults and reset.
+    static void setFaultAtFrame(FrameFault fault, int frame, int times = -1);
+
     // Faults of the device's answers.
     static void setFaultNoReply(
         int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());

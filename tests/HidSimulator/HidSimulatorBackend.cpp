@@ -1,7 +1,9 @@
 #include "HidSimulatorBackend.h"
 
+#include "HidSimulator.h"
 #include "HidSimulatorAckResponder.h"
 #include "HidSimulatorFrameCodec.h"
+#include "HidSimulatorProfiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +13,11 @@
 namespace {
 constexpr int kReportSize = 64;
 constexpr int kMaxPayload = 63;
+
+constexpr int kAtFrameUnplug = int(HidSimulator::FrameFault::Unplug);
+constexpr int kAtFrameWriteError = int(HidSimulator::FrameFault::WriteError);
+constexpr int kAtFrameNoReply = int(HidSimulator::FrameFault::NoReply);
+constexpr int kAtFrameWrongChecksum = int(HidSimulator::FrameFault::WrongChecksum);
 
 constexpr quint8 kReportReset = 0x40;
 constexpr quint8 kReportUartEnable = 0x41;
@@ -141,8 +148,13 @@ wchar_t* copyWideText(const QString& text)
 
 HidSimulatorBackend& HidSimulatorBackend::instance()
 {
-    // Never destroyed: a listener thread may still be blocked in a read at exit.
-    static HidSimulatorBackend* backend = new HidSimulatorBackend;
+    // Never destroyed: a listener thread may still be blocked in a read at exit. The device of
+    // ZRQ_SIM_PROFILE, if any, is read once, here.
+    static HidSimulatorBackend* backend = [] {
+        auto* made = new HidSimulatorBackend;
+        HidSimulatorProfiles::applyFromEnvironment(*made);
+        return made;
+    }();
     return *backend;
 }
 
@@ -172,6 +184,8 @@ void HidSimulatorBackend::resetLocked()
     droppedUartBytes = 0;
     uartPace = false;
     faults = Faults();
+    framesDecoded = 0;
+    frameMark = 0;
     calls.clear();
     misuses.clear();
     m_globalError = nullptr;
@@ -424,7 +438,7 @@ void HidSimulatorBackend::schedulerLoop()
         recordFrameLocked(due.frame);
         if (due.frame.isValid) {
             lock.unlock();
-            answer(due.device, due.frame, due.generation);
+            answer(due.device, due.frame, due.generation, due.frameNumber);
             lock.lock();
         }
     }
@@ -466,10 +480,10 @@ void HidSimulatorBackend::recordFrameLocked(const HidSimulatorFrame& frame)
     changed.notify_all();
 }
 
-QList<HidSimulatorFrame> HidSimulatorBackend::takeFramesLocked(
+QList<HidSimulatorBackend::NumberedFrame> HidSimulatorBackend::takeFramesLocked(
     hid_device* device, int newBytes, Clock::time_point lineStart, Clock::duration perByte)
 {
-    QList<HidSimulatorFrame> complete;
+    QList<NumberedFrame> complete;
     // The buffer holds earlier bytes, then the new ones; consumed counts from its front.
     const int earlier = device->uartBuffer.size() - newBytes;
     int consumed = 0;
@@ -487,11 +501,18 @@ QList<HidSimulatorFrame> HidSimulatorBackend::takeFramesLocked(
         }
         HidSimulatorFrame frame = result.frame;
         frame.path = device->path;
+        const qint64 number = ++framesDecoded - frameMark;
+        if (faults.takeAtFrame(kAtFrameUnplug, number)) {
+            // The frame and whatever follows it are lost with the bridge.
+            setPluggedLocked(device->path, false);
+            device->uartBuffer.clear();
+            break;
+        }
         if (!uartPace) {
             frame.elapsedUs = elapsedUsLocked();
             recordFrameLocked(frame);
             if (frame.isValid) {
-                complete.append(frame);
+                complete.append({frame, number});
             }
             continue;
         }
@@ -503,6 +524,7 @@ QList<HidSimulatorFrame> HidSimulatorBackend::takeFramesLocked(
         event.generation = m_generation;
         event.isFrame = true;
         event.frame = frame;
+        event.frameNumber = number;
         m_scheduled.emplace(arrival, event);
         m_scheduleChanged.notify_all();
     }
@@ -731,7 +753,7 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
         std::this_thread::yield();
     }
 
-    QList<HidSimulatorFrame> complete;
+    QList<NumberedFrame> complete;
     quint64 generation = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -746,6 +768,12 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
             return -1;
         }
         const QByteArray report(reinterpret_cast<const char*>(data), int(length));
+        // The frame a report begins is the one after those decoded so far.
+        if (device->uartBuffer.isEmpty()
+            && faults.takeAtFrame(kAtFrameWriteError, framesDecoded - frameMark + 1)) {
+            setErrorLocked(device, kBrokenPipe);
+            return -1;
+        }
         const bool writeFaultHits = faults.writeError.times != 0
             && (faults.writeError.filter.matchesAny()
                 || faults.writeError.filter.matches(frameHeadOf(device->uartBuffer,
@@ -783,14 +811,14 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
         complete = takeFramesLocked(device, count, lineStart, perByte);
         changed.notify_all();
     }
-    for (const HidSimulatorFrame& frame : complete) {
-        answer(device, frame, generation);
+    for (const NumberedFrame& numbered : complete) {
+        answer(device, numbered.frame, generation, numbered.number);
     }
     return int(length);
 }
 
 void HidSimulatorBackend::answer(
-    hid_device* device, const HidSimulatorFrame& request, quint64 generation)
+    hid_device* device, const HidSimulatorFrame& request, quint64 generation, qint64 frameNumber)
 {
     std::shared_ptr<HidSimulatorResponder> current;
     {
@@ -808,13 +836,15 @@ void HidSimulatorBackend::answer(
     if (generation != m_generation) {
         return;
     }
-    if (faults.noReply.take(request)) {
+    if (faults.noReply.take(request) || faults.takeAtFrame(kAtFrameNoReply, frameNumber)) {
         return;
     }
     if (faults.nack.take(request)) {
         replies = {HidSimulatorResponder::nackFor(request)};
     }
-    if (!replies.isEmpty() && !replies.first().isEmpty() && faults.wrongChecksum.take(request)) {
+    if (!replies.isEmpty() && !replies.first().isEmpty()
+        && (faults.wrongChecksum.take(request)
+            || faults.takeAtFrame(kAtFrameWrongChecksum, frameNumber))) {
         QByteArray& first = replies.first();
         first[first.size() - 1] = char(first.at(first.size() - 1) ^ 0x01);
     }

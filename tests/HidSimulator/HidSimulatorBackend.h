@@ -100,6 +100,15 @@ public:
         CountedFault getFeature;
         int getFeatureId = -1;
         bool uartEnableIgnored = false;
+        // The frame-addressed fault (HidSimulator::FrameFault; -1: none), from frame number
+        // atFrameNumber on.
+        CountedFault atFrame;
+        int atFrameKind = -1;
+        qint64 atFrameNumber = 0;
+        bool takeAtFrame(int kind, qint64 number)
+        {
+            return atFrameKind == kind && number >= atFrameNumber && atFrame.take();
+        }
     };
 
     static HidSimulatorBackend& instance();
@@ -146,6 +155,9 @@ public:
     // Bytes take their time on the UART (10 bits each at the bridge's baud rate).
     bool uartPace = false;
     Faults faults;
+    // Frames decoded from the host's output since the last reset, and their count at the mark.
+    qint64 framesDecoded = 0;
+    qint64 frameMark = 0;
     QMap<QString, int> calls;
     QStringList misuses;
 
@@ -159,6 +171,7 @@ private:
         QByteArray report;
         bool isFrame = false;
         HidSimulatorFrame frame;
+        qint64 frameNumber = 0;
         bool isReplug = false;
         QString replugPath;
     };
@@ -169,12 +182,20 @@ private:
     void misuseLocked(const QString& text);
     void setErrorLocked(hid_device* device, const QString& text);
     const wchar_t* internLocked(const QString& text);
-    void answer(hid_device* device, const HidSimulatorFrame& request, quint64 generation);
+    // A decoded frame and its number since the mark.
+    struct NumberedFrame
+    {
+        HidSimulatorFrame frame;
+        qint64 number = 0;
+    };
+
+    void answer(hid_device* device, const HidSimulatorFrame& request, quint64 generation,
+        qint64 frameNumber);
     // Takes the whole frames out of the handle's UART bytes. Without the UART's pace they are
     // recorded at once and returned for an answer; with it they are scheduled for the time their
     // last byte reaches the device, the newBytes at the end of the buffer going out from
     // lineStart one byte time apart.
-    QList<HidSimulatorFrame> takeFramesLocked(
+    QList<NumberedFrame> takeFramesLocked(
         hid_device* device, int newBytes, Clock::time_point lineStart, Clock::duration byteTime);
     void recordFrameLocked(const HidSimulatorFrame& frame);
     // The head of the frame that a report's bytes belong to: the one begun by the bytes still

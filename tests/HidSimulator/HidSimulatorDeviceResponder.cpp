@@ -194,7 +194,7 @@ HidSimulatorDeviceResponder::HidSimulatorDeviceResponder() : d(new Private)
 {
     const int any = 255;
     d->define(kOpDeviceInfo, 0x00, "ZRQ", false, 0, any);
-    d->define(kOpDeviceInfo, 0x01, "ZRQ-000001-T-U", false, 0, any);
+    d->define(kOpDeviceInfo, 0x01, "ZRQ-T-U-000001", false, 0, any);
     d->define(kOpDeviceInfo, 0x03, "1.0.0", false, 0, any);
     d->define(kOpDeviceInfo, 0x04, "main mode", false, 0, any);
     d->define(kOpDeviceInfo, 0x05, "unlocked", false, 0, any);

@@ -234,8 +234,7 @@ QString UsbHidUart::getString(quint8 firstReportId, bool twoReports, const char*
     }
     // The descriptor length comes from the bridge: keep it within what the reports hold.
     const int capacity = twoReports ? kStringBytesFirst + kStringBytesSecond : kStringBytesFirst;
-    // UTF-16: an odd count would end in half a character.
-    const int length = qBound(0, int(first.at(1)) - 2, capacity) & ~1;
+    const int length = qBound(0, int(first.at(1)) - 2, capacity);
     QRawData bytes = first.getRange(3, qMin(length, kStringBytesFirst));
     if (twoReports && length > kStringBytesFirst) {
         QRawData second = reportOf(firstReportId + 1, kReportSize);

@@ -83,7 +83,9 @@ bool tst_ZrqFirmwareDb::start(
     connect(
         controller.get(), &ZrqFirmwareUpdateController::fwLoaded, &db, &ZrqFirmwareDb::updateDb);
     QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
-    return link.connectDevice() && changed.wait(10000);
+    // The image may be read before the device is connected.
+    return link.connectDevice()
+        && QTest::qWaitFor([&changed] { return changed.count() > 0; }, 10000);
 }
 
 bool tst_ZrqFirmwareDb::reload(
@@ -94,7 +96,7 @@ bool tst_ZrqFirmwareDb::reload(
         return false;
     QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
     controller.reload(path);
-    return changed.wait(10000);
+    return QTest::qWaitFor([&changed] { return changed.count() > 0; }, 10000);
 }
 
 void tst_ZrqFirmwareDb::emptyUntilAnImageIsLoaded()

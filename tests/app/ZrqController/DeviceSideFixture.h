@@ -65,7 +65,10 @@ struct DeviceSideFixture
     {
         machine.stop();
         device->setHoldReplies(false);
-        controller.stop();
+        // The processor first, with the groups still there: the parsers of what it held run
+        // and release their requests (reposts are refused now).
+        if (ZrqRequestProcessor* processor = controller.processor())
+            processor->stop();
         for (int round = 0; round < 3; ++round)
             ControllerTestSupport::flushEvents();
     }
@@ -79,8 +82,7 @@ struct DeviceSideFixture
     {
         QSignalSpy connected(&controller, &ZrqController::zrqConnected);
         controller.start();
-        if (!QTest::qWaitFor(
-                [this] { return controller.processor()->monitor() != nullptr; }, 5000))
+        if (!QTest::qWaitFor([this] { return controller.processor()->monitor() != nullptr; }, 5000))
             return false;
         HidSimulator::addBridge();
         QMetaObject::invokeMethod(

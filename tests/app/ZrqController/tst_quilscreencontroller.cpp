@@ -76,8 +76,8 @@ QStringList tst_QuilScreenController::tick(DeviceSideFixture& side, int expected
     // Every read of a tick is posted before the emit returns.
     if (!QTest::qWaitFor([&] { return sentFrames().size() >= expectedCount; }, 5000))
         return sentFrames();
-    const bool drained = QTest::qWaitFor(
-        [&] { return !side.controller.processor()->hasQueuedRequests(); }, 5000);
+    const bool drained
+        = QTest::qWaitFor([&] { return !side.controller.processor()->hasQueuedRequests(); }, 5000);
     return drained ? sentFrames() : QStringList {QStringLiteral("requests left queued")};
 }
 

@@ -126,11 +126,15 @@ void tst_ZrqSettingsGroup::withoutConnectedDeviceNoRequestIsMade()
 {
     QFETCH(int, action);
 
-    // A processor that has not connected (not even started), and none at all.
+    // A processor that has not connected (not even started), none at all, and one deleted under
+    // the groups (the controller's stop deletes it before the groups' deferred delete).
     LinkFixture link;
     Groups disconnected(link.processor);
     Groups withoutProcessor(nullptr);
-    for (Groups* groups : {&disconnected, &withoutProcessor}) {
+    auto* doomed = new ZrqRequestProcessor(false);
+    Groups processorGone(doomed);
+    delete doomed;
+    for (Groups* groups : {&disconnected, &withoutProcessor, &processorGone}) {
         actions().at(action).run(*groups);
         QCOMPARE(groups->liveRequests(), 0);
     }

@@ -87,8 +87,8 @@ void tst_ZrqStateMachine::normalDeviceIsCheckedStepByStepUntilPolling()
         [&] { events << QStringLiteral("applicationLoaded"); });
     connect(&side.machine, &ZrqStateMachine::stateChanged, &side.machine,
         [&](const QString& state) { events << state; });
-    QSignalSpy loaded(side.controller.firmwareUpdateController(),
-        &ZrqFirmwareUpdateController::fwLoaded);
+    QSignalSpy loaded(
+        side.controller.firmwareUpdateController(), &ZrqFirmwareUpdateController::fwLoaded);
 
     side.machine.start();
     QVERIFY(side.waitFor(QStringLiteral("Loading"), 5000));
@@ -101,8 +101,7 @@ void tst_ZrqStateMachine::normalDeviceIsCheckedStepByStepUntilPolling()
     // What each step publishes and sends, in order.
     const QList<QPair<QString, QStringList>> steps {
         {QStringLiteral("WaitingZrq"), {}},
-        {QStringLiteral("ReadStartupInfos"),
-            {infoRead(kSelectorName), infoRead(kSelectorType)}},
+        {QStringLiteral("ReadStartupInfos"), {infoRead(kSelectorName), infoRead(kSelectorType)}},
         {QStringLiteral("CheckStatus"), {infoRead(kSelectorStatus)}},
         {QStringLiteral("ReadLockStatus"), {infoRead(kSelectorSecurity)}},
         {QStringLiteral("ReadCurrentPreset"), {read(kOpSpeakerModeSettings, kSelectorPreset)}},
@@ -134,8 +133,8 @@ void tst_ZrqStateMachine::lockedDeviceGoesOnOnlyOnceUnlocked()
     side.machine.start();
     QVERIFY(side.waitFor(QStringLiteral("PollingLocked"), kLongWaitMs));
     QCOMPARE(texts(states),
-        (QStringList {"WaitingZrq", "ReadStartupInfos", "CheckStatus", "ReadLockStatus",
-            "Polling"}));
+        (QStringList {
+            "WaitingZrq", "ReadStartupInfos", "CheckStatus", "ReadLockStatus", "Polling"}));
     // The polling of the lock state sees the unlock.
     states.clear();
     side.device->setLocked(false);
@@ -211,13 +210,17 @@ void tst_ZrqStateMachine::versionMismatchRequiresMainFirmware_data()
     QTest::addColumn<QString>("preset");
     QTest::addColumn<QStringList>("checks");
 
-    QTest::newRow("main") << "2.10" << "2.11" << "2.11/2.11"
-                          << QStringList {"CheckMainVersion"};
-    QTest::newRow("dsp") << "2.11" << "2.12" << "2.11/2.11"
-                         << QStringList {"CheckMainVersion", "CheckDspVersion"};
-    QTest::newRow("preset") << "2.11" << "2.11" << "2.11/2.10"
-                            << QStringList {"CheckMainVersion", "CheckDspVersion",
-                                   "CheckPresetVersion"};
+    QTest::newRow("main") << "2.10"
+                          << "2.11"
+                          << "2.11/2.11" << QStringList {"CheckMainVersion"};
+    QTest::newRow("dsp") << "2.11"
+                         << "2.12"
+                         << "2.11/2.11" << QStringList {"CheckMainVersion", "CheckDspVersion"};
+    QTest::newRow("preset") << "2.11"
+                            << "2.11"
+                            << "2.11/2.10"
+                            << QStringList {
+                                   "CheckMainVersion", "CheckDspVersion", "CheckPresetVersion"};
 }
 
 void tst_ZrqStateMachine::versionMismatchRequiresMainFirmware()
@@ -250,13 +253,13 @@ void tst_ZrqStateMachine::unplugInEachState_data()
     QTest::addColumn<QString>("after");
 
     const QString waiting = QStringLiteral("WaitingZrq");
-    for (const char* state : {"ReadStartupInfos", "CheckStatus", "LockedOnBoot",
-             "ReadLockStatus", "ReadCurrentPreset", "CheckMainVersion", "CheckDspVersion",
-             "CheckPresetVersion", "RequireMainFw", "UploadingPreset", "Polling",
-             "PollingLocked", "FatalError"})
+    for (const char* state : {"ReadStartupInfos", "CheckStatus", "LockedOnBoot", "ReadLockStatus",
+             "ReadCurrentPreset", "CheckMainVersion", "CheckDspVersion", "CheckPresetVersion",
+             "RequireMainFw", "UploadingPreset", "Polling", "PollingLocked", "FatalError"})
         QTest::newRow(state) << state << waiting;
     // The device reboots during a main-firmware upload.
-    QTest::newRow("UploadingMainFw") << "UploadingMainFw" << "UploadingMainFw";
+    QTest::newRow("UploadingMainFw") << "UploadingMainFw"
+                                     << "UploadingMainFw";
 }
 
 void tst_ZrqStateMachine::unplugInEachState()

@@ -108,7 +108,9 @@ struct Rig
     bool start()
     {
         QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
-        return link.connectDevice() && changed.wait(10000) && waitIdle();
+        // The image may be read before the device is connected.
+        return link.connectDevice()
+            && QTest::qWaitFor([&changed] { return changed.count() > 0; }, 10000) && waitIdle();
     }
 
     bool reload(const QString& path)

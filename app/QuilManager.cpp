@@ -1,0 +1,257 @@
+#include "QuilManager.h"
+
+#include "CorvanConstants.h"
+#include "QLoggerManager.h"
+#include "QuilSettings.h"
+#include "QuilTypes.h"
+#include "ZrqManager.h"
+#include "ZrqModel.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinLogLevel = 0;
+constexpr int kMaxLogLevel = 5;
+constexpr int kMinLogMode = 0;
+constexpr int kMaxLogMode = 3;
+constexpr int kLogRetentionDays = 31;
+constexpr int kMaxLogFileSize = 10240000;
+// Level, module, date and time, thread id, function name and message; no source file and line.
+constexpr QLogger::LogMessageDisplays kLogLineFields(0x5F);
+constexpr double kMinimumDotsPerInch = 160.0;
+constexpr double kReferenceDotsPerInch = 200.0;
+constexpr int kDesignWidth = 640;
+constexpr int kDesignHeight = 480;
+
+} // namespace
+
+const QString QuilManager::kVersion = QStringLiteral("2.11");
+const QString QuilManager::kModule = QStringLiteral("QuilManager");
+
+QuilManager::QuilManager(QObject* parent) : QObject(parent)
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QuilManager::onAppIsAboutToTerminate);
+    connect(this, &QuilManager::appFinishLaunching, this, &QuilManager::onAppFinishLaunching);
+}
+
+QuilManager::~QuilManager()
+{
+    // Without an event loop (tests) the about-to-quit handling may not have run.
+    delete m_view;
+    m_view = nullptr;
+    onAppIsTerminating();
+}
+
+void QuilManager::initialize()
+{
+    initializeTypes();
+    initializeSettings();
+    initializeLogger();
+    initializeModel();
+    initializeControllers();
+    emit appFinishLaunching();
+}
+
+QuilManager::Scale QuilManager::scaleFor(double physicalDotsPerInch, double devicePixelRatio)
+{
+    const double dpi = std::max(physicalDotsPerInch, kMinimumDotsPerInch);
+    Scale scale;
+    scale.ratio = dpi * devicePixelRatio / kReferenceDotsPerInch;
+    scale.minimumSize = QSize(static_cast<int>(scale.ratio * kDesignWidth / devicePixelRatio),
+        static_cast<int>(scale.ratio * kDesignHeight / devicePixelRatio));
+    return scale;
+}
+
+bool QuilManager::geometryFits(const QSize& available, const QSize& size, const QPoint& position)
+{
+    return size.width() <= available.width() && size.height() <= available.height()
+        && position.x() <= available.width() && position.y() <= available.height();
+}
+
+QString QuilManager::logFileName(
+    const QString& applicationName, const QString& version, const QDate& date)
+{
+    return QStringLiteral("%1_%2_%3.log")
+        .arg(applicationName.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+            version.toLower().replace(QLatin1Char('.'), QLatin1Char('-')),
+            date.toString(CorvanConstants::kXMLDateFormat));
+}
+
+void QuilManager::initializeTypes()
+{
+    QuilTypes::registerTypes();
+}
+
+void QuilManager::initializeSettings()
+{
+    m_settings = new QuilSettings(this);
+    connect(m_settings, &QuilSettings::settingsChanged, this, &QuilManager::onSettingsChanged);
+}
+
+void QuilManager::clampLogSettings()
+{
+    m_settings->setLogLevel(std::clamp(m_settings->logLevel(), kMinLogLevel, kMaxLogLevel));
+    m_settings->setLogMode(std::clamp(m_settings->logMode(), kMinLogMode, kMaxLogMode));
+}
+
+void QuilManager::initializeLogger()
+{
+    if (!m_settings)
+        initializeSettings();
+
+    QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
+    connect(this, &QObject::destroyed, &QLogger::QLoggerManager::deleteLogger);
+
+    // The stored level and mode are kept in range but do not configure the logger.
+    clampLogSettings();
+    logger->setDefaultLevel(m_settings->developerModeEnabled() ? QLogger::Debug : QLogger::Warning);
+
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    logger->setDefaultFileDestinationFolder(folder);
+    QLogger::QLoggerManager::clearFileDestinationFolder(folder, kLogRetentionDays);
+
+    logger->setDefaultMaxFileSize(kMaxLogFileSize);
+    logger->setDefaultFileDisplay(QLogger::NumberSuffix);
+    logger->setDefaultMessageDisplay(kLogLineFields);
+    logger->setDefaultMode(QLogger::FileOnly);
+    logger->setDefaultFileDestination(
+        logFileName(QCoreApplication::applicationName(), kVersion, QDate::currentDate()));
+
+    logger->addDestination(QString(), kModule, QLogger::Info, QString(), QLogger::DefaultMode,
+        QLogger::DefaultFileDisplay, QLogger::LogMessageDisplays());
+
+    const QString name = QGuiApplication::applicationDisplayName();
+    log(QStringLiteral("\n\n-------- %1 Openned --------").arg(name), "initializeLogger", __LINE__);
+    log(QStringLiteral("%1 %2").arg(name, kVersion), "initializeLogger", __LINE__);
+    log(QStringLiteral("%1 | curr:%2 build:%3")
+            .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
+                QSysInfo::buildCpuArchitecture()),
+        "initializeLogger", __LINE__);
+}
+
+void QuilManager::initializeModel()
+{
+    if (!m_settings)
+        initializeSettings();
+
+    m_zrqManager = new ZrqManager(m_settings->versionCheckEnabled(), this);
+    ZrqModel* model = m_zrqManager->model();
+    model->setDevModeEnabled(m_settings->developerModeEnabled());
+    connect(
+        model, &ZrqModel::notifyRequestToResetSettings, m_settings, &QuilSettings::resetToDefault);
+}
+
+void QuilManager::initializeTester() { }
+
+void QuilManager::initializeControllers()
+{
+    m_view = new QQuickView();
+    m_view->setClearBeforeRendering(false);
+    m_view->setTitle(QCoreApplication::applicationName() + QLatin1Char(' ') + kVersion);
+    connect(m_view->engine(), &QQmlEngine::quit, this, &QuilManager::appQuit);
+
+    connect(QGuiApplication::primaryScreen(), &QScreen::physicalDotsPerInchChanged, this,
+        &QuilManager::onPhysicalDotsPerInchChanged);
+    onPhysicalDotsPerInchChanged();
+
+    QuilTypes::publishContextProperties(
+        m_view->rootContext(), m_zrqManager, m_protocolTester, m_settings->isFirstUse());
+
+    m_view->setSource(QUrl(QStringLiteral("qrc:/QuilMain.qml")));
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+
+    applyGeometry();
+    m_view->show();
+
+    m_settings->setIsFirstUse(false);
+    m_settings->save();
+}
+
+void QuilManager::applyGeometry()
+{
+    const QSize available = QGuiApplication::primaryScreen()->availableVirtualSize();
+    const QSize size = m_settings->windowSize();
+    const QPoint position = m_settings->windowPosition();
+    if (!geometryFits(available, size, position)) {
+        m_geometryRejected = true;
+        return;
+    }
+    m_view->resize(size);
+    m_view->setPosition(position);
+}
+
+void QuilManager::onPhysicalDotsPerInchChanged()
+{
+    if (!m_view)
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const Scale scale = scaleFor(screen->physicalDotsPerInch(), screen->devicePixelRatio());
+    m_view->setMinimumSize(scale.minimumSize);
+    m_view->rootContext()->setContextProperty(QStringLiteral("devicePixelRatio"), scale.ratio);
+}
+
+void QuilManager::onAppIsAboutToTerminate()
+{
+    emit appIsAboutToTerminate();
+    if (!m_settings)
+        return;
+
+    if (m_view && !m_geometryRejected) {
+        m_settings->setWindowPosition(m_view->geometry().topLeft());
+        m_settings->setWindowSize(m_view->geometry().size());
+    }
+    if (m_zrqManager)
+        m_settings->setVersionCheckEnabled(m_zrqManager->model()->autoUpdateEnabled());
+
+    QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
+    m_settings->setLogLevel(logger->defaultLevel());
+    m_settings->setLogMode(logger->defaultMode());
+    m_settings->setDeveloperModeEnabled(false);
+    m_settings->save();
+
+    if (m_view) {
+        m_view->close();
+        delete m_view;
+        m_view = nullptr;
+    }
+}
+
+void QuilManager::onAppIsTerminating()
+{
+    delete m_zrqManager;
+    m_zrqManager = nullptr;
+
+    log(QStringLiteral("\n---- Close Logger ----\n"), "onAppIsTerminating", __LINE__);
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+}
+
+void QuilManager::onAppFinishLaunching() { }
+
+void QuilManager::onSettingsChanged()
+{
+    clampLogSettings();
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(
+        m_settings->developerModeEnabled() ? QLogger::Trace : QLogger::Debug);
+    if (m_zrqManager) {
+        ZrqModel* model = m_zrqManager->model();
+        model->setDevModeEnabled(m_settings->developerModeEnabled());
+        model->setAutoUpdateEnabled(m_settings->versionCheckEnabled());
+    }
+}
+
+void QuilManager::log(const QString& message, const char* function, int line) const
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Info, message,
+        QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+}

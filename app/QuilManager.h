@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+
+class QDate;
+class QQuickView;
+class QuilSettings;
+class ZrqManager;
+class ZrqProtocolTester;
+
+// Starts and stops the program: types, settings, logger, device side, the window and its
+// context properties; at exit the window geometry and preferences. GUI thread only.
+class QuilManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Interface scale of a screen and the window's minimum size that goes with it.
+    struct Scale
+    {
+        double ratio = 1.0;
+        QSize minimumSize;
+    };
+
+    // The version shown in the title, the log banner and to the version notifier.
+    static const QString kVersion;
+    static const QString kModule;
+
+    explicit QuilManager(QObject* parent = nullptr);
+    ~QuilManager() override;
+
+    // The start sequence; run once, before the event loop.
+    void initialize();
+
+    // Scale of a screen of the given physical resolution and device pixel ratio; resolutions
+    // below 160 dpi count as 160.
+    static Scale scaleFor(double physicalDotsPerInch, double devicePixelRatio);
+    // Whether a stored window geometry may be restored on a screen whose available virtual size
+    // is the given one. Only the upper bounds are checked: off-screen to the left or top is kept.
+    static bool geometryFits(const QSize& available, const QSize& size, const QPoint& position);
+    // The log file's name for a run started on the given date.
+    static QString logFileName(
+        const QString& applicationName, const QString& version, const QDate& date);
+
+    QQuickView* view() const { return m_view; }
+    QuilSettings* settings() const { return m_settings; }
+    ZrqManager* zrqManager() const { return m_zrqManager; }
+
+signals:
+    void appFinishLaunching();
+    void appIsAboutToTerminate();
+    void appQuit();
+
+public slots:
+    void initializeTypes();
+    void initializeSettings();
+    void initializeLogger();
+    void initializeModel();
+    void initializeTester();
+    void initializeControllers();
+    void onAppIsAboutToTerminate();
+    void onPhysicalDotsPerInchChanged();
+
+private slots:
+    void onAppFinishLaunching();
+    void onAppIsTerminating();
+    void onSettingsChanged();
+
+private:
+    void clampLogSettings();
+    void applyGeometry();
+    void log(const QString& message, const char* function, int line) const;
+
+    QQuickView* m_view = nullptr;
+    QuilSettings* m_settings = nullptr;
+    ZrqManager* m_zrqManager = nullptr;
+    // Nothing assigns it: the views get a null "protocolTester".
+    ZrqProtocolTester* m_protocolTester = nullptr;
+    // A stored geometry that did not fit the screen is neither restored nor overwritten.
+    bool m_geometryRejected = false;
+};

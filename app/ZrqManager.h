@@ -1,0 +1,60 @@
+#pragma once
+
+#include "RVAppVersion.h"
+#include "ZrqFirmwareDb.h"
+#include "ZrqLinkLog.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+class QuilScreenController;
+class RVDistantVersionNotifier;
+class RVSpeakerDB;
+class ZrqController;
+class ZrqModel;
+class ZrqStateMachine;
+
+// Builds the device side (firmware catalogue, controller, model, screen controller, speaker
+// database, version notifier, state machine), makes every connection between its pieces and
+// starts the state machine. GUI thread only.
+class ZrqManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // autoUpdateEnabled: whether the new-version check runs once the firmware image is loaded.
+    explicit ZrqManager(bool autoUpdateEnabled, QObject* parent = nullptr);
+    ~ZrqManager() override;
+
+    ZrqController* controller() const { return m_controller; }
+    ZrqModel* model() const { return m_model; }
+    RVSpeakerDB* speakerDb() const { return m_speakerDb; }
+    ZrqFirmwareDb* firmwareDb() { return &m_firmwareDb; }
+
+signals:
+    // The version check has ended, or was not started.
+    void distantVersionChecked();
+
+public slots:
+    void initializeDistantVersionNotifier();
+
+private slots:
+    void onCheckAppVersionFinished(RVAppVersion p_latestVersion);
+    void onDistantVersionFinished();
+
+private:
+    void connectModelAndGroups();
+    void connectStateMachine();
+    // Logs a connection that could not be made (row 0: the catalogue's).
+    void checkConnection(const QMetaObject::Connection& connection, int row);
+
+    ZrqController* m_controller = nullptr;
+    QuilScreenController* m_screenController = nullptr;
+    ZrqModel* m_model = nullptr;
+    ZrqStateMachine* m_stateMachine = nullptr;
+    ZrqFirmwareDb m_firmwareDb;
+    RVSpeakerDB* m_speakerDb = nullptr;
+    // Exists from construction (checking on) until the check has finished.
+    RVDistantVersionNotifier* m_notifier = nullptr;
+    const ZrqLinkLog m_log {QStringLiteral("ZrqManager")};
+};

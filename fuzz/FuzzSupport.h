@@ -1,0 +1,102 @@
+#pragma once
+
+#include "QLoggerManager.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace FuzzSupport {
+
+inline void dropMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::abort();
+    }
+}
+
+// A GUI application object as the program has (values such as pixmaps need one), on the
+// offscreen platform; a log folder of its own and a closed logger: targets run quietly and leave
+// no files behind. Safe to call on every input.
+inline void setUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir logFolder;
+    QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
+    logger->setDefaultFileDestinationFolder(logFolder.path());
+    logger->setDefaultMode(QLogger::Off);
+    logger->closeLogger();
+    qInstallMessageHandler(dropMessage);
+}
+
+// A folder for targets that read files; removed at exit.
+inline QString scratchFolder()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+[[noreturn]] inline void fail(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "Broken property: %s (%s:%d)\n", condition, file, line);
+    std::abort();
+}
+
+// Takes an input apart field by field; reads past the end give zeros and empty arrays.
+class InputReader
+{
+public:
+    InputReader(const uint8_t* data, size_t size)
+        : m_data(reinterpret_cast<const char*>(data)), m_size(int(qMin<size_t>(size, 1 << 30)))
+    {
+    }
+
+    bool atEnd() const { return m_pos >= m_size; }
+    int remaining() const { return m_size - m_pos; }
+    quint8 byte() { return atEnd() ? 0 : quint8(m_data[m_pos++]); }
+    QByteArray bytes(int count)
+    {
+        const int n = qBound(0, count, remaining());
+        const QByteArray result(m_data + m_pos, n);
+        m_pos += n;
+        return result;
+    }
+    QByteArray rest() { return bytes(remaining()); }
+
+private:
+    const char* m_data;
+    int m_size;
+    int m_pos = 0;
+};
+
+} // namespace FuzzSupport
+
+// A property every input must keep; a broken one aborts, which the fuzzer and the replay both
+// report as a crash.
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            FuzzSupport::fail(#condition, __FILE__, __LINE__);                                     \
+    } while (false)

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Test support: builds the program as run.sh does and starts it against the simulated device,
+# for a look at the program without hardware. ZRQ_SIM_PROFILE chooses the device (unlocked,
+# locked, mismatch, boot, absent; unlocked when not given), ZRQ_SIM_NAME its name and
+# ZRQ_SIM_PLUG_MS the delay before it is plugged in.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/packages.sh"
+install_missing_packages
+
+# The plain build: the sanitizer build's libraries need their runtime loaded first.
+build="$root/build"
+configure_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(nproc)" --target orvi-quil HidSimulator
+
+export ZRQ_SIM_PROFILE="${ZRQ_SIM_PROFILE:-unlocked}"
+export LD_PRELOAD="$build/lib/libHidSimulator.so${LD_PRELOAD:+:$LD_PRELOAD}"
+exec "$build/bin/orvi-quil" "$@"

@@ -1,0 +1,139 @@
+#include "HidSimulatorProfiles.h"
+
+#include "HidSimulatorBackend.h"
+#include "HidSimulatorDeviceResponder.h"
+#include "HidSimulatorFirmwareResponder.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr quint8 kOpDeviceInfo = 0x01;
+constexpr quint8 kSelectorInputMeters = 0x80;
+constexpr quint8 kSelectorOutputMeters = 0x81;
+constexpr quint8 kSelectorCompressorMeters = 0x86;
+constexpr int kInputs = 6;
+constexpr int kOutputs = 3;
+constexpr int kMeterMax = 100;
+// One meter sweep up and down takes twice this long.
+constexpr int kMeterSweepMs = 2000;
+
+// The device, with its meters set afresh before each meter read.
+class MovingMetersResponder : public HidSimulatorResponder
+{
+public:
+    explicit MovingMetersResponder(std::shared_ptr<HidSimulatorDeviceResponder> device)
+        : m_device(std::move(device))
+    {
+        m_clock.start();
+    }
+
+    QList<QByteArray> respond(const HidSimulatorFrame& request) override
+    {
+        if (request.operationCode == kOpDeviceInfo) {
+            const qint64 now = m_clock.elapsed();
+            switch (request.selector()) {
+            case kSelectorInputMeters:
+                m_device->setInputMeters(HidSimulatorProfiles::meterValues(kInputs, now));
+                break;
+            case kSelectorOutputMeters:
+                m_device->setOutputMeters(HidSimulatorProfiles::meterValues(kOutputs, now));
+                break;
+            case kSelectorCompressorMeters:
+                m_device->setCompressorMeters(HidSimulatorProfiles::meterValues(kOutputs, now / 2));
+                break;
+            default:
+                break;
+            }
+        }
+        return m_device->respond(request);
+    }
+
+private:
+    std::shared_ptr<HidSimulatorDeviceResponder> m_device;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString& nameOverride,
+    const QString& plugDelayMs, Profile* profile)
+{
+    Profile chosen;
+    if (profileName == QLatin1String("locked")) {
+        chosen.locked = true;
+    } else if (profileName == QLatin1String("mismatch")) {
+        chosen.mainVersion = QStringLiteral("2.10");
+    } else if (profileName == QLatin1String("boot")) {
+        chosen.deviceStatus = QStringLiteral("boot mode");
+    } else if (profileName == QLatin1String("absent")) {
+        chosen.present = false;
+    } else if (profileName != QLatin1String("unlocked")) {
+        return false;
+    }
+    if (!nameOverride.isEmpty())
+        chosen.name = nameOverride;
+    bool ok = false;
+    const int delay = plugDelayMs.toInt(&ok);
+    chosen.plugDelayMs = ok && delay > 0 ? delay : 0;
+    *profile = chosen;
+    return true;
+}
+
+QByteArray HidSimulatorProfiles::meterValues(int count, qint64 elapsedMs)
+{
+    QByteArray values(count, '\0');
+    for (int i = 0; i < count; ++i) {
+        // Each meter runs a triangle wave, shifted against its neighbours.
+        const qint64 phase = (elapsedMs + i * kMeterSweepMs / count) % (2 * kMeterSweepMs);
+        const qint64 up = phase < kMeterSweepMs ? phase : 2 * kMeterSweepMs - phase;
+        values[i] = char(up * kMeterMax / kMeterSweepMs);
+    }
+    return values;
+}
+
+void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
+{
+    if (!qEnvironmentVariableIsSet("ZRQ_SIM_PROFILE"))
+        return;
+    const QString profileName = qEnvironmentVariable("ZRQ_SIM_PROFILE");
+    Profile profile;
+    if (!profileFor(profileName, qEnvironmentVariable("ZRQ_SIM_NAME"),
+            qEnvironmentVariable("ZRQ_SIM_PLUG_MS"), &profile)) {
+        std::fprintf(stderr,
+            "HidSimulator: unknown ZRQ_SIM_PROFILE \"%s\" (unlocked, locked, mismatch, boot, "
+            "absent); no device\n",
+            qPrintable(profileName));
+        return;
+    }
+    if (!profile.present)
+        return;
+
+    auto device = std::make_shared<HidSimulatorDeviceResponder>();
+    device->setDeviceName(profile.name);
+    device->setDeviceStatus(profile.deviceStatus);
+    device->setMainFwVersion(profile.mainVersion);
+    device->setDspFwVersion(profile.dspVersion);
+    device->setPresetFwVersion(profile.presetVersion);
+    device->setSpeakerPresets(QByteArrayLiteral("XX0"), QByteArrayLiteral("YY0"));
+    device->setPin(profile.pin);
+    device->setLocked(profile.locked);
+    // Firmware uploads are answered; a reboot brings the device back in its main mode.
+    auto firmware = std::make_shared<HidSimulatorFirmwareResponder>();
+    firmware->setMode(HidSimulatorFirmwareResponder::Mode::Main);
+    firmware->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay,
+        HidSimulatorFirmwareResponder::kDefaultRebootDelayMs,
+        HidSimulatorFirmwareResponder::Mode::Main);
+    device->setFallback(firmware);
+
+    std::lock_guard<std::mutex> lock(backend.mutex);
+    backend.responder = std::make_shared<MovingMetersResponder>(device);
+    const QString path = backend.addBridgeLocked(HidSimulatorBridge());
+    if (profile.plugDelayMs > 0) {
+        backend.setPluggedLocked(path, false);
+        backend.scheduleReplugLocked(path, profile.plugDelayMs);
+    }
+}

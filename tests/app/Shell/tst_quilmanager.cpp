@@ -1,0 +1,551 @@
+// The application manager's start and quit run once per process (its end deletes the logger),
+// so each start runs in a child process of this test: the child starts the manager with the
+// stored settings of its scenario, quits, and writes what it saw into a JSON report.
+#include "QLoggerManager.h"
+#include "QuilManager.h"
+#include "QuilSettings.h"
+#include "RVSpeakerDB.h"
+#include "ZrqManager.h"
+#include "ZrqModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kScenarioVariable[] = "QUIL_SHELL_SCENARIO";
+const char kReportVariable[] = "QUIL_SHELL_REPORT";
+const int kChildTimeoutMs = 120000;
+// Frame margins a window system may add when it keeps a window on the screen.
+const int kFrameSlack = 8;
+
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("orvi.example"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.11"));
+    QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
+}
+
+QJsonObject settingsJson(const QuilSettings& settings)
+{
+    return QJsonObject {{"x", settings.windowPosition().x()}, {"y", settings.windowPosition().y()},
+        {"width", settings.windowSize().width()}, {"height", settings.windowSize().height()},
+        {"logLevel", settings.logLevel()}, {"logMode", settings.logMode()},
+        {"developerMode", settings.developerModeEnabled()}, {"firstUse", settings.isFirstUse()},
+        {"versionCheck", settings.versionCheckEnabled()}};
+}
+
+// What the views get, as the child sees it.
+QJsonObject contextJson(QuilManager& manager)
+{
+    QQmlContext* context = manager.view()->rootContext();
+    ZrqManager* device = manager.zrqManager();
+    auto object = [&](const char* name) {
+        return context->contextProperty(QLatin1String(name)).value<QObject*>();
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QuilManager::Scale scale
+        = QuilManager::scaleFor(screen->physicalDotsPerInch(), screen->devicePixelRatio());
+    return QJsonObject {
+        {"zrq", object("zrq") == device->model()},
+        {"speakerDb", object("speakerDb") == static_cast<QObject*>(device->speakerDb())},
+        {"securityTool", object("securityTool") != nullptr},
+        {"protocolTesterIsNull",
+            context->contextProperty(QStringLiteral("protocolTester")).isValid()
+                && object("protocolTester") == nullptr},
+        {"firmwareUpdater", object("firmwareUpdater") != nullptr},
+        {"firmwareDb", object("firmwareDb") == static_cast<QObject*>(device->firmwareDb())},
+        {"applicationFont", context->contextProperty(QStringLiteral("applicationFont")).toString()},
+        {"isFirstUse", context->contextProperty(QStringLiteral("isFirstUse")).toBool()},
+        {"applicationDirPath",
+            context->contextProperty(QStringLiteral("applicationDirPath")).toString()
+                == QCoreApplication::applicationDirPath()},
+        {"devicePixelRatio",
+            context->contextProperty(QStringLiteral("devicePixelRatio")).toDouble() == scale.ratio},
+    };
+}
+
+// Evaluates a QML snippet in the view's engine: the value of its "value" property, or the
+// errors.
+QString qmlValue(QQmlEngine* engine, const QByteArray& source)
+{
+    QQmlComponent component(engine);
+    component.setData(source, QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    if (!object) {
+        QStringList errors;
+        for (const QQmlError& error : component.errors())
+            errors << error.description();
+        return errors.join(QLatin1Char('|'));
+    }
+    return object->property("value").toString();
+}
+
+QJsonObject registrationsJson(QQmlEngine* engine)
+{
+    QJsonObject found;
+    for (const char* name :
+        {"ZrqMessageGeneric", "ZrqFirmwareWorker::enState", "ZrqFirmwareWorker::enErrCode"})
+        found.insert(QLatin1String(name), QMetaType::type(name) != QMetaType::UnknownType);
+    for (const char* name : {"ZrqPreProcItem", "ZrqOutputItem", "RVEQBandListModel", "RVEQBand",
+             "RVEq", "QSortFilterProxyModel", "ZrqProtocolTester"}) {
+        found.insert(QLatin1String(name),
+            qmlValue(engine,
+                QByteArrayLiteral("import QtQml 2.0\nimport com.orvi.qmlcomponents 1.0\n"
+                                  "QtObject { property QtObject item: ")
+                    + name + " {}\n property string value: item ? \"created\" : \"\" }"));
+    }
+    found.insert(QStringLiteral("RVQuilConstantsEnum"),
+        qmlValue(engine,
+            "import QtQml 2.0\nimport RVQuil.constants 1.0\n"
+            "QtObject { property int value: RVQuilConstants.RVQuilConstant_UserGuide_En }"));
+    found.insert(QStringLiteral("RVQuilConstantsCreate"),
+        qmlValue(engine, "import RVQuil.constants 1.0\nRVQuilConstants {}"));
+    return found;
+}
+
+void storeScenario(const QString& scenario)
+{
+    const QSize available = QGuiApplication::primaryScreen()->availableVirtualSize();
+    QuilSettings settings;
+    // No test reaches the update server.
+    settings.setVersionCheckEnabled(false);
+    if (scenario == QLatin1String("levelNine")) {
+        settings.setLogLevel(9);
+        settings.setLogMode(-4);
+        settings.setIsFirstUse(false);
+    } else if (scenario == QLatin1String("developerMode") || scenario == QLatin1String("smoke")) {
+        settings.setDeveloperModeEnabled(true);
+    } else if (scenario == QLatin1String("sizeOfScreen")) {
+        settings.setWindowSize(available);
+        settings.setWindowPosition(QPoint(0, 0));
+    } else if (scenario == QLatin1String("widerThanScreen")) {
+        settings.setWindowSize(QSize(available.width() + 1, available.height()));
+        settings.setWindowPosition(QPoint(10, 10));
+    } else if (scenario == QLatin1String("negativePosition")) {
+        settings.setWindowPosition(QPoint(-50, -20));
+    }
+    // A first start stores nothing but the version check; first use keeps its default, true.
+    settings.save();
+}
+
+int runScenario(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    setIdentity();
+    const QString scenario = qEnvironmentVariable(kScenarioVariable);
+    storeScenario(scenario);
+    if (scenario == QLatin1String("smoke"))
+        return 0;
+
+    QJsonObject report;
+    const QSize available = QGuiApplication::primaryScreen()->availableVirtualSize();
+    report.insert("available", QJsonArray {available.width(), available.height()});
+    const QString logName = QuilManager::logFileName(
+        QCoreApplication::applicationName(), QuilManager::kVersion, QDate::currentDate());
+    report.insert("logName", logName);
+
+    auto* manager = new QuilManager;
+    QObject::connect(manager, &QuilManager::appQuit, &application, &QCoreApplication::quit);
+    QSignalSpy launched(manager, &QuilManager::appFinishLaunching);
+    QSignalSpy terminating(manager, &QuilManager::appIsAboutToTerminate);
+    manager->initialize();
+
+    QQuickView* view = manager->view();
+    QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
+    QQuickItem* root = view->rootObject();
+    report.insert("start",
+        QJsonObject {{"launched", launched.count()}, {"title", view->title()},
+            {"visible", view->isVisible()}, {"x", view->x()}, {"y", view->y()},
+            {"width", view->width()}, {"height", view->height()},
+            {"rootLoaded", view->status() == QQuickView::Ready && root != nullptr},
+            {"rootHasFocus", root && root->hasFocus()}, {"resizeMode", int(view->resizeMode())},
+            {"settings", settingsJson(*manager->settings())},
+            {"loggerLevel", int(logger->defaultLevel())},
+            {"loggerMode", int(logger->defaultMode())},
+            {"modelDeveloperMode", manager->zrqManager()->model()->devModeEnabled()},
+            {"context", contextJson(*manager)}, {"types", registrationsJson(view->engine())}});
+    {
+        QuilSettings stored;
+        report.insert("storedAtStart", settingsJson(stored));
+    }
+
+    if (qEnvironmentVariable("QUIL_SHELL_QUIT") == QLatin1String("qml")) {
+        QTimer::singleShot(0, view, [view] {
+            qmlValue(
+                view->engine(), "import QtQml 2.0\nQtObject { Component.onCompleted: Qt.quit() }");
+        });
+    } else {
+        QTimer::singleShot(0, view, [view] { view->close(); });
+    }
+    const int result = application.exec();
+    report.insert("exec", result);
+    report.insert("aboutToTerminate", terminating.count());
+    report.insert("viewDeleted", manager->view() == nullptr);
+    delete manager;
+
+    QuilSettings stored;
+    report.insert("storedAtExit", settingsJson(stored));
+    QFile log(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                  .filePath(QStringLiteral("logs/") + logName));
+    report.insert("logOpened", log.open(QIODevice::ReadOnly));
+    report.insert("log", QString::fromUtf8(log.readAll()));
+
+    QFile out(qEnvironmentVariable(kReportVariable));
+    if (!out.open(QIODevice::WriteOnly))
+        return 2;
+    out.write(QJsonDocument(report).toJson());
+    return 0;
+}
+
+} // namespace
+
+class tst_QuilManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scaleFollowsTheScreen_data();
+    void scaleFollowsTheScreen();
+    void storedGeometryIsRestoredOnlyWithinTheScreen_data();
+    void storedGeometryIsRestoredOnlyWithinTheScreen();
+    void logFileNameCarriesTheStartDate();
+
+    void startAndQuitPublishLogAndStore();
+    void storedLevelIsClampedThenReplacedAtExit();
+    void developerModeRaisesTheLoggerAndIsStoredOff();
+    void storedGeometryAtStartAndExit_data();
+    void storedGeometryAtStartAndExit();
+
+    void programReachesPollingOnTheSimulatedDevice();
+
+private:
+    // Runs the scenario in a child with its own HOME and XDG folders; its report.
+    QJsonObject runChild(const QString& scenario, const QString& quit = QStringLiteral("close"));
+    QProcessEnvironment childEnvironment(const QTemporaryDir& home) const;
+};
+
+void tst_QuilManager::scaleFollowsTheScreen_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("pixelRatio");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("minimumSize");
+
+    QTest::newRow("96 dpi is raised to 160") << 96.0 << 1.0 << 0.8 << QSize(512, 384);
+    QTest::newRow("160 dpi") << 160.0 << 1.0 << 0.8 << QSize(512, 384);
+    QTest::newRow("200 dpi") << 200.0 << 1.0 << 1.0 << QSize(640, 480);
+    QTest::newRow("240 dpi, ratio 2") << 240.0 << 2.0 << 2.4 << QSize(768, 576);
+    QTest::newRow("zero dpi") << 0.0 << 1.0 << 0.8 << QSize(512, 384);
+    QTest::newRow("truncated toward zero") << 201.0 << 1.0 << 1.005 << QSize(643, 482);
+}
+
+void tst_QuilManager::scaleFollowsTheScreen()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, pixelRatio);
+    QFETCH(double, ratio);
+    QFETCH(QSize, minimumSize);
+
+    const QuilManager::Scale scale = QuilManager::scaleFor(dpi, pixelRatio);
+    QVERIFY2(qFuzzyCompare(scale.ratio, ratio), qPrintable(QString::number(scale.ratio)));
+    QCOMPARE(scale.minimumSize, minimumSize);
+}
+
+void tst_QuilManager::storedGeometryIsRestoredOnlyWithinTheScreen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("fits");
+
+    const QSize screen(1920, 1040);
+    QTest::newRow("default") << QSize(640, 480) << QPoint(200, 200) << true;
+    QTest::newRow("equal size") << screen << QPoint(0, 0) << true;
+    QTest::newRow("one pixel wider") << QSize(1921, 1040) << QPoint(0, 0) << false;
+    QTest::newRow("one pixel taller") << QSize(1920, 1041) << QPoint(0, 0) << false;
+    QTest::newRow("x at the right edge") << QSize(640, 480) << QPoint(1920, 0) << true;
+    QTest::newRow("x past the right edge") << QSize(640, 480) << QPoint(1921, 0) << false;
+    QTest::newRow("y past the bottom edge") << QSize(640, 480) << QPoint(0, 1041) << false;
+    QTest::newRow("negative position") << QSize(640, 480) << QPoint(-50, -20) << true;
+    // Only the upper bounds count: a window reaching past the right edge is restored.
+    QTest::newRow("reaches past the edge") << QSize(640, 480) << QPoint(1800, 900) << true;
+}
+
+void tst_QuilManager::storedGeometryIsRestoredOnlyWithinTheScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, position);
+    QFETCH(bool, fits);
+
+    QCOMPARE(QuilManager::geometryFits(QSize(1920, 1040), size, position), fits);
+}
+
+void tst_QuilManager::logFileNameCarriesTheStartDate()
+{
+    QCOMPARE(QuilManager::logFileName(
+                 QStringLiteral("ORVI Quil"), QStringLiteral("2.11"), QDate(2024, 3, 5)),
+        QStringLiteral("orvi-quil_2-11_2024-03-05.log"));
+    QCOMPARE(QuilManager::logFileName(
+                 QStringLiteral("A  B"), QStringLiteral("1.2.BETA"), QDate(2023, 12, 31)),
+        QStringLiteral("a--b_1-2-beta_2023-12-31.log"));
+}
+
+QProcessEnvironment tst_QuilManager::childEnvironment(const QTemporaryDir& home) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    environment.remove(QStringLiteral("ZRQ_SIM_PROFILE"));
+    return environment;
+}
+
+QJsonObject tst_QuilManager::runChild(const QString& scenario, const QString& quit)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return {};
+    QProcessEnvironment environment = childEnvironment(home);
+    environment.insert(QLatin1String(kScenarioVariable), scenario);
+    environment.insert(
+        QLatin1String(kReportVariable), home.filePath(QStringLiteral("report.json")));
+    environment.insert(QStringLiteral("QUIL_SHELL_QUIT"), quit);
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!child.waitForFinished(kChildTimeoutMs) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0) {
+        qWarning("child %s: exit status %d, code %d", qPrintable(scenario), child.exitStatus(),
+            child.exitCode());
+        return {};
+    }
+    QFile report(home.filePath(QStringLiteral("report.json")));
+    if (!report.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(report.readAll()).object();
+}
+
+void tst_QuilManager::startAndQuitPublishLogAndStore()
+{
+    // A first start, ended from QML.
+    const QJsonObject report = runChild(QStringLiteral("firstStart"), QStringLiteral("qml"));
+    QVERIFY(!report.isEmpty());
+    const QJsonObject start = report["start"].toObject();
+
+    QCOMPARE(start["launched"].toInt(), 1);
+    QCOMPARE(start["title"].toString(), QStringLiteral("ORVI Quil 2.11"));
+    QVERIFY(start["visible"].toBool());
+    QCOMPARE(start["resizeMode"].toInt(), int(QQuickView::SizeRootObjectToView));
+    QCOMPARE(QRect(start["x"].toInt(), start["y"].toInt(), start["width"].toInt(),
+                 start["height"].toInt()),
+        QRect(200, 200, 640, 480));
+
+    const QJsonObject types = start["types"].toObject();
+    for (const char* name :
+        {"ZrqMessageGeneric", "ZrqFirmwareWorker::enState", "ZrqFirmwareWorker::enErrCode"})
+        QVERIFY2(types[QLatin1String(name)].toBool(), name);
+    for (const char* name : {"ZrqPreProcItem", "ZrqOutputItem", "RVEQBandListModel", "RVEQBand",
+             "RVEq", "QSortFilterProxyModel", "ZrqProtocolTester"})
+        QCOMPARE(types[QLatin1String(name)].toString(), QStringLiteral("created"));
+    QCOMPARE(types["RVQuilConstantsEnum"].toString(), QStringLiteral("3"));
+    QVERIFY2(types["RVQuilConstantsCreate"].toString().contains(
+                 QStringLiteral("Access to enums and flags only")),
+        qPrintable(types["RVQuilConstantsCreate"].toString()));
+
+    const QJsonObject context = start["context"].toObject();
+    for (const char* name : {"zrq", "speakerDb", "securityTool", "protocolTesterIsNull",
+             "firmwareUpdater", "firmwareDb", "applicationDirPath", "devicePixelRatio"})
+        QVERIFY2(context[QLatin1String(name)].toBool(), name);
+    QCOMPARE(context["applicationFont"].toString(), QStringLiteral("Segoe UI"));
+    QVERIFY(context["isFirstUse"].toBool());
+
+    // First use is stored false at once.
+    QVERIFY(!report["storedAtStart"].toObject()["firstUse"].toBool());
+    QCOMPARE(start["loggerLevel"].toInt(), int(QLogger::Warning));
+    QCOMPARE(start["loggerMode"].toInt(), int(QLogger::FileOnly));
+
+    // Qt.quit() takes the path of closing the window.
+    QCOMPARE(report["exec"].toInt(), 0);
+    QCOMPARE(report["aboutToTerminate"].toInt(), 1);
+    QVERIFY(report["viewDeleted"].toBool());
+    const QJsonObject stored = report["storedAtExit"].toObject();
+    QVERIFY(!stored["firstUse"].toBool());
+    QCOMPARE(QPoint(stored["x"].toInt(), stored["y"].toInt()), QPoint(200, 200));
+    QCOMPARE(QSize(stored["width"].toInt(), stored["height"].toInt()), QSize(640, 480));
+    QVERIFY(!stored["versionCheck"].toBool());
+
+    QVERIFY(report["logName"].toString().startsWith(QStringLiteral("orvi-quil_2-11_")));
+    QVERIFY(report["logOpened"].toBool());
+    const QStringList lines = report["log"].toString().split(QLatin1Char('\n'));
+    const QString text = report["log"].toString();
+    QVERIFY(text.contains(QStringLiteral("[Info]")));
+    QVERIFY(text.contains(QStringLiteral("[QuilManager][initializeLogger]")));
+    QVERIFY(text.contains(QStringLiteral("\n\n-------- ORVI Quil Openned --------")));
+    QVERIFY(text.contains(QStringLiteral("[initializeLogger] ORVI Quil 2.11")));
+    QVERIFY(text.contains(QStringLiteral(" | curr:")));
+    QVERIFY(!text.contains(QStringLiteral("tst_quilmanager.cpp")));
+    QString last;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            last = line.trimmed();
+    }
+    QCOMPARE(last, QStringLiteral("---- Close Logger ----"));
+
+    // The root view of the QML bundle.
+    QVERIFY(start["rootLoaded"].toBool());
+    QVERIFY(start["rootHasFocus"].toBool());
+}
+
+void tst_QuilManager::storedLevelIsClampedThenReplacedAtExit()
+{
+    const QJsonObject report = runChild(QStringLiteral("levelNine"));
+    QVERIFY(!report.isEmpty());
+    const QJsonObject start = report["start"].toObject();
+    QCOMPARE(start["settings"].toObject()["logLevel"].toInt(), 5);
+    QCOMPARE(start["settings"].toObject()["logMode"].toInt(), 0);
+    // The stored values configure nothing.
+    QCOMPARE(start["loggerLevel"].toInt(), int(QLogger::Warning));
+    QVERIFY(!start["context"].toObject()["isFirstUse"].toBool());
+
+    const QJsonObject stored = report["storedAtExit"].toObject();
+    QCOMPARE(stored["logLevel"].toInt(), int(QLogger::Warning));
+    QCOMPARE(stored["logMode"].toInt(), int(QLogger::FileOnly));
+}
+
+void tst_QuilManager::developerModeRaisesTheLoggerAndIsStoredOff()
+{
+    const QJsonObject report = runChild(QStringLiteral("developerMode"));
+    QVERIFY(!report.isEmpty());
+    const QJsonObject start = report["start"].toObject();
+    QCOMPARE(start["loggerLevel"].toInt(), int(QLogger::Debug));
+    QVERIFY(start["modelDeveloperMode"].toBool());
+
+    const QJsonObject stored = report["storedAtExit"].toObject();
+    QVERIFY(!stored["developerMode"].toBool());
+    QCOMPARE(stored["logLevel"].toInt(), int(QLogger::Debug));
+}
+
+void tst_QuilManager::storedGeometryAtStartAndExit_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("size of the screen") << "sizeOfScreen" << true;
+    QTest::newRow("one pixel wider") << "widerThanScreen" << false;
+    QTest::newRow("negative position") << "negativePosition" << true;
+}
+
+void tst_QuilManager::storedGeometryAtStartAndExit()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, restored);
+
+    const QJsonObject report = runChild(scenario);
+    QVERIFY(!report.isEmpty());
+    const QJsonObject start = report["start"].toObject();
+    const QJsonObject storedBefore = start["settings"].toObject();
+    const QRect wanted(storedBefore["x"].toInt(), storedBefore["y"].toInt(),
+        storedBefore["width"].toInt(), storedBefore["height"].toInt());
+    const QRect shown(
+        start["x"].toInt(), start["y"].toInt(), start["width"].toInt(), start["height"].toInt());
+    // The window system may push the frame back onto the screen by its margins.
+    const bool shownAsStored = shown.size() == wanted.size()
+        && (shown.topLeft() - wanted.topLeft()).manhattanLength() <= kFrameSlack;
+    QVERIFY2(shownAsStored == restored,
+        qPrintable(QStringLiteral("shown %1,%2 %3x%4")
+                       .arg(shown.x())
+                       .arg(shown.y())
+                       .arg(shown.width())
+                       .arg(shown.height())));
+
+    // At exit the window's own geometry is stored; a rejected one stays in the store as it was.
+    const QJsonObject stored = report["storedAtExit"].toObject();
+    const QRect atExit(stored["x"].toInt(), stored["y"].toInt(), stored["width"].toInt(),
+        stored["height"].toInt());
+    QCOMPARE(atExit, restored ? shown : wanted);
+}
+
+void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = childEnvironment(home);
+
+    // Developer mode on (the state machine logs its steps), version check off.
+    QProcess prepare;
+    environment.insert(QLatin1String(kScenarioVariable), QStringLiteral("smoke"));
+    prepare.setProcessEnvironment(environment);
+    prepare.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(prepare.waitForFinished(kChildTimeoutMs));
+    QCOMPARE(prepare.exitCode(), 0);
+    environment.remove(QLatin1String(kScenarioVariable));
+
+    // A sanitized program needs its runtime ahead of the simulated library.
+    QString preload = QStringLiteral(ORVI_SIMULATOR_LIBRARY);
+    if (!QString::fromLatin1(ORVI_ASAN_RUNTIME).isEmpty())
+        preload.prepend(QStringLiteral(ORVI_ASAN_RUNTIME ":"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), preload);
+    environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"), QStringLiteral("unlocked"));
+    // Killed at the end: no leak report.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ORVI_QUIL_BINARY), QStringList());
+    QVERIFY(program.waitForStarted());
+
+    const QString logs = home.filePath(QStringLiteral("data/ORVI/ORVI Quil/logs"));
+    auto reachedPolling = [&] {
+        for (const QFileInfo& file : QDir(logs).entryInfoList({"*.log"}, QDir::Files)) {
+            QFile log(file.filePath());
+            if (log.open(QIODevice::ReadOnly)
+                && log.readAll().contains("Main App SM: CheckPresetVersion -> Polling"))
+                return true;
+        }
+        return false;
+    };
+    const bool reached = QTest::qWaitFor(reachedPolling, 30000);
+    const bool stillRunning = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY(stillRunning);
+    QVERIFY(reached);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kScenarioVariable))
+        return runScenario(argc, argv);
+    QGuiApplication application(argc, argv);
+    tst_QuilManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quilmanager.moc"
