@@ -176,6 +176,10 @@ private:
     enErrCode getBlock(enFwTarget target, uint id, QRawData& payload);
 
     void updateState(enState newState);
+
+    enum enPresetMap { enPresetMap_Main, enPresetMap_Sub };
+    // The preset uploads, which differ only in their map, fall-back id and statuses.
+    enErrCode uploadPreset(const QString& presetId, enPresetMap map);
     // Counts the entry actions under way, for waitForEntryActions.
     void beginEntryAction();
     void endEntryAction();

@@ -588,58 +588,32 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainPreset(const QString& presetId)
 {
-    QString usedId = presetId;
-    ZrqFirmware* section = nullptr;
-    {
-        QMutexLocker lock(&m_imageMutex);
-        section = m_mainPresets.value(presetId);
-        if (!section) {
-            usedId = kMainPresetFallback;
-            section = m_mainPresets.value(usedId);
-        }
-    }
-    if (!section) {
-        UPLOAD_LOG(Error, QStringLiteral("No preset fw for %1").arg(presetId));
-        emit failed();
-        return enErrCode_BadFile;
-    }
-
-    const Exchanges exchanges {
-        [this](uchar& state) { return readFirmwareState(enFwTarget_Dsp, state); },
-        [this](uchar state) { return setFirmwareState(enFwTarget_Dsp, state); },
-        [this, section] { return uploadFirmwareSlot(enFwTarget_Dsp, section); },
-        [this](uchar state, ushort value, const QRawData& payload) {
-            return setFirmwareStateNoReply(enFwTarget_Dsp, state, value, payload);
-        },
-        [this] { return readInfoStatus(); },
-    };
-    UploadPlan plan;
-    plan.function = __FUNCTION__;
-    plan.section = section;
-    plan.startStatus = kStatusStartMainPreset;
-    plan.endStatus = kStatusEndMainPreset;
-    plan.startAttempts = kPresetStartAttempts;
-    plan.sendingLine = QStringLiteral("Sending preset blocks for %1").arg(usedId);
-    plan.sendFailedLine = QStringLiteral("Error sending preset fw, %1");
-    plan.step = m_step;
-    plan.pollRounds = m_statusPollRounds;
-    return runUpload(*this, exchanges, plan);
+    return uploadPreset(presetId, enPresetMap_Main);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadSubPreset(const QString& presetId)
 {
+    return uploadPreset(presetId, enPresetMap_Sub);
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
+    const QString& presetId, enPresetMap map)
+{
+    const bool sub = map == enPresetMap_Sub;
+    const char* function = sub ? "uploadSubPreset" : "uploadMainPreset";
+    const QMap<QString, ZrqFirmware*>& presets = sub ? m_subPresets : m_mainPresets;
     QString usedId = presetId;
     ZrqFirmware* section = nullptr;
     {
         QMutexLocker lock(&m_imageMutex);
-        section = m_subPresets.value(presetId);
+        section = presets.value(presetId);
         if (!section) {
-            usedId = kSubPresetFallback;
-            section = m_subPresets.value(usedId);
+            usedId = sub ? kSubPresetFallback : kMainPresetFallback;
+            section = presets.value(usedId);
         }
     }
     if (!section) {
-        UPLOAD_LOG(Error, QStringLiteral("No preset fw for %1").arg(presetId));
+        UPLOAD_LOG_AS(function, Error, QStringLiteral("No preset fw for %1").arg(presetId));
         emit failed();
         return enErrCode_BadFile;
     }
@@ -654,10 +628,10 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadSubPreset(const QString& p
         [this] { return readInfoStatus(); },
     };
     UploadPlan plan;
-    plan.function = __FUNCTION__;
+    plan.function = function;
     plan.section = section;
-    plan.startStatus = kStatusStartSubPreset;
-    plan.endStatus = kStatusEndSubPreset;
+    plan.startStatus = sub ? kStatusStartSubPreset : kStatusStartMainPreset;
+    plan.endStatus = sub ? kStatusEndSubPreset : kStatusEndMainPreset;
     plan.startAttempts = kPresetStartAttempts;
     plan.sendingLine = QStringLiteral("Sending preset blocks for %1").arg(usedId);
     plan.sendFailedLine = QStringLiteral("Error sending preset fw, %1");
