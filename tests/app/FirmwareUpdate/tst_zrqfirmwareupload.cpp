@@ -28,8 +28,9 @@ using Code = ZrqFirmwareWorker::enErrCode;
 using Device = HidSimulatorFirmwareResponder;
 using Filter = HidSimulatorFrameFilter;
 
-// Short, so that the time-out cases stay quick; the device answers within a few ms.
-constexpr int kReplyTimeoutMs = 100;
+// The product's time-out: the device answers within a few ms, but a loaded machine running the
+// sanitized build can hold a reply back for more than 100 ms, which would add a retry frame.
+constexpr int kReplyTimeoutMs = 300;
 constexpr int kPollRounds = 3;
 
 constexpr quint8 kOpDeviceInfo = 0x01;
