@@ -7,7 +7,14 @@ source "$root/scripts/packages.sh"
 install_missing_packages
 
 build="$root/build-sanitize"
-configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON -DORVI_WERROR=ON
+# Line tables are all the sanitizers' reports need; full debug information only slows the
+# compiler and the linker.
+configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DORVI_SANITIZE=ON -DORVI_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Most tests wait on the device's time-outs rather than compute: on a small machine run a few
+# more side by side than there are cores (the timing tests still run one at a time).
+jobs="$(nproc)"
+[ "$jobs" -ge 4 ] || jobs=4
+ctest --output-on-failure -j "$jobs" "$@"
