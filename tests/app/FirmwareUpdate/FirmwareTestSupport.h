@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Helpers of the firmware image tests.
@@ -51,6 +52,17 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && file.write(bytes) == bytes.size();
+}
+
+// Writes bytes to "<prefix><n>.rvf" in dir, n counting up from 1 with counter; the test stops if
+// it cannot.
+inline QString writeNumberedImage(
+    const QTemporaryDir& dir, const QString& prefix, int& counter, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("%1%2.rvf").arg(prefix).arg(++counter));
+    if (!writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 } // namespace FirmwareTestSupport

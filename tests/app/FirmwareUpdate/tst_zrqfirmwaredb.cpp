@@ -70,10 +70,7 @@ void tst_ZrqFirmwareDb::cleanupTestCase()
 
 QString tst_ZrqFirmwareDb::write(const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(QStringLiteral("db%1.rvf").arg(++m_files));
-    if (!writeFile(path, bytes))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeNumberedImage(m_dir, QStringLiteral("db"), m_files, bytes);
 }
 
 bool tst_ZrqFirmwareDb::start(

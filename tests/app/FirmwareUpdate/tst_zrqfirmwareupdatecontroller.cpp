@@ -230,10 +230,7 @@ void tst_ZrqFirmwareUpdateController::cleanupTestCase()
 
 QString tst_ZrqFirmwareUpdateController::write(const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(QStringLiteral("controller%1.rvf").arg(++m_files));
-    if (!writeFile(path, bytes))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeNumberedImage(m_dir, QStringLiteral("controller"), m_files, bytes);
 }
 
 void tst_ZrqFirmwareUpdateController::beforeTheProcessorStarts()

@@ -182,10 +182,7 @@ void tst_ZrqModelUpload::cleanupTestCase()
 
 QString tst_ZrqModelUpload::write(const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(QStringLiteral("upload%1.rvf").arg(++m_files));
-    if (!writeFile(path, bytes))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeNumberedImage(m_dir, QStringLiteral("upload"), m_files, bytes);
 }
 
 void tst_ZrqModelUpload::loadedImageRechecksMainAndDspButNotPreset()
