@@ -9,7 +9,9 @@ PACKAGES=(
     qml-module-qtquick-xmllistmodel qml-module-qtgraphicaleffects qml-module-qtqml-models2
     qml-module-qtqml
     libhidapi-dev
-    xvfb xauth
+    xvfb xauth imagemagick python3-xlib
+    fonts-dejavu-core
+    libbenchmark-dev zlib1g-dev
     python3
 )
 

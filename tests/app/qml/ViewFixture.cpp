@@ -1,0 +1,399 @@
+#include "ViewFixture.h"
+
+#include "HidSimulator.h"
+#include "QLoggerManager.h"
+#include "QuilTypes.h"
+#include "ZrqManager.h"
+#include "ZrqModel.h"
+#include "ZrqStateMachine.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// Closing the link waits for the listener's blocked read; keep that short.
+constexpr int kReadTimeoutCapMs = 20;
+constexpr int kGrabTimeoutMs = 5000;
+
+QMutex g_warningsMutex;
+QStringList g_qmlWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtWarningMsg && type != QtCriticalMsg && type != QtFatalMsg)
+        return false;
+    const QLatin1String category(context.category ? context.category : "");
+    return category == QLatin1String("qml") || category == QLatin1String("js")
+        || message.startsWith(QLatin1String("qrc:/")) || message.startsWith(QLatin1String("file:"))
+        || message.startsWith(QLatin1String("<Unknown File>"));
+}
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (isQmlWarning(type, context, message)) {
+        QMutexLocker lock(&g_warningsMutex);
+        g_qmlWarnings << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+void deleteLaterObjects()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An object goes through the QObject overload, which QML reads as that object.
+void setProperty(QQmlContext* context, const QString& name, const QVariant& value)
+{
+    if (value.userType() == QMetaType::QObjectStar)
+        context->setContextProperty(name, value.value<QObject*>());
+    else
+        context->setContextProperty(name, value);
+}
+
+QString errorText(const QList<QQmlError>& errors)
+{
+    QStringList texts;
+    for (const QQmlError& error : errors)
+        texts << error.toString();
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ViewFixture::ViewFixture()
+{
+    device->setMainFwVersion(QStringLiteral("2.11"));
+    device->setDspFwVersion(QStringLiteral("2.11"));
+    device->setPresetFwVersion(QStringLiteral("2.11/2.11"));
+}
+
+ViewFixture::~ViewFixture()
+{
+    // The views go first: their bindings read the model.
+    m_view.reset();
+    deleteLaterObjects();
+    m_manager.reset();
+    deleteLaterObjects();
+}
+
+void ViewFixture::startDevice(bool plugDevice)
+{
+    if (m_manager)
+        return;
+    HidSimulator::setResponder(device);
+    HidSimulator::setReadTimeoutCap(kReadTimeoutCapMs);
+    if (plugDevice)
+        HidSimulator::addBridge();
+    m_manager.reset(new ZrqManager(false));
+}
+
+ZrqModel* ViewFixture::model() const
+{
+    return m_manager ? m_manager->model() : nullptr;
+}
+
+ZrqController* ViewFixture::controller() const
+{
+    return m_manager ? m_manager->controller() : nullptr;
+}
+
+bool ViewFixture::waitForState(const QString& stateText, int timeoutMs) const
+{
+    // The machine's own text: the model starts with "WaitingZrq" before the machine has entered
+    // that state (and cleared the model).
+    const ZrqStateMachine* machine = m_manager ? m_manager->findChild<ZrqStateMachine*>() : nullptr;
+    return machine && QTest::qWaitFor([&] { return machine->stateText() == stateText; }, timeoutMs);
+}
+
+void ViewFixture::setDevicePixelRatio(qreal ratio)
+{
+    m_devicePixelRatio = ratio;
+    if (m_view)
+        context()->setContextProperty(QStringLiteral("devicePixelRatio"), ratio);
+}
+
+void ViewFixture::publish(const QString& name, const QVariant& value)
+{
+    m_stubs << qMakePair(name, value);
+    if (m_view)
+        setProperty(context(), name, value);
+}
+
+void ViewFixture::setIsFirstUse(bool isFirstUse)
+{
+    m_isFirstUse = isFirstUse;
+    if (m_view)
+        context()->setContextProperty(QStringLiteral("isFirstUse"), isFirstUse);
+}
+
+QQmlContext* ViewFixture::context() const
+{
+    return m_view ? m_view->rootContext() : nullptr;
+}
+
+void ViewFixture::ensureView()
+{
+    if (m_view)
+        return;
+    startDevice();
+    m_view.reset(new QQuickView());
+    m_view->setColor(Qt::black);
+    QQmlContext* root = m_view->rootContext();
+    QuilTypes::publishContextProperties(root, m_manager.get(), nullptr, m_isFirstUse);
+    root->setContextProperty(QStringLiteral("devicePixelRatio"), m_devicePixelRatio);
+    for (const auto& stub : qAsConst(m_stubs))
+        setProperty(root, stub.first, stub.second);
+}
+
+bool ViewFixture::createRoot(QQmlComponent& component, const QSize& size)
+{
+    if (component.isLoading()
+        && !QTest::qWaitFor([&] { return !component.isLoading(); }, kGrabTimeoutMs))
+        m_errors << QStringLiteral("the view is still loading");
+    QObject* object = component.isReady() ? component.create(context()) : nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        m_errors << errorText(component.errors());
+        if (object)
+            m_errors << QStringLiteral("the root object is not an item");
+        delete object;
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    m_root = item;
+    item->setParent(m_view->contentItem());
+    item->setParentItem(m_view->contentItem());
+    const QSize viewSize = size.isValid()
+        ? size
+        : QSize(qMax(1, qRound(item->width())), qMax(1, qRound(item->height())));
+    if (size.isValid())
+        item->setSize(size);
+    m_view->resize(viewSize);
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get())) {
+        m_errors << QStringLiteral("the view was not exposed");
+        return false;
+    }
+    return true;
+}
+
+bool ViewFixture::load(const QString& url, const QSize& size)
+{
+    ensureView();
+    QQmlComponent component(m_view->engine(), QUrl(url));
+    return createRoot(component, size);
+}
+
+bool ViewFixture::loadSource(const QByteArray& qml, const QSize& size)
+{
+    ensureView();
+    QQmlComponent component(m_view->engine());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/ViewTest.qml")));
+    return createRoot(component, size);
+}
+
+QQuickItem* ViewFixture::item(const QString& objectName) const
+{
+    return qobject_cast<QQuickItem*>(object(objectName));
+}
+
+QObject* ViewFixture::object(const QString& objectName) const
+{
+    if (!m_root)
+        return nullptr;
+    if (objectName.isEmpty() || m_root->objectName() == objectName)
+        return m_root;
+    if (QObject* found = m_root->findChild<QObject*>(objectName))
+        return found;
+    // Items made by views and loaders are children of their parent item, not always QObject
+    // children.
+    QList<QQuickItem*> pending = m_root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* candidate = pending.takeFirst();
+        if (candidate->objectName() == objectName)
+            return candidate;
+        if (QObject* found = candidate->findChild<QObject*>(objectName))
+            return found;
+        pending << candidate->childItems();
+    }
+    return nullptr;
+}
+
+QVariant ViewFixture::eval(const QString& expression, QObject* scope) const
+{
+    QObject* target = scope ? scope : m_root.data();
+    QQmlContext* scopeContext = target ? qmlContext(target) : nullptr;
+    if (!scopeContext)
+        scopeContext = context();
+    if (!scopeContext) {
+        QTest::qFail("no view is loaded", __FILE__, __LINE__);
+        return QVariant();
+    }
+    QQmlExpression evaluation(scopeContext, target, expression);
+    bool isUndefined = false;
+    QVariant result = evaluation.evaluate(&isUndefined);
+    if (evaluation.hasError()) {
+        const QString message
+            = QStringLiteral("%1: %2").arg(expression, evaluation.error().toString());
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+        return QVariant();
+    }
+    // A JavaScript value (array, object) comes back as a QJSValue: give its plain form.
+    if (result.userType() == qMetaTypeId<QJSValue>())
+        result = result.value<QJSValue>().toVariant();
+    return result;
+}
+
+QPointF ViewFixture::itemPoint(QQuickItem* item, QPointF pos) const
+{
+    if (!pos.isNull())
+        return pos;
+    return QPointF(item->width() / 2, item->height() / 2);
+}
+
+QPoint ViewFixture::scenePoint(QQuickItem* item, QPointF pos) const
+{
+    return item->mapToScene(itemPoint(item, pos)).toPoint();
+}
+
+void ViewFixture::click(QQuickItem* item, Qt::MouseButton button, QPointF pos)
+{
+    QTest::mouseClick(m_view.get(), button, Qt::NoModifier, scenePoint(item, pos));
+}
+
+void ViewFixture::doubleClick(QQuickItem* item, QPointF pos)
+{
+    // As a window system delivers it: press, release, press, double click, release.
+    const QPoint point = scenePoint(item, pos);
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void ViewFixture::press(QQuickItem* item, Qt::MouseButton button, QPointF pos)
+{
+    QTest::mousePress(m_view.get(), button, Qt::NoModifier, scenePoint(item, pos));
+}
+
+void ViewFixture::move(QQuickItem* item, QPointF pos)
+{
+    QTest::mouseMove(m_view.get(), scenePoint(item, pos));
+}
+
+void ViewFixture::release(QQuickItem* item, Qt::MouseButton button, QPointF pos)
+{
+    QTest::mouseRelease(m_view.get(), button, Qt::NoModifier, scenePoint(item, pos));
+}
+
+void ViewFixture::wheel(QQuickItem* item, int angleDeltaY, QPointF pos)
+{
+    const QPointF local = scenePoint(item, pos);
+    QWheelEvent event(local, m_view->mapToGlobal(local.toPoint()), QPoint(), QPoint(0, angleDeltaY),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_view.get(), &event);
+}
+
+void ViewFixture::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_view.get(), Qt::Key(key), modifiers);
+}
+
+QImage ViewFixture::grab(QQuickItem* item) const
+{
+    QQuickItem* target = item ? item : m_root.data();
+    if (!target || target->width() < 1 || target->height() < 1)
+        return QImage();
+    const QSharedPointer<QQuickItemGrabResult> result = target->grabToImage();
+    if (!result)
+        return QImage();
+    bool ready = false;
+    QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+    m_view->update();
+    if (!QTest::qWaitFor([&] { return ready; }, kGrabTimeoutMs))
+        return QImage();
+    return result->image();
+}
+
+bool ViewFixture::saveScreenshot(const QString& name, QQuickItem* item) const
+{
+    const QImage image = grab(item);
+    if (image.isNull())
+        return false;
+    const QString testName = QString::fromLatin1(QTest::currentAppName());
+    const QString slot = QString::fromLatin1(QTest::currentTestFunction());
+    QDir dir(QStringLiteral(ORVI_SCREENSHOT_DIR));
+    if (!dir.mkpath(QStringLiteral(".")))
+        return false;
+    QString base = QFileInfo(testName).baseName() + QLatin1Char('-') + slot;
+    if (!name.isEmpty())
+        base += QLatin1Char('-') + name;
+    return image.save(dir.filePath(base + QStringLiteral(".png")));
+}
+
+bool ViewFixture::hasContent(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+QStringList ViewTestBase::takeQmlWarnings()
+{
+    QMutexLocker lock(&g_warningsMutex);
+    QStringList warnings;
+    warnings.swap(g_qmlWarnings);
+    return warnings;
+}
+
+void ViewTestBase::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_logDir.isValid());
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_logDir.path());
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("views"));
+    QuilTypes::registerTypes();
+    if (!g_previousHandler)
+        g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
+}
+
+void ViewTestBase::cleanupTestCase()
+{
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+}
+
+void ViewTestBase::init()
+{
+    LinkTestBase::init();
+    HidSimulator::setReadTimeoutCap(kReadTimeoutCapMs);
+    takeQmlWarnings();
+    m_fx.reset(new ViewFixture());
+}
+
+void ViewTestBase::cleanup()
+{
+    m_fx.reset();
+    const QStringList warnings = takeQmlWarnings();
+    QVERIFY2(warnings.isEmpty(),
+        qPrintable(QStringLiteral("QML warnings:\n") + warnings.join(QLatin1Char('\n'))));
+    LinkTestBase::cleanup();
+}
