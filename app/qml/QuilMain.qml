@@ -1,7 +1,25 @@
 import QtQuick 2.10
+import QtQuick.Controls 2.3
+import "Buttons"
+import "Controls"
 
 Rectangle {
     id: root
+
+    // The tutorial, for the pages that start it again.
+    readonly property Item tutorial: demo
+
+    property int _timeoutInterval: 1
+    property real _devButtonSize: 100 * devicePixelRatio
+    property int _devModeMaxClick: 6
+    property int devModeClickCounter: 0
+    property real _demoButtonWidth: 110 * devicePixelRatio
+    property real _demoButtonHeight: 30 * devicePixelRatio
+    property real _demoButtonFontSize: 20 * devicePixelRatio
+    property real _demoProgressBulletSize: 20 * devicePixelRatio
+    property real _verticalMargin: 8 * devicePixelRatio
+    property real _horizonMargin: 10 * devicePixelRatio
+    property real _logoWidth: 400 * devicePixelRatio
 
     width: 480 * devicePixelRatio
     height: 320 * devicePixelRatio
@@ -10,5 +28,141 @@ Rectangle {
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#26536b" }
         GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    Keys.onReleased: {
+        if (event.key === Qt.Key_Back) {
+            console.log("Back button captured")
+            event.accepted = true
+        }
+    }
+
+    // The pages, kept at the design's 3:2 shape and centred.
+    StackView {
+        id: stackView
+
+        readonly property real rate: 480 / 320
+        readonly property real screenRate: root.height > 0 ? root.width / root.height : rate
+
+        objectName: "stackView"
+        anchors.centerIn: parent
+        width: screenRate > rate ? root.height * rate : root.width
+        height: screenRate < rate ? root.width / rate : root.height
+
+        pushEnter: Transition {
+            PropertyAnimation { property: "x"; from: stackView.width; to: 0; duration: 300 }
+        }
+        pushExit: Transition {
+            PropertyAnimation { property: "x"; from: 0; to: -stackView.width; duration: 300 }
+        }
+        popEnter: Transition {
+            PropertyAnimation { property: "x"; from: -stackView.width; to: 0; duration: 300 }
+        }
+        popExit: Transition {
+            PropertyAnimation { property: "x"; from: 0; to: stackView.width; duration: 300 }
+        }
+
+        // A page that left by a transition is back in place for its next entry.
+        onBusyChanged: {
+            if (busy)
+                return
+            for (var i = 0; i < depth - 1; ++i) {
+                var page = get(i, StackView.DontLoad)
+                if (page)
+                    page.x = 0
+            }
+        }
+
+        onCurrentItemChanged: forceActiveFocus()
+
+        Keys.onReleased: {
+            if ((event.key === Qt.Key_Backspace || event.key === Qt.Key_Escape) && depth > 1) {
+                console.log("back key clicked")
+                pop()
+                event.accepted = true
+            }
+        }
+    }
+
+    HiddenButton {
+        id: devModeButton
+
+        objectName: "devModeButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: root._devButtonSize
+        height: root._devButtonSize
+        visible: !zrq.devModeEnabled && zrq.activeScreen === "main"
+
+        onClicked: {
+            console.log("dev button clicked")
+            devClearTimer.restart()
+            root.devModeClickCounter++
+            if (root.devModeClickCounter >= root._devModeMaxClick) {
+                zrq.devModeEnabled = true
+                root.devModeClickCounter = 0
+            }
+        }
+    }
+
+    Timer {
+        id: devClearTimer
+
+        interval: 1000
+        repeat: false
+        onTriggered: root.devModeClickCounter = 0
+    }
+
+    QuilDemo {
+        id: demo
+
+        objectName: "demo"
+        anchors.fill: parent
+        opacity: 0
+        visible: opacity > 0
+        buttonWidth: root._demoButtonWidth
+        buttonHeight: root._demoButtonHeight
+        buttonFontSize: root._demoButtonFontSize
+        progressBulletSize: root._demoProgressBulletSize
+        horizontalMargin: root._horizonMargin
+        verticalMargin: root._verticalMargin
+
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        onDemoCompleted: opacity = 0
+    }
+
+    OrviSplashScreen {
+        id: splash
+
+        objectName: "splash"
+        anchors.fill: parent
+        visible: opacity > 0
+
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+    }
+
+    Timer {
+        id: startTimer
+
+        interval: root._timeoutInterval
+        repeat: false
+        running: true
+        onTriggered: {
+            var page = stackView.push("qrc:/Views/ApplicationView.qml", {
+                "width": stackView.width,
+                "height": stackView.height,
+                "objectName": "main"
+            }, StackView.Immediate)
+            // The first page follows the stack when the window is resized.
+            if (page) {
+                page.width = Qt.binding(function() { return stackView.width })
+                page.height = Qt.binding(function() { return stackView.height })
+            }
+            if (isFirstUse)
+                demo.opacity = 1
+            splash.opacity = 0
+            splash.enableAnimation = false
+        }
     }
 }

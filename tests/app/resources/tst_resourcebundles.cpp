@@ -83,7 +83,8 @@ void tst_ResourceBundles::bundlesHoldTheirFolders_data()
     QTest::newRow("speakers") << ":/images/speakers" << 53;
     QTest::newRow("tutorial") << ":/images/Presenter" << 9;
     QTest::newRow("xml") << ":/xml" << 7;
-    QTest::newRow("firmware") << ":/FirmwareUpdate" << 1;
+    // The built-in image, and the firmware page of the views beside it.
+    QTest::newRow("firmware") << ":/FirmwareUpdate" << 2;
 }
 
 void tst_ResourceBundles::bundlesHoldTheirFolders()

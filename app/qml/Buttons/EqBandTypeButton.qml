@@ -1,0 +1,40 @@
+import QtQuick 2.10
+
+// The icon of an EQ band type; a bell with a negative gain has its own picture. Off draws the
+// "_off" look, onDark the white one.
+Item {
+    id: button
+
+    property int bandType: 1
+    property bool isNegative: false
+    property bool isOn: true
+    property bool onDark: false
+    property bool clickEnabled: true
+
+    signal clicked
+
+    readonly property string iconSource: "qrc:/images/eq/eQType_" + bandType
+                                         + (bandType === 1 && isNegative ? "_NEG" : "")
+                                         + (onDark ? "_white" : isOn ? "" : "_off") + ".svg"
+
+    implicitWidth: 40 * devicePixelRatio
+    implicitHeight: 40 * devicePixelRatio
+    opacity: mouseArea.pressed ? 0.6 : 1
+
+    Image {
+        objectName: "bandTypeIcon"
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectFit
+        sourceSize.width: width
+        sourceSize.height: height
+        source: button.iconSource
+    }
+
+    MouseArea {
+        id: mouseArea
+
+        anchors.fill: parent
+        enabled: button.clickEnabled
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,306 @@
+import QtQuick 2.10
+import "../javascript/CompressorHelper.js" as CompressorHelper
+
+// Interactive compressor graph: input level across, output level up, both over
+// minThreshold..maxThreshold. The "T" handle sets the threshold, the "R" handle at the right
+// edge the ratio; the graph only reports the moves, its owner feeds the values back.
+Item {
+    id: control
+
+    property real minThreshold: -60
+    property real maxThreshold: 0
+    property int thresholdSteps: 6
+    property real threshold: -18
+    property real inverseCompressionRatio: 1
+    property bool isCompressionEnabled: false
+    property bool isReadOnly: false
+    property real handleSize: 60 * devicePixelRatio
+
+    property color curveColor: "#007AFF"
+    property color gridColor: "#707070"
+    property color labelColor: "#838992"
+    property color handleColor: "#283542"
+
+    // Plot geometry (pixels, from the plot's top left; the curve is measured from the bottom left)
+    readonly property real plotSize: Math.max(0, Math.floor(Math.min(width - plot.x - handleSize / 2,
+                                                                     height - plot.y
+                                                                     - _bottomMargin)))
+    readonly property real xThreshold: CompressorHelper.getXThreshold(threshold, minThreshold,
+                                                                       maxThreshold, plotSize)
+    readonly property real yCompression: CompressorHelper.getYCompression(
+                                             inverseCompressionRatio, xThreshold, plotSize)
+    readonly property string thresholdText: _levelText(threshold)
+    readonly property string ratioText: inverseCompressionRatio <= 0
+                                        ? "∞:1"
+                                        : (Math.round(10 / inverseCompressionRatio) / 10) + ":1"
+
+    readonly property real _fontSize: 12 * devicePixelRatio
+    readonly property real _labelsWidth: 3.2 * _fontSize
+    // Whole pixels keep the plot's lines sharp.
+    readonly property real _leftMargin: Math.round(Math.max(handleSize / 2,
+                                                            1.6 * _fontSize + _labelsWidth))
+    readonly property real _bottomMargin: Math.round(Math.max(handleSize / 2, 3.2 * _fontSize))
+
+    // "threshold", "ratio" or "" while no handle is held
+    property string _dragMode: ""
+
+    signal thresholdMoved(real newThreshold)
+    signal ratioMoved(real newInverse)
+    signal readOnlyInteraction
+
+    state: isCompressionEnabled ? "on" : "off"
+    states: [
+        State {
+            name: "on"
+            PropertyChanges { target: control; curveColor: "#007AFF" }
+        },
+        State {
+            name: "off"
+            PropertyChanges { target: control; curveColor: "#FF4C33" }
+        }
+    ]
+
+    function _levelText(value) {
+        var rounded = Math.round(value * 10) / 10
+        return (rounded > 0 ? "+" : "") + rounded
+    }
+
+    function _axisValue(step) {
+        return minThreshold + step * (maxThreshold - minThreshold) / thresholdSteps
+    }
+
+    function _distance(x1, y1, x2, y2) {
+        return Math.sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2))
+    }
+
+    function _thresholdFromPointer(pointerX) {
+        var value = (pointerX - handleSize / 2) * (maxThreshold - minThreshold) / plotSize
+                + minThreshold
+        value = Math.max(minThreshold, Math.min(maxThreshold, value))
+        return Math.round(value * 10) / 10
+    }
+
+    // NaN when the threshold sits at the top of the axis (the ratio handle has no lever there).
+    function _inverseFromPointer(pointerY) {
+        var inverse = (pointerY - handleSize / 2 + xThreshold - plotSize) / (xThreshold - plotSize)
+        if (!isFinite(inverse))
+            return NaN
+        inverse = Math.max(0, Math.min(1, inverse))
+        return Math.round(inverse * 10) / 10
+    }
+
+    function _drag(mouse) {
+        if (_dragMode === "threshold") {
+            thresholdMoved(_thresholdFromPointer(mouse.x))
+        } else if (_dragMode === "ratio") {
+            var inverse = _inverseFromPointer(mouse.y)
+            if (!isNaN(inverse))
+                ratioMoved(inverse)
+        }
+    }
+
+    onXThresholdChanged: curve.requestPaint()
+    onYCompressionChanged: curve.requestPaint()
+    onCurveColorChanged: curve.requestPaint()
+    onPlotSizeChanged: { grid.requestPaint(); curve.requestPaint() }
+
+    Text {
+        id: yTitle
+        text: "Output level (dB)"
+        color: control.labelColor
+        font.family: applicationFont
+        font.pixelSize: control._fontSize
+        rotation: -90
+        x: -width / 2 + height / 2
+        y: plot.y + control.plotSize / 2 - height / 2
+    }
+
+    Text {
+        id: xTitle
+        text: "Input level (dB)"
+        color: control.labelColor
+        font.family: applicationFont
+        font.pixelSize: control._fontSize
+        x: plot.x + control.plotSize / 2 - width / 2
+        y: plot.y + control.plotSize + 1.7 * control._fontSize
+    }
+
+    Item {
+        id: plot
+        objectName: "plot"
+        x: control._leftMargin
+        y: Math.round(control.handleSize / 2)
+        width: control.plotSize
+        height: control.plotSize
+
+        Repeater {
+            model: control.thresholdSteps + 1
+            Text {
+                objectName: "xLabel" + index
+                text: control._levelText(control._axisValue(index))
+                color: control.labelColor
+                font.family: applicationFont
+                font.pixelSize: control._fontSize
+                x: index * control.plotSize / control.thresholdSteps - width / 2
+                y: control.plotSize + 0.3 * control._fontSize
+            }
+        }
+
+        Repeater {
+            model: control.thresholdSteps + 1
+            Text {
+                objectName: "yLabel" + index
+                text: control._levelText(control._axisValue(index))
+                color: control.labelColor
+                font.family: applicationFont
+                font.pixelSize: control._fontSize
+                x: -width - 0.4 * control._fontSize
+                y: control.plotSize - index * control.plotSize / control.thresholdSteps - height / 2
+            }
+        }
+
+        Canvas {
+            id: grid
+            anchors.fill: parent
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                var size = control.plotSize
+                if (size <= 0)
+                    return
+                ctx.strokeStyle = control.gridColor
+                ctx.lineWidth = 1
+                ctx.strokeRect(0.5, 0.5, size - 1, size - 1)
+                for (var i = 1; i < control.thresholdSteps; ++i) {
+                    var p = Math.round(i * size / control.thresholdSteps) + 0.5
+                    dotted(ctx, p, 0, p, size)
+                    dotted(ctx, 0, p, size, p)
+                }
+                dotted(ctx, 0, size, size, 0)
+            }
+            function dotted(ctx, x1, y1, x2, y2) {
+                var length = control._distance(x1, y1, x2, y2)
+                var dots = Math.floor(length / (4 * devicePixelRatio))
+                ctx.beginPath()
+                for (var i = 0; i < dots; i += 2) {
+                    ctx.moveTo(x1 + (x2 - x1) * i / dots, y1 + (y2 - y1) * i / dots)
+                    ctx.lineTo(x1 + (x2 - x1) * (i + 1) / dots, y1 + (y2 - y1) * (i + 1) / dots)
+                }
+                ctx.stroke()
+            }
+        }
+
+        Canvas {
+            id: curve
+            objectName: "curveCanvas"
+            anchors.fill: parent
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                var size = control.plotSize
+                if (size <= 0)
+                    return
+                var xT = control.xThreshold
+                // Guides from the threshold point to both axes.
+                ctx.strokeStyle = control.labelColor
+                ctx.lineWidth = 1
+                grid.dotted(ctx, xT, size - xT, xT, size)
+                grid.dotted(ctx, 0, size - xT, xT, size - xT)
+                ctx.strokeStyle = control.curveColor
+                ctx.lineWidth = 3 * devicePixelRatio
+                ctx.lineJoin = "round"
+                ctx.beginPath()
+                ctx.moveTo(0, size)
+                ctx.lineTo(xT, size - xT)
+                ctx.lineTo(size, size - control.yCompression)
+                ctx.stroke()
+            }
+        }
+
+        Rectangle {
+            id: thresholdHandle
+            objectName: "thresholdHandle"
+            property string label: control.thresholdText
+            width: control.handleSize
+            height: width
+            radius: width / 2
+            x: control.xThreshold - width / 2
+            y: control.plotSize - control.xThreshold - height / 2
+            color: control.handleColor
+            border.color: control.curveColor
+            border.width: 2 * devicePixelRatio
+            opacity: 0.9
+            Text {
+                anchors.centerIn: parent
+                text: thresholdHandle.label
+                color: "white"
+                font.family: applicationFont
+                font.pixelSize: control.handleSize / 4
+            }
+        }
+
+        Rectangle {
+            id: ratioHandle
+            objectName: "ratioHandle"
+            property string label: control.ratioText
+            width: control.handleSize
+            height: width
+            radius: width / 2
+            x: control.plotSize - width / 2
+            y: control.plotSize - control.yCompression - height / 2
+            color: control.handleColor
+            border.color: control.curveColor
+            border.width: 2 * devicePixelRatio
+            opacity: 0.9
+            Text {
+                anchors.centerIn: parent
+                text: ratioHandle.label
+                color: "white"
+                font.family: applicationFont
+                font.pixelSize: control.handleSize / 4
+            }
+        }
+    }
+
+    // Pointer coordinates here are the plot's shifted by half a handle.
+    MouseArea {
+        id: dragArea
+        objectName: "dragArea"
+        x: plot.x - control.handleSize / 2
+        y: plot.y - control.handleSize / 2
+        width: control.plotSize + control.handleSize
+        height: control.plotSize + control.handleSize
+
+        onPressed: {
+            if (control.isReadOnly) {
+                control.readOnlyInteraction()
+                return
+            }
+            var half = control.handleSize / 2
+            var size = control.plotSize
+            if (control._distance(mouse.x, mouse.y, half + control.xThreshold,
+                                  half + size - control.xThreshold) <= half)
+                control._dragMode = "threshold"
+            else if (control._distance(mouse.x, mouse.y, half + size,
+                                       half + size - control.yCompression) <= half)
+                control._dragMode = "ratio"
+            else
+                control._dragMode = ""
+        }
+        onPositionChanged: {
+            if (control.isReadOnly)
+                control.readOnlyInteraction()
+            else
+                control._drag(mouse)
+        }
+        onReleased: {
+            if (control.isReadOnly) {
+                control.readOnlyInteraction()
+                return
+            }
+            control._drag(mouse)
+            control._dragMode = ""
+        }
+        onCanceled: control._dragMode = ""
+    }
+}

@@ -1,0 +1,409 @@
+import QtQuick 2.10
+import "../javascript/RVEQBiquadFilter.js" as RVEQBiquadFilter
+import "../javascript/PlotHelper.js" as PlotHelper
+import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+
+// The EQ plot of one channel: the summed response of its bands over the grid, the crossover
+// regions of the current speakers and one handle per used and enabled band. It edits nothing
+// itself: it reports selections, values (device values of the nearest list rows), finished
+// edits, add requests and refused gestures to the editor.
+Item {
+    id: control
+
+    // RVEq of the channel and the frequency, gain and Q value lists (deviceValue, displayValue).
+    property QtObject eq: null
+    property var frequencyModel: null
+    property var gainModel: null
+    property var qModel: null
+    readonly property bool listsReady: _count(frequencyModel) > 1 && _count(gainModel) > 1
+                                       && _count(qModel) > 1
+
+    property real frequencyMin: _count(frequencyModel) > 1 ? _displayAt(frequencyModel, 0) : 20
+    property real frequencyMax: _count(frequencyModel) > 1
+                                ? _displayAt(frequencyModel, frequencyModel.count - 1) : 20000
+    property real gainMin: _count(gainModel) > 1 ? _displayAt(gainModel, 0) : -18
+    property real gainMax: _count(gainModel) > 1 ? _displayAt(gainModel, gainModel.count - 1) : 18
+    property int frequencyTotalPoints: 200
+    property int sampleRate: 96000
+    property real insetLeft: width * 0.05
+    property real insetRight: width * 0.05
+    property real insetTop: height * 0.05
+    property real insetBottom: height * 0.05
+    readonly property var frequencyAxis: width > 0 && frequencyMax > frequencyMin
+                                         ? PlotHelper.frequencyAxis(width, insetLeft, insetRight,
+                                               frequencyTotalPoints, frequencyMin, frequencyMax)
+                                         : null
+    readonly property var gainAxis: height > 0 && gainMax > gainMin
+                                    ? PlotHelper.gainAxis(height, insetTop, insetBottom, gainMin,
+                                                          gainMax)
+                                    : null
+
+    // Locked or in hardware mode: every gesture is only reported.
+    property bool isReadOnly: false
+    property bool isFrequencyLocked: false
+    property bool isGainLocked: false
+    property bool showCrossOver: true
+    // [{ name, minFrequency, maxFrequency }] in Hz.
+    property var crossOverBands: []
+    readonly property var crossOverColors: [
+        { line: "#FFFFFF", fill: "#3FFFFFFF" },
+        { line: "#7F7F7F", fill: "#3F7F7F7F" },
+        { line: "#3F3F3F", fill: "#3F3F3F3F" }
+    ]
+
+    readonly property bool isEqEnabled: eq ? eq.isEnabled : false
+    readonly property color curveColor: isEqEnabled ? "#007AFF" : "#FF4C33"
+    readonly property color curveFillColor: isEqEnabled ? "#5F0000FF" : "#5FFF0000"
+
+    // The response last drawn: the frequency (Hz) and level (dB) of each point.
+    property var frequencies: []
+    property var levels: []
+
+    signal bandSelected(int bandIndex)
+    signal frequencySent(int deviceValue)
+    signal gainSent(int deviceValue)
+    signal qSent(int deviceValue)
+    signal editFinished
+    signal addRequested(int frequency, int gain, int qualityFactor)
+    signal readOnlyInteraction
+
+    property int _draggedBand: -1
+    property int _pinchedBand: -1
+    property real _rememberedQ: 0
+    property var _crossOverItems: []
+
+    function _count(model) {
+        return model && model.count !== undefined ? model.count : 0
+    }
+
+    function _displayAt(model, row) {
+        return XmlModelHelper.displayValueAt(model, row)
+    }
+
+    // The display value of a device value, NaN when the list lacks it.
+    function displayValueOf(model, deviceValue) {
+        var value = RVEQBiquadFilter.displayValueOf(model, deviceValue)
+        return value === undefined ? NaN : value
+    }
+
+    function xOfFrequency(frequency) {
+        return PlotHelper.xOfFrequency(frequencyAxis, frequency)
+    }
+
+    function yOfGain(gain) {
+        return PlotHelper.yOfGain(gainAxis, gain)
+    }
+
+    // Only these types have a gain to drag.
+    function hasGain(bandType) {
+        return bandType === RVEQBiquadFilter.RVEQTypeBell
+                || bandType === RVEQBiquadFilter.RVEQTypeHighShelf
+                || bandType === RVEQBiquadFilter.RVEQTypeLowShelf
+    }
+
+    function maximumQ(bandType) {
+        return bandType === RVEQBiquadFilter.RVEQTypeBell
+                || bandType === RVEQBiquadFilter.RVEQTypeNotch ? 10 : 1.4
+    }
+
+    function clampQ(q, bandType) {
+        return Math.max(0.1, Math.min(maximumQ(bandType), q))
+    }
+
+    function qDisplayOf(band) {
+        return XmlModelHelper.displayValueAt(qModel,
+                   Math.max(0, XmlModelHelper.getIndexFromDeviceValue(qModel, band.qualityFactor)))
+    }
+
+    function frequencyDeviceValueOfX(x) {
+        return XmlModelHelper.getDeviceValueFromDisplayValue(frequencyModel,
+                   PlotHelper.frequencyOfX(frequencyAxis, x))
+    }
+
+    function gainDeviceValueOfY(y) {
+        return XmlModelHelper.getDeviceValueFromDisplayValue(gainModel,
+                   PlotHelper.gainOfY(gainAxis, y))
+    }
+
+    function scheduleUpdate() {
+        Qt.callLater(updateCurve)
+        Qt.callLater(updateCrossOvers)
+    }
+
+    // A band whose value is missing from its list stops the drawing: the curve stays as it was.
+    function updateCurve() {
+        if (!listsReady || !eq || !frequencyAxis || !gainAxis)
+            return
+        var bands = RVEQBiquadFilter.bandsOfEq(eq, frequencyModel, gainModel, qModel)
+        if (bands === null)
+            return
+        var pointFrequencies = []
+        for (var i = 0; i < frequencyTotalPoints; ++i)
+            pointFrequencies.push(PlotHelper.frequencyOfPoint(frequencyAxis, i))
+        var pointLevels = RVEQBiquadFilter.responseLevels(bands, pointFrequencies, sampleRate)
+        var points = []
+        for (var j = 0; j < pointLevels.length; ++j)
+            points.push({ x: PlotHelper.xOfPoint(frequencyAxis, j), y: yOfGain(pointLevels[j]) })
+        var zero = yOfGain(0)
+        frequencies = pointFrequencies
+        levels = pointLevels
+        curve.fillPoints = points.concat([{ x: width, y: zero }, { x: 0, y: zero }])
+        curve.points = points
+    }
+
+    // 0 dB between the two frequencies, falling by 12 dB per octave outside them down to the
+    // gain of the plot's bottom edge.
+    function crossOverOutline(minFrequency, maxFrequency) {
+        var zero = yOfGain(0)
+        var bottomGain = PlotHelper.gainOfY(gainAxis, height)
+        var factor = Math.pow(2, bottomGain / 12)
+        var outline = []
+        var fromEdge = minFrequency <= frequencyAxis.leftFrequency
+        if (fromEdge) {
+            outline.push({ x: 0, y: zero })
+        } else {
+            outline.push({ x: xOfFrequency(minFrequency * factor), y: height })
+            outline.push({ x: xOfFrequency(minFrequency), y: zero })
+        }
+        outline.push({ x: xOfFrequency(maxFrequency), y: zero })
+        outline.push({ x: xOfFrequency(maxFrequency / factor), y: height })
+        if (fromEdge)
+            outline.push({ x: 0, y: height })
+        return outline
+    }
+
+    // The region items are made with the plot, one per colour, and kept: a canvas made once the
+    // view draws may never be given its surface by the software back end, and one destroyed
+    // while the view lives keeps its picture. Spare ones are hidden.
+    function createCrossOverItems(count) {
+        var items = _crossOverItems
+        while (items.length < count)
+            items.push(crossOverComponent.createObject(crossOverLayer, { visible: false }))
+        _crossOverItems = items
+    }
+
+    function updateCrossOvers() {
+        var bands = frequencyAxis && gainAxis ? crossOverBands : []
+        createCrossOverItems(bands.length)
+        var items = _crossOverItems
+        for (var i = 0; i < items.length; ++i) {
+            var region = items[i]
+            if (i >= bands.length) {
+                region.objectName = ""
+                region.visible = false
+                region.points = []
+                region.fillPoints = []
+                continue
+            }
+            var colors = crossOverColors[Math.min(i, crossOverColors.length - 1)]
+            var outline = crossOverOutline(bands[i].minFrequency, bands[i].maxFrequency)
+            region.objectName = "crossOver_" + bands[i].name
+            region.lineColor = colors.line
+            region.fillColor = colors.fill
+            region.fillPoints = outline
+            region.points = outline
+            region.visible = true
+        }
+    }
+
+    function onHandlePressed(bandIndex) {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        var band = eq ? eq.bandAt(bandIndex) : null
+        if (!band || !listsReady)
+            return
+        bandSelected(bandIndex)
+        _rememberedQ = qDisplayOf(band)
+        _draggedBand = bandIndex
+    }
+
+    function sendPosition(bandIndex, x, y) {
+        var band = eq ? eq.bandAt(bandIndex) : null
+        if (!band)
+            return
+        if (!isFrequencyLocked)
+            frequencySent(frequencyDeviceValueOfX(x))
+        if (!isGainLocked && hasGain(band.bandType))
+            gainSent(gainDeviceValueOfY(y))
+    }
+
+    function onHandleMoved(bandIndex, x, y) {
+        if (_draggedBand === bandIndex)
+            sendPosition(bandIndex, x, y)
+    }
+
+    function onHandleReleased(bandIndex, x, y) {
+        if (_draggedBand !== bandIndex)
+            return
+        sendPosition(bandIndex, x, y)
+        _draggedBand = -1
+        editFinished()
+    }
+
+    // One row of the Q list per wheel event: a negative delta towards row 0, a positive one
+    // towards the last row.
+    function onHandleWheel(bandIndex, angleDelta) {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        var band = eq ? eq.bandAt(bandIndex) : null
+        if (!band || !listsReady || angleDelta === 0)
+            return
+        bandSelected(bandIndex)
+        var row = XmlModelHelper.getIndexFromDeviceValue(qModel, band.qualityFactor)
+        row = Math.max(0, Math.min(qModel.count - 1, row + (angleDelta < 0 ? -1 : 1)))
+        var q = clampQ(XmlModelHelper.displayValueAt(qModel, row), band.bandType)
+        qSent(XmlModelHelper.getDeviceValueFromDisplayValue(qModel, q))
+        editFinished()
+    }
+
+    function onHandlePinchStarted(bandIndex) {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        var band = eq ? eq.bandAt(bandIndex) : null
+        if (!band || !listsReady)
+            return
+        bandSelected(bandIndex)
+        _rememberedQ = qDisplayOf(band)
+        _pinchedBand = bandIndex
+    }
+
+    function onHandlePinchUpdated(bandIndex, scale) {
+        var band = eq ? eq.bandAt(bandIndex) : null
+        if (_pinchedBand !== bandIndex || !band || !(scale > 0))
+            return
+        var q = clampQ(_rememberedQ / scale, band.bandType)
+        qSent(XmlModelHelper.getDeviceValueFromDisplayValue(qModel, q))
+    }
+
+    function onHandlePinchFinished(bandIndex) {
+        if (_pinchedBand !== bandIndex)
+            return
+        _pinchedBand = -1
+        editFinished()
+    }
+
+    clip: true
+
+    onFrequencyAxisChanged: scheduleUpdate()
+    onGainAxisChanged: scheduleUpdate()
+    onListsReadyChanged: scheduleUpdate()
+    onEqChanged: scheduleUpdate()
+    onCrossOverBandsChanged: Qt.callLater(updateCrossOvers)
+    Component.onCompleted: createCrossOverItems(crossOverColors.length)
+
+    Connections {
+        target: control.eq
+        function onDataChanged() {
+            Qt.callLater(control.updateCurve)
+        }
+        function onMaxBandCountChanged() {
+            Qt.callLater(control.updateCurve)
+        }
+    }
+
+    PlotBackground {
+        objectName: "eqPlotBackground"
+        anchors.fill: parent
+        frequencyAxis: control.frequencyAxis
+        gainAxis: control.gainAxis
+    }
+
+    // A double click on the plot outside the handles adds a band there.
+    MouseArea {
+        objectName: "eqPlotArea"
+        anchors.fill: parent
+        onDoubleClicked: {
+            if (control.isReadOnly) {
+                control.readOnlyInteraction()
+                return
+            }
+            if (!control.listsReady || !control.frequencyAxis || !control.gainAxis)
+                return
+            control.addRequested(control.frequencyDeviceValueOfX(mouse.x),
+                                 control.gainDeviceValueOfY(mouse.y),
+                                 XmlModelHelper.getDeviceValueFromDisplayValue(control.qModel, 1.4))
+        }
+    }
+
+    Item {
+        id: crossOverLayer
+
+        objectName: "eqCrossOverLayer"
+        anchors.fill: parent
+        opacity: control.showCrossOver ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+            }
+        }
+    }
+
+    Component {
+        id: crossOverComponent
+
+        Polyline {
+            anchors.fill: parent
+            lineWidth: Math.max(1, devicePixelRatio)
+        }
+    }
+
+    Polyline {
+        id: curve
+
+        objectName: "eqCurve"
+        anchors.fill: parent
+        lineColor: control.curveColor
+        fillColor: control.curveFillColor
+        lineWidth: 2
+    }
+
+    Repeater {
+        id: handles
+
+        model: control.eq ? control.eq.bandListModel() : null
+
+        delegate: Item {
+            id: slot
+
+            readonly property real bandFrequency: control.listsReady
+                ? control.displayValueOf(control.frequencyModel, model.frequency) : NaN
+            readonly property real bandGain: control.listsReady
+                ? control.displayValueOf(control.gainModel, model.gain) : NaN
+
+            z: model.isSelected ? 1 : 0
+
+            Loader {
+                active: model.isUsed && model.isEnabled
+
+                sourceComponent: EqPinchLabel {
+                    objectName: "eqHandle_" + model.deviceIndex
+                    plot: control
+                    bandIndex: model.deviceIndex
+                    displayIndex: model.displayIndex
+                    isSelected: model.isSelected
+                    isEqEnabled: control.isEqEnabled
+                    visible: control.frequencyAxis !== null && control.gainAxis !== null
+                             && !isNaN(slot.bandFrequency) && !isNaN(slot.bandGain)
+                    x: visible ? control.xOfFrequency(slot.bandFrequency) - width / 2 : 0
+                    y: visible ? control.yOfGain(slot.bandGain) - height / 2 : 0
+
+                    onHandlePressed: control.onHandlePressed(bandIndex)
+                    onHandleMoved: control.onHandleMoved(bandIndex, pointX, pointY)
+                    onHandleReleased: control.onHandleReleased(bandIndex, pointX, pointY)
+                    onHandleWheel: control.onHandleWheel(bandIndex, angleDelta)
+                    onHandlePinchStarted: control.onHandlePinchStarted(bandIndex)
+                    onHandlePinchUpdated: control.onHandlePinchUpdated(bandIndex, pinchScale)
+                    onHandlePinchFinished: control.onHandlePinchFinished(bandIndex)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick 2.10
+
+// A latch beside the EQ plot that keeps one axis of a handle drag fixed.
+Item {
+    id: locker
+
+    property string text: ""
+    property bool isLocked: false
+
+    implicitWidth: 60 * devicePixelRatio
+    implicitHeight: 60 * devicePixelRatio
+
+    Image {
+        id: icon
+
+        objectName: "lockerIcon"
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, parent.height - label.height)
+        height: width
+        sourceSize.width: width
+        sourceSize.height: height
+        fillMode: Image.PreserveAspectFit
+        source: locker.isLocked ? "qrc:/images/locker_locked.svg"
+                                : mouseArea.pressed ? "qrc:/images/locker_pressed.svg"
+                                                    : "qrc:/images/locker.svg"
+    }
+
+    Text {
+        id: label
+
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: locker.text
+        textFormat: Text.PlainText
+        color: locker.isLocked ? "#83DBFC" : "#8F8F8F"
+        font.family: applicationFont
+        font.pixelSize: 14 * devicePixelRatio
+    }
+
+    MouseArea {
+        id: mouseArea
+
+        anchors.fill: parent
+        onClicked: locker.isLocked = !locker.isLocked
+    }
+}

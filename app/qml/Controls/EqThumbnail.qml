@@ -1,0 +1,235 @@
+import QtQuick 2.10
+import QtQuick.XmlListModel 2.0
+import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../javascript/PlotHelper.js" as PlotHelper
+import "../javascript/RVEQBiquadFilter.js" as RVEQBiquadFilter
+
+// A small drawing of an EQ's summed response, with an on/off switch. A click on the switch emits
+// activationClicked (the state asked for); a click elsewhere emits clicked (open the editor). The
+// band values are device values, looked up in the frequency, gain and Q lists; the axes run over
+// the lists' first and last display values once they have loaded.
+Rectangle {
+    id: thumbnail
+
+    property var eq: null
+    property var frequencyModel: null
+    property var gainModel: null
+    property var qModel: null
+    property bool isOn: eq ? eq.isEnabled : false
+    property bool isReadOnly: false
+
+    property int frequencyTotalPoints: 100
+    property real sampleRate: 96000
+    readonly property real frequencyMin: _firstDisplayValue(frequencyModel, 20)
+    readonly property real frequencyMax: _lastDisplayValue(frequencyModel, 20000)
+    readonly property real gainMin: _firstDisplayValue(gainModel, -18)
+    readonly property real gainMax: _lastDisplayValue(gainModel, 18)
+
+    // The level in dB at each point of the curve; empty when a band's value is not in its list.
+    property var curveLevels: []
+    readonly property color curveColor: isOn ? "#007AFF" : "#FF4C33"
+    readonly property string fillStyle: isOn ? "rgba(0, 0, 255, 0.37)" : "rgba(255, 0, 0, 0.37)"
+
+    signal clicked
+    signal activationClicked(bool turnOn)
+    signal readOnlyInteraction
+
+    implicitWidth: 140 * devicePixelRatio
+    implicitHeight: 104 * devicePixelRatio
+    radius: 6 * devicePixelRatio
+    color: "#121212"
+    border.color: isOn ? "#479efc" : "#4E4D59"
+    border.width: Math.max(1, devicePixelRatio)
+
+    function _isLoaded(model) {
+        return !!model && model.count > 1
+                && (model.status === undefined || model.status === XmlListModel.Ready)
+    }
+
+    function _firstDisplayValue(model, fallback) {
+        return _isLoaded(model) ? XmlModelHelper.displayValueAt(model, 0) : fallback
+    }
+
+    function _lastDisplayValue(model, fallback) {
+        return _isLoaded(model) ? XmlModelHelper.displayValueAt(model, model.count - 1) : fallback
+    }
+
+    function recompute() {
+        var levels = []
+        if (_isLoaded(frequencyModel) && _isLoaded(gainModel) && _isLoaded(qModel)
+                && plot.width > 0) {
+            var bands = RVEQBiquadFilter.bandsOfEq(eq, frequencyModel, gainModel, qModel)
+            if (bands !== null) {
+                var axis = plot.frequencyAxis()
+                var frequencies = []
+                for (var i = 0; i < frequencyTotalPoints; ++i)
+                    frequencies.push(PlotHelper.frequencyOfPoint(axis, i))
+                levels = RVEQBiquadFilter.responseLevels(bands, frequencies, sampleRate)
+            }
+        }
+        curveLevels = levels
+        plot.requestPaint()
+    }
+
+    onEqChanged: recompute()
+    onFrequencyModelChanged: recompute()
+    onGainModelChanged: recompute()
+    onQModelChanged: recompute()
+    onFrequencyMinChanged: recompute()
+    onFrequencyMaxChanged: recompute()
+    onGainMinChanged: plot.requestPaint()
+    onGainMaxChanged: plot.requestPaint()
+    onIsOnChanged: plot.requestPaint()
+    Component.onCompleted: recompute()
+
+    Connections {
+        target: thumbnail.eq
+        ignoreUnknownSignals: true
+        function onDataChanged() { thumbnail.recompute() }
+        function onBandListChanged() { thumbnail.recompute() }
+    }
+    Connections {
+        target: thumbnail.frequencyModel
+        ignoreUnknownSignals: true
+        function onCountChanged() { thumbnail.recompute() }
+        function onStatusChanged() { thumbnail.recompute() }
+    }
+    Connections {
+        target: thumbnail.gainModel
+        ignoreUnknownSignals: true
+        function onCountChanged() { thumbnail.recompute() }
+        function onStatusChanged() { thumbnail.recompute() }
+    }
+    Connections {
+        target: thumbnail.qModel
+        ignoreUnknownSignals: true
+        function onCountChanged() { thumbnail.recompute() }
+        function onStatusChanged() { thumbnail.recompute() }
+    }
+
+    Canvas {
+        id: plot
+
+        objectName: "eqThumbnailPlot"
+        anchors.fill: parent
+        anchors.margins: thumbnail.border.width + 2 * devicePixelRatio
+
+        function frequencyAxis() {
+            return PlotHelper.frequencyAxis(width, width * 0.05, width * 0.05,
+                                            thumbnail.frequencyTotalPoints,
+                                            thumbnail.frequencyMin, thumbnail.frequencyMax)
+        }
+
+        function gainAxis() {
+            return PlotHelper.gainAxis(height, height * 0.05, height * 0.05, thumbnail.gainMin,
+                                       thumbnail.gainMax)
+        }
+
+        onWidthChanged: thumbnail.recompute()
+        onHeightChanged: requestPaint()
+
+        onPaint: {
+            var ctx = getContext("2d")
+            ctx.reset()
+            if (width <= 0 || height <= 0)
+                return
+            var fa = frequencyAxis()
+            var ga = gainAxis()
+
+            ctx.lineWidth = 1
+            ctx.strokeStyle = "#444444"
+            ctx.beginPath()
+            var gridFrequencies = [100, 1000, 10000]
+            for (var g = 0; g < gridFrequencies.length; ++g) {
+                var gx = Math.round(PlotHelper.xOfFrequency(fa, gridFrequencies[g])) + 0.5
+                ctx.moveTo(gx, 0)
+                ctx.lineTo(gx, height)
+            }
+            var gridGains = [-12, 12]
+            for (var h = 0; h < gridGains.length; ++h) {
+                var gy = Math.round(PlotHelper.yOfGain(ga, gridGains[h])) + 0.5
+                ctx.moveTo(0, gy)
+                ctx.lineTo(width, gy)
+            }
+            ctx.stroke()
+
+            var zeroY = PlotHelper.yOfGain(ga, 0)
+            ctx.strokeStyle = "#FFFFFF"
+            ctx.beginPath()
+            ctx.moveTo(0, Math.round(zeroY) + 0.5)
+            ctx.lineTo(width, Math.round(zeroY) + 0.5)
+            ctx.stroke()
+
+            var levels = thumbnail.curveLevels
+            if (levels.length < 2)
+                return
+            // Keep the far-off levels (down to the floor of a zero) just outside the plot.
+            var lowest = thumbnail.gainMin - (thumbnail.gainMax - thumbnail.gainMin)
+            var highest = thumbnail.gainMax + (thumbnail.gainMax - thumbnail.gainMin)
+            ctx.beginPath()
+            ctx.moveTo(PlotHelper.xOfPoint(fa, 0), zeroY)
+            for (var i = 0; i < levels.length; ++i) {
+                var level = Math.min(Math.max(levels[i], lowest), highest)
+                ctx.lineTo(PlotHelper.xOfPoint(fa, i), PlotHelper.yOfGain(ga, level))
+            }
+            ctx.lineTo(PlotHelper.xOfPoint(fa, levels.length - 1), zeroY)
+            ctx.closePath()
+            ctx.fillStyle = thumbnail.fillStyle
+            ctx.fill()
+
+            ctx.beginPath()
+            for (var j = 0; j < levels.length; ++j) {
+                var clamped = Math.min(Math.max(levels[j], lowest), highest)
+                var x = PlotHelper.xOfPoint(fa, j)
+                var y = PlotHelper.yOfGain(ga, clamped)
+                if (j === 0)
+                    ctx.moveTo(x, y)
+                else
+                    ctx.lineTo(x, y)
+            }
+            ctx.lineWidth = 2
+            ctx.strokeStyle = thumbnail.curveColor
+            ctx.stroke()
+        }
+    }
+
+    MouseArea {
+        objectName: "eqThumbnailArea"
+        anchors.fill: parent
+        onClicked: thumbnail.clicked()
+    }
+
+    Rectangle {
+        id: activationSwitch
+
+        objectName: "eqThumbnailSwitch"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 4 * devicePixelRatio
+        width: 34 * devicePixelRatio
+        height: 18 * devicePixelRatio
+        radius: height / 2
+        color: thumbnail.isOn ? "#479efc" : "#4E4D59"
+        opacity: thumbnail.isReadOnly ? 0.6 : 1
+
+        Text {
+            anchors.centerIn: parent
+            text: thumbnail.isOn ? "On" : "Off"
+            color: thumbnail.isOn ? "#FFFFFF" : "#cb5139"
+            font.family: applicationFont
+            font.pixelSize: parent.height * 0.6
+        }
+
+        MouseArea {
+            objectName: "eqThumbnailSwitchArea"
+            anchors.fill: parent
+            anchors.margins: -4 * devicePixelRatio
+            onClicked: {
+                if (thumbnail.isReadOnly)
+                    thumbnail.readOnlyInteraction()
+                else
+                    thumbnail.activationClicked(!thumbnail.isOn)
+            }
+        }
+    }
+}

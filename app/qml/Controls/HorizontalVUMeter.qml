@@ -1,0 +1,113 @@
+import QtQuick 2.10
+
+// An LED level meter along its width. Every 80 ms the shown level moves towards currentValue (a
+// jump when within a tenth of the range, else 0.15 up or 0.1 down); the peak LED is held for
+// 1000 ms after the level last reached it, then falls faster on every tick.
+Rectangle {
+    id: meter
+
+    property real currentValue: 0
+    property real minValue: 0
+    property real maxValue: 100
+    property bool enableMaxReached: true
+    property bool enableAnimations: true
+    property string styleType: "dark"
+
+    // The long and the short side; VerticalVUMeter lays this meter along its height.
+    readonly property real meterLength: width
+    readonly property real meterThickness: height
+
+    readonly property int ledWidth: meterLength < 300 ? 4 : 8
+    readonly property int ledSpacing: Math.floor(0.3 * ledWidth)
+    readonly property int lengthMargin: meterThickness < 10 ? 6 : meterThickness < 15
+                                                              ? 8 : meterThickness < 20 ? 10 : 12
+    readonly property real innerLength: meterLength - lengthMargin
+    readonly property int ledCount: Math.max(0, Math.floor((innerLength + ledSpacing)
+                                                           / (ledWidth + ledSpacing)))
+
+    readonly property int tickInterval: 80
+    readonly property int peakHoldTime: 1000
+
+    // Ballistics state: the shown level (0..1), the lit LEDs and the peak LED's position.
+    property real displayedLevel: 0
+    readonly property int litCount: Math.max(0, Math.round((ledCount - 1) * displayedLevel))
+    property real peakPosition: 0
+    readonly property int peakLed: Math.round(peakPosition)
+    property int _peakHeld: 0
+    property real _peakAcceleration: 0
+    property real _peakSpeed: 0
+
+    readonly property color ledLitColor: "#5290FA"
+    readonly property color ledUnlitColor: "#4E4D59"
+    readonly property color ledPeakColor: "#FE67C4"
+
+    implicitWidth: 200 * devicePixelRatio
+    implicitHeight: 12 * devicePixelRatio
+    color: styleType === "dark" ? "#707070" : "#E0E0E0"
+    border.color: styleType === "dark" ? "#7F7F7F" : "#BFBFBF"
+    border.width: 1
+
+    function normalisedValue() {
+        var range = maxValue - minValue
+        if (range === 0)
+            return 0
+        return Math.min(Math.max((currentValue - minValue) / range, 0), 1)
+    }
+
+    function tick() {
+        var target = normalisedValue()
+        var level = displayedLevel
+        if (!enableAnimations || Math.abs(target - level) <= 0.1)
+            level = target
+        else if (target > level)
+            level += 0.15
+        else
+            level -= 0.1
+        displayedLevel = Math.min(Math.max(level, 0), 1)
+
+        var lit = litCount
+        if (lit >= peakPosition) {
+            peakPosition = lit
+            _peakHeld = 0
+            _peakAcceleration = 0
+            _peakSpeed = 0
+            return
+        }
+        _peakHeld += tickInterval
+        if (_peakHeld <= peakHoldTime)
+            return
+        _peakAcceleration += 2
+        _peakSpeed += tickInterval * _peakAcceleration / 1000
+        peakPosition = Math.max(lit, peakPosition - _peakSpeed * tickInterval / 1000)
+    }
+
+    function ledColor(index) {
+        if (enableMaxReached && peakLed > 0 && index === peakLed)
+            return ledPeakColor
+        return index < litCount ? ledLitColor : ledUnlitColor
+    }
+
+    Timer {
+        objectName: "vuMeterTimer"
+        interval: meter.tickInterval
+        repeat: true
+        running: meter.visible
+        onTriggered: meter.tick()
+    }
+
+    Row {
+        x: meter.lengthMargin / 2
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: meter.ledSpacing
+
+        Repeater {
+            model: meter.ledCount
+
+            Rectangle {
+                width: meter.ledWidth
+                height: Math.max(1, meter.meterThickness - meter.lengthMargin)
+                color: meter.ledColor(index)
+            }
+        }
+    }
+}

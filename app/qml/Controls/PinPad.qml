@@ -1,0 +1,168 @@
+import QtQuick 2.10
+import "../Buttons"
+
+// A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
+Item {
+    id: pad
+
+    property string titleText: "Enter Pin"
+    property string pin: ""
+    property real keySize: 70 * devicePixelRatio
+    property real bulletSize: 10 * devicePixelRatio
+    property real titleFontSize: 45 * devicePixelRatio
+    property color titleColor: "#83DBFC"
+    property color bulletColor: "#83DBFC"
+
+    // Bullets drawn: grows with pin at once, shrinks once a removed digit's bullet has dimmed.
+    property int _bulletCount: 0
+    readonly property int _dimDelay: 200
+    readonly property int _dimDuration: 100
+
+    signal pinEntered
+
+    implicitWidth: 400 * devicePixelRatio
+    implicitHeight: 400 * devicePixelRatio
+
+    onPinChanged: {
+        if (pin.length >= _bulletCount) {
+            trimTimer.stop()
+            _bulletCount = pin.length
+        } else {
+            trimTimer.restart()
+        }
+    }
+
+    Timer {
+        id: trimTimer
+
+        interval: pad._dimDelay + pad._dimDuration
+        onTriggered: pad._bulletCount = pad.pin.length
+    }
+
+    Text {
+        id: title
+
+        objectName: "pinTitle"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        horizontalAlignment: Text.AlignHCenter
+        text: pad.titleText
+        textFormat: Text.PlainText
+        color: pad.titleColor
+        font.family: applicationFont
+        font.pixelSize: pad.titleFontSize
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 8
+    }
+
+    Item {
+        id: bulletArea
+
+        anchors.top: title.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: pad.bulletSize * 3
+
+        Row {
+            objectName: "pinBullets"
+            anchors.centerIn: parent
+            spacing: pad.bulletSize
+
+            Repeater {
+                model: pad._bulletCount
+
+                Rectangle {
+                    id: bullet
+
+                    readonly property bool lit: index < pad.pin.length
+
+                    objectName: "pinBullet"
+                    width: pad.bulletSize
+                    height: pad.bulletSize
+                    radius: width / 2
+                    color: pad.bulletColor
+                    opacity: 0
+                    // Bound once created, so that a new bullet lights through its transition.
+                    Component.onCompleted: state = Qt.binding(function () {
+                        return lit ? "lit" : ""
+                    })
+
+                    states: State {
+                        name: "lit"
+                        PropertyChanges {
+                            target: bullet
+                            opacity: 1
+                        }
+                    }
+                    transitions: [
+                        Transition {
+                            to: "lit"
+                            NumberAnimation {
+                                property: "opacity"
+                                duration: 250
+                            }
+                        },
+                        Transition {
+                            from: "lit"
+                            SequentialAnimation {
+                                PauseAnimation {
+                                    duration: pad._dimDelay
+                                }
+                                NumberAnimation {
+                                    property: "opacity"
+                                    duration: pad._dimDuration
+                                }
+                            }
+                        }
+                    ]
+                }
+            }
+        }
+    }
+
+    Grid {
+        id: keys
+
+        readonly property real cellWidth: width / columns
+        readonly property real cellHeight: height / 4
+        readonly property real keyDiameter: Math.min(pad.keySize, cellWidth, cellHeight)
+
+        anchors.top: bulletArea.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        columns: 3
+
+        Repeater {
+            model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "X", "0", "\u2713"]
+
+            // A cell keeps its place in the grid while its key is hidden.
+            Item {
+                readonly property bool isBack: modelData === "X"
+                readonly property bool isEnter: modelData === "\u2713"
+
+                width: keys.cellWidth
+                height: keys.cellHeight
+
+                RoundButton {
+                    objectName: parent.isBack ? "pinKeyBack"
+                                              : parent.isEnter ? "pinKeyEnter" : "pinKey" + modelData
+                    anchors.centerIn: parent
+                    width: keys.keyDiameter
+                    height: keys.keyDiameter
+                    text: modelData
+                    visible: !(parent.isBack || parent.isEnter) || pad.pin.length > 0
+                    onClicked: {
+                        if (parent.isBack)
+                            pad.pin = pad.pin.slice(0, -1)
+                        else if (parent.isEnter)
+                            pad.pinEntered()
+                        else
+                            pad.pin += modelData
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,341 @@
+import QtQuick 2.10
+import QtQuick.XmlListModel 2.0
+import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+
+// A value from a value list, shown as text with its unit. The user changes it by dragging the
+// handle sideways, turning the wheel over the text, typing, or double-clicking (reset value and
+// back). Every change emits the device value of the new row. Views set deviceValue (and bind it);
+// value is the row the field shows and is set by the field itself. A click on the unit cycles
+// unitOfMeasureIndex, which breaks a plain binding on it: follow an outside index with a Binding
+// element. The field stays inert until its list has loaded.
+Item {
+    id: field
+
+    property var valuesModels: []
+    property var unitOfMeasuresModel: null
+    property int unitOfMeasureIndex: 0
+    property int value: 0
+    property int minValue: 0
+    property int maxValue: Math.max(0, rowCount - 1)
+    property int resetValue: 0
+    property int deviceValue: 0
+    property int precision: 1
+    property bool showK: false
+    property bool enableInfiniteAtLast: false
+    property bool isReadOnly: false
+    property bool isSliderVisible: true
+
+    property color textColor: "#FFFFFF"
+    property color outOfRangeColor: "#FF0000"
+    property real fontPixelSize: height * 0.5
+
+    signal notifyDeviceValueChanged(int devValue)
+    signal notifyEditingStarted
+    signal notifyEditingEnded
+    signal readOnlyInteraction
+
+    readonly property var currentModel: {
+        if (!valuesModels)
+            return null
+        if (valuesModels.count !== undefined)
+            return valuesModels
+        return unitOfMeasureIndex >= 0 && unitOfMeasureIndex < valuesModels.length
+                ? valuesModels[unitOfMeasureIndex] : null
+    }
+    readonly property int rowCount: currentModel && currentModel.count !== undefined
+                                    ? currentModel.count : 0
+    readonly property bool isLoaded: rowCount > 1 && (currentModel.status === undefined
+                                                      || currentModel.status === XmlListModel.Ready)
+    readonly property int unitCount: unitOfMeasuresModel && unitOfMeasuresModel.count !== undefined
+                                     ? unitOfMeasuresModel.count : 0
+    readonly property string unitText: (showK ? "k" : "") + (unitOfMeasureIndex < unitCount
+                                       ? unitOfMeasuresModel.get(unitOfMeasureIndex).labelValue : "")
+    readonly property bool isTyping: _typing
+    readonly property bool isOutOfRange: _typing && !enableInfiniteAtLast && _typedOutOfRange()
+
+    property bool _typing: false
+    property bool _dragging: false
+    property real _pressY: 0
+    property real _lastX: 0
+    property real _accumulated: 0
+    property int _rememberedValue: resetValue
+
+    implicitWidth: 160 * devicePixelRatio
+    implicitHeight: 40 * devicePixelRatio
+
+    function clampRow(row) {
+        return Math.min(Math.max(row, minValue), maxValue)
+    }
+
+    function textOfRow(row) {
+        if (!isLoaded || row < 0 || row >= rowCount)
+            return ""
+        if (enableInfiniteAtLast && row === rowCount - 1)
+            return "\u221E"
+        var shown = XmlModelHelper.displayValueAt(currentModel, row)
+        if (showK)
+            shown /= 1000
+        return shown.toFixed(precision)
+    }
+
+    function refreshText() {
+        if (!_typing)
+            input.text = textOfRow(value)
+    }
+
+    function showDeviceValue() {
+        if (!isLoaded)
+            return
+        var row = XmlModelHelper.getIndexFromDeviceValue(currentModel, deviceValue)
+        if (row < 0)
+            return
+        value = clampRow(row)
+        refreshText()
+    }
+
+    function emitRow() {
+        notifyDeviceValueChanged(XmlModelHelper.deviceValueAt(currentModel, value))
+    }
+
+    // One user step: the row changes (within the bounds) and its device value goes out.
+    function stepTo(row) {
+        var next = clampRow(row)
+        if (next === value)
+            return false
+        value = next
+        refreshText()
+        emitRow()
+        return true
+    }
+
+    function parseTyped(text) {
+        var normalised = text.replace(/,/g, ".")
+        if (!/^-?(\d+\.?\d*|\.\d+)$/.test(normalised))
+            return NaN
+        var typed = parseFloat(normalised)
+        return showK ? typed * 1000 : typed
+    }
+
+    function _typedOutOfRange() {
+        var typed = parseTyped(input.text)
+        if (isNaN(typed) || !isLoaded)
+            return false
+        var first = XmlModelHelper.displayValueAt(currentModel, 0)
+        var last = XmlModelHelper.displayValueAt(currentModel, rowCount - 1)
+        return typed < Math.min(first, last) || typed > Math.max(first, last)
+    }
+
+    function finishTyping() {
+        if (!_typing) {
+            refreshText()
+            return
+        }
+        var typed = parseTyped(input.text)
+        _typing = false
+        if (isLoaded && !isNaN(typed)) {
+            var row = XmlModelHelper.getIndexFromDisplayValue(currentModel, typed)
+            if (row >= 0)
+                stepTo(row)
+        }
+        refreshText()
+        notifyEditingEnded()
+    }
+
+    function cancelTyping() {
+        var wasTyping = _typing
+        _typing = false
+        refreshText()
+        input.focus = false
+        if (wasTyping)
+            notifyEditingEnded()
+    }
+
+    function toggleReset() {
+        notifyEditingStarted()
+        if (value !== resetValue) {
+            _rememberedValue = value
+            value = clampRow(resetValue)
+        } else {
+            value = clampRow(_rememberedValue)
+        }
+        refreshText()
+        emitRow()
+        notifyEditingEnded()
+    }
+
+    function cycleUnit() {
+        if (unitCount > 1)
+            unitOfMeasureIndex = (unitOfMeasureIndex + 1) % unitCount
+    }
+
+    onDeviceValueChanged: showDeviceValue()
+    onCurrentModelChanged: showDeviceValue()
+    onIsLoadedChanged: showDeviceValue()
+    onMinValueChanged: showDeviceValue()
+    onMaxValueChanged: showDeviceValue()
+    onValueChanged: refreshText()
+    onPrecisionChanged: refreshText()
+    onShowKChanged: refreshText()
+    onEnableInfiniteAtLastChanged: refreshText()
+    Component.onCompleted: showDeviceValue()
+
+    Image {
+        id: handle
+
+        objectName: "slideFieldHandle"
+        visible: field.isSliderVisible
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: visible ? field.height : 0
+        height: field.height
+        sourceSize.width: width
+        sourceSize.height: height
+        fillMode: Image.PreserveAspectFit
+        source: field._dragging ? "qrc:/images/slideField_pressed.svg"
+                                : "qrc:/images/slideField.svg"
+        opacity: field.isReadOnly || !field.isLoaded ? 0.5 : 1
+
+        MouseArea {
+            id: handleArea
+
+            objectName: "slideFieldHandleArea"
+            anchors.fill: parent
+            preventStealing: true
+
+            onPressed: {
+                if (field.isReadOnly) {
+                    field.readOnlyInteraction()
+                    return
+                }
+                if (!field.isLoaded)
+                    return
+                field._pressY = mouse.y
+                field._lastX = mouse.x
+                field._accumulated = 0
+                field._dragging = true
+                field.notifyEditingStarted()
+            }
+            onPositionChanged: {
+                if (!field._dragging)
+                    return
+                field._accumulated += mouse.x - field._lastX
+                field._lastX = mouse.x
+                if (Math.abs(field._accumulated) > Math.abs(mouse.y - field._pressY) / 4) {
+                    var direction = field._accumulated > 0 ? 1 : -1
+                    field._accumulated = 0
+                    field.stepTo(field.value + direction)
+                }
+            }
+            onReleased: {
+                if (!field._dragging)
+                    return
+                field._dragging = false
+                field.notifyEditingEnded()
+                field.emitRow()
+            }
+            onCanceled: {
+                if (!field._dragging)
+                    return
+                field._dragging = false
+                field.notifyEditingEnded()
+            }
+            onDoubleClicked: {
+                if (!field.isReadOnly && field.isLoaded)
+                    field.toggleReset()
+            }
+        }
+    }
+
+    TextInput {
+        id: input
+
+        objectName: "slideFieldText"
+        anchors.left: handle.right
+        anchors.leftMargin: 4 * devicePixelRatio
+        anchors.right: unitLabel.left
+        anchors.rightMargin: 4 * devicePixelRatio
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: TextInput.AlignRight
+        font.family: applicationFont
+        font.pixelSize: field.fontPixelSize
+        color: field.isOutOfRange ? field.outOfRangeColor : field.textColor
+        opacity: field.isLoaded ? 1 : 0.5
+        clip: true
+        selectByMouse: false
+        readOnly: field.isReadOnly || !field.isLoaded
+        validator: RegExpValidator { regExp: /^-?[0-9]*[.,]?[0-9]*$/ }
+
+        onTextEdited: {
+            if (!field._typing) {
+                field._typing = true
+                field.notifyEditingStarted()
+            }
+        }
+        onAccepted: focus = false
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                field.finishTyping()
+        }
+        Keys.onEscapePressed: field.cancelTyping()
+    }
+
+    MouseArea {
+        id: textArea
+
+        objectName: "slideFieldTextArea"
+        anchors.fill: input
+
+        onPressed: {
+            if (field.isReadOnly)
+                field.readOnlyInteraction()
+        }
+        onClicked: {
+            if (field.isReadOnly || !field.isLoaded)
+                return
+            input.forceActiveFocus()
+            input.selectAll()
+        }
+        onDoubleClicked: {
+            if (field.isReadOnly || !field.isLoaded)
+                return
+            input.focus = false
+            field.toggleReset()
+        }
+        onWheel: {
+            if (field.isReadOnly || !field.isLoaded || wheel.angleDelta.y === 0) {
+                wheel.accepted = false
+                return
+            }
+            field.notifyEditingStarted()
+            field.stepTo(field.value + (wheel.angleDelta.y > 0 ? 1 : -1))
+            field.notifyEditingEnded()
+        }
+    }
+
+    Text {
+        id: unitLabel
+
+        objectName: "slideFieldUnit"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        text: field.unitText
+        font.family: applicationFont
+        font.pixelSize: field.fontPixelSize * 0.8
+        color: field.unitCount > 1 ? "#83DBFC" : "#838992"
+
+        MouseArea {
+            objectName: "slideFieldUnitArea"
+            anchors.fill: parent
+            anchors.margins: -4 * devicePixelRatio
+
+            onPressed: {
+                if (field.isReadOnly)
+                    field.readOnlyInteraction()
+            }
+            onClicked: {
+                if (!field.isReadOnly)
+                    field.cycleUnit()
+            }
+        }
+    }
+}

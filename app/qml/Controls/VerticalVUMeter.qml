@@ -1,0 +1,38 @@
+import QtQuick 2.10
+
+// The LED level meter along its height, the lowest LED at the bottom: a HorizontalVUMeter turned
+// a quarter anticlockwise.
+Item {
+    id: meter
+
+    property alias currentValue: horizontal.currentValue
+    property alias minValue: horizontal.minValue
+    property alias maxValue: horizontal.maxValue
+    property alias enableMaxReached: horizontal.enableMaxReached
+    property alias enableAnimations: horizontal.enableAnimations
+    property alias styleType: horizontal.styleType
+
+    property alias ledWidth: horizontal.ledWidth
+    property alias ledSpacing: horizontal.ledSpacing
+    property alias ledCount: horizontal.ledCount
+    property alias displayedLevel: horizontal.displayedLevel
+    property alias litCount: horizontal.litCount
+    property alias peakLed: horizontal.peakLed
+
+    implicitWidth: 12 * devicePixelRatio
+    implicitHeight: 200 * devicePixelRatio
+
+    function tick() {
+        horizontal.tick()
+    }
+
+    HorizontalVUMeter {
+        id: horizontal
+
+        objectName: "verticalVuMeterBody"
+        anchors.centerIn: parent
+        width: meter.height
+        height: meter.width
+        rotation: -90
+    }
+}

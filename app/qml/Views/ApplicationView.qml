@@ -1,0 +1,217 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3 as QQC2
+import QtQml.Models 2.3
+import "../Controls"
+import "ApplicationView"
+
+// The first page: the three working screens in a vertically snapping list, the overlays that
+// follow the device's and the uploader's states, and the notices.
+Item {
+    id: main
+
+    property bool isLocked: zrq.isLocked
+    property real _popupWidth: width * 0.8
+    property real _popupHeight: 50 * devicePixelRatio
+    property real _popupFontSize: 20 * devicePixelRatio
+    property real _verticalMargin: 8 * devicePixelRatio
+    property real _horizonMargin: 10 * devicePixelRatio
+
+    // The page stack this view is the first page of.
+    readonly property Item stack: QQC2.StackView.view
+    readonly property string _uploaderState: firmwareUpdater ? firmwareUpdater.state : ""
+
+    // A refused edit on a working screen: the lock comes first.
+    function showRefusal() {
+        if (zrq.isLocked)
+            lockedPopup.show()
+        else if (zrq.isHwMode)
+            hwModePopup.show()
+    }
+
+    function versionSuffix(isBeta) {
+        var marker = String(isBeta)
+        if (marker === "~")
+            return ""
+        if (marker === "a")
+            return " (alpha)"
+        return " (beta)"
+    }
+
+    focus: true
+
+    ListView {
+        id: views
+
+        objectName: "screenList"
+        anchors.fill: parent
+        orientation: ListView.Vertical
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        preferredHighlightBegin: 0
+        preferredHighlightEnd: 0
+        boundsBehavior: Flickable.StopAtBounds
+        highlightMoveVelocity: height > 0 ? height : -1
+        clip: true
+        currentIndex: 1
+
+        model: ObjectModel {
+            InputPatchScreen {
+                id: inputPatchScreen
+
+                objectName: "inputPatchScreen"
+                width: views.width
+                height: views.height
+
+                onBackButtonClicked: views.incrementCurrentIndex()
+                onReadOnlyInteraction: main.showRefusal()
+            }
+
+            MainScreen {
+                id: mainScreen
+
+                objectName: "mainScreen"
+                width: views.width
+                height: views.height
+                stackView: main.stack
+
+                onInputPatchClicked: {
+                    views.currentIndex = 0
+                    views.interactive = false
+                }
+                onOutputSettingsClicked: views.currentIndex = 2
+                onEditSpeaker: {
+                    views.currentIndex = 2
+                    views.interactive = false
+                    outputScreen.editSpeaker(channelIndex)
+                }
+            }
+
+            OutputScreen {
+                id: outputScreen
+
+                objectName: "outputScreen"
+                width: views.width
+                height: views.height
+                currentOutputIndex: 0
+
+                onBackButtonClicked: views.decrementCurrentIndex()
+                onReadOnlyInteraction: main.showRefusal()
+            }
+        }
+
+        onCurrentIndexChanged: {
+            if (currentIndex === 0) {
+                zrq.activeScreen = "input"
+            } else if (currentIndex === 1) {
+                zrq.activeScreen = "main"
+                interactive = true
+            } else if (currentIndex === 2) {
+                zrq.activeScreen = "output"
+            }
+        }
+
+        // Away from the main screen only the screens' back buttons lead back.
+        onMovementEnded: {
+            if (currentIndex !== 1)
+                interactive = false
+        }
+    }
+
+    FirmwareRequestView {
+        objectName: "firmwareRequestView"
+        anchors.fill: parent
+        opacity: zrq.state === "RequireMainFw" ? 1 : 0
+
+        onUpdateClicked: zrq.uploadFirmware()
+    }
+
+    FirmwareUploadingView {
+        objectName: "firmwareUploadingView"
+        anchors.fill: parent
+        opacity: main._uploaderState === "UploadingMain" || main._uploaderState === "UploadingDsp"
+                 || main._uploaderState === "UploadingPreset" ? 1 : 0
+    }
+
+    FullSizeTextView {
+        objectName: "waitingView"
+        anchors.fill: parent
+        opacity: zrq.state === "FatalError" || zrq.state === "CheckStatus"
+                 || zrq.state === "ReadLockStatus" ? 1 : 0
+        text: "Loading, please wait"
+    }
+
+    FatalView {
+        objectName: "fatalView"
+        anchors.fill: parent
+        opacity: zrq.state === "LockedOnBoot" ? 1 : 0
+
+        onRecoveryClicked: {
+            if (main.stack)
+                main.stack.push("qrc:/Views/ApplicationView/RecoveryPinView.qml")
+        }
+    }
+
+    Popup {
+        id: hwModePopup
+
+        objectName: "hwModePopup"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: main._verticalMargin
+        width: main._popupWidth
+        height: main._popupHeight
+        color: "#222222"
+        fontColor: "white"
+        fontSize: main._popupFontSize
+        autoHide: true
+        popupText: "Device in hardware mode. Please put mode switch in USER position to edit"
+    }
+
+    Popup {
+        id: lockedPopup
+
+        objectName: "lockedPopup"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: main._verticalMargin
+        width: main._popupWidth
+        height: main._popupHeight
+        color: "#222222"
+        fontColor: "white"
+        fontSize: main._popupFontSize
+        autoHide: true
+        popupText: "Device is locked. Unlock to edit settings"
+    }
+
+    PopupDownload {
+        id: newAppVersionPopup
+
+        objectName: "newAppVersionPopup"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: main._verticalMargin
+        width: main._popupWidth
+        height: main._popupHeight
+        color: "#222222"
+        fontColor: "white"
+        fontSize: main._popupFontSize
+        autoHide: false
+        popupText: "ORVI Quil " + zrq.latestAppDistantVersion.versionString
+                   + main.versionSuffix(zrq.latestAppDistantVersion.isBeta) + " available"
+
+        onDownloadButtonClicked: zrq.downloadLatestDistantVersion(true)
+    }
+
+    Connections {
+        target: zrq
+        function onHasNewAppDistantVersionChanged() {
+            if (zrq.hasNewAppDistantVersion)
+                newAppVersionPopup.show()
+        }
+    }
+
+    Component.onCompleted: {
+        zrq.activeScreen = "main"
+        forceActiveFocus()
+    }
+}

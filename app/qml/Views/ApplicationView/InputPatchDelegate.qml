@@ -1,0 +1,54 @@
+import QtQuick 2.10
+
+// One bullet of the patch matrix: whether an input feeds a pre-processing channel. A click
+// toggles that input alone, bracketed by the channel's patch editing flag.
+Item {
+    id: patch
+
+    property QtObject preProc: null
+    property int inputIndex: -1
+    property bool isPatchedValue: false
+    property bool isReadOnly: false
+
+    signal readOnlyInteraction
+
+    function toggle() {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        if (!preProc)
+            return
+        preProc.setIsEditingPatch(true)
+        preProc.toggleInputPatch(inputIndex)
+        preProc.setIsEditingPatch(false)
+    }
+
+    height: 75 * devicePixelRatio
+
+    Rectangle {
+        id: bullet
+
+        objectName: "patchBullet" + (patch.preProc ? patch.preProc.channelIndex : -1) + "_"
+                    + patch.inputIndex
+        anchors.centerIn: parent
+        width: Math.min(patch.height * 0.7, patch.width)
+        height: width
+        radius: width / 2
+        color: patch.isPatchedValue ? "#A8A8A8" : "#223e4c"
+        border.color: patch.isPatchedValue ? "#BBBBBB" : "#807F80"
+        border.width: Math.max(1, 2 * devicePixelRatio)
+
+        Behavior on color {
+            ColorAnimation { duration: 100 }
+        }
+        Behavior on border.color {
+            ColorAnimation { duration: 100 }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: patch.toggle()
+        }
+    }
+}

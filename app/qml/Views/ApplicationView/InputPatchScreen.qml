@@ -1,0 +1,597 @@
+import QtQuick 2.10
+import QtQuick.XmlListModel 2.0
+import "../../Buttons"
+import "../../Controls"
+
+// The inputs and patching screen: the six inputs with their meters, the matrix that patches them
+// to the pre-processing channels, each channel's EQ thumbnail (which opens the EQ editor over the
+// screen), the EQ link between the channels, and the digital source of devices with a Dante
+// input. While the device is locked or in hardware mode the patch, the digital source and the
+// EQ switches refuse and the screen reports readOnlyInteraction.
+Item {
+    id: screen
+
+    objectName: "inputPatchScreen"
+
+    readonly property QtObject inputList: zrq.inputList()
+    readonly property QtObject preProcList: zrq.preProcList()
+    readonly property bool isReadOnly: zrq.isLocked || zrq.isHwMode
+    readonly property bool hasDigitalSource: zrq.deviceType === 1 || zrq.deviceType === 3
+    // Current: the current item of the screen list (or no list at all) and the active screen.
+    readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
+                                            && zrq.activeScreen === "input"
+
+    readonly property real _titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
+                                                       : 100 * devicePixelRatio
+    readonly property real _titleFontSize: _titleBarHeight * 0.45
+    readonly property real _inputRowHeight: 75 * devicePixelRatio
+    readonly property real _radius: 6 * devicePixelRatio
+    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _scrollBarWidth: 15 * devicePixelRatio
+    readonly property real _patchColumnWidth: Math.max(_inputRowHeight, width * 0.16)
+    property int _eqChannelIndex: 0
+
+    signal backButtonClicked
+    signal readOnlyInteraction
+
+    // The channel's EQ on or off, and the other channel's too while the EQs are linked, each
+    // between its own editing flags.
+    function switchEq(channelIndex) {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        var preProc = zrq.getPreProc(channelIndex)
+        if (!preProc || !preProc.eq)
+            return
+        var isEnabled = !preProc.eq.isEnabled
+        preProc.eq.isEditing = true
+        preProc.eq.isEnabled = isEnabled
+        preProc.eq.isEditing = false
+        if (!preProcList.isEqLinked)
+            return
+        for (var i = 0; i < preProcList.count; ++i) {
+            var other = zrq.getPreProc(i)
+            if (i === channelIndex || !other || !other.eq)
+                continue
+            other.eq.isEditing = true
+            other.eq.isEnabled = isEnabled
+            other.eq.isEditing = false
+        }
+    }
+
+    function openEq(channelIndex) {
+        preProcList.setSelectedChannelIndex(channelIndex)
+        zrq.activeScreen = "eq"
+        _eqChannelIndex = channelIndex
+        eqPanel.open()
+    }
+
+    function toggleEqLink() {
+        preProcList.toggleLinkEq()
+        if (preProcList.isEqLinked && !preProcList.hasSameEq())
+            linkageChoice.isOpen = true
+    }
+
+    // The EQ of channel from pasted over channel to, between the target's editing flags.
+    function copyEq(from, to) {
+        var target = zrq.getPreProc(to)
+        preProcList.copyChannelEq(from)
+        if (target && target.eq)
+            target.eq.isEditing = true
+        preProcList.pasteChannelEq(to)
+        if (target && target.eq)
+            target.eq.isEditing = false
+    }
+
+    function followCurrentScreen() {
+        if (isCurrentScreen)
+            forceActiveFocus()
+        else
+            focus = false
+    }
+
+    onIsCurrentScreenChanged: followCurrentScreen()
+    Component.onCompleted: followCurrentScreen()
+
+    Keys.onReleased: {
+        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace) && isCurrentScreen) {
+            event.accepted = true
+            backButtonClicked()
+        }
+    }
+
+    // The value lists the EQ thumbnails draw through.
+    XmlListModel {
+        id: frequencyList
+
+        source: "qrc:/xml/frequencyList.xml"
+        query: "/paramList/paramValue"
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+    XmlListModel {
+        id: gainList
+
+        source: "qrc:/xml/gainList.xml"
+        query: "/paramList/paramValue"
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+    XmlListModel {
+        id: qList
+
+        source: "qrc:/xml/qList.xml"
+        query: "/paramList/paramValue"
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+
+    Item {
+        id: titleBar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: screen._titleBarHeight
+
+        BackButton {
+            id: backButton
+
+            objectName: "inputBackButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.height
+            height: parent.height
+            direction: "down"
+
+            onClicked: screen.backButtonClicked()
+        }
+
+        TextMetrics {
+            id: nameMetrics
+
+            font.family: applicationFont
+            font.pixelSize: screen._titleFontSize
+            text: zrq.name
+        }
+        TextMetrics {
+            id: suffixMetrics
+
+            font.family: applicationFont
+            font.pixelSize: screen._titleFontSize
+            text: " Inputs and Patching"
+        }
+
+        Row {
+            id: title
+
+            readonly property real _space: titleBar.width - backButton.width - 2 * screen._margin
+            readonly property real _textWidth: nameMetrics.advanceWidth + suffixMetrics.advanceWidth
+            readonly property real fontSize: _textWidth > _space && _textWidth > 0
+                                             ? screen._titleFontSize * _space / _textWidth
+                                             : screen._titleFontSize
+
+            anchors.left: backButton.right
+            anchors.leftMargin: screen._margin
+            anchors.verticalCenter: parent.verticalCenter
+
+            Text {
+                objectName: "inputTitleName"
+                text: zrq.name
+                textFormat: Text.PlainText
+                color: "#479efc"
+                font.family: applicationFont
+                font.pixelSize: title.fontSize
+            }
+            Text {
+                objectName: "inputTitleSuffix"
+                text: " Inputs and Patching"
+                color: "#83DBFC"
+                font.family: applicationFont
+                font.pixelSize: title.fontSize
+            }
+        }
+    }
+
+    Item {
+        id: digitalSourceRow
+
+        objectName: "digitalSourceRow"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.leftMargin: screen._margin
+        anchors.rightMargin: screen._margin
+        visible: screen.hasDigitalSource
+        height: visible ? screen._titleBarHeight * 0.5 : 0
+
+        Text {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Digital source"
+            color: "#838992"
+            font.family: applicationFont
+            font.pixelSize: screen._titleFontSize / 2
+        }
+
+        LabeledSwitch {
+            id: digitalSourceSwitch
+
+            objectName: "digitalSourceSwitch"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(200 * devicePixelRatio, screen.width / 6)
+            height: parent.height * 0.85
+            fontSize: height * 0.45
+            model: ["Dante", "USB"]
+            currentIndex: zrq.digitalMux
+            isReadOnly: screen.isReadOnly
+
+            onReadOnlyInteraction: screen.readOnlyInteraction()
+            onChoiceClicked: {
+                zrq.setIsEditingDigitalMux(true)
+                if (index !== zrq.digitalMux)
+                    zrq.setDigitalMux(index)
+                zrq.setIsEditingDigitalMux(false)
+                currentIndex = Qt.binding(function () { return zrq.digitalMux })
+            }
+        }
+    }
+
+    Rectangle {
+        id: patchPanel
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: digitalSourceRow.bottom
+        anchors.bottom: eqLinkBar.top
+        anchors.margins: screen._margin
+        color: "transparent"
+        radius: screen._radius
+        border.color: "#479efc"
+        border.width: 1
+
+        readonly property real _inputColumnWidth: width - 2 - scrollBar.width
+                                                  - screen._patchColumnWidth * patchColumns.count
+
+        // The channels' short names over their patch columns.
+        Row {
+            id: channelNames
+
+            x: 1 + patchPanel._inputColumnWidth
+            y: 1
+            height: screen._titleBarHeight * 0.35
+
+            Repeater {
+                model: screen.preProcList
+
+                Text {
+                    width: screen._patchColumnWidth
+                    height: channelNames.height
+                    leftPadding: screen._margin
+                    rightPadding: screen._margin
+                    horizontalAlignment: channelIndex % 2 === 0 ? Text.AlignLeft : Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    text: shortName
+                    textFormat: Text.PlainText
+                    color: "#83DBFC"
+                    font.family: applicationFont
+                    font.pixelSize: height * 0.8
+                }
+            }
+        }
+
+        Flickable {
+            id: patchFlickable
+
+            objectName: "patchFlickable"
+            anchors.left: parent.left
+            anchors.right: scrollBar.left
+            anchors.top: channelNames.bottom
+            anchors.bottom: eqSeparator.top
+            anchors.leftMargin: 1
+            clip: true
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: matrix.height
+            interactive: contentHeight > height
+
+            Row {
+                id: matrix
+
+                Column {
+                    width: patchPanel._inputColumnWidth
+
+                    Repeater {
+                        model: screen.inputList
+
+                        delegate: InputDelegate {
+                            width: parent.width
+                            inputIndex: index
+                            typeText: typeStr
+                            levelValue: level
+                        }
+                    }
+                }
+
+                Repeater {
+                    id: patchColumns
+
+                    model: screen.preProcList
+
+                    delegate: Row {
+                        readonly property QtObject preProc: zrq.getPreProc(index)
+
+                        Rectangle {
+                            width: 1
+                            height: patchColumn.height
+                            color: "#808080"
+                        }
+
+                        Column {
+                            id: patchColumn
+
+                            width: screen._patchColumnWidth - 1
+
+                            Repeater {
+                                model: screen.preProcList.inputPatches(index)
+
+                                delegate: InputPatchDelegate {
+                                    width: parent.width
+                                    height: screen._inputRowHeight
+                                    preProc: patchColumn.parent.preProc
+                                    inputIndex: index
+                                    isPatchedValue: isPatched
+                                    isReadOnly: screen.isReadOnly
+
+                                    onReadOnlyInteraction: screen.readOnlyInteraction()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ScrollBar {
+            id: scrollBar
+
+            objectName: "patchScrollBar"
+            anchors.right: parent.right
+            anchors.rightMargin: 1
+            anchors.top: patchFlickable.top
+            anchors.bottom: patchFlickable.bottom
+            width: visible ? screen._scrollBarWidth : 0
+            flickable: patchFlickable
+        }
+
+        Rectangle {
+            id: eqSeparator
+
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: eqRow.top
+            height: 1
+            color: "#808080"
+        }
+
+        Row {
+            id: eqRow
+
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 1
+            height: Math.min(screen._titleBarHeight, patchPanel.height * 0.4)
+
+            Repeater {
+                id: eqThumbnails
+
+                model: screen.preProcList
+
+                delegate: PreProcessingPatchDelegate {
+                    width: eqRow.width / Math.max(1, eqThumbnails.count)
+                    height: eqRow.height
+                    preProc: zrq.getPreProc(index)
+                    frequencyValues: frequencyList
+                    gainValues: gainList
+                    qValues: qList
+                    isReadOnly: screen.isReadOnly
+
+                    onEqSwitched: screen.switchEq(channelIndex)
+                    onReadOnlyInteraction: screen.readOnlyInteraction()
+                    onEqClicked: screen.openEq(channelIndex)
+                }
+            }
+        }
+    }
+
+    Item {
+        id: eqLinkBar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: screen._titleBarHeight * 0.6
+
+        RVCommonButton {
+            id: eqLinkButton
+
+            objectName: "eqLinkButton"
+            anchors.centerIn: parent
+            sizeAuto: false
+            minItemWidth: Math.min(200 * devicePixelRatio, screen.width / 3)
+            minItemHeight: parent.height * 0.8
+            width: minItemWidth
+            height: minItemHeight
+            fontSize: height * 0.45
+            text: screen.preProcList.isEqLinked ? "Unlink Eq" : "Link Eq"
+
+            onClicked: screen.toggleEqLink()
+        }
+
+        Image {
+            objectName: "eqLinkIcon"
+            anchors.left: eqLinkButton.right
+            anchors.leftMargin: screen._margin
+            anchors.verticalCenter: parent.verticalCenter
+            height: eqLinkButton.height * 0.7
+            width: height
+            fillMode: Image.PreserveAspectFit
+            sourceSize.height: height
+            source: "qrc:/images/linkIconSmall@2x.svg"
+            opacity: screen.preProcList.isEqLinked ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation { duration: 200 }
+            }
+        }
+    }
+
+    // Asked when linking two different EQs: which one both take, or no link after all.
+    Item {
+        id: linkageChoice
+
+        property bool isOpen: false
+
+        objectName: "linkageChoice"
+        anchors.fill: parent
+        z: 50
+        visible: isOpen
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#223e4c"
+            opacity: 0.8
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onWheel: wheel.accepted = true
+        }
+
+        Column {
+            anchors.centerIn: parent
+            spacing: screen._margin * 2
+
+            Repeater {
+                model: [
+                    { "name": "copyLeftToRight", "text": "Copy left to right" },
+                    { "name": "copyRightToLeft", "text": "Copy right to left" },
+                    { "name": "cancelEqLink", "text": "Cancel" }
+                ]
+
+                delegate: RVCommonButton {
+                    objectName: modelData.name
+                    sizeAuto: false
+                    minItemWidth: Math.min(300 * devicePixelRatio, screen.width * 0.6)
+                    minItemHeight: screen._titleBarHeight * 0.6
+                    width: minItemWidth
+                    height: minItemHeight
+                    fontSize: height * 0.4
+                    text: modelData.text
+
+                    onClicked: {
+                        if (modelData.name === "cancelEqLink") {
+                            screen.preProcList.toggleLinkEq()
+                        } else if (screen.isReadOnly) {
+                            // Copying writes an EQ to the device: refused like every edit.
+                            screen.readOnlyInteraction()
+                            return
+                        } else if (modelData.name === "copyLeftToRight") {
+                            screen.copyEq(0, 1)
+                        } else {
+                            screen.copyEq(1, 0)
+                        }
+                        linkageChoice.isOpen = false
+                    }
+                }
+            }
+        }
+    }
+
+    // The EQ editor of one channel, built when it opens and released once it has faded out.
+    Item {
+        id: eqPanel
+
+        property bool isOpen: false
+
+        function open() {
+            loader.active = true
+            isOpen = true
+        }
+
+        function close() {
+            isOpen = false
+            zrq.activeScreen = "input"
+        }
+
+        objectName: "eqPanel"
+        anchors.fill: parent
+        z: 100
+        opacity: isOpen ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 300 }
+        }
+
+        onOpacityChanged: {
+            if (opacity === 0 && !isOpen)
+                loader.active = false
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "white"
+            opacity: 0.5
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onWheel: wheel.accepted = true
+        }
+
+        Loader {
+            id: loader
+
+            objectName: "eqPanelLoader"
+            anchors.fill: parent
+            active: false
+            asynchronous: true
+            source: active ? "qrc:/Views/ApplicationView/PreProcessingEq.qml" : ""
+
+            onLoaded: {
+                if (item.currentChannelIndex !== undefined)
+                    item.currentChannelIndex = Qt.binding(function () {
+                        return screen._eqChannelIndex
+                    })
+                if (item.back !== undefined)
+                    item.back.connect(eqPanel.close)
+                if (item.readOnlyInteraction !== undefined)
+                    item.readOnlyInteraction.connect(screen.readOnlyInteraction)
+            }
+        }
+
+        Image {
+            id: busyIndicator
+
+            objectName: "eqPanelBusy"
+            anchors.centerIn: parent
+            width: 60 * devicePixelRatio
+            height: width
+            source: "qrc:/images/busyIndicator_white.png"
+            visible: loader.status !== Loader.Ready
+
+            RotationAnimation on rotation {
+                running: busyIndicator.visible
+                loops: Animation.Infinite
+                from: 0
+                to: 360
+                duration: 1000
+            }
+        }
+    }
+}

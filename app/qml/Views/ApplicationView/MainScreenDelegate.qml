@@ -1,0 +1,116 @@
+import QtQuick 2.10
+import "../../Controls"
+
+// One output of the main screen: its speaker, its level and its names.
+Item {
+    id: output
+
+    property int channelIndex: 0
+    property string outputName: ""
+    property string speakerId: ""
+    property int outputLevel: 0
+    property int compressionLevel: 0
+
+    readonly property string _cabinetName: speakerDb ? speakerDb.getCabinetName(speakerId) : ""
+    readonly property string _modeName: speakerDb ? speakerDb.getCabinetModeName(speakerId) : ""
+    readonly property bool _hasModeName: _modeName !== " "
+    readonly property real _fontSize: 24 * devicePixelRatio
+
+    signal editSpeaker(int channelIndex)
+
+    Row {
+        id: pictures
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        height: output.height * 0.65
+        spacing: 4 * devicePixelRatio
+
+        Image {
+            id: speakerImage
+
+            objectName: "speakerImage"
+            width: output.width * 0.7
+            height: parent.height
+            fillMode: Image.PreserveAspectFit
+            source: speakerDb ? speakerDb.getCabinetImage(output.speakerId) : ""
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onClicked: output.editSpeaker(output.channelIndex)
+            }
+        }
+
+        VerticalVUMeter {
+            objectName: "outputLevelMeter"
+            width: 12 * devicePixelRatio
+            height: parent.height
+            minValue: 0
+            maxValue: 255
+            currentValue: output.outputLevel
+        }
+
+        VerticalVUMeter {
+            objectName: "compressionMeter"
+            width: 12 * devicePixelRatio
+            height: parent.height
+            minValue: 0
+            maxValue: 255
+            currentValue: output.compressionLevel
+            rotation: 180
+            enableMaxReached: false
+            visible: false
+        }
+    }
+
+    TextMetrics {
+        id: blankMetrics
+
+        font.family: applicationFont
+        font.pixelSize: output._fontSize
+        text: " "
+    }
+
+    // Three colours on one line, each part plain text, a blank between them; a line wider than
+    // the output is shrunk in proportion.
+    Row {
+        id: nameLine
+
+        objectName: "outputNameLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: pictures.bottom
+        anchors.topMargin: 4 * devicePixelRatio
+        spacing: blankMetrics.advanceWidth
+        transformOrigin: Item.Top
+        scale: width > output.width && width > 0 ? output.width / width : 1
+
+        Text {
+            objectName: "outputName"
+            text: output.outputName
+            textFormat: Text.PlainText
+            color: "#838992"
+            font.family: applicationFont
+            font.pixelSize: output._fontSize
+        }
+
+        Text {
+            objectName: "cabinetName"
+            text: output._cabinetName
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: applicationFont
+            font.pixelSize: output._fontSize
+        }
+
+        Text {
+            objectName: "modeName"
+            visible: output._hasModeName
+            text: output._modeName
+            textFormat: Text.PlainText
+            color: "#838992"
+            font.family: applicationFont
+            font.pixelSize: output._fontSize
+        }
+    }
+}

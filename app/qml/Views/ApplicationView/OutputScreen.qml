@@ -1,0 +1,451 @@
+import QtQuick 2.10
+import QtQuick.XmlListModel 2.0
+import "../../Buttons"
+import "../../Controls"
+
+// The outputs screen: one column per output with its speaker, gains, delay, patch, compressor and
+// meters, the bar that links outputs, and the compressor editor and speaker panel that open over
+// it. Edits go to the output list and items of the device model; while the device is locked or
+// in hardware mode the editing controls refuse and the screen reports readOnlyInteraction.
+Item {
+    id: screen
+
+    objectName: "outputScreen"
+
+    property int currentOutputIndex: 0
+    property bool _delayListWanted: false
+    readonly property var _delayValues: [delayTimeColumn, delayMeterColumn, delayFeetColumn]
+
+    readonly property QtObject outputList: zrq.outputList()
+    readonly property bool isReadOnly: zrq.isLocked || zrq.isHwMode
+    // Current: the current item of the screen list (or no list at all) and the active screen.
+    readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
+                                            && zrq.activeScreen === "output"
+
+    readonly property real _titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
+                                                       : 100 * devicePixelRatio
+    readonly property real _titleFontSize: _titleBarHeight * 0.45
+    readonly property real _linkageBarHeight: _titleBarHeight * 0.6
+    readonly property real _switchWidth: _titleBarHeight * 1.2
+    readonly property real _radius: 6 * devicePixelRatio
+    readonly property real _scrollBarWidth: 15 * devicePixelRatio
+    readonly property real _margin: 6 * devicePixelRatio
+
+    signal backButtonClicked
+    signal readOnlyInteraction
+
+    function editSpeaker(channelIndex) {
+        currentOutputIndex = channelIndex
+        zrq.activeScreen = "speakerAndMode"
+        panels.itemAt(1).open()
+    }
+
+    function editCompressor(channelIndex) {
+        currentOutputIndex = channelIndex
+        zrq.activeScreen = "compressor"
+        panels.itemAt(0).open()
+    }
+
+    // The compressor of the output, or of every linked output in list order when it is linked,
+    // each switched between its own editing flags.
+    function switchCompressor(channelIndex, turnOn) {
+        var edited = zrq.getOutput(channelIndex)
+        if (!edited)
+            return
+        var targets = []
+        if (edited.isLinked) {
+            for (var i = 0; i < outputList.count; ++i) {
+                var output = zrq.getOutput(i)
+                if (output && output.isLinked)
+                    targets.push(output)
+            }
+        } else {
+            targets.push(edited)
+        }
+        for (var t = 0; t < targets.length; ++t) {
+            targets[t].setIsEditingCompressor(true)
+            targets[t].isCustomCompressionEnabled = turnOn
+            targets[t].setIsEditingCompressor(false)
+        }
+    }
+
+    function followCurrentScreen() {
+        if (isCurrentScreen) {
+            _delayListWanted = true
+            forceActiveFocus()
+        } else {
+            focus = false
+        }
+    }
+
+    onIsCurrentScreenChanged: followCurrentScreen()
+    Component.onCompleted: followCurrentScreen()
+
+    Keys.onReleased: {
+        if (event.key === Qt.Key_Escape && isCurrentScreen) {
+            event.accepted = true
+            backButtonClicked()
+        }
+    }
+
+    // The value lists the columns convert through.
+    XmlListModel {
+        id: gainList
+
+        source: "qrc:/xml/gainList.xml"
+        query: "/paramList/paramValue"
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+    XmlListModel {
+        id: gainUnits
+
+        source: "qrc:/xml/gainList.xml"
+        query: "/paramList/uofLabels"
+        XmlRole { name: "labelValue"; query: "uofLabel/string()" }
+    }
+    // The delay list is long to read: it is read once, when the screen is first shown, and
+    // each unit's column is offered to the fields as a list of its own.
+    XmlListModel {
+        id: delayList
+
+        source: screen._delayListWanted ? "qrc:/xml/delayList.xml" : ""
+        query: "/paramList/paramValue"
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "timeValue"; query: "timeValue/number()" }
+        XmlRole { name: "meterValue"; query: "meterValue/number()" }
+        XmlRole { name: "feetValue"; query: "feetValue/number()" }
+    }
+    XmlListModel {
+        id: delayUnits
+
+        source: screen._delayListWanted ? "qrc:/xml/delayList.xml" : ""
+        query: "/paramList/uofLabels/uofLabel"
+        XmlRole { name: "labelValue"; query: "labelValue/string()" }
+    }
+    QtObject {
+        id: delayTimeColumn
+
+        readonly property int count: delayList.count
+        readonly property int status: delayList.status
+
+        function get(row) {
+            var entry = delayList.get(row)
+            return { "deviceValue": entry.deviceValue, "displayValue": entry.timeValue }
+        }
+    }
+    QtObject {
+        id: delayMeterColumn
+
+        readonly property int count: delayList.count
+        readonly property int status: delayList.status
+
+        function get(row) {
+            var entry = delayList.get(row)
+            return { "deviceValue": entry.deviceValue, "displayValue": entry.meterValue }
+        }
+    }
+    QtObject {
+        id: delayFeetColumn
+
+        readonly property int count: delayList.count
+        readonly property int status: delayList.status
+
+        function get(row) {
+            var entry = delayList.get(row)
+            return { "deviceValue": entry.deviceValue, "displayValue": entry.feetValue }
+        }
+    }
+
+    Item {
+        id: titleBar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: screen._titleBarHeight
+
+        BackButton {
+            id: backButton
+
+            objectName: "outputBackButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.height
+            height: parent.height
+            direction: "up"
+
+            onClicked: screen.backButtonClicked()
+        }
+
+        TextMetrics {
+            id: nameMetrics
+
+            font.family: applicationFont
+            font.pixelSize: screen._titleFontSize
+            text: zrq.name
+        }
+        TextMetrics {
+            id: suffixMetrics
+
+            font.family: applicationFont
+            font.pixelSize: screen._titleFontSize
+            text: " Processing and Outputs"
+        }
+
+        Row {
+            id: title
+
+            readonly property real _space: titleBar.width - backButton.width - 2 * screen._margin
+            readonly property real _textWidth: nameMetrics.advanceWidth + suffixMetrics.advanceWidth
+            readonly property real fontSize: _textWidth > _space && _textWidth > 0
+                                             ? screen._titleFontSize * _space / _textWidth
+                                             : screen._titleFontSize
+
+            anchors.left: backButton.right
+            anchors.leftMargin: screen._margin
+            anchors.verticalCenter: parent.verticalCenter
+
+            Text {
+                objectName: "outputTitleName"
+                text: zrq.name
+                textFormat: Text.PlainText
+                color: "#479efc"
+                font.family: applicationFont
+                font.pixelSize: title.fontSize
+            }
+            Text {
+                objectName: "outputTitleSuffix"
+                text: " Processing and Outputs"
+                color: "#83DBFC"
+                font.family: applicationFont
+                font.pixelSize: title.fontSize
+            }
+        }
+    }
+
+    Rectangle {
+        id: outputPanel
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: linkageBar.top
+        anchors.leftMargin: screen._margin
+        anchors.rightMargin: screen._margin
+        color: "transparent"
+        radius: screen._radius
+        border.color: "#479efc"
+        border.width: 1
+
+        Flickable {
+            id: outputFlickable
+
+            objectName: "outputFlickable"
+            anchors.fill: parent
+            anchors.margins: 1
+            anchors.rightMargin: scrollBar.visible ? scrollBar.width + 1 : 1
+            clip: true
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: columns.height
+            interactive: contentHeight > height
+
+            // No polling while the user scrolls the columns.
+            onDraggingChanged: zrq.activeScreen = dragging ? "invalid" : "output"
+
+            Row {
+                id: columns
+
+                Repeater {
+                    id: outputColumns
+
+                    model: screen.outputList
+
+                    delegate: OutputProcessingDelegate {
+                        width: outputFlickable.width / Math.max(1, outputColumns.count)
+                        height: implicitHeight
+                        outputIndex: index
+                        output: zrq.getOutput(index)
+                        outputList: screen.outputList
+                        titleFontSize: screen._titleFontSize
+                        isReadOnly: screen.isReadOnly
+                        hasFrontGain: zrq.deviceType < 2
+                        hasSeparator: index < outputColumns.count - 1
+                        gainValues: gainList
+                        gainLabels: gainUnits
+                        delayValues: screen._delayValues
+                        delayLabels: delayUnits
+
+                        onReadOnlyInteraction: screen.readOnlyInteraction()
+                        onSpeakerClicked: screen.editSpeaker(channelIndex)
+                        onCompressorClicked: {
+                            screen.outputList.setSelectedChannelIndex(channelIndex)
+                            screen.editCompressor(channelIndex)
+                        }
+                        onCompressorSwitched: {
+                            if (screen.isReadOnly)
+                                screen.readOnlyInteraction()
+                            else
+                                screen.switchCompressor(channelIndex, turnOn)
+                        }
+                    }
+                }
+            }
+        }
+
+        ScrollBar {
+            id: scrollBar
+
+            objectName: "outputScrollBar"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.margins: screen._radius / 2
+            width: screen._scrollBarWidth
+            flickable: outputFlickable
+        }
+    }
+
+    Item {
+        id: linkageBar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: screen._margin
+        anchors.rightMargin: screen._margin
+        height: screen._linkageBarHeight
+
+        Row {
+            anchors.fill: parent
+
+            Repeater {
+                id: linkages
+
+                model: screen.outputList
+
+                delegate: LinkageDelegate {
+                    width: (linkageBar.width - absoluteSwitch.width) / Math.max(1, linkages.count)
+                    height: linkageBar.height
+                    outputIndex: index
+                    output: zrq.getOutput(index)
+                    outputList: screen.outputList
+                }
+            }
+        }
+
+        LabeledSwitch {
+            id: absoluteSwitch
+
+            objectName: "absoluteLinkSwitch"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: screen._switchWidth
+            height: parent.height * 0.7
+            fontSize: height * 0.45
+            model: ["Abs", "Rel"]
+            currentIndex: zrq.isAbsoluteLink ? 0 : 1
+
+            onChoiceClicked: {
+                zrq.isAbsoluteLink = index === 0
+                currentIndex = Qt.binding(function () { return zrq.isAbsoluteLink ? 0 : 1 })
+            }
+        }
+    }
+
+    // The compressor editor and the speaker panel, each built when it opens and released once it
+    // has faded out.
+    Repeater {
+        id: panels
+
+        model: [
+            { "name": "compressorPanel", "source": "qrc:/Views/ApplicationView/OutputCompressor.qml" },
+            { "name": "speakerPanel",
+              "source": "qrc:/Views/ApplicationView/OutputSpeakerAndVariantControl.qml" }
+        ]
+
+        delegate: Item {
+            id: panel
+
+            property bool isOpen: false
+
+            function open() {
+                loader.active = true
+                isOpen = true
+            }
+
+            function close() {
+                isOpen = false
+                zrq.activeScreen = "output"
+            }
+
+            objectName: modelData.name
+            anchors.fill: parent
+            z: 100
+            opacity: isOpen ? 1 : 0
+            visible: opacity > 0
+
+            Behavior on opacity {
+                NumberAnimation { duration: 300 }
+            }
+
+            onOpacityChanged: {
+                if (opacity === 0 && !isOpen)
+                    loader.active = false
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                color: "white"
+                opacity: 0.5
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onWheel: wheel.accepted = true
+            }
+
+            Loader {
+                id: loader
+
+                objectName: modelData.name + "Loader"
+                anchors.fill: parent
+                active: false
+                asynchronous: true
+                source: active ? modelData.source : ""
+
+                onLoaded: {
+                    if (item.currentOutputIndex !== undefined)
+                        item.currentOutputIndex = Qt.binding(function () {
+                            return screen.currentOutputIndex
+                        })
+                    if (item.back !== undefined)
+                        item.back.connect(panel.close)
+                    if (item.readOnlyInteraction !== undefined)
+                        item.readOnlyInteraction.connect(screen.readOnlyInteraction)
+                }
+            }
+
+            Image {
+                id: busyIndicator
+
+                objectName: modelData.name + "Busy"
+                anchors.centerIn: parent
+                width: 60 * devicePixelRatio
+                height: width
+                source: "qrc:/images/busyIndicator_white.png"
+                visible: loader.status !== Loader.Ready
+
+                RotationAnimation on rotation {
+                    running: busyIndicator.visible
+                    loops: Animation.Infinite
+                    from: 0
+                    to: 360
+                    duration: 1000
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,307 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3 as QQC2
+import QtQuick.XmlListModel 2.0
+import "../../Buttons"
+import "../../Controls"
+
+// Speaker and mode of one output: its cabinet with the button that opens the speaker chooser,
+// and the frequency-range variants of its mode.
+Rectangle {
+    id: panel
+
+    property int currentOutputIndex: 0
+
+    readonly property var output: zrq.getOutput(currentOutputIndex)
+    readonly property string speakerId: output ? output.speakerId : ""
+    readonly property int speakerVariant: output ? output.speakerVariant : 0
+    readonly property bool isReadOnly: zrq.isHwMode || zrq.isLocked
+    readonly property bool isSub: currentOutputIndex === 1
+    readonly property bool isChooserShown: stack.depth > 1
+    readonly property var variantIds: speakerDb.getCabinetModeVariantList(speakerId)
+
+    readonly property real titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
+                                                      : 100 * devicePixelRatio
+    readonly property real titleFontSize: 0.45 * titleBarHeight
+    readonly property real paramFontSize: titleFontSize / 2
+    readonly property real margin: 10 * devicePixelRatio
+
+    signal back
+    signal readOnlyInteraction
+
+    function openChooser() {
+        if (stack.busy || isChooserShown)
+            return
+        zrq.activeScreen = "speaker"
+        var chooser = stack.push(Qt.resolvedUrl("OutputSpeakerScroller.qml"), {
+                                     "currentOutputIndex": currentOutputIndex,
+                                     "cabinetList": isSub ? subCabinets : mainCabinets
+                                 })
+        chooser.back.connect(closeChooser)
+        chooser.speakerChanged.connect(chooseSpeaker)
+        chooser.forceActiveFocus()
+    }
+
+    function closeChooser() {
+        zrq.activeScreen = "speakerAndMode"
+        if (isChooserShown)
+            stack.pop()
+    }
+
+    function chooseSpeaker(presetId) {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        output.setIsEditingSpeaker(true)
+        zrq.uploadSpeakerPreset(currentOutputIndex, presetId)
+        output.setIsEditingSpeaker(false)
+        output.setIsEditingSpeakerVariant(true)
+        output.speakerVariant = 0
+        output.setIsEditingSpeakerVariant(false)
+        closeChooser()
+    }
+
+    function chooseVariant(variant) {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
+        if (variant === speakerVariant)
+            return
+        output.setIsEditingSpeakerVariant(true)
+        output.speakerVariant = variant
+        output.setIsEditingSpeakerVariant(false)
+    }
+
+    function takeFocusWhenShown() {
+        if (zrq.activeScreen === "speakerAndMode")
+            forceActiveFocus()
+        else if (zrq.activeScreen === "speaker" && stack.currentItem)
+            stack.currentItem.forceActiveFocus()
+    }
+
+    // Each list is filled at once: the chooser rebuilds on every change of its list.
+    function splitCabinets() {
+        if (cabinetModel.status !== XmlListModel.Ready || cabinetModel.count === 0)
+            return
+        var subs = []
+        var mains = []
+        for (var i = 0; i < cabinetModel.count; ++i) {
+            var cabinet = cabinetModel.get(i)
+            var entry = { "cabinetId": cabinet.id, "cabinetName": cabinet.name }
+            if (cabinet.type === "SUB")
+                subs.push(entry)
+            else if (cabinet.type === "PASS")
+                mains.push(entry)
+        }
+        subCabinets.clear()
+        mainCabinets.clear()
+        subCabinets.append(subs)
+        mainCabinets.append(mains)
+    }
+
+    implicitWidth: 480 * devicePixelRatio
+    implicitHeight: 320 * devicePixelRatio
+    focus: true
+
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#26536b" }
+        GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    Component.onCompleted: takeFocusWhenShown()
+
+    Keys.onPressed: {
+        if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Backspace)
+            return
+        event.accepted = true
+        if (isChooserShown)
+            closeChooser()
+        else if (zrq.activeScreen === "speakerAndMode")
+            back()
+    }
+
+    Connections {
+        target: zrq
+        function onActiveScreenChanged() {
+            panel.takeFocusWhenShown()
+        }
+    }
+
+    // The cabinets of the speaker data, split by type for the chooser.
+    XmlListModel {
+        id: cabinetModel
+        source: "qrc:/xml/presets.xml"
+        query: "/families/family/cabs/cab"
+        XmlRole { name: "id"; query: "id/string()" }
+        XmlRole { name: "name"; query: "name/string()" }
+        XmlRole { name: "type"; query: "type/string()" }
+        onStatusChanged: panel.splitCabinets()
+        onCountChanged: panel.splitCabinets()
+    }
+
+    ListModel { id: subCabinets }
+    ListModel { id: mainCabinets }
+
+    MouseArea {
+        anchors.fill: parent
+        onWheel: wheel.accepted = true
+    }
+
+    QQC2.StackView {
+        id: stack
+        objectName: "speakerStack"
+        anchors.fill: parent
+        initialItem: speakerPage
+    }
+
+    Component {
+        id: speakerPage
+
+        Item {
+            Item {
+                id: titleBar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: panel.titleBarHeight
+
+                BackButton {
+                    id: backButton
+                    objectName: "backButton"
+                    direction: "left"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.height
+                    height: parent.height
+                    onClicked: panel.back()
+                }
+
+                Row {
+                    anchors.left: backButton.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "titleName"
+                        text: panel.isSub && panel.output ? panel.output.name : "Main"
+                        color: "#479efc"
+                        font.family: applicationFont
+                        font.pixelSize: panel.titleFontSize
+                    }
+                    Text {
+                        text: " Speaker and Mode"
+                        color: "#83DBFC"
+                        font.family: applicationFont
+                        font.pixelSize: panel.titleFontSize
+                    }
+                }
+            }
+
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: titleBar.bottom
+                anchors.margins: 2 * panel.margin
+                spacing: 2 * panel.margin
+
+                Row {
+                    id: speakerRow
+                    spacing: panel.margin
+                    readonly property real pictureHeight: 80 * devicePixelRatio
+
+                    Text {
+                        id: speakerLabel
+                        text: "Speaker "
+                        color: "#838992"
+                        font.family: applicationFont
+                        font.pixelSize: panel.paramFontSize
+                        width: Math.max(implicitWidth, freqLabel.implicitWidth)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Image {
+                        objectName: "cabinetPicture"
+                        source: speakerDb.getCabinetImage(panel.speakerId)
+                        height: speakerRow.pictureHeight
+                        width: height
+                        fillMode: Image.PreserveAspectFit
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            objectName: "cabinetName"
+                            text: speakerDb.getCabinetName(panel.speakerId)
+                            color: "white"
+                            font.family: applicationFont
+                            font.pixelSize: 1.2 * panel.paramFontSize
+                        }
+                        Text {
+                            objectName: "modeName"
+                            text: speakerDb.getCabinetModeName(panel.speakerId)
+                            visible: text !== " "
+                            color: "#83DBFC"
+                            font.family: applicationFont
+                            font.pixelSize: panel.paramFontSize
+                        }
+                    }
+                    RVCommonButton {
+                        objectName: "changeButton"
+                        text: "Change"
+                        isPushButton: true
+                        width: 110 * devicePixelRatio
+                        height: 40 * devicePixelRatio
+                        anchors.verticalCenter: parent.verticalCenter
+                        onClicked: panel.openChooser()
+                    }
+                }
+
+                Row {
+                    objectName: "freqRangeRow"
+                    spacing: panel.margin
+                    visible: panel.variantIds.length > 1
+
+                    Text {
+                        id: freqLabel
+                        text: "Freq Range"
+                        color: "#838992"
+                        font.family: applicationFont
+                        font.pixelSize: panel.paramFontSize
+                        width: speakerLabel.width
+                    }
+                    Flow {
+                        width: panel.width - speakerLabel.width - 5 * panel.margin
+                        spacing: panel.margin
+
+                        Repeater {
+                            model: panel.variantIds
+                            Rectangle {
+                                id: variantLine
+                                readonly property int variant: parseInt(modelData)
+                                readonly property bool isCurrent: variant === panel.speakerVariant
+                                objectName: "variant" + variant
+                                width: variantText.implicitWidth + 2 * panel.margin
+                                height: variantText.implicitHeight + panel.margin
+                                radius: 4 * devicePixelRatio
+                                color: "transparent"
+                                border.width: isCurrent ? 2 * devicePixelRatio : 0
+                                border.color: "#479efc"
+                                Text {
+                                    id: variantText
+                                    anchors.centerIn: parent
+                                    text: speakerDb.getCabinetVariantName(panel.speakerId,
+                                                                          variantLine.variant)
+                                    color: variantLine.isCurrent ? "#479efc" : "#83DBFC"
+                                    font.family: applicationFont
+                                    font.pixelSize: panel.paramFontSize
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: panel.chooseVariant(variantLine.variant)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,404 @@
+import QtQuick 2.10
+import "../../Buttons"
+import "../../javascript/LogHelper.js" as LogHelper
+
+// Speaker chooser: the cabinets of one family (or of all) in a carousel, and a picker of the
+// chosen cabinet's modes that the firmware image holds.
+Rectangle {
+    id: chooser
+    objectName: "speakerChooser"
+
+    property int currentOutputIndex: 0
+    // Cabinets to choose from (roles cabinetId, cabinetName), of the output's kind.
+    property var cabinetList: null
+    // A family letter, or "all".
+    property string selectedFamily: "all"
+    property string currentCabinet: {
+        var output = zrq.getOutput(currentOutputIndex)
+        return output ? output.speakerId.substring(0, 2) : ""
+    }
+
+    readonly property bool isSub: currentOutputIndex === 1
+    readonly property var families: speakerDb.getFamiliesList(isSub ? "SUB" : "PASS")
+    // Bumped when the firmware catalogue changes, so that availability is asked again.
+    property int _catalogueRevision: 0
+    property bool _rebuilding: false
+
+    readonly property real titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
+                                                      : 100 * devicePixelRatio
+    readonly property real titleFontSize: 0.45 * titleBarHeight
+    readonly property real margin: 10 * devicePixelRatio
+
+    signal back
+    signal speakerChanged(string speakerId)
+
+    function isAvailable(cabinetId) {
+        return _catalogueRevision >= 0 && cabinetId !== "" && firmwareDb.isCabinetAvailable(
+                    cabinetId)
+    }
+
+    function carouselIndexOf(cabinetId) {
+        for (var i = 0; i < carouselModel.count; ++i) {
+            if (carouselModel.get(i).cabinetId === cabinetId)
+                return i
+        }
+        return -1
+    }
+
+    // Rebuilt in place: what the family adds is appended, what it excludes removed.
+    function rebuild() {
+        if (_rebuilding)
+            return
+        _rebuilding = true
+        var isAll = selectedFamily === "all"
+        var source = cabinetList
+        var count = source ? source.count : 0
+        for (var i = 0; i < count; ++i) {
+            var cabinet = source.get(i)
+            if ((isAll || cabinet.cabinetId.charAt(0) === selectedFamily)
+                    && carouselIndexOf(cabinet.cabinetId) < 0)
+                carouselModel.append({
+                                         "cabinetId": cabinet.cabinetId,
+                                         "cabinetName": cabinet.cabinetName
+                                     })
+        }
+        if (!isAll) {
+            for (var j = carouselModel.count - 1; j >= 0; --j) {
+                if (carouselModel.get(j).cabinetId.charAt(0) !== selectedFamily)
+                    carouselModel.remove(j)
+            }
+        }
+        var index = Math.max(0, carouselIndexOf(currentCabinet))
+        if (carouselModel.count > 0) {
+            carousel.currentIndex = index
+            currentCabinet = carouselModel.get(index).cabinetId
+        }
+        _rebuilding = false
+    }
+
+    function confirm() {
+        var modes = speakerDb.getCabinetModeList(currentCabinet)
+        var available = []
+        for (var i = 0; i < modes.length; ++i) {
+            if (firmwareDb.isPresetAvailable(modes[i]))
+                available.push(modes[i])
+        }
+        if (available.length > 1) {
+            modePicker.modes = available
+            modePicker.visible = true
+        } else if (available.length === 1) {
+            speakerChanged(available[0])
+        } else {
+            LogHelper.log("OutputSpeakerScroller", "confirm",
+                          "No mode available for the cabinet: " + currentCabinet)
+        }
+    }
+
+    implicitWidth: 480 * devicePixelRatio
+    implicitHeight: 320 * devicePixelRatio
+    focus: true
+
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#26536b" }
+        GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    onCabinetListChanged: rebuild()
+    onSelectedFamilyChanged: rebuild()
+    onCurrentCabinetChanged: rebuild()
+    Component.onCompleted: rebuild()
+
+    Keys.onLeftPressed: {
+        if (!carousel.moving)
+            carousel.decrementCurrentIndex()
+    }
+    Keys.onRightPressed: {
+        if (!carousel.moving)
+            carousel.incrementCurrentIndex()
+    }
+
+    Connections {
+        target: chooser.cabinetList
+        function onCountChanged() {
+            chooser.rebuild()
+        }
+    }
+
+    Connections {
+        target: firmwareDb
+        function onDataChanged() {
+            chooser._catalogueRevision++
+        }
+    }
+
+    ListModel { id: carouselModel }
+
+    MouseArea {
+        anchors.fill: parent
+        onWheel: wheel.accepted = true
+    }
+
+    Item {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: chooser.titleBarHeight
+
+        BackButton {
+            id: backButton
+            objectName: "chooserBackButton"
+            direction: "left"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.height
+            height: parent.height
+            onClicked: chooser.back()
+        }
+
+        Row {
+            anchors.left: backButton.right
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: "chooserTitleName"
+                text: chooser.isSub ? "Sub" : "Main"
+                color: "#479efc"
+                font.family: applicationFont
+                font.pixelSize: chooser.titleFontSize
+            }
+            Text {
+                text: " Select a speaker"
+                color: "#83DBFC"
+                font.family: applicationFont
+                font.pixelSize: chooser.titleFontSize
+            }
+        }
+    }
+
+    Row {
+        id: familyRow
+        anchors.top: titleBar.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: chooser.margin / 2
+        readonly property real buttonSize: Math.min(36 * devicePixelRatio,
+                                                    (chooser.width - 2 * chooser.margin)
+                                                    / Math.max(1, chooser.families.length + 1)
+                                                    - spacing)
+
+        Repeater {
+            model: ["all"].concat(chooser.families)
+
+            Rectangle {
+                id: familyButton
+                readonly property string familyId: modelData
+                readonly property bool isSelected: familyId === chooser.selectedFamily
+                objectName: "family_" + familyId
+                width: familyRow.buttonSize
+                height: width
+                radius: 4 * devicePixelRatio
+                color: "transparent"
+                border.width: 2 * devicePixelRatio
+                // Selected, else pressed darker and hovered lighter than the idle frame.
+                border.color: isSelected ? "#479efc"
+                                         : familyArea.pressed ? "#1b2c36"
+                                                              : familyArea.containsMouse
+                                                                ? "#9fb4c2" : "#4a6272"
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 3 * devicePixelRatio
+                    fillMode: Image.PreserveAspectFit
+                    source: familyButton.familyId === "all"
+                            ? "qrc:/images/series/seriesIconAll.svg"
+                            : speakerDb.getFamilyImage(familyButton.familyId)
+                    sourceSize.width: width
+                    sourceSize.height: height
+                }
+                MouseArea {
+                    id: familyArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: chooser.selectedFamily = familyButton.familyId
+                }
+            }
+        }
+    }
+
+    PathView {
+        id: carousel
+        objectName: "carousel"
+        anchors.top: familyRow.bottom
+        anchors.bottom: buttonRow.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: chooser.margin
+        model: carouselModel
+        pathItemCount: 3
+        cacheItemCount: 2
+        preferredHighlightBegin: 0.5
+        preferredHighlightEnd: 0.5
+        highlightRangeMode: PathView.StrictlyEnforceRange
+        highlightMoveDuration: 300
+
+        readonly property real tileHeight: height / 1.6
+        readonly property real tileWidth: tileHeight * 0.8
+
+        onCurrentIndexChanged: {
+            if (!chooser._rebuilding && currentIndex >= 0 && currentIndex < carouselModel.count)
+                chooser.currentCabinet = carouselModel.get(currentIndex).cabinetId
+        }
+
+        // Left and right items turned and small, the centre one straight, large and on top.
+        path: Path {
+            startX: 0
+            startY: carousel.height / 2
+            PathAttribute { name: "itemAngle"; value: 45 }
+            PathAttribute { name: "itemScale"; value: 0.7 }
+            PathAttribute { name: "itemZ"; value: 0 }
+            PathLine { x: carousel.width / 6; y: carousel.height / 2 }
+            PathAttribute { name: "itemAngle"; value: 45 }
+            PathAttribute { name: "itemScale"; value: 0.7 }
+            PathAttribute { name: "itemZ"; value: 0 }
+            PathLine { x: carousel.width / 2; y: carousel.height / 2 }
+            PathAttribute { name: "itemAngle"; value: 0 }
+            PathAttribute { name: "itemScale"; value: 1.4 }
+            PathAttribute { name: "itemZ"; value: 10 }
+            PathLine { x: carousel.width * 5 / 6; y: carousel.height / 2 }
+            PathAttribute { name: "itemAngle"; value: -45 }
+            PathAttribute { name: "itemScale"; value: 0.7 }
+            PathAttribute { name: "itemZ"; value: 0 }
+            PathLine { x: carousel.width; y: carousel.height / 2 }
+            PathAttribute { name: "itemAngle"; value: -45 }
+            PathAttribute { name: "itemScale"; value: 0.7 }
+            PathAttribute { name: "itemZ"; value: 0 }
+        }
+
+        delegate: Item {
+            id: tile
+            readonly property bool isCurrent: PathView.isCurrentItem
+            objectName: "tile_" + cabinetId
+            width: carousel.tileWidth
+            height: carousel.tileHeight
+            scale: PathView.itemScale !== undefined ? PathView.itemScale : 1
+            z: PathView.itemZ !== undefined ? PathView.itemZ : 0
+            transform: Rotation {
+                origin.x: tile.width / 2
+                origin.y: tile.height / 2
+                axis { x: 0; y: 1; z: 0 }
+                angle: tile.PathView.itemAngle !== undefined ? tile.PathView.itemAngle : 0
+            }
+
+            Image {
+                id: cabinetPicture
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                height: parent.height - nameText.height
+                fillMode: Image.PreserveAspectFit
+                source: speakerDb.getCabinetImage(cabinetId)
+            }
+            Image {
+                objectName: "notAvailable_" + cabinetId
+                anchors.fill: cabinetPicture
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/images/speakers/notAvailable.svg"
+                sourceSize.width: width
+                sourceSize.height: height
+                visible: !chooser.isAvailable(cabinetId)
+            }
+            Text {
+                id: nameText
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: cabinetName
+                color: tile.isCurrent ? "#479efc" : "#838992"
+                font.family: applicationFont
+                font.pixelSize: 11 * devicePixelRatio
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: carousel.currentIndex = index
+            }
+        }
+    }
+
+    Row {
+        id: buttonRow
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: chooser.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 3 * chooser.margin
+
+        RVCommonButton {
+            objectName: "cancelButton"
+            text: "Cancel"
+            isPushButton: true
+            width: 110 * devicePixelRatio
+            height: 36 * devicePixelRatio
+            onClicked: chooser.back()
+        }
+        RVCommonButton {
+            objectName: "okButton"
+            text: "Ok"
+            isPushButton: true
+            width: 110 * devicePixelRatio
+            height: 36 * devicePixelRatio
+            visible: !zrq.isLocked && carouselModel.count > 0
+                     && chooser.isAvailable(chooser.currentCabinet)
+            onClicked: chooser.confirm()
+        }
+    }
+
+    // The modes of the chosen cabinet; a click beside the grid closes it.
+    Rectangle {
+        id: modePicker
+        objectName: "modePicker"
+        property var modes: []
+        anchors.fill: parent
+        color: "#B0000000"
+        visible: false
+        z: 100
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: modePicker.visible = false
+            onWheel: wheel.accepted = true
+        }
+
+        Rectangle {
+            anchors.centerIn: modeGrid
+            width: modeGrid.width + 2 * chooser.margin
+            height: modeGrid.height + 2 * chooser.margin
+            radius: 6 * devicePixelRatio
+            color: "#223e4c"
+            border.color: "#479efc"
+            MouseArea {
+                anchors.fill: parent
+            }
+        }
+
+        Grid {
+            id: modeGrid
+            anchors.centerIn: parent
+            columns: 2
+            spacing: chooser.margin
+
+            Repeater {
+                model: modePicker.modes
+                RVCommonButton {
+                    objectName: "mode_" + modelData
+                    text: speakerDb.getCabinetModeName(modelData)
+                    isPushButton: true
+                    width: 150 * devicePixelRatio
+                    height: 40 * devicePixelRatio
+                    onClicked: {
+                        modePicker.visible = false
+                        chooser.speakerChanged(modelData)
+                    }
+                }
+            }
+        }
+    }
+}

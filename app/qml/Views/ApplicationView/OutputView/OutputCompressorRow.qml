@@ -1,0 +1,68 @@
+import QtQuick 2.10
+import "../../../Controls"
+
+// The output's compressor: a thumbnail of its curve that opens the compressor editor, with the
+// switch that turns the user compressor on or off.
+Item {
+    id: row
+
+    property QtObject output: null
+    property int outputIndex: -1
+    property real titleFontSize: 20 * devicePixelRatio
+    property bool isReadOnly: false
+
+    readonly property real _margin: 6 * devicePixelRatio
+
+    signal readOnlyInteraction
+    signal compressorClicked
+    signal compressorSwitched(bool turnOn)
+
+    height: 130 * devicePixelRatio
+
+    Text {
+        id: title
+
+        anchors.left: parent.left
+        anchors.leftMargin: row._margin
+        anchors.top: parent.top
+        text: "Compressor"
+        color: "#838992"
+        font.family: applicationFont
+        font.pixelSize: row.titleFontSize / 2
+    }
+
+    Image {
+        objectName: "compressorLinkIcon" + row.outputIndex
+        anchors.left: title.right
+        anchors.leftMargin: row._margin
+        anchors.verticalCenter: title.verticalCenter
+        height: title.font.pixelSize
+        width: height
+        fillMode: Image.PreserveAspectFit
+        sourceSize.height: height
+        source: "qrc:/images/linkIconSmall@2x.svg"
+        opacity: row.output && row.output.isLinked ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 250 }
+        }
+    }
+
+    CompressorThumbnail {
+        objectName: "compressorThumbnail" + row.outputIndex
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: title.bottom
+        readonly property real _scale: Math.min(1, (row.width - 2 * row._margin) / implicitWidth,
+                                                (row.height - title.height) / implicitHeight)
+        width: implicitWidth * _scale
+        height: implicitHeight * _scale
+        thresholdDeviceValue: row.output ? row.output.compressionThreshold : -1
+        ratioDeviceValue: row.output ? row.output.compressionRatio : -1
+        isOn: row.output ? row.output.isCustomCompressionEnabled : false
+        isReadOnly: row.isReadOnly
+
+        onClicked: row.compressorClicked()
+        onActivationClicked: row.compressorSwitched(turnOn)
+        onReadOnlyInteraction: row.readOnlyInteraction()
+    }
+}

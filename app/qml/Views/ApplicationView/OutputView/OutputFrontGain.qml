@@ -1,0 +1,69 @@
+import QtQuick 2.10
+import "../../../Controls"
+
+// The gain set on the device's front panel: shown, never edited.
+Item {
+    id: row
+
+    property QtObject output: null
+    property int outputIndex: -1
+    property real titleFontSize: 20 * devicePixelRatio
+    property var valuesModel: null
+    property var labelsModel: null
+
+    readonly property int _frontPanelGain: output ? output.frontPanelGain : 0
+    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _lineHeight: (height - 2 * _margin) / 3
+
+    height: 100 * devicePixelRatio
+
+    Text {
+        id: title
+
+        anchors.left: parent.left
+        anchors.leftMargin: row._margin
+        anchors.top: parent.top
+        anchors.topMargin: row._margin
+        height: row._lineHeight
+        verticalAlignment: Text.AlignVCenter
+        text: "Front Gain"
+        color: "#838992"
+        font.family: applicationFont
+        font.pixelSize: row.titleFontSize / 2
+    }
+
+    SlideField {
+        id: field
+
+        objectName: "frontGainField" + row.outputIndex
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: title.bottom
+        anchors.margins: row._margin
+        anchors.topMargin: 0
+        height: row._lineHeight
+        valuesModels: [row.valuesModel]
+        unitOfMeasuresModel: row.labelsModel
+        minValue: 0
+        maxValue: 72
+        deviceValue: row._frontPanelGain
+        isSliderVisible: false
+        isReadOnly: true
+    }
+
+    OrviSlider {
+        objectName: "frontGainSlider" + row.outputIndex
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: field.bottom
+        anchors.margins: row._margin
+        anchors.topMargin: 0
+        height: row._lineHeight
+        minimumValue: -6
+        maximumValue: 6
+        stepSize: 0.5
+        resetValue: 0
+        value: row._frontPanelGain / 2 - 18
+        isReadOnly: true
+    }
+}

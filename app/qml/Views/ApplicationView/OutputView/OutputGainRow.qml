@@ -1,0 +1,109 @@
+import QtQuick 2.10
+import "../../../Controls"
+
+// The user gain of one output: a value field over the gain list and a slider in dB. Every edit
+// goes through the output list, bracketed by the output's gain editing flag.
+Item {
+    id: row
+
+    property QtObject output: null
+    property QtObject outputList: null
+    property int outputIndex: -1
+    property real titleFontSize: 20 * devicePixelRatio
+    property bool isReadOnly: false
+    property var valuesModel: null
+    property var labelsModel: null
+
+    readonly property int _gain: output ? output.gain : 0
+    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _lineHeight: (height - 2 * _margin) / 3
+
+    signal readOnlyInteraction
+
+    function setEditing(isEditing) {
+        if (output)
+            output.setIsEditingGain(isEditing)
+    }
+
+    height: 100 * devicePixelRatio
+
+    Text {
+        id: title
+
+        anchors.left: parent.left
+        anchors.leftMargin: row._margin
+        anchors.top: parent.top
+        anchors.topMargin: row._margin
+        height: row._lineHeight
+        verticalAlignment: Text.AlignVCenter
+        text: "User Gain"
+        color: "#838992"
+        font.family: applicationFont
+        font.pixelSize: row.titleFontSize / 2
+    }
+
+    Image {
+        objectName: "gainLinkIcon" + row.outputIndex
+        anchors.left: title.right
+        anchors.leftMargin: row._margin
+        anchors.verticalCenter: title.verticalCenter
+        height: title.height * 0.7
+        width: height
+        fillMode: Image.PreserveAspectFit
+        sourceSize.height: height
+        source: "qrc:/images/linkIconSmall@2x.svg"
+        opacity: row.output && row.output.isLinked ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 250 }
+        }
+    }
+
+    SlideField {
+        id: field
+
+        objectName: "gainField" + row.outputIndex
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: title.bottom
+        anchors.margins: row._margin
+        anchors.topMargin: 0
+        height: row._lineHeight
+        valuesModels: [row.valuesModel]
+        unitOfMeasuresModel: row.labelsModel
+        minValue: 0
+        maxValue: 72
+        resetValue: 36
+        deviceValue: row._gain
+        isSliderVisible: false
+        isReadOnly: row.isReadOnly
+
+        onNotifyEditingStarted: row.setEditing(true)
+        onNotifyEditingEnded: row.setEditing(false)
+        onNotifyDeviceValueChanged: row.outputList.setGain(row.outputIndex, devValue)
+        onReadOnlyInteraction: row.readOnlyInteraction()
+    }
+
+    OrviSlider {
+        id: slider
+
+        objectName: "gainSlider" + row.outputIndex
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: field.bottom
+        anchors.margins: row._margin
+        anchors.topMargin: 0
+        height: row._lineHeight
+        minimumValue: -18
+        maximumValue: 18
+        stepSize: 0.5
+        resetValue: 0
+        value: row._gain / 2 - 18
+        isReadOnly: row.isReadOnly
+
+        onNotifyEditingStarted: row.setEditing(true)
+        onNotifyEditingEnded: row.setEditing(false)
+        onValueMoved: row.outputList.setGain(row.outputIndex, Math.round((newValue + 18) * 2))
+        onReadOnlyInteraction: row.readOnlyInteraction()
+    }
+}

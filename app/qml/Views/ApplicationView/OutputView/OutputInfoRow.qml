@@ -1,0 +1,93 @@
+import QtQuick 2.10
+
+// The output's name, its speaker's cabinet, mode and variant names, and the cabinet picture. A
+// click anywhere on the row asks for the speaker panel.
+Rectangle {
+    id: row
+
+    property QtObject output: null
+    property int outputIndex: -1
+    property real titleFontSize: 20 * devicePixelRatio
+
+    readonly property string _speakerId: output ? output.speakerId : ""
+    readonly property int _variant: output ? output.speakerVariant : 0
+    readonly property string _cabinetName: speakerDb ? speakerDb.getCabinetName(_speakerId) : ""
+    readonly property string _modeName: speakerDb ? speakerDb.getCabinetModeName(_speakerId) : ""
+    readonly property string _variantName: speakerDb
+                                           ? speakerDb.getCabinetVariantName(_speakerId, _variant)
+                                           : ""
+    readonly property real _margin: 6 * devicePixelRatio
+
+    signal speakerClicked
+
+    height: 200 * devicePixelRatio
+    color: "#283542"
+
+    Column {
+        id: texts
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: row._margin
+
+        Text {
+            objectName: "outputName" + row.outputIndex
+            width: parent.width
+            text: row.output ? row.output.name : ""
+            textFormat: Text.PlainText
+            color: "#83DBFC"
+            elide: Text.ElideRight
+            font.family: applicationFont
+            font.pixelSize: row.titleFontSize * 0.7
+        }
+        Text {
+            objectName: "cabinetName"
+            width: parent.width
+            text: row._cabinetName
+            textFormat: Text.PlainText
+            color: "white"
+            elide: Text.ElideRight
+            font.family: applicationFont
+            font.pixelSize: row.titleFontSize * 0.5
+        }
+        Text {
+            objectName: "cabinetModeName"
+            width: parent.width
+            visible: row._modeName !== " "
+            text: row._modeName
+            textFormat: Text.PlainText
+            color: "white"
+            elide: Text.ElideRight
+            font.family: applicationFont
+            font.pixelSize: row.titleFontSize * 0.4
+        }
+        Text {
+            objectName: "variantName"
+            width: parent.width
+            text: row._variantName
+            textFormat: Text.PlainText
+            color: "white"
+            elide: Text.ElideRight
+            font.family: applicationFont
+            font.pixelSize: row.titleFontSize * 0.3
+        }
+    }
+
+    Image {
+        objectName: "cabinetImage"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: texts.bottom
+        anchors.topMargin: row._margin
+        width: Math.min(parent.width - 2 * row._margin, texts.height * 1.6)
+        height: Math.min(texts.height * 1.6, parent.height - texts.height - 3 * row._margin)
+        fillMode: Image.PreserveAspectFit
+        source: speakerDb ? speakerDb.getCabinetImage(row._speakerId) : ""
+    }
+
+    MouseArea {
+        objectName: "infoMouseArea"
+        anchors.fill: parent
+        onClicked: row.speakerClicked()
+    }
+}

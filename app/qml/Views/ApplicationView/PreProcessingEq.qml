@@ -1,0 +1,755 @@
+import QtQuick 2.10
+import QtQuick.XmlListModel 2.0
+import "../../Controls"
+import "../../Buttons"
+import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+
+// The EQ editor of one pre-processing channel: the response plot with its band handles, the
+// lockers and the crossover toggle, the toolbar (copy, paste, clear, on/off) and the band list,
+// or the reduced bar when the editor is too low or the user hides the list. Every edit goes
+// through the pre-processing list or the channel's RVEq; a finished edit orders the bands by
+// frequency, on both channels while the EQs are linked. While the device is locked or in
+// hardware mode nothing is edited and each refused touch is reported with readOnlyInteraction.
+Rectangle {
+    id: editor
+
+    property int currentChannelIndex: 0
+
+    signal back
+    signal readOnlyInteraction
+
+    readonly property QtObject preProcList: zrq ? zrq.preProcList() : null
+    readonly property QtObject channel: zrq ? zrq.getPreProc(currentChannelIndex) : null
+    readonly property QtObject eq: channel ? channel.eq : null
+    readonly property bool isLinked: preProcList ? preProcList.isEqLinked : false
+    readonly property bool isReadOnly: zrq ? zrq.isLocked || zrq.isHwMode : false
+    readonly property bool listsReady: frequencyList.count > 1 && gainList.count > 1
+                                       && qList.count > 1
+    readonly property string channelTitle: _channelTitle()
+    readonly property QtObject selectedBand: eq && eq.selectedBandId >= 0
+                                             ? eq.bandAt(eq.selectedBandId) : null
+
+    // [{ name, minFrequency, maxFrequency }] of the main speaker (output 0) and the sub (output 1).
+    property var crossOverBands: []
+    readonly property QtObject mainOutput: zrq ? zrq.getOutput(0) : null
+    readonly property QtObject subOutput: zrq ? zrq.getOutput(1) : null
+
+    // The user's hide button; the reduced bar also shows whenever the full one does not fit.
+    property bool isBottomBarHidden: false
+    readonly property bool isReduced: height < _minFullSizeHeight || isBottomBarHidden
+    readonly property bool isBottomBarMoving: barAnimation.running
+
+    readonly property real _titleHeight: Math.min(100 * devicePixelRatio, height / 5)
+    readonly property real _minFullSizeHeight: 500 * devicePixelRatio
+    readonly property real _margin: 8 * devicePixelRatio
+    readonly property real _bandRowHeight: 44 * devicePixelRatio
+    readonly property real _barHeaderHeight: 44 * devicePixelRatio
+    readonly property real _reducedBarHeight: 56 * devicePixelRatio
+    readonly property real _fullBarHeight: Math.min(height * 0.45,
+                                                    _barHeaderHeight + 8 * _bandRowHeight)
+    readonly property real _sideWidth: 70 * devicePixelRatio
+    property int _typeMenuBand: -1
+
+    function _channelTitle() {
+        if (!zrq || !channel)
+            return ""
+        if (!isLinked || !preProcList)
+            return channel.name
+        var names = []
+        for (var i = 0; i < preProcList.count; ++i) {
+            var item = zrq.getPreProc(i)
+            if (item)
+                names.push(item.name)
+        }
+        return names.join(" + ")
+    }
+
+    // The EQs an EQ-wide operation reaches: the channel's, or every channel's while linked.
+    function targetEqs() {
+        if (!isLinked || !preProcList)
+            return eq ? [eq] : []
+        var eqs = []
+        for (var i = 0; i < preProcList.count; ++i) {
+            var item = zrq.getPreProc(i)
+            if (item && item.eq)
+                eqs.push(item.eq)
+        }
+        return eqs
+    }
+
+    function refuse() {
+        if (!isReadOnly)
+            return false
+        readOnlyInteraction()
+        return true
+    }
+
+    function finishEdit() {
+        var eqs = targetEqs()
+        for (var i = 0; i < eqs.length; ++i)
+            eqs[i].orderByFrequency()
+    }
+
+    function selectBand(bandIndex) {
+        if (preProcList)
+            preProcList.setSelectedBandId(currentChannelIndex, bandIndex)
+    }
+
+    function sendFrequency(deviceValue) {
+        if (!refuse() && preProcList && deviceValue >= 0)
+            preProcList.setSelectedBandFrequency(currentChannelIndex, deviceValue)
+    }
+
+    function sendGain(deviceValue) {
+        if (!refuse() && preProcList && deviceValue >= 0)
+            preProcList.setSelectedBandGain(currentChannelIndex, deviceValue)
+    }
+
+    function sendQ(deviceValue) {
+        if (!refuse() && preProcList && deviceValue >= 0)
+            preProcList.setSelectedBandQ(currentChannelIndex, deviceValue)
+    }
+
+    function setBandEnabled(bandIndex, isEnabled) {
+        if (refuse() || !preProcList)
+            return
+        selectBand(bandIndex)
+        preProcList.setSelectedBandEnabled(currentChannelIndex, isEnabled)
+        finishEdit()
+    }
+
+    function openTypeMenu(bandIndex) {
+        if (refuse() || bandIndex < 0)
+            return
+        selectBand(bandIndex)
+        _typeMenuBand = bandIndex
+    }
+
+    function chooseType(bandType) {
+        _typeMenuBand = -1
+        if (refuse() || !preProcList)
+            return
+        preProcList.setSelectedBandType(currentChannelIndex, bandType)
+        finishEdit()
+    }
+
+    function copyBand(bandIndex) {
+        if (!preProcList)
+            return
+        selectBand(bandIndex)
+        preProcList.copySelectedBand(currentChannelIndex)
+    }
+
+    function pasteBand(bandIndex) {
+        if (refuse() || !preProcList || !eq || !eq.hasCopy)
+            return
+        selectBand(bandIndex)
+        preProcList.pasteSelectedBand(currentChannelIndex)
+        finishEdit()
+    }
+
+    function removeBand(bandIndex) {
+        if (refuse() || !preProcList)
+            return
+        selectBand(bandIndex)
+        preProcList.removeSelectedBand(currentChannelIndex)
+        finishEdit()
+    }
+
+    function removeSelectedBand() {
+        if (refuse() || !preProcList)
+            return
+        preProcList.removeSelectedBand(currentChannelIndex)
+        finishEdit()
+    }
+
+    function addBand(frequency, gain, qualityFactor) {
+        if (refuse() || !preProcList || !eq)
+            return
+        if (eq.isFull) {
+            maxBandsPopup.show()
+            return
+        }
+        preProcList.addBand(currentChannelIndex, frequency, gain, qualityFactor)
+        finishEdit()
+    }
+
+    // The first band goes to the lowest frequency; a further one part of the way from the highest
+    // used band to the top, shared among the bands still free.
+    function addBandFromButton() {
+        if (refuse() || !eq || !listsReady)
+            return
+        if (eq.isFull) {
+            maxBandsPopup.show()
+            return
+        }
+        var lastRow = frequencyList.count - 1
+        var row = 0
+        if (eq.usedBandCount > 0) {
+            var lastUsedRow = XmlModelHelper.getIndexFromDeviceValue(frequencyList,
+                                                                     eq.lastUsedFrequency)
+            row = Math.min(lastRow, Math.floor(lastUsedRow + (lastRow - lastUsedRow)
+                                               / (eq.maxBandCount - eq.usedBandCount)))
+        }
+        addBand(XmlModelHelper.deviceValueAt(frequencyList, row),
+                XmlModelHelper.getDeviceValueFromDisplayValue(gainList, 0),
+                XmlModelHelper.getDeviceValueFromDisplayValue(qList, 1.4))
+    }
+
+    function copyEq() {
+        if (preProcList)
+            preProcList.copyChannelEq(currentChannelIndex)
+    }
+
+    function pasteEq() {
+        if (refuse() || !preProcList || !eq || !preProcList.hasEqCopy)
+            return
+        eq.isEditing = true
+        preProcList.pasteChannelEq(currentChannelIndex)
+        eq.isEditing = false
+    }
+
+    function clearEq() {
+        if (refuse())
+            return
+        var eqs = targetEqs()
+        for (var i = 0; i < eqs.length; ++i) {
+            eqs[i].isEditing = true
+            eqs[i].removeAllBands()
+            eqs[i].isEditing = false
+        }
+    }
+
+    function toggleEqEnabled() {
+        if (refuse() || !eq)
+            return
+        var isEnabled = !eq.isEnabled
+        var eqs = targetEqs()
+        for (var i = 0; i < eqs.length; ++i) {
+            eqs[i].isEditing = true
+            eqs[i].isEnabled = isEnabled
+            eqs[i].isEditing = false
+        }
+    }
+
+    function rebuildCrossOverBands() {
+        var bands = []
+        var sources = [{ name: "main", output: mainOutput }, { name: "sub", output: subOutput }]
+        for (var i = 0; i < sources.length; ++i) {
+            var output = sources[i].output
+            if (!speakerDb || !output)
+                continue
+            if (speakerDb.getCabinetVariantName(output.speakerId, output.speakerVariant) === "")
+                continue
+            bands.push({
+                name: sources[i].name,
+                minFrequency: speakerDb.getSpeakerCrossOverMinFrequency(output.speakerId,
+                                                                        output.speakerVariant),
+                maxFrequency: speakerDb.getSpeakerCrossOverMaxFrequency(output.speakerId,
+                                                                        output.speakerVariant)
+            })
+        }
+        crossOverBands = bands
+    }
+
+    objectName: "preProcessingEq"
+    width: 480 * devicePixelRatio
+    height: 320 * devicePixelRatio
+    focus: true
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#26536b" }
+        GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    onMainOutputChanged: rebuildCrossOverBands()
+    onSubOutputChanged: rebuildCrossOverBands()
+    Component.onCompleted: rebuildCrossOverBands()
+
+    Keys.onDeletePressed: removeSelectedBand()
+
+    Connections {
+        target: editor.mainOutput
+        function onSpeakerIdChanged() {
+            editor.rebuildCrossOverBands()
+        }
+        function onSpeakerVariantChanged() {
+            editor.rebuildCrossOverBands()
+        }
+    }
+
+    Connections {
+        target: editor.subOutput
+        function onSpeakerIdChanged() {
+            editor.rebuildCrossOverBands()
+        }
+        function onSpeakerVariantChanged() {
+            editor.rebuildCrossOverBands()
+        }
+    }
+
+    XmlListModel {
+        id: frequencyList
+
+        source: "qrc:/xml/frequencyList.xml"
+        query: "/paramList/paramValue"
+
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+
+    XmlListModel {
+        id: frequencyUnitList
+
+        source: "qrc:/xml/frequencyList.xml"
+        query: "/paramList/uofLabels"
+
+        XmlRole { name: "labelValue"; query: "uofLabel/string()" }
+    }
+
+    XmlListModel {
+        id: gainList
+
+        source: "qrc:/xml/gainList.xml"
+        query: "/paramList/paramValue"
+
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+
+    XmlListModel {
+        id: gainUnitList
+
+        source: "qrc:/xml/gainList.xml"
+        query: "/paramList/uofLabels"
+
+        XmlRole { name: "labelValue"; query: "uofLabel/string()" }
+    }
+
+    XmlListModel {
+        id: qList
+
+        source: "qrc:/xml/qList.xml"
+        query: "/paramList/paramValue"
+
+        XmlRole { name: "deviceValue"; query: "deviceValue/number()" }
+        XmlRole { name: "displayValue"; query: "displayValue/number()" }
+    }
+
+    XmlListModel {
+        id: qUnitList
+
+        source: "qrc:/xml/qList.xml"
+        query: "/paramList/uofLabels"
+
+        XmlRole { name: "labelValue"; query: "uofLabel/string()" }
+    }
+
+    Item {
+        id: titleBar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: editor._titleHeight
+
+        BackButton {
+            id: backButton
+
+            objectName: "eqBackButton"
+            anchors.left: parent.left
+            anchors.leftMargin: editor._margin
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.height * 0.7
+            height: width
+            direction: "left"
+            onClicked: editor.back()
+        }
+
+        Row {
+            id: title
+
+            anchors.left: backButton.right
+            anchors.leftMargin: editor._margin
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, toolbar.x - x - editor._margin)
+            clip: true
+
+            Text {
+                objectName: "eqTitleName"
+                text: editor.channelTitle
+                textFormat: Text.PlainText
+                color: "#479efc"
+                font.family: applicationFont
+                font.pixelSize: titleBar.height * 0.45
+            }
+
+            Text {
+                objectName: "eqTitleSuffix"
+                text: " Edit EQ"
+                textFormat: Text.PlainText
+                color: "#83DBFC"
+                font.family: applicationFont
+                font.pixelSize: titleBar.height * 0.45
+            }
+        }
+
+        Row {
+            id: toolbar
+
+            anchors.right: parent.right
+            anchors.rightMargin: editor._margin
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: editor._margin
+
+            IconButton {
+                objectName: "eqCopyButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: titleBar.height * 0.6
+                height: width
+                visible: !editor.isLinked
+                iconSource: "qrc:/images/btnCopy.svg"
+                iconSourcePressed: "qrc:/images/btnCopy_pressed.svg"
+                onClicked: editor.copyEq()
+            }
+
+            IconButton {
+                objectName: "eqPasteButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: titleBar.height * 0.6
+                height: width
+                visible: !editor.isLinked
+                opacity: clickEnabled ? 1 : 0.1
+                clickEnabled: editor.preProcList ? editor.preProcList.hasEqCopy : false
+                iconSource: "qrc:/images/btnPaste.svg"
+                iconSourcePressed: "qrc:/images/btnPaste_pressed.svg"
+                onClicked: editor.pasteEq()
+            }
+
+            RVCommonButton {
+                objectName: "eqClearButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: editor.eq ? editor.eq.usedBandCount > 0 : false
+                text: "Clear"
+                minItemHeight: titleBar.height * 0.5
+                minItemWidth: 60 * devicePixelRatio
+                onClicked: editor.clearEq()
+            }
+
+            RVCommonButton {
+                objectName: "eqOnOffButton"
+                anchors.verticalCenter: parent.verticalCenter
+                enabled: zrq ? !zrq.isHwMode : false
+                text: editor.eq && editor.eq.isEnabled ? "On" : "Off"
+                setActivated: editor.eq ? editor.eq.isEnabled : false
+                minItemHeight: titleBar.height * 0.5
+                minItemWidth: 60 * devicePixelRatio
+                onClicked: editor.toggleEqEnabled()
+            }
+        }
+    }
+
+    EqControl {
+        id: plot
+
+        objectName: "eqControl"
+        anchors.left: parent.left
+        anchors.right: sideColumn.left
+        anchors.top: titleBar.bottom
+        anchors.bottom: bottomBar.top
+        anchors.leftMargin: editor._margin
+        anchors.bottomMargin: editor._margin
+        eq: editor.eq
+        frequencyModel: frequencyList
+        gainModel: gainList
+        qModel: qList
+        isReadOnly: editor.isReadOnly
+        isFrequencyLocked: frequencyLocker.isLocked
+        isGainLocked: gainLocker.isLocked
+        showCrossOver: crossOverToggle.checked
+        crossOverBands: editor.crossOverBands
+
+        onBandSelected: editor.selectBand(bandIndex)
+        onFrequencySent: editor.sendFrequency(deviceValue)
+        onGainSent: editor.sendGain(deviceValue)
+        onQSent: editor.sendQ(deviceValue)
+        onEditFinished: editor.finishEdit()
+        onAddRequested: editor.addBand(frequency, gain, qualityFactor)
+        onReadOnlyInteraction: editor.readOnlyInteraction()
+    }
+
+    Column {
+        id: sideColumn
+
+        anchors.right: parent.right
+        anchors.top: plot.top
+        width: editor._sideWidth
+        spacing: editor._margin
+
+        EqLocker {
+            id: frequencyLocker
+
+            objectName: "eqFrequencyLocker"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Freq"
+        }
+
+        EqLocker {
+            id: gainLocker
+
+            objectName: "eqGainLocker"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Gain"
+        }
+
+        EqXOverToggle {
+            id: crossOverToggle
+
+            objectName: "eqCrossOverToggle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: editor.crossOverBands.length > 0
+            text: "XOver"
+        }
+    }
+
+    Item {
+        id: bottomBar
+
+        objectName: "eqBottomBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: editor.isReduced ? editor._reducedBarHeight : editor._fullBarHeight
+        clip: true
+
+        Behavior on height {
+            NumberAnimation {
+                id: barAnimation
+
+                duration: 1500
+                easing.type: Easing.InOutQuad
+            }
+        }
+
+        Item {
+            id: fullBar
+
+            objectName: "eqFullBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: editor._fullBarHeight
+            visible: !editor.isReduced
+
+            Rectangle {
+                anchors.fill: parent
+                color: "#1b2a33"
+            }
+
+            Item {
+                id: barHeader
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: editor._barHeaderHeight
+
+                Text {
+                    anchors.left: parent.left
+                    anchors.leftMargin: editor._margin
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Bands"
+                    textFormat: Text.PlainText
+                    color: "#838992"
+                    font.family: applicationFont
+                    font.pixelSize: 18 * devicePixelRatio
+                }
+
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: editor._margin
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: editor._margin
+
+                    IconButton {
+                        objectName: "eqAddButton"
+                        width: barHeader.height * 0.8
+                        height: width
+                        iconSource: "qrc:/images/btn_add.svg"
+                        iconSourcePressed: "qrc:/images/btn_add_pressed.svg"
+                        onClicked: editor.addBandFromButton()
+                    }
+
+                    IconButton {
+                        objectName: "eqDeleteButton"
+                        width: barHeader.height * 0.8
+                        height: width
+                        opacity: editor.selectedBand ? 1 : 0.3
+                        clickEnabled: editor.selectedBand !== null
+                        iconSource: "qrc:/images/btnTrash.svg"
+                        iconSourcePressed: "qrc:/images/btnTrash_pressed.svg"
+                        onClicked: editor.removeSelectedBand()
+                    }
+
+                    HideButton {
+                        objectName: "eqHideButton"
+                        width: barHeader.height * 0.8
+                        height: width
+                        onClicked: editor.isBottomBarHidden = true
+                    }
+                }
+            }
+
+            Flickable {
+                id: bandList
+
+                objectName: "eqBandList"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: barHeader.bottom
+                anchors.bottom: parent.bottom
+                anchors.margins: editor._margin / 2
+                contentHeight: (editor.eq ? editor.eq.usedBandCount : 0) * editor._bandRowHeight
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentHeight > height
+                clip: true
+
+                Repeater {
+                    model: editor.eq ? editor.eq.bandListModel() : null
+
+                    delegate: EqBandDelegate {
+                        objectName: "eqBandRow_" + model.deviceIndex
+                        width: bandList.width
+                        height: editor._bandRowHeight
+                        y: Math.max(0, model.displayIndex - 1) * editor._bandRowHeight
+                        visible: model.isUsed
+                        bandIndex: model.deviceIndex
+                        displayIndex: model.displayIndex
+                        bandType: model.bandType
+                        frequency: model.frequency
+                        gain: model.gain
+                        qualityFactor: model.qualityFactor
+                        isEnabled: model.isEnabled
+                        isSelected: model.isSelected
+                        isMoreOpen: model.isMoreOpen
+                        isEqEnabled: editor.eq ? editor.eq.isEnabled : false
+                        hasBandCopy: editor.eq ? editor.eq.hasCopy : false
+                        isReadOnly: editor.isReadOnly
+                        frequencyModel: frequencyList
+                        gainModel: gainList
+                        qModel: qList
+                        frequencyUnits: frequencyUnitList
+                        gainUnits: gainUnitList
+                        qUnits: qUnitList
+
+                        onSelectRequested: editor.selectBand(bandIndex)
+                        onTypeClicked: editor.openTypeMenu(bandIndex)
+                        onEnableClicked: editor.setBandEnabled(bandIndex, turnOn)
+                        onFrequencyEdited: {
+                            editor.selectBand(bandIndex)
+                            editor.sendFrequency(deviceValue)
+                        }
+                        onGainEdited: {
+                            editor.selectBand(bandIndex)
+                            editor.sendGain(deviceValue)
+                        }
+                        onQEdited: {
+                            editor.selectBand(bandIndex)
+                            editor.sendQ(deviceValue)
+                        }
+                        onEditFinished: editor.finishEdit()
+                        onMoreClicked: {
+                            if (editor.eq)
+                                editor.eq.setIsMoreOpen(bandIndex, open)
+                        }
+                        onCopyClicked: editor.copyBand(bandIndex)
+                        onPasteClicked: editor.pasteBand(bandIndex)
+                        onRemoveClicked: editor.removeBand(bandIndex)
+                        onReadOnlyInteraction: editor.readOnlyInteraction()
+                    }
+                }
+            }
+        }
+
+        PreProccesingEqReduceBottomBar {
+            id: reducedBar
+
+            objectName: "eqReducedBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: editor._reducedBarHeight
+            visible: editor.isReduced
+            band: editor.selectedBand
+            isEqEnabled: editor.eq ? editor.eq.isEnabled : false
+            isReadOnly: editor.isReadOnly
+            canShowFull: editor.isBottomBarHidden && editor.height >= editor._minFullSizeHeight
+            frequencyModel: frequencyList
+            gainModel: gainList
+            qModel: qList
+            frequencyUnits: frequencyUnitList
+            gainUnits: gainUnitList
+            qUnits: qUnitList
+
+            onTypeClicked: {
+                if (editor.selectedBand)
+                    editor.openTypeMenu(editor.eq.selectedBandId)
+            }
+            onFrequencyEdited: editor.sendFrequency(deviceValue)
+            onGainEdited: editor.sendGain(deviceValue)
+            onQEdited: editor.sendQ(deviceValue)
+            onEditFinished: editor.finishEdit()
+            onAddClicked: editor.addBandFromButton()
+            onDeleteClicked: editor.removeSelectedBand()
+            onShowFullClicked: editor.isBottomBarHidden = false
+            onReadOnlyInteraction: editor.readOnlyInteraction()
+        }
+    }
+
+    Rectangle {
+        id: typeMenu
+
+        objectName: "eqTypeMenu"
+        anchors.fill: parent
+        z: 10
+        color: "#A0000000"
+        visible: editor._typeMenuBand >= 0
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: editor._typeMenuBand = -1
+            onWheel: wheel.accepted = true
+        }
+
+        Row {
+            anchors.centerIn: parent
+            spacing: editor._margin
+
+            Repeater {
+                // The menu's order.
+                model: [2, 3, 4, 5, 1, 6]
+
+                delegate: EqBandTypeDelegate {
+                    objectName: "eqTypeEntry_" + modelData
+                    bandType: modelData
+                    isCurrent: editor.selectedBand !== null
+                               && editor.selectedBand.bandType === modelData
+                    onChosen: editor.chooseType(bandType)
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: maxBandsPopup
+
+        objectName: "maxBandsPopup"
+        z: 20
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: editor._margin
+        width: parent.width * 0.8
+        height: 50 * devicePixelRatio
+        popupText: "Maximum number of bands reached"
+        autoHide: true
+    }
+}

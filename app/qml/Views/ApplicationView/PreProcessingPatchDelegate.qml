@@ -1,0 +1,60 @@
+import QtQuick 2.10
+import "../../Controls"
+
+// The EQ of one pre-processing channel under the patch matrix: the label "Eq" and a thumbnail of
+// the channel's EQ curve, built in the background. A click opens the EQ editor, the thumbnail's
+// switch turns the EQ on or off.
+Item {
+    id: delegate
+
+    property QtObject preProc: null
+    property var frequencyValues: null
+    property var gainValues: null
+    property var qValues: null
+    property bool isReadOnly: false
+
+    readonly property int channelIndex: preProc ? preProc.channelIndex : -1
+    readonly property real _margin: 6 * devicePixelRatio
+
+    signal eqClicked(int channelIndex)
+    signal eqSwitched(int channelIndex)
+    signal readOnlyInteraction
+
+    Text {
+        id: label
+
+        anchors.left: parent.left
+        anchors.leftMargin: delegate._margin
+        anchors.verticalCenter: parent.verticalCenter
+        text: "Eq"
+        color: "#838992"
+        font.family: applicationFont
+        font.pixelSize: Math.min(23 * devicePixelRatio, delegate.height * 0.4)
+    }
+
+    Loader {
+        id: thumbnailLoader
+
+        objectName: "eqThumbnailLoader" + delegate.channelIndex
+        anchors.left: label.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: delegate._margin
+        asynchronous: true
+
+        sourceComponent: EqThumbnail {
+            objectName: "eqThumbnail" + delegate.channelIndex
+            eq: delegate.preProc ? delegate.preProc.eq : null
+            frequencyModel: delegate.frequencyValues
+            gainModel: delegate.gainValues
+            qModel: delegate.qValues
+            isOn: delegate.preProc && delegate.preProc.eq ? delegate.preProc.eq.isEnabled : false
+            isReadOnly: delegate.isReadOnly
+
+            onClicked: delegate.eqClicked(delegate.channelIndex)
+            onActivationClicked: delegate.eqSwitched(delegate.channelIndex)
+            onReadOnlyInteraction: delegate.readOnlyInteraction()
+        }
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3 as QQC2
+import "../../Buttons"
+import "../../Controls"
+
+// Recovery of a device that stays in its boot mode: the recovery code of its serial number
+// starts the firmware upload. The typed code is never logged.
+Rectangle {
+    id: recovery
+
+    readonly property Item stack: QQC2.StackView.view
+    readonly property string _serialSuffix: zrq.serialNumber !== ""
+                                            ? " (SN: " + zrq.serialNumber + ")" : ""
+    property string _titleBase: "Enter PUK"
+    readonly property real _margin: 10 * devicePixelRatio
+    readonly property real _clearHeight: 75 * devicePixelRatio
+    // The pad at its full size does not fit the design's height with the button under it: it
+    // takes the page's height, and the button sits beside its last row, on the left, clear of
+    // the hidden developer button in the window's lower right corner.
+    readonly property real _padSize: Math.max(0, Math.min(400 * devicePixelRatio,
+                                                          height - 2 * _margin))
+
+    // Back to the first page, with the title as new.
+    function goBack() {
+        pinPad.pin = ""
+        _titleBase = "Enter PUK"
+        if (stack)
+            stack.pop(null)
+    }
+
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#26536b" }
+        GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    // Nothing under the page can be operated.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+
+    BackButton {
+        objectName: "recoveryBackButton"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: recovery._margin
+        direction: "left"
+
+        onClicked: recovery.goBack()
+    }
+
+    PinPad {
+        id: pinPad
+
+        objectName: "recoveryPinPad"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: recovery._margin
+        width: recovery._padSize
+        height: recovery._padSize
+        titleText: recovery._titleBase + recovery._serialSuffix
+
+        onPinEntered: {
+            var code = pin
+            pin = ""
+            if (zrq.isValidPuk(code)) {
+                zrq.uploadFirmware()
+                recovery.goBack()
+            } else {
+                recovery._titleBase = "Wrong PUK, retry"
+            }
+        }
+    }
+
+    RVCommonButton {
+        objectName: "recoveryClearButton"
+        anchors.right: pinPad.left
+        anchors.rightMargin: recovery._margin
+        anchors.bottom: pinPad.bottom
+        width: Math.min(150 * devicePixelRatio, pinPad.x - 2 * recovery._margin)
+        height: recovery._clearHeight
+        text: "Clear"
+        fontSize: 20 * devicePixelRatio
+        isPushButton: true
+        visible: pinPad.pin !== ""
+
+        onClicked: pinPad.pin = ""
+    }
+}

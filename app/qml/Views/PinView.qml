@@ -1,0 +1,100 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import "../Buttons"
+import "../Controls"
+
+// Locks an unlocked device, or unlocks a locked one, with the PIN the user types. The PIN is
+// handed to the security group only: it is never logged nor shown.
+Rectangle {
+    id: pinView
+    objectName: "pinView"
+
+    readonly property string _title: "Enter PIN"
+    readonly property real _margin: 10 * devicePixelRatio
+    readonly property real _clearHeight: 75 * devicePixelRatio
+    // 400 units at most, and never taller than the page leaves room for: the bottom row of keys
+    // holds the check key.
+    readonly property real _padSize: Math.max(0, Math.min(400 * devicePixelRatio,
+                                                          height - _clearHeight - 3 * _margin))
+    // True while an unlock waits for the device. The wait runs a local event loop, so the page
+    // stays live meanwhile: it takes no input until the answer is in.
+    property bool waiting: false
+
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#26536b" }
+        GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    function goBack() {
+        var stack = pinView.StackView.view
+        if (stack && stack.depth > 1)
+            stack.pop(null)
+        zrq.activeScreen = "main"
+        pinPad.titleText = _title
+    }
+
+    function submit(code) {
+        if (waiting)
+            return
+        if (zrq.isLocked) {
+            waiting = true
+            var unlocked = securityTool ? securityTool.unlock(code) : false
+            waiting = false
+            if (unlocked) {
+                goBack()
+            } else {
+                pinPad.titleText = "Wrong PIN, retry"
+                pinPad.pin = ""
+            }
+        } else {
+            if (securityTool)
+                securityTool.lock(code)
+            pinPad.pin = ""
+            goBack()
+        }
+    }
+
+    BackButton {
+        id: backButton
+        objectName: "pinBackButton"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: pinView._margin
+        direction: "left"
+        enabled: !pinView.waiting
+        onClicked: pinView.goBack()
+    }
+
+    PinPad {
+        id: pinPad
+        objectName: "pinPad"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: pinView._margin
+        width: pinView._padSize
+        height: pinView._padSize
+        keySize: 70 * devicePixelRatio
+        bulletSize: 10 * devicePixelRatio
+        titleFontSize: 45 * devicePixelRatio
+        titleColor: "#83DBFC"
+        titleText: pinView._title
+        enabled: !pinView.waiting
+        onPinEntered: pinView.submit(pin)
+    }
+
+    RVCommonButton {
+        id: clearButton
+        objectName: "pinClearButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: pinPad.bottom
+        anchors.topMargin: pinView._margin
+        width: 150 * devicePixelRatio
+        height: pinView._clearHeight
+        text: "Clear"
+        fontSize: 24 * devicePixelRatio
+        isPushButton: true
+        visible: pinPad.pin !== ""
+        enabled: !pinView.waiting
+        onClicked: pinPad.pin = ""
+    }
+}

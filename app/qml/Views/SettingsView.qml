@@ -1,0 +1,308 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import RVQuil.constants 1.0
+import "../Buttons"
+import "../Controls"
+
+// The settings page: locking, the tutorial, the user guide, the update check and, in developer
+// mode, the developer pages and switches.
+Rectangle {
+    id: settingsView
+    objectName: "settingsView"
+
+    readonly property real _titleBarHeight: 60 * devicePixelRatio
+    readonly property real _rowHeight: 50 * devicePixelRatio
+    readonly property real _iconSize: 30 * devicePixelRatio
+    readonly property real _margin: 10 * devicePixelRatio
+    readonly property real _fontSize: 20 * devicePixelRatio
+    readonly property color _textColor: "#ffffff"
+    readonly property bool _isAndroid: Qt.platform.os === "android"
+    // Opacity of the rows shown in developer mode only.
+    readonly property real _devRowOpacity: zrq.devModeEnabled ? 1 : 0
+
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#26536b" }
+        GradientStop { position: 1.0; color: "#223e4c" }
+    }
+
+    function stack() {
+        return settingsView.StackView.view
+    }
+
+    function push(url) {
+        var view = stack()
+        if (view && !view.busy)
+            view.push(url)
+    }
+
+    function goBack() {
+        var view = stack()
+        if (!view || view.depth <= 1)
+            return
+        view.pop()
+        if (view.depth === 1)
+            zrq.activeScreen = "main"
+    }
+
+    function restartTutorial() {
+        var root = stack() ? stack().parent : null
+        var tutorial = root ? root.tutorial : null
+        if (!tutorial)
+            return
+        tutorial.tutorialIndex = 0
+        tutorial.opacity = 1
+    }
+
+    // The user guide beside the program, as a file URL: the path's characters that a URL
+    // reserves are percent-encoded.
+    function userGuideUrl() {
+        var name = zrq.getQuilConstantString(RVQuilConstants.RVQuilConstant_UserGuide_En)
+        var path = applicationDirPath + "/" + name
+        if (path.charAt(0) !== "/")
+            path = "/" + path
+        return "file://" + encodeURI(path).replace(/#/g, "%23").replace(/\?/g, "%3F")
+    }
+
+    // One row: an icon (a picture or a short text) and a text button, or a label with a switch;
+    // a thin line under it. A row of developer mode fades with it and, once faded out, is
+    // hidden, so that it takes no clicks.
+    component SettingsRow: Item {
+        id: row
+
+        property string text
+        property string iconSource
+        property string iconText
+        property bool hasSwitch: false
+        property bool switchOn: false
+        property bool devModeOnly: false
+        property bool shown: true
+        signal clicked()
+
+        width: parent ? parent.width : 0
+        height: settingsView._rowHeight
+        opacity: devModeOnly ? settingsView._devRowOpacity : 1
+        visible: shown && opacity > 0
+
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        Item {
+            id: icon
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: settingsView._iconSize
+            height: settingsView._iconSize
+
+            Image {
+                anchors.fill: parent
+                source: row.iconSource
+                sourceSize.width: width
+                sourceSize.height: height
+                fillMode: Image.PreserveAspectFit
+                visible: row.iconSource !== ""
+            }
+
+            Text {
+                anchors.centerIn: parent
+                text: row.iconText
+                color: settingsView._textColor
+                font.family: applicationFont
+                font.pixelSize: settingsView._fontSize
+                font.bold: true
+                visible: row.iconText !== ""
+            }
+        }
+
+        TransparentButton {
+            objectName: row.objectName + "Button"
+            anchors.left: icon.right
+            anchors.leftMargin: settingsView._margin
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            height: parent.height
+            text: row.text
+            visible: !row.hasSwitch
+            onClicked: row.clicked()
+        }
+
+        Text {
+            anchors.left: icon.right
+            anchors.leftMargin: settingsView._margin
+            anchors.right: toggle.left
+            anchors.rightMargin: settingsView._margin
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.text
+            color: settingsView._textColor
+            font.family: applicationFont
+            font.pixelSize: settingsView._fontSize
+            elide: Text.ElideRight
+            visible: row.hasSwitch
+        }
+
+        Rectangle {
+            id: toggle
+            objectName: row.objectName + "Switch"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 50 * devicePixelRatio
+            height: 26 * devicePixelRatio
+            radius: height / 2
+            color: row.switchOn ? "#298CF2" : "transparent"
+            border.color: row.switchOn ? "#0045BF" : "#8C8C8C"
+            border.width: Math.max(1, 2 * devicePixelRatio)
+            visible: row.hasSwitch
+
+            Behavior on color { ColorAnimation { duration: 100 } }
+            Behavior on border.color { ColorAnimation { duration: 100 } }
+
+            Rectangle {
+                readonly property real inset: 4 * devicePixelRatio
+                width: parent.height - 2 * inset
+                height: width
+                radius: width / 2
+                y: inset
+                x: row.switchOn ? parent.width - width - inset : inset
+                color: row.switchOn ? "#ffffff" : "#8C8C8C"
+
+                Behavior on x { NumberAnimation { duration: 100 } }
+                Behavior on color { ColorAnimation { duration: 100 } }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: row.clicked()
+            }
+        }
+
+        RVLineView {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+    }
+
+    Item {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: settingsView._titleBarHeight
+
+        BackButton {
+            id: backButton
+            objectName: "settingsBackButton"
+            anchors.left: parent.left
+            anchors.leftMargin: settingsView._margin
+            anchors.verticalCenter: parent.verticalCenter
+            direction: "left"
+            onClicked: settingsView.goBack()
+        }
+
+        TransparentButton {
+            id: titleButton
+            objectName: "settingsTitleButton"
+            anchors.left: backButton.right
+            anchors.leftMargin: settingsView._margin
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Settings"
+            onClicked: settingsView.goBack()
+        }
+    }
+
+    Flickable {
+        id: flickable
+        objectName: "settingsFlickable"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: settingsView._margin
+        anchors.rightMargin: settingsView._margin
+        contentWidth: width
+        contentHeight: rows.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: rows
+            width: flickable.width
+
+            SettingsRow {
+                objectName: "securityRow"
+                iconSource: "qrc:/images/locker_lightblue.svg"
+                text: zrq.isLocked ? "Unlock device" : "Lock device"
+                onClicked: settingsView.push("qrc:/Views/PinView.qml")
+            }
+
+            SettingsRow {
+                objectName: "tutorialRow"
+                iconSource: "qrc:/images/quickstart.svg"
+                text: "Tutorial"
+                onClicked: settingsView.restartTutorial()
+            }
+
+            SettingsRow {
+                objectName: "helpRow"
+                iconSource: "qrc:/images/help.svg"
+                text: "Help"
+                shown: !settingsView._isAndroid
+                onClicked: Qt.openUrlExternally(settingsView.userGuideUrl())
+            }
+
+            SettingsRow {
+                objectName: "testRow"
+                iconSource: "qrc:/images/test.svg"
+                text: "Test communication"
+                devModeOnly: true
+                onClicked: {
+                    var view = settingsView.stack()
+                    if (!view || view.busy)
+                        return
+                    zrq.activeScreen = "test"
+                    view.push("qrc:/Test/TestCommunication.qml")
+                }
+            }
+
+            SettingsRow {
+                objectName: "firmwareRow"
+                iconSource: "qrc:/images/upload.svg"
+                text: "Change Firmware"
+                devModeOnly: true
+                onClicked: settingsView.push("qrc:/FirmwareUpdate/FirmwareUpdate.qml")
+            }
+
+            SettingsRow {
+                objectName: "updateCheckRow"
+                iconSource: "qrc:/images/refresh.svg"
+                text: "Automatically look for Quil updates"
+                hasSwitch: true
+                shown: !settingsView._isAndroid && !zrq.isBetaVersion
+                // Starts with the model's value, then follows its own clicks.
+                Component.onCompleted: switchOn = zrq.autoUpdateEnabled
+                onClicked: {
+                    switchOn = !switchOn
+                    zrq.autoUpdateEnabled = !zrq.autoUpdateEnabled
+                }
+            }
+
+            SettingsRow {
+                objectName: "logsRow"
+                iconText: "..."
+                text: "Logs"
+                hasSwitch: true
+                switchOn: zrq.logEnabled
+                devModeOnly: true
+                onClicked: zrq.logEnabled = !zrq.logEnabled
+            }
+
+            SettingsRow {
+                objectName: "devModeRow"
+                iconText: "{ }"
+                text: "Dev mode"
+                hasSwitch: true
+                switchOn: zrq.devModeEnabled
+                devModeOnly: true
+                onClicked: zrq.devModeEnabled = !zrq.devModeEnabled
+            }
+        }
+    }
+}

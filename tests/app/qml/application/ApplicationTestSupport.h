@@ -1,0 +1,134 @@
+#pragma once
+
+#include "ViewFixture.h"
+#include "ZrqManager.h"
+#include "ZrqModel.h"
+
+#include <QAbstractState>
+#include <QObject>
+#include <QQuickItem>
+#include <QSize>
+#include <QStateMachine>
+#include <QString>
+#include <QUrl>
+#include <QtTest>
+
+// Stands in for the firmware uploader: the views read only these three properties.
+class StubUploader : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString state MEMBER m_state NOTIFY stateChanged)
+    Q_PROPERTY(double progress MEMBER m_progress NOTIFY progressChanged)
+    Q_PROPERTY(QString displayMessage MEMBER m_displayMessage NOTIFY displayMessageChanged)
+
+public:
+    void set(const QString& state, double progress = 0, const QString& message = QString())
+    {
+        m_state = state;
+        m_progress = progress;
+        m_displayMessage = message;
+        emit stateChanged();
+        emit progressChanged();
+        emit displayMessageChanged();
+    }
+
+signals:
+    void stateChanged();
+    void progressChanged();
+    void displayMessageChanged();
+
+private:
+    QString m_state = QStringLiteral("Idle");
+    double m_progress = 0;
+    QString m_displayMessage;
+};
+
+// A URL handler for QDesktopServices that opens nothing and keeps what it was given.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// Waits until the device side's main state machine is in the state of that name. The model's
+// state text alone does not tell: it reads "WaitingZrq" before the machine has started.
+inline bool waitForMachineState(const ViewFixture& fx, const QString& stateName)
+{
+    const QStateMachine* machine
+        = fx.manager() ? fx.manager()->findChild<QStateMachine*>() : nullptr;
+    return machine
+        && QTest::qWaitFor(
+            [&] {
+                const QSet<QAbstractState*> states = machine->configuration();
+                for (const QAbstractState* state : states) {
+                    if (state->objectName() == stateName)
+                        return true;
+                }
+                return false;
+            },
+            20000);
+}
+
+// Loads the program's root into the fixture and waits for its first page, the application
+// view (objectName "main"); null when it did not come.
+inline QQuickItem* loadRoot(ViewFixture& fx, const QSize& size = QSize(480, 320))
+{
+    if (!fx.load(QStringLiteral("qrc:/QuilMain.qml"), size)) {
+        qWarning("%s", qPrintable(fx.errors().join(QLatin1Char('\n'))));
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&fx] { return fx.item(QStringLiteral("main")) != nullptr; }))
+        qWarning("the application view was not pushed");
+    return fx.item(QStringLiteral("main"));
+}
+
+// Base of the tests on the application view: the root over a device side whose bridge is not
+// plugged in, so that the state text is the test's to set, and a stub firmware uploader.
+class ApplicationViewTestBase : public ViewTestBase
+{
+    Q_OBJECT
+
+protected slots:
+    void init()
+    {
+        ViewTestBase::init();
+        m_uploader.reset(new StubUploader);
+        m_fx->publish(
+            QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(m_uploader.get()));
+    }
+
+    void cleanup()
+    {
+        ViewTestBase::cleanup();
+        m_uploader.reset();
+        m_main = nullptr;
+    }
+
+protected:
+    void loadWithoutDevice()
+    {
+        m_fx->startDevice(false);
+        QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+        m_main = loadRoot(*m_fx);
+        QVERIFY(m_main);
+        QTRY_VERIFY(!m_fx->item(QStringLiteral("splash"))->isVisible());
+    }
+
+    QQuickItem* item(const QString& objectName) const
+    {
+        QQuickItem* found = m_fx->item(objectName);
+        if (!found)
+            qWarning("no item named %s", qPrintable(objectName));
+        return found;
+    }
+
+    int depth() const { return m_fx->eval(QStringLiteral("stackView.depth")).toInt(); }
+
+    std::unique_ptr<StubUploader> m_uploader;
+    QQuickItem* m_main = nullptr;
+};

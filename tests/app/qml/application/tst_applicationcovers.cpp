@@ -1,0 +1,118 @@
+#include "ApplicationTestSupport.h"
+#include "ViewFixture.h"
+
+#include "ZrqModel.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QStringList kCovers
+    = {QStringLiteral("firmwareRequestView"), QStringLiteral("firmwareUploadingView"),
+        QStringLiteral("waitingView"), QStringLiteral("fatalView")};
+
+} // namespace
+
+class tst_ApplicationCovers : public ApplicationViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void coverFollowsTheStates();
+    void coversSwallowInput();
+    void updateButtonAsksForTheUpload();
+};
+
+void tst_ApplicationCovers::coverFollowsTheStates()
+{
+    struct Case
+    {
+        const char* name;
+        QString state;
+        QString uploaderState;
+        QStringList shown;
+    };
+    // One view through every case, as the texts change in a run.
+    const QList<Case> cases = {
+        {"firmware request", "RequireMainFw", "Idle", {"firmwareRequestView"}},
+        {"fatal error", "FatalError", "Idle", {"waitingView"}},
+        {"checking status", "CheckStatus", "Idle", {"waitingView"}},
+        {"reading lock", "ReadLockStatus", "Idle", {"waitingView"}},
+        {"locked on boot", "LockedOnBoot", "Idle", {"fatalView"}},
+        {"reading preset", "ReadCurrentPreset", "Idle", {}},
+        {"polling", "Polling", "Idle", {}},
+        {"uploader starting", "RequireMainFw", "Uploading", {"firmwareRequestView"}},
+        // The upload cover lies above the request cover.
+        {"uploading main", "RequireMainFw", "UploadingMain",
+            {"firmwareRequestView", "firmwareUploadingView"}},
+        {"uploading dsp", "Polling", "UploadingDsp", {"firmwareUploadingView"}},
+        {"uploading preset", "ReadCurrentPreset", "UploadingPreset", {"firmwareUploadingView"}},
+        {"upload failed", "Polling", "Failed", {}},
+        {"waiting for a device", "WaitingZrq", "Idle", {}},
+    };
+
+    loadWithoutDevice();
+    for (const Case& each : cases) {
+        m_fx->model()->setState(each.state);
+        m_uploader->set(each.uploaderState, 0.4, QStringLiteral("Uploading DSP firmware"));
+        for (const QString& cover : kCovers) {
+            const bool expected = each.shown.contains(cover);
+            QTRY_VERIFY2(qFuzzyCompare(1 + item(cover)->opacity(), expected ? 2.0 : 1.0),
+                qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(each.name), cover)));
+            QVERIFY2(item(cover)->isVisible() == expected, each.name);
+        }
+        if (each.shown.contains("waitingView")) {
+            QCOMPARE(item("waitingView")->findChild<QQuickItem*>("coverText")->property("text"),
+                QVariant("Loading, please wait"));
+        }
+        if (each.shown.contains("firmwareUploadingView")) {
+            QCOMPARE(item("uploadGauge")->property("value").toReal(), 0.4);
+            QCOMPARE(item("uploadMessage")->property("text").toString(),
+                QStringLiteral("Uploading DSP firmware"));
+        }
+        if (!each.shown.isEmpty())
+            QVERIFY(m_fx->saveScreenshot(each.shown.last()));
+    }
+}
+
+void tst_ApplicationCovers::coversSwallowInput()
+{
+    loadWithoutDevice();
+    m_fx->model()->setState(QStringLiteral("LockedOnBoot"));
+    QTRY_COMPARE(item("fatalView")->opacity(), 1.0);
+
+    QQuickItem* list = item("screenList");
+    QQuickItem* patch = item("patchButton");
+    m_fx->click(patch);
+    m_fx->doubleClick(patch);
+    m_fx->wheel(list, -360);
+    m_fx->press(list, Qt::LeftButton, QPointF(240, 300));
+    for (int y = 280; y >= 20; y -= 20)
+        m_fx->move(list, QPointF(240, y));
+    m_fx->release(list, Qt::LeftButton, QPointF(240, 20));
+    QCOMPARE(list->property("currentIndex").toInt(), 1);
+    QCOMPARE(list->property("contentY").toReal(), list->height());
+    QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("main"));
+
+    // Once the cover has gone the same click reaches the button.
+    m_fx->model()->setState(QStringLiteral("Polling"));
+    QTRY_VERIFY(!item("fatalView")->isVisible());
+    m_fx->click(patch);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+}
+
+void tst_ApplicationCovers::updateButtonAsksForTheUpload()
+{
+    loadWithoutDevice();
+    m_fx->model()->setState(QStringLiteral("RequireMainFw"));
+    QTRY_COMPARE(item("firmwareRequestView")->opacity(), 1.0);
+    QSignalSpy requests(m_fx->model(), &ZrqModel::notifyRequestToUploadFirmware);
+
+    m_fx->click(item("updateButton"));
+    QCOMPARE(requests.count(), 1);
+}
+
+QTEST_MAIN(tst_ApplicationCovers)
+#include "tst_applicationcovers.moc"

@@ -1,0 +1,262 @@
+#include "ApplicationTestSupport.h"
+#include "ViewFixture.h"
+
+#include "HidSimulator.h"
+#include "ZrqModel.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString kMainScreen = QStringLiteral("qrc:/Views/ApplicationView/MainScreen.qml");
+
+} // namespace
+
+class tst_MainScreen : public ViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void offlineTitleShowsTheLastConnection();
+    void connectionDropsTheOfflineTexts();
+    void lockButtonOnlyWhileConnectedAndLocked_data();
+    void lockButtonOnlyWhileConnectedAndLocked();
+    void modeNamedBlankIsLeftOut();
+    void outputListGeometry_data();
+    void outputListGeometry();
+    void toolbarAndSpeakersReport_data();
+    void toolbarAndSpeakersReport();
+
+private:
+    QQuickItem* output(int index) const;
+    QQuickItem* outputChild(int index, const QString& objectName) const;
+    // Opacity of both pictures of the connection indicator.
+    bool indicatorOpacityIs(qreal opacity) const;
+};
+
+QQuickItem* tst_MainScreen::output(int index) const
+{
+    return qobject_cast<QQuickItem*>(
+        m_fx->eval(QStringLiteral("outputs.itemAtIndex(%1)").arg(index)).value<QObject*>());
+}
+
+QQuickItem* tst_MainScreen::outputChild(int index, const QString& objectName) const
+{
+    QQuickItem* delegate = output(index);
+    return delegate ? delegate->findChild<QQuickItem*>(objectName) : nullptr;
+}
+
+bool tst_MainScreen::indicatorOpacityIs(qreal opacity) const
+{
+    return qFuzzyCompare(1 + m_fx->item(QStringLiteral("deviceImage"))->opacity(), 1 + opacity)
+        && qFuzzyCompare(1 + m_fx->item(QStringLiteral("usbImage"))->opacity(), 1 + opacity);
+}
+
+void tst_MainScreen::offlineTitleShowsTheLastConnection()
+{
+    m_fx->startDevice(false);
+    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+
+    QCOMPARE(m_fx->item(QStringLiteral("mainTitle"))->property("text").toString(),
+        QStringLiteral("ZRQ (Offline)"));
+    QQuickItem* lastConnection = m_fx->item(QStringLiteral("lastConnectionText"));
+    QVERIFY(lastConnection->isVisible());
+    QCOMPARE(lastConnection->property("text").toString(), QStringLiteral("never viewed"));
+    QVERIFY(indicatorOpacityIs(0));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("offline")));
+
+    // A name wider than its space is drawn smaller, never cut.
+    QQuickItem* title = m_fx->item(QStringLiteral("mainTitle"));
+    m_fx->model()->updateDeviceName(QStringLiteral("ZRQ-LOUDSPEAKER-PROCESSOR-T-U-123456"));
+    QTRY_VERIFY(title->property("contentWidth").toReal() <= title->width());
+    QVERIFY(title->property("contentWidth").toReal() > title->width() * 0.8);
+}
+
+void tst_MainScreen::connectionDropsTheOfflineTexts()
+{
+    m_fx->startDevice(true);
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling")));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+
+    QQuickItem* title = m_fx->item(QStringLiteral("mainTitle"));
+    QCOMPARE(title->property("text").toString(), m_fx->model()->name());
+    QVERIFY(!m_fx->item(QStringLiteral("lastConnectionText"))->isVisible());
+    QTRY_VERIFY(indicatorOpacityIs(1));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("online")));
+
+    HidSimulator::unplug();
+    QTRY_COMPARE(title->property("text").toString(), m_fx->model()->name() + " (Offline)");
+    QQuickItem* lastConnection = m_fx->item(QStringLiteral("lastConnectionText"));
+    QVERIFY(lastConnection->isVisible());
+    QVERIFY(lastConnection->property("text").toString().startsWith("last viewed today "));
+    QTRY_VERIFY(indicatorOpacityIs(0));
+}
+
+void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("security");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("connected and locked") << true << "locked" << true;
+    QTest::newRow("connected and unlocked") << true << "unlocked" << false;
+    QTest::newRow("lock state unknown") << true << "" << false;
+    QTest::newRow("locked but disconnected") << false << "locked" << false;
+}
+
+void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, security);
+    QFETCH(bool, visible);
+
+    m_fx->startDevice(false);
+    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    if (connected)
+        m_fx->model()->onZrqConnected();
+    m_fx->model()->updateSecurityStatus(security);
+    QCOMPARE(m_fx->item(QStringLiteral("lockButton"))->isVisible(), visible);
+    // The other toolbar buttons stay whatever the lock.
+    QVERIFY(m_fx->item(QStringLiteral("settingsButton"))->isVisible());
+}
+
+void tst_MainScreen::modeNamedBlankIsLeftOut()
+{
+    m_fx->startDevice(false);
+    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    // "LB1" is a mode named " ", "AA0" the mode "Standard".
+    m_fx->model()->updateSpeakerPreset(QStringLiteral("LB1"), QStringLiteral("AA0"));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+
+    QVERIFY(!outputChild(0, QStringLiteral("modeName"))->isVisible());
+    QVERIFY(outputChild(1, QStringLiteral("modeName"))->isVisible());
+    QCOMPARE(outputChild(1, QStringLiteral("modeName"))->property("text").toString(),
+        QStringLiteral("Standard"));
+    QCOMPARE(outputChild(0, QStringLiteral("outputName"))->property("text").toString(),
+        QStringLiteral("Main L"));
+    QVERIFY(!outputChild(0, QStringLiteral("cabinetName"))->property("text").toString().isEmpty());
+
+    // No blank is added for the blank mode name.
+    QQuickItem* line = outputChild(0, QStringLiteral("outputNameLine"));
+    const qreal nameAndCabinet = outputChild(0, QStringLiteral("outputName"))->width()
+        + line->property("spacing").toReal()
+        + outputChild(0, QStringLiteral("cabinetName"))->width();
+    QCOMPARE(line->width(), nameAndCabinet);
+
+    // Each line fits its output: the font shrinks for long names.
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem* nameLine = outputChild(i, QStringLiteral("outputNameLine"));
+        const qreal shownWidth = nameLine->width() * nameLine->scale();
+        QVERIFY2(shownWidth <= output(i)->width(),
+            qPrintable(QStringLiteral("output %1: %2 > %3")
+                           .arg(i)
+                           .arg(shownWidth)
+                           .arg(output(i)->width())));
+    }
+}
+
+void tst_MainScreen::outputListGeometry_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<qreal>("toolBar");
+
+    // A quarter of the height below 150 units, 150 units above.
+    QTest::newRow("design size") << QSize(480, 320) << 1.0 << 80.0;
+    QTest::newRow("double scale") << QSize(960, 640) << 2.0 << 160.0;
+    QTest::newRow("tall window") << QSize(480, 800) << 1.0 << 150.0;
+}
+
+void tst_MainScreen::outputListGeometry()
+{
+    QFETCH(QSize, window);
+    QFETCH(qreal, ratio);
+    QFETCH(qreal, toolBar);
+
+    m_fx->setDevicePixelRatio(ratio);
+    QVERIFY(m_fx->load(kMainScreen, window));
+    QCOMPARE(m_fx->item(QStringLiteral("mainToolBar"))->height(), toolBar);
+
+    QQuickItem* list = m_fx->item(QStringLiteral("outputList"));
+    const qreal areaWidth = window.width();
+    const qreal areaHeight = window.height() - toolBar;
+    const qreal itemWidth = areaWidth / 3.5;
+    const qreal spacing = (0.9 * areaWidth - 3 * itemWidth) / 2;
+    QCOMPARE(list->property("count").toInt(), 3);
+    QCOMPARE(output(0)->width(), itemWidth);
+    QCOMPARE(list->property("spacing").toReal(), spacing);
+    QCOMPARE(list->width(), 0.9 * areaWidth);
+    QCOMPARE(list->height(), qMin(0.9 * areaHeight, 1.2 * itemWidth));
+    // Centred, to the whole pixel.
+    const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    QVERIFY(qAbs(centre.x() - areaWidth / 2) <= 0.5);
+    QVERIFY(qAbs(centre.y() - (toolBar + areaHeight / 2)) <= 0.5);
+    QCOMPARE(output(2)->x(), 2 * (itemWidth + spacing));
+    QVERIFY(!list->property("interactive").toBool());
+}
+
+void tst_MainScreen::toolbarAndSpeakersReport_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<int>("outputIndex");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QString>("screen");
+
+    QTest::newRow("patch") << "patchButton" << -1 << QByteArray(SIGNAL(inputPatchClicked()))
+                           << "main";
+    QTest::newRow("output settings")
+        << "outputSettingsButton" << -1 << QByteArray(SIGNAL(outputSettingsClicked())) << "main";
+    QTest::newRow("settings") << "settingsButton" << -1 << QByteArray() << "settings";
+    QTest::newRow("lock") << "lockButton" << -1 << QByteArray() << "settings";
+    QTest::newRow("speaker of the sub")
+        << "speakerImage" << 1 << QByteArray(SIGNAL(editSpeaker(int))) << "main";
+    QTest::newRow("speaker of main right")
+        << "speakerImage" << 2 << QByteArray(SIGNAL(editSpeaker(int))) << "main";
+}
+
+void tst_MainScreen::toolbarAndSpeakersReport()
+{
+    QFETCH(QString, objectName);
+    QFETCH(int, outputIndex);
+    QFETCH(QByteArray, signal);
+    QFETCH(QString, screen);
+
+    m_fx->startDevice(false);
+    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    // Before loading: the toolbar's row lays its buttons out when it is next drawn.
+    m_fx->model()->onZrqConnected();
+    m_fx->model()->updateSecurityStatus(QStringLiteral("locked"));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    QQuickItem* target
+        = outputIndex < 0 ? m_fx->item(objectName) : outputChild(outputIndex, objectName);
+    QVERIFY(target && target->isVisible());
+
+    QList<QSignalSpy*> spies;
+    for (const char* each : {SIGNAL(inputPatchClicked()), SIGNAL(outputSettingsClicked()),
+             SIGNAL(editSpeaker(int)), SIGNAL(settingsClicked()), SIGNAL(unlockClicked())})
+        spies << new QSignalSpy(m_fx->root(), each);
+
+    // The right button does nothing on a speaker.
+    if (outputIndex >= 0) {
+        m_fx->click(target, Qt::RightButton);
+        for (QSignalSpy* spy : spies)
+            QCOMPARE(spy->count(), 0);
+    }
+    m_fx->click(target);
+
+    for (QSignalSpy* spy : spies) {
+        const bool expected = spy->signal() == signal.mid(1);
+        QCOMPARE(spy->count(), expected ? 1 : 0);
+        if (expected && outputIndex >= 0)
+            QCOMPARE(spy->first().first().toInt(), outputIndex);
+    }
+    qDeleteAll(spies);
+    QCOMPARE(m_fx->model()->activeScreen(), screen);
+}
+
+QTEST_MAIN(tst_MainScreen)
+#include "tst_mainscreen.moc"

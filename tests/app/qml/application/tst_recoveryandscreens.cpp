@@ -1,0 +1,238 @@
+#include "ApplicationTestSupport.h"
+#include "ViewFixture.h"
+
+#include "ZrqModel.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The recovery code of serial number 123456 under the default key.
+const QString kCodeOf123456 = QStringLiteral("18141");
+
+} // namespace
+
+class tst_RecoveryAndScreens : public ApplicationViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void recoveryTitleCarriesTheSerialNumber_data();
+    void recoveryTitleCarriesTheSerialNumber();
+    void wrongRecoveryCodeKeepsThePage_data();
+    void wrongRecoveryCodeKeepsThePage();
+    void validRecoveryCodeStartsTheUploadAndGoesBack();
+    void recoveryBackButtonReturnsToTheFirstPage();
+    void screenListWritesTheScreenNames();
+    void speakerRequestOpensTheOutputsScreen();
+    void flickAwayFromMainHoldsUntilTheBackButton();
+
+private:
+    QVariant screenList(const char* property) const;
+    bool screenListSettled() const;
+    void openRecoveryPage();
+    void typeCode(const QString& code);
+};
+
+QVariant tst_RecoveryAndScreens::screenList(const char* property) const
+{
+    return m_fx->item(QStringLiteral("screenList"))->property(property);
+}
+
+bool tst_RecoveryAndScreens::screenListSettled() const
+{
+    QQuickItem* list = m_fx->item(QStringLiteral("screenList"));
+    return !list->property("moving").toBool()
+        && qFuzzyCompare(1 + list->property("contentY").toReal(),
+            1 + list->property("currentIndex").toInt() * list->height());
+}
+
+void tst_RecoveryAndScreens::openRecoveryPage()
+{
+    m_fx->model()->setState(QStringLiteral("LockedOnBoot"));
+    QTRY_COMPARE(item(QStringLiteral("fatalView"))->opacity(), 1.0);
+    m_fx->click(item(QStringLiteral("recoveryButton")));
+    QTRY_COMPARE(depth(), 2);
+    QTRY_VERIFY(!m_fx->eval(QStringLiteral("stackView.busy")).toBool());
+}
+
+void tst_RecoveryAndScreens::typeCode(const QString& code)
+{
+    for (const QChar digit : code)
+        m_fx->click(item(QStringLiteral("pinKey") + digit));
+    m_fx->click(item(QStringLiteral("pinKeyEnter")));
+}
+
+void tst_RecoveryAndScreens::recoveryTitleCarriesTheSerialNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("no serial number") << "ZRQ"
+                                      << "Enter PUK";
+    QTest::newRow("serial number") << "ZRQ-T-U-123456"
+                                   << "Enter PUK (SN: 123456)";
+}
+
+void tst_RecoveryAndScreens::recoveryTitleCarriesTheSerialNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+
+    loadWithoutDevice();
+    m_fx->model()->updateDeviceName(name);
+    openRecoveryPage();
+    QCOMPARE(item("recoveryPinPad")->property("titleText").toString(), title);
+    QVERIFY(!item("recoveryClearButton")->isVisible());
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("recovery")));
+
+    // "Clear" empties the pad.
+    m_fx->click(item("pinKey4"));
+    m_fx->click(item("pinKey2"));
+    QTRY_VERIFY(item("recoveryClearButton")->isVisible());
+    m_fx->click(item("recoveryClearButton"));
+    QCOMPARE(item("recoveryPinPad")->property("pin").toString(), QString());
+    QVERIFY(!item("recoveryClearButton")->isVisible());
+}
+
+void tst_RecoveryAndScreens::wrongRecoveryCodeKeepsThePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("wrong code") << "ZRQ-T-U-123456"
+                                << "18142"
+                                << "Wrong PUK, retry (SN: 123456)";
+    QTest::newRow("no serial number") << "ZRQ" << kCodeOf123456 << "Wrong PUK, retry";
+}
+
+void tst_RecoveryAndScreens::wrongRecoveryCodeKeepsThePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+
+    loadWithoutDevice();
+    m_fx->model()->updateDeviceName(name);
+    openRecoveryPage();
+    QSignalSpy requests(m_fx->model(), &ZrqModel::notifyRequestToUploadFirmware);
+
+    typeCode(code);
+    QCOMPARE(item("recoveryPinPad")->property("titleText").toString(), title);
+    QCOMPARE(item("recoveryPinPad")->property("pin").toString(), QString());
+    QCOMPARE(depth(), 2);
+    QCOMPARE(requests.count(), 0);
+}
+
+void tst_RecoveryAndScreens::validRecoveryCodeStartsTheUploadAndGoesBack()
+{
+    loadWithoutDevice();
+    m_fx->model()->updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+    openRecoveryPage();
+    QSignalSpy requests(m_fx->model(), &ZrqModel::notifyRequestToUploadFirmware);
+
+    // A wrong code first: the valid one still counts afterwards.
+    typeCode(QStringLiteral("00000"));
+    typeCode(kCodeOf123456);
+    QCOMPARE(requests.count(), 1);
+    QTRY_COMPARE(depth(), 1);
+    QTRY_VERIFY(!m_fx->eval(QStringLiteral("stackView.busy")).toBool());
+    QCOMPARE(m_fx->eval(QStringLiteral("stackView.currentItem")).value<QObject*>(), m_main);
+}
+
+void tst_RecoveryAndScreens::recoveryBackButtonReturnsToTheFirstPage()
+{
+    loadWithoutDevice();
+    openRecoveryPage();
+    QSignalSpy requests(m_fx->model(), &ZrqModel::notifyRequestToUploadFirmware);
+    m_fx->click(item("recoveryBackButton"));
+    QTRY_COMPARE(depth(), 1);
+    QCOMPARE(requests.count(), 0);
+}
+
+void tst_RecoveryAndScreens::screenListWritesTheScreenNames()
+{
+    loadWithoutDevice();
+    ZrqModel* model = m_fx->model();
+    QCOMPARE(screenList("currentIndex").toInt(), 1);
+    QCOMPARE(model->activeScreen(), QStringLiteral("main"));
+
+    // The patch button leads to the inputs and holds the list there.
+    m_fx->click(item("patchButton"));
+    QCOMPARE(screenList("currentIndex").toInt(), 0);
+    QCOMPARE(model->activeScreen(), QStringLiteral("input"));
+    QVERIFY(!screenList("interactive").toBool());
+    QTRY_VERIFY(screenListSettled());
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("inputs")));
+
+    QVERIFY(QMetaObject::invokeMethod(item("inputPatchScreen"), "backButtonClicked"));
+    QCOMPARE(screenList("currentIndex").toInt(), 1);
+    QCOMPARE(model->activeScreen(), QStringLiteral("main"));
+    QVERIFY(screenList("interactive").toBool());
+    QTRY_VERIFY(screenListSettled());
+
+    m_fx->click(item("outputSettingsButton"));
+    QCOMPARE(screenList("currentIndex").toInt(), 2);
+    QCOMPARE(model->activeScreen(), QStringLiteral("output"));
+    QTRY_VERIFY(screenListSettled());
+
+    QVERIFY(QMetaObject::invokeMethod(item("outputScreen"), "backButtonClicked"));
+    QCOMPARE(screenList("currentIndex").toInt(), 1);
+    QCOMPARE(model->activeScreen(), QStringLiteral("main"));
+    QTRY_VERIFY(screenListSettled());
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("main")));
+}
+
+void tst_RecoveryAndScreens::speakerRequestOpensTheOutputsScreen()
+{
+    loadWithoutDevice();
+    QVERIFY(QMetaObject::invokeMethod(item("mainScreen"), "editSpeaker", Q_ARG(int, 2)));
+    QCOMPARE(screenList("currentIndex").toInt(), 2);
+    QVERIFY(!screenList("interactive").toBool());
+    QCOMPARE(item("outputScreen")->property("currentOutputIndex").toInt(), 2);
+}
+
+void tst_RecoveryAndScreens::flickAwayFromMainHoldsUntilTheBackButton()
+{
+    loadWithoutDevice();
+    QQuickItem* list = item("screenList");
+    const auto dragUp = [&] {
+        m_fx->press(list, Qt::LeftButton, QPointF(240, 300));
+        for (int y = 280; y >= 20; y -= 20)
+            m_fx->move(list, QPointF(240, y));
+        m_fx->release(list, Qt::LeftButton, QPointF(240, 20));
+    };
+    const auto dragDown = [&] {
+        m_fx->press(list, Qt::LeftButton, QPointF(240, 20));
+        for (int y = 40; y <= 300; y += 20)
+            m_fx->move(list, QPointF(240, y));
+        m_fx->release(list, Qt::LeftButton, QPointF(240, 300));
+    };
+
+    dragUp();
+    QTRY_VERIFY(screenListSettled());
+    QCOMPARE(screenList("currentIndex").toInt(), 2);
+    QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("output"));
+    QVERIFY(!screenList("interactive").toBool());
+
+    dragDown();
+    QTRY_VERIFY(screenListSettled());
+    QCOMPARE(screenList("currentIndex").toInt(), 2);
+
+    QVERIFY(QMetaObject::invokeMethod(item("outputScreen"), "backButtonClicked"));
+    QTRY_VERIFY(screenListSettled());
+    QCOMPARE(screenList("currentIndex").toInt(), 1);
+    QVERIFY(screenList("interactive").toBool());
+
+    // Back on the main screen the list can be swiped again.
+    dragDown();
+    QTRY_VERIFY(screenListSettled());
+    QCOMPARE(screenList("currentIndex").toInt(), 0);
+    QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("input"));
+}
+
+QTEST_MAIN(tst_RecoveryAndScreens)
+#include "tst_recoveryandscreens.moc"

@@ -1,0 +1,254 @@
+#include "ViewFixture.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A graph whose plot is 360 pixels wide (a tenth of a dB is 0.6 pixel), inside a larger view so
+// that a pointer can leave the plot.
+QByteArray graphSource(double threshold, double inverse, bool isOn = true, bool isReadOnly = false)
+{
+    return QStringLiteral(R"(
+import QtQuick 2.10
+import "Controls"
+Rectangle {
+    width: 560; height: 500
+    color: "#223e4c"
+    CompressorControl {
+        objectName: "graph"
+        x: 20; y: 20; width: 448; height: 448
+        threshold: %1
+        inverseCompressionRatio: %2
+        isCompressionEnabled: %3
+        isReadOnly: %4
+    }
+}
+)")
+        .arg(threshold)
+        .arg(inverse)
+        .arg(isOn ? "true" : "false")
+        .arg(isReadOnly ? "true" : "false")
+        .toUtf8();
+}
+
+} // namespace
+
+class tst_CompressorControl : public ViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void handlesSitOnTheCurve_data();
+    void handlesSitOnTheCurve();
+    void axesAndColours();
+    void dragsReportTheirValues_data();
+    void dragsReportTheirValues();
+    void ratioDragSendsNothingOnceTheThresholdIsAtTheTop();
+    void readOnlyGraphReportsOnlyReadOnlyInteraction();
+
+private:
+    bool loadGraph(double threshold, double inverse, bool isOn = true, bool isReadOnly = false);
+    QQuickItem* graph() const { return m_fx->item(QStringLiteral("graph")); }
+    double plotSize() const { return m_fx->item(QStringLiteral("plot"))->width(); }
+    // Centre of a handle, in plot coordinates (y down from the plot's top).
+    QPointF handleCentre(const QString& name) const;
+    // A point given in plot coordinates, in those of the drag area (shifted by half a handle).
+    QPointF dragPoint(QPointF plotPoint) const;
+};
+
+bool tst_CompressorControl::loadGraph(double threshold, double inverse, bool isOn, bool isReadOnly)
+{
+    if (!m_fx->loadSource(graphSource(threshold, inverse, isOn, isReadOnly))) {
+        qWarning() << m_fx->errors();
+        return false;
+    }
+    return graph() && plotSize() == 360;
+}
+
+QPointF tst_CompressorControl::handleCentre(const QString& name) const
+{
+    QQuickItem* handle = m_fx->item(name);
+    return handle->mapToItem(
+        m_fx->item(QStringLiteral("plot")), QPointF(handle->width() / 2, handle->height() / 2));
+}
+
+QPointF tst_CompressorControl::dragPoint(QPointF plotPoint) const
+{
+    QQuickItem* plot = m_fx->item(QStringLiteral("plot"));
+    return plot->mapToItem(m_fx->item(QStringLiteral("dragArea")), plotPoint);
+}
+
+void tst_CompressorControl::handlesSitOnTheCurve_data()
+{
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<double>("inverse");
+    // Threshold x and the curve's height at the right edge, as parts of the plot's width.
+    QTest::addColumn<double>("xThreshold");
+    QTest::addColumn<double>("yCompression");
+    QTest::addColumn<QString>("thresholdText");
+    QTest::addColumn<QString>("ratioText");
+
+    QTest::newRow("lowest threshold, 1:1") << -60.0 << 1.0 << 0.0 << 1.0 << "-60"
+                                           << "1:1";
+    QTest::newRow("middle, 2:1") << -30.0 << 0.5 << 0.5 << 0.75 << "-30"
+                                 << "2:1";
+    QTest::newRow("middle, infinite") << -30.0 << 0.0 << 0.5 << 0.5 << "-30"
+                                      << "∞:1";
+    QTest::newRow("high, 3.3:1") << -12.0 << 0.3 << 0.8 << 0.86 << "-12"
+                                 << "3.3:1";
+    QTest::newRow("top of the axis") << 0.0 << 0.5 << 1.0 << 1.0 << "0"
+                                     << "2:1";
+    QTest::newRow("texts rounded to a tenth")
+        << -18.46 << 0.7 << (60 - 18.46) / 60 << 0.7 * (18.46 / 60) + (60 - 18.46) / 60 << "-18.5"
+        << "1.4:1";
+}
+
+void tst_CompressorControl::handlesSitOnTheCurve()
+{
+    QFETCH(double, threshold);
+    QFETCH(double, inverse);
+    QFETCH(double, xThreshold);
+    QFETCH(double, yCompression);
+    QFETCH(QString, thresholdText);
+    QFETCH(QString, ratioText);
+    QVERIFY(loadGraph(threshold, inverse));
+
+    const double size = plotSize();
+    const QPointF t = handleCentre(QStringLiteral("thresholdHandle"));
+    const QPointF r = handleCentre(QStringLiteral("ratioHandle"));
+    QVERIFY2(qAbs(t.x() - xThreshold * size) < 0.5, qPrintable(QString::number(t.x())));
+    QVERIFY2(qAbs(t.y() - (size - xThreshold * size)) < 0.5, qPrintable(QString::number(t.y())));
+    QVERIFY2(qAbs(r.x() - size) < 0.5, qPrintable(QString::number(r.x())));
+    QVERIFY2(qAbs(r.y() - (size - yCompression * size)) < 0.5, qPrintable(QString::number(r.y())));
+    QCOMPARE(
+        m_fx->item(QStringLiteral("thresholdHandle"))->property("label").toString(), thresholdText);
+    QCOMPARE(m_fx->item(QStringLiteral("ratioHandle"))->property("label").toString(), ratioText);
+}
+
+void tst_CompressorControl::axesAndColours()
+{
+    QVERIFY(loadGraph(-24, 0.5));
+    QStringList xLabels;
+    QStringList yLabels;
+    for (int step = 0; step <= 6; ++step) {
+        xLabels << m_fx->item(QStringLiteral("xLabel%1").arg(step))->property("text").toString();
+        yLabels << m_fx->item(QStringLiteral("yLabel%1").arg(step))->property("text").toString();
+    }
+    const QStringList expected {"-60", "-50", "-40", "-30", "-20", "-10", "0"};
+    QCOMPARE(xLabels, expected);
+    QCOMPARE(yLabels, expected);
+    // Labels run up the vertical axis.
+    QVERIFY(
+        m_fx->item(QStringLiteral("yLabel6"))->y() < m_fx->item(QStringLiteral("yLabel0"))->y());
+
+    QCOMPARE(graph()->property("state").toString(), QStringLiteral("on"));
+    QCOMPARE(graph()->property("curveColor").value<QColor>(), QColor("#007AFF"));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("on")));
+    graph()->setProperty("isCompressionEnabled", false);
+    QCOMPARE(graph()->property("state").toString(), QStringLiteral("off"));
+    QCOMPARE(graph()->property("curveColor").value<QColor>(), QColor("#FF4C33"));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("off")));
+
+    // A positive level gets its sign.
+    graph()->setProperty("maxThreshold", 12);
+    graph()->setProperty("threshold", 6);
+    QCOMPARE(
+        m_fx->item(QStringLiteral("xLabel6"))->property("text").toString(), QStringLiteral("+12"));
+    QCOMPARE(m_fx->item(QStringLiteral("thresholdHandle"))->property("label").toString(),
+        QStringLiteral("+6"));
+}
+
+void tst_CompressorControl::dragsReportTheirValues_data()
+{
+    QTest::addColumn<QString>("handle");
+    // Where the pointer goes, in parts of the plot's width from its top left.
+    QTest::addColumn<QPointF>("target");
+    QTest::addColumn<QString>("expectedSignal");
+    QTest::addColumn<double>("expectedValue");
+
+    // The graph starts at -30 dB and 2:1: "T" at the plot's centre, "R" a quarter from the top.
+    QTest::newRow("threshold beyond the right edge")
+        << "T" << QPointF(1.3, 0.5) << "threshold" << 0.0;
+    QTest::newRow("threshold beyond the left edge")
+        << "T" << QPointF(-0.1, 0.5) << "threshold" << -60.0;
+    QTest::newRow("threshold to a quarter") << "T" << QPointF(0.25, 0.2) << "threshold" << -45.0;
+    QTest::newRow("threshold to a tenth") << "T" << QPointF(0.6123, 0.5) << "threshold" << -23.3;
+    QTest::newRow("ratio to the top") << "R" << QPointF(1.0, -0.1) << "ratio" << 1.0;
+    QTest::newRow("ratio level with the threshold") << "R" << QPointF(1.0, 0.5) << "ratio" << 0.0;
+    QTest::newRow("ratio below the threshold") << "R" << QPointF(1.0, 0.9) << "ratio" << 0.0;
+    QTest::newRow("ratio to 3.3:1") << "R" << QPointF(1.0, 0.35) << "ratio" << 0.3;
+    QTest::newRow("press beside both handles") << "" << QPointF(0.5, 0.9) << "" << 0.0;
+}
+
+void tst_CompressorControl::dragsReportTheirValues()
+{
+    QFETCH(QString, handle);
+    QFETCH(QPointF, target);
+    QFETCH(QString, expectedSignal);
+    QFETCH(double, expectedValue);
+    QVERIFY(loadGraph(-30, 0.5));
+    QSignalSpy thresholdMoved(graph(), SIGNAL(thresholdMoved(double)));
+    QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
+    QSignalSpy readOnly(graph(), SIGNAL(readOnlyInteraction()));
+
+    const double size = plotSize();
+    QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
+    const QPointF start = handle == "T" ? handleCentre(QStringLiteral("thresholdHandle"))
+        : handle == "R"                 ? handleCentre(QStringLiteral("ratioHandle"))
+                                        : QPointF(0.1 * size, 0.1 * size);
+    const QPointF end(target.x() * size, target.y() * size);
+    m_fx->press(area, Qt::LeftButton, dragPoint(start));
+    m_fx->move(area, dragPoint((start + end) / 2));
+    m_fx->move(area, dragPoint(end));
+    m_fx->release(area, Qt::LeftButton, dragPoint(end));
+
+    QCOMPARE(readOnly.count(), 0);
+    if (expectedSignal.isEmpty()) {
+        QCOMPARE(thresholdMoved.count() + ratioMoved.count(), 0);
+        return;
+    }
+    QSignalSpy& reported = expectedSignal == "threshold" ? thresholdMoved : ratioMoved;
+    const QSignalSpy& other = expectedSignal == "threshold" ? ratioMoved : thresholdMoved;
+    // Every move and the release.
+    QCOMPARE(reported.count(), 3);
+    QCOMPARE(other.count(), 0);
+    QCOMPARE(reported.last().at(0).toDouble(), expectedValue);
+}
+
+void tst_CompressorControl::ratioDragSendsNothingOnceTheThresholdIsAtTheTop()
+{
+    QVERIFY(loadGraph(-30, 0.5));
+    QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
+    QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
+    const QPointF start = handleCentre(QStringLiteral("ratioHandle"));
+    m_fx->press(area, Qt::LeftButton, dragPoint(start));
+    m_fx->move(area, dragPoint(start + QPointF(0, -10)));
+    QCOMPARE(ratioMoved.count(), 1);
+
+    // The owner moves the threshold to the top of the axis while the handle is held.
+    graph()->setProperty("threshold", 0);
+    m_fx->move(area, dragPoint(start + QPointF(0, -20)));
+    m_fx->release(area, Qt::LeftButton, dragPoint(start + QPointF(0, -20)));
+    QCOMPARE(ratioMoved.count(), 1);
+}
+
+void tst_CompressorControl::readOnlyGraphReportsOnlyReadOnlyInteraction()
+{
+    QVERIFY(loadGraph(-30, 0.5, true, true));
+    QSignalSpy thresholdMoved(graph(), SIGNAL(thresholdMoved(double)));
+    QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
+    QSignalSpy readOnly(graph(), SIGNAL(readOnlyInteraction()));
+    QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
+    const QPointF start = handleCentre(QStringLiteral("thresholdHandle"));
+    m_fx->press(area, Qt::LeftButton, dragPoint(start));
+    m_fx->move(area, dragPoint(start + QPointF(40, 0)));
+    m_fx->release(area, Qt::LeftButton, dragPoint(start + QPointF(40, 0)));
+
+    QCOMPARE(readOnly.count(), 3);
+    QCOMPARE(thresholdMoved.count() + ratioMoved.count(), 0);
+}
+
+QTEST_MAIN(tst_CompressorControl)
+#include "tst_compressorcontrol.moc"

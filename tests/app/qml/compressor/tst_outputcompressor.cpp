@@ -1,0 +1,345 @@
+#include "ViewFixture.h"
+
+#include "ZrqManager.h"
+#include "ZrqModel.h"
+#include "ZrqOutputItem.h"
+#include "ZrqOutputListModel.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int kMinus30dB = 60; // threshold list row 60
+constexpr int kTwoToOne = 5; // ratio list row 5
+
+} // namespace
+
+// The compressor editor loaded as the outputs screen loads it, over the device model of an
+// unplugged device driven through its update slots.
+class tst_OutputCompressor : public ViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void controlsWriteTheModel_data();
+    void controlsWriteTheModel();
+    void editorShowsDeviceValuesFromTheLists_data();
+    void editorShowsDeviceValuesFromTheLists();
+    void onOffAndUndoActOnALinkedPair();
+    void everyControlRefusesWhileLockedOrInHardwareMode_data();
+    void everyControlRefusesWhileLockedOrInHardwareMode();
+    void escapeAndBackButtonLeaveTheEditor();
+
+private:
+    void prepareModel();
+    bool loadEditor(int outputIndex);
+    ZrqOutputItem* output(int index) const { return m_fx->model()->getOutput(index); }
+    ZrqOutputListModel* outputList() const
+    {
+        return qobject_cast<ZrqOutputListModel*>(m_fx->model()->outputList());
+    }
+    QQuickItem* editor() const { return m_fx->item(QStringLiteral("editor")); }
+    QQuickItem* child(const QString& owner, const QString& name) const;
+    void typeInto(const QString& field, const QString& text);
+    void dragGraph(const QString& handle, QPointF target);
+    void dragSlider(const QString& slider, double towards, bool isEditable = true);
+};
+
+void tst_OutputCompressor::prepareModel()
+{
+    m_fx->startDevice(false);
+    // The model starts with the state text "WaitingZrq": wait for the loaded firmware image,
+    // which takes the machine there and clears the model.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_fx->manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX")), 20000);
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    for (int index = 0; index < 3; ++index) {
+        output(index)->updateCompressionThreshold(kMinus30dB);
+        output(index)->updateCompressionRatio(kTwoToOne);
+    }
+}
+
+bool tst_OutputCompressor::loadEditor(int outputIndex)
+{
+    // As in a loader beside other items: the keyboard focus is elsewhere until the editor
+    // becomes the active screen.
+    const QByteArray qml = QStringLiteral(R"(
+import QtQuick 2.10
+import "Views/ApplicationView"
+Item {
+    Item { objectName: "elsewhere"; focus: true }
+    OutputCompressor {
+        objectName: "editor"
+        anchors.fill: parent
+        currentOutputIndex: %1
+        focus: false
+    }
+}
+)")
+                               .arg(outputIndex)
+                               .toUtf8();
+    if (!m_fx->loadSource(qml, QSize(720, 480))) {
+        qWarning() << m_fx->errors();
+        return false;
+    }
+    // Controls take moves once their lists have loaded.
+    return QTest::qWaitFor(
+        [this] {
+            return editor()->property("thresholdListReady").toBool()
+                && editor()->property("ratioListReady").toBool();
+        },
+        30000);
+}
+
+QQuickItem* tst_OutputCompressor::child(const QString& owner, const QString& name) const
+{
+    return m_fx->item(owner)->findChild<QQuickItem*>(name);
+}
+
+void tst_OutputCompressor::typeInto(const QString& field, const QString& text)
+{
+    m_fx->click(child(field, QStringLiteral("slideFieldTextArea")));
+    for (const QChar c : text)
+        QTest::keyClick(m_fx->view(), c.toLatin1());
+    m_fx->key(Qt::Key_Return);
+}
+
+// Drags a handle of the graph to a point given in parts of the plot's width.
+void tst_OutputCompressor::dragGraph(const QString& handle, QPointF target)
+{
+    QQuickItem* plot = child(QStringLiteral("compressorGraph"), QStringLiteral("plot"));
+    QQuickItem* area = child(QStringLiteral("compressorGraph"), QStringLiteral("dragArea"));
+    QQuickItem* knob = m_fx->item(handle);
+    const QPointF start = knob->mapToItem(area, QPointF(knob->width() / 2, knob->height() / 2));
+    const QPointF end = plot->mapToItem(area, target * plot->width());
+    m_fx->press(area, Qt::LeftButton, start);
+    m_fx->move(area, end);
+    m_fx->release(area, Qt::LeftButton, end);
+}
+
+// Drags a slider's handle far to the left (towards < 0) or to the right; an editable slider
+// holds output 0's editing flag while it is pressed.
+void tst_OutputCompressor::dragSlider(const QString& slider, double towards, bool isEditable)
+{
+    QQuickItem* area = child(slider, QStringLiteral("sliderMouseArea"));
+    QQuickItem* handle = child(slider, QStringLiteral("sliderHandle"));
+    const QPointF start = handle->mapToItem(area, QPointF(handle->width() / 2, 1));
+    const QPointF end(towards < 0 ? 1 : area->width() - 1, 1);
+    m_fx->press(area, Qt::LeftButton, start);
+    QCOMPARE(output(0)->isEditingCompressor(), isEditable);
+    m_fx->move(area, (start + end) / 2);
+    m_fx->move(area, end);
+    m_fx->release(area, Qt::LeftButton, end);
+    QVERIFY(!output(0)->isEditingCompressor());
+}
+
+void tst_OutputCompressor::controlsWriteTheModel_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("ratio");
+
+    // From -30 dB (row 60) and 2:1 (row 5).
+    QTest::newRow("threshold field wheel") << "thresholdField wheel" << 61 << kTwoToOne;
+    QTest::newRow("threshold field typed") << "thresholdField -20.5" << 79 << kTwoToOne;
+    QTest::newRow("threshold slider to the end") << "thresholdSlider right" << 120 << kTwoToOne;
+    QTest::newRow("ratio field wheel") << "ratioField wheel" << kMinus30dB << 6;
+    QTest::newRow("ratio field typed") << "ratioField 10" << kMinus30dB << 9;
+    QTest::newRow("ratio slider to the start") << "ratioSlider left" << kMinus30dB << 0;
+    QTest::newRow("graph threshold beyond the right edge")
+        << "thresholdHandle 1.1 0.5" << 120 << kTwoToOne;
+    QTest::newRow("graph threshold to -45 dB") << "thresholdHandle 0.25 0.5" << 30 << kTwoToOne;
+    QTest::newRow("graph ratio to the top") << "ratioHandle 1 -0.1" << kMinus30dB << 0;
+    QTest::newRow("graph ratio to 3.3:1") << "ratioHandle 1 0.35" << kMinus30dB << 7;
+    QTest::newRow("graph ratio level with the threshold")
+        << "ratioHandle 1 0.5" << kMinus30dB << 10;
+}
+
+void tst_OutputCompressor::controlsWriteTheModel()
+{
+    QFETCH(QString, action);
+    QFETCH(int, threshold);
+    QFETCH(int, ratio);
+    prepareModel();
+    QVERIFY(loadEditor(0));
+
+    const QStringList words = action.split(' ');
+    const QString& control = words.at(0);
+    if (words.at(1) == "wheel") {
+        m_fx->wheel(child(control, QStringLiteral("slideFieldTextArea")), 120);
+    } else if (control.endsWith("Field")) {
+        typeInto(control, words.at(1));
+    } else if (control.endsWith("Slider")) {
+        dragSlider(control, words.at(1) == "left" ? -1 : 1);
+    } else {
+        dragGraph(control, QPointF(words.at(1).toDouble(), words.at(2).toDouble()));
+    }
+
+    QCOMPARE(int(output(0)->compressionThreshold()), threshold);
+    QCOMPARE(int(output(0)->compressionRatio()), ratio);
+}
+
+void tst_OutputCompressor::editorShowsDeviceValuesFromTheLists_data()
+{
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<QString>("thresholdText");
+    QTest::addColumn<QString>("thresholdHandle");
+    QTest::addColumn<QString>("ratioText");
+    QTest::addColumn<QString>("ratioHandle");
+
+    QTest::newRow("lowest") << 0 << 0 << "-60.0"
+                            << "-60"
+                            << "1.0"
+                            << "1:1";
+    QTest::newRow("middle") << 75 << 7 << "-22.5"
+                            << "-22.5"
+                            << "3.3"
+                            << "3.3:1";
+    QTest::newRow("highest, infinite") << 120 << 10 << "0.0"
+                                       << "0"
+                                       << "∞"
+                                       << "∞:1";
+}
+
+void tst_OutputCompressor::editorShowsDeviceValuesFromTheLists()
+{
+    QFETCH(int, threshold);
+    QFETCH(int, ratio);
+    QFETCH(QString, thresholdText);
+    QFETCH(QString, thresholdHandle);
+    QFETCH(QString, ratioText);
+    QFETCH(QString, ratioHandle);
+    prepareModel();
+    QVERIFY(loadEditor(1));
+
+    // Shown again after values outside both lists, which change nothing.
+    for (const int outside : {0, 1}) {
+        output(1)->updateCompressionThreshold(outside ? 121 : threshold);
+        output(1)->updateCompressionRatio(outside ? 11 : ratio);
+        QCOMPARE(
+            child("thresholdField", "slideFieldText")->property("text").toString(), thresholdText);
+        QCOMPARE(m_fx->item("thresholdSlider")->property("value").toInt(), threshold);
+        QCOMPARE(m_fx->item("thresholdHandle")->property("label").toString(), thresholdHandle);
+        QCOMPARE(child("ratioField", "slideFieldText")->property("text").toString(), ratioText);
+        QCOMPARE(m_fx->item("ratioSlider")->property("value").toInt(), ratio);
+        QCOMPARE(m_fx->item("ratioHandle")->property("label").toString(), ratioHandle);
+    }
+}
+
+void tst_OutputCompressor::onOffAndUndoActOnALinkedPair()
+{
+    prepareModel();
+    outputList()->setIsLinked(0, true);
+    outputList()->setIsLinked(2, true);
+    // Every compressor write of the pair is made inside the editing flags.
+    QList<bool> flagsAtWrite;
+    for (int index : {0, 2}) {
+        ZrqOutputItem* item = output(index);
+        connect(item, &ZrqOutputItem::notifyRequestToWriteCompressor, this,
+            [item, &flagsAtWrite] { flagsAtWrite << item->isEditingCompressor(); });
+    }
+    QVERIFY(loadEditor(2));
+    QCOMPARE(
+        m_fx->item("titleNames")->property("text").toString(), QStringLiteral("Main L + Main R"));
+    QQuickItem* onOff = m_fx->item("onOffButton");
+    QQuickItem* undo = m_fx->item("undoButton");
+
+    m_fx->click(onOff);
+    QVERIFY(output(0)->isCustomCompressionEnabled());
+    QVERIFY(!output(1)->isCustomCompressionEnabled());
+    QVERIFY(output(2)->isCustomCompressionEnabled());
+    QCOMPARE(onOff->property("text").toString(), QStringLiteral("On"));
+    QCOMPARE(flagsAtWrite, QList<bool>({true, true}));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("on")));
+    m_fx->click(onOff);
+    QVERIFY(!output(0)->isCustomCompressionEnabled());
+    QVERIFY(!output(2)->isCustomCompressionEnabled());
+    QCOMPARE(onOff->property("text").toString(), QStringLiteral("Off"));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("off")));
+
+    // Undo brings both back to what was saved, and goes away.
+    output(0)->saveBackup();
+    output(2)->saveBackup();
+    QVERIFY(!undo->isVisible());
+    m_fx->wheel(child("thresholdField", "slideFieldTextArea"), 120);
+    QCOMPARE(int(output(0)->compressionThreshold()), kMinus30dB + 1);
+    QCOMPARE(int(output(2)->compressionThreshold()), kMinus30dB + 1);
+    QVERIFY(undo->isVisible());
+    m_fx->click(undo);
+    QCOMPARE(int(output(0)->compressionThreshold()), kMinus30dB);
+    QCOMPARE(int(output(2)->compressionThreshold()), kMinus30dB);
+    QVERIFY(!undo->isVisible());
+
+    m_fx->wheel(child("thresholdField", "slideFieldTextArea"), 120);
+    QVERIFY(undo->isVisible());
+    m_fx->model()->updateIsHwMode(true);
+    QVERIFY(!undo->isVisible());
+
+    // Unlinked, the title names the output alone.
+    outputList()->setIsLinked(0, false);
+    QCOMPARE(m_fx->item("titleNames")->property("text").toString(), QStringLiteral("Main R"));
+}
+
+void tst_OutputCompressor::everyControlRefusesWhileLockedOrInHardwareMode_data()
+{
+    QTest::addColumn<bool>("isLocked");
+    QTest::newRow("locked") << true;
+    QTest::newRow("hardware mode") << false;
+}
+
+void tst_OutputCompressor::everyControlRefusesWhileLockedOrInHardwareMode()
+{
+    QFETCH(bool, isLocked);
+    prepareModel();
+    if (isLocked)
+        m_fx->model()->updateSecurityStatus(QStringLiteral("locked"));
+    else
+        m_fx->model()->updateIsHwMode(true);
+    QVERIFY(loadEditor(0));
+    QSignalSpy refused(editor(), SIGNAL(readOnlyInteraction()));
+    QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteCompressor);
+
+    int seen = 0;
+    const auto refusedAgain = [&refused, &seen] {
+        const bool isRefused = refused.count() > seen;
+        seen = refused.count();
+        return isRefused;
+    };
+    m_fx->click(child("thresholdField", "slideFieldTextArea"));
+    QVERIFY2(refusedAgain(), "threshold field");
+    m_fx->click(child("ratioField", "slideFieldTextArea"));
+    QVERIFY2(refusedAgain(), "ratio field");
+    dragSlider(QStringLiteral("thresholdSlider"), 1, false);
+    QVERIFY2(refusedAgain(), "threshold slider");
+    dragGraph(QStringLiteral("thresholdHandle"), QPointF(1.1, 0.5));
+    QVERIFY2(refusedAgain(), "graph");
+    m_fx->click(m_fx->item("onOffButton"));
+    QVERIFY2(refusedAgain(), "on/off");
+
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(int(output(0)->compressionThreshold()), kMinus30dB);
+    QVERIFY(!output(0)->isCustomCompressionEnabled());
+}
+
+void tst_OutputCompressor::escapeAndBackButtonLeaveTheEditor()
+{
+    prepareModel();
+    m_fx->model()->setActiveScreen(QStringLiteral("output"));
+    QVERIFY(loadEditor(0));
+    QSignalSpy back(editor(), SIGNAL(back()));
+    QVERIFY(!editor()->hasActiveFocus());
+    QVERIFY(m_fx->item("elsewhere")->hasActiveFocus());
+
+    m_fx->model()->setActiveScreen(QStringLiteral("compressor"));
+    QVERIFY(editor()->hasActiveFocus());
+    m_fx->key(Qt::Key_Escape);
+    QCOMPARE(back.count(), 1);
+    m_fx->click(m_fx->item("backButton"));
+    QCOMPARE(back.count(), 2);
+}
+
+QTEST_MAIN(tst_OutputCompressor)
+#include "tst_outputcompressor.moc"

@@ -1,0 +1,202 @@
+#include "EqEditorTestBase.h"
+
+using namespace EqTest;
+
+// The EQ editor's band list, add buttons, notices and toolbar.
+class tst_PreProcessingEq : public EqEditorTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void addButtonPlacesTheNewBand_data();
+    void addButtonPlacesTheNewBand();
+    void fullEqRefusesANewBand();
+    void doubleClickAddsABandAtThePoint();
+    void bandListEditsTheSelectedBand();
+    void toolbarActsOnTheLinkedPair();
+};
+
+void tst_PreProcessingEq::addButtonPlacesTheNewBand_data()
+{
+    QTest::addColumn<QList<int>>("used");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("empty") << QList<int>() << 0;
+    // 80 + (120 - 80) / 6 = 86.67: the integer part.
+    QTest::newRow("two used") << QList<int> {40, 80} << 86;
+    QTest::newRow("seven used") << QList<int> {10, 20, 30, 40, 50, 60, 70} << 120;
+}
+
+void tst_PreProcessingEq::addButtonPlacesTheNewBand()
+{
+    QFETCH(QList<int>, used);
+    QFETCH(int, expected);
+
+    QVERIFY(loadEditor());
+    for (int frequency : used)
+        eq()->addBand(uchar(frequency), kGain0, kQ1p4, true, kBell);
+
+    m_fx->click(m_fx->item(QStringLiteral("reducedAddButton")));
+    QCOMPARE(eq()->usedBandCount(), used.size() + 1);
+    const RVEQBand* band = eq()->selectedBand();
+    QVERIFY(band);
+    QCOMPARE(int(band->frequency()), expected);
+    QCOMPARE(int(band->gain()), int(kGain0));
+    QCOMPARE(int(band->qualityFactor()), int(kQ1p4));
+    QCOMPARE(int(band->bandType()), int(kBell));
+    QVERIFY(band->isEnabled());
+    if (used.isEmpty())
+        QVERIFY(m_fx->saveScreenshot(QStringLiteral("reduced")));
+}
+
+void tst_PreProcessingEq::fullEqRefusesANewBand()
+{
+    QVERIFY(loadEditor());
+    for (int i = 0; i < 8; ++i)
+        eq()->addBand(uchar(10 * i), kGain0, kQ1p4, true, kBell);
+    QVERIFY(eq()->isFull());
+    QObject* notice = m_fx->object(QStringLiteral("maxBandsPopup"));
+    QCOMPARE(notice->property("popupText").toString(),
+        QStringLiteral("Maximum number of bands reached"));
+    QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
+
+    m_fx->click(m_fx->item(QStringLiteral("reducedAddButton")));
+    QTRY_VERIFY(notice->property("visible").toBool());
+    // It hides itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->property("visible").toBool(), 8000);
+    m_fx->doubleClick(plot(), plotPoint(15000, 12));
+    QTRY_VERIFY(notice->property("visible").toBool());
+    QCOMPARE(eq()->usedBandCount(), 8);
+    QCOMPARE(writes.count(), 0);
+}
+
+void tst_PreProcessingEq::doubleClickAddsABandAtThePoint()
+{
+    QVERIFY(loadEditor());
+    eq()->addBand(kHz100, kGain0, kQ0p7, true, kHighPass);
+
+    m_fx->doubleClick(plot(), plotPoint(2000, -6));
+    QCOMPARE(eq()->usedBandCount(), 2);
+    const RVEQBand* band = eq()->selectedBand();
+    QVERIFY(band);
+    QCOMPARE(band->deviceIndex(), 1);
+    QCOMPARE(int(band->frequency()), int(kHz2000));
+    QCOMPARE(int(band->gain()), int(kGainMinus6));
+    QCOMPARE(int(band->qualityFactor()), int(kQ1p4));
+    QCOMPARE(band->displayIndex(), 2);
+}
+
+void tst_PreProcessingEq::bandListEditsTheSelectedBand()
+{
+    QVERIFY(loadEditor(0, QSize(900, 600)));
+    QVERIFY(m_fx->item(QStringLiteral("eqFullBar"))->isVisible());
+    m_fx->click(m_fx->item(QStringLiteral("eqAddButton")));
+    eq()->addBand(kHz2000, kGainPlus6, kQ1p4, true, kBell);
+    eq()->clearSelected();
+    QTRY_VERIFY(m_fx->item(QStringLiteral("eqBandRow_1")));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("full")));
+
+    // A row click selects; the type menu sets the type.
+    m_fx->click(m_fx->item(QStringLiteral("eqBandRow_1")), Qt::LeftButton, QPointF(5, 5));
+    QCOMPARE(eq()->selectedBandId(), 1);
+    m_fx->click(bandRowItem(0, QStringLiteral("bandTypeButton")));
+    QCOMPARE(eq()->selectedBandId(), 0);
+    QTRY_VERIFY(m_fx->item(QStringLiteral("eqTypeMenu"))->isVisible());
+    m_fx->click(m_fx->item(QStringLiteral("eqTypeEntry_4")));
+    QCOMPARE(int(eq()->bandAt(0)->bandType()), int(kHighShelf));
+    QVERIFY(!m_fx->item(QStringLiteral("eqTypeMenu"))->isVisible());
+
+    // A wheel over the frequency field moves one row.
+    m_fx->wheel(childOf(bandRowItem(1, QStringLiteral("bandFrequencyField")),
+                    QStringLiteral("slideFieldTextArea")),
+        120);
+    QCOMPARE(eq()->selectedBandId(), 1);
+    QCOMPARE(int(eq()->bandAt(1)->frequency()), kHz2000 + 1);
+
+    // Switching a band off removes its handle.
+    QVERIFY(m_fx->item(QStringLiteral("eqHandle_1")));
+    m_fx->click(
+        childOf(bandRowItem(1, QStringLiteral("bandOnOff")), QStringLiteral("bandSwitchArea")));
+    QVERIFY(!eq()->bandAt(1)->isEnabled());
+    QTRY_VERIFY(!m_fx->item(QStringLiteral("eqHandle_1")));
+
+    // More: paste is inert until a band was copied.
+    m_fx->click(bandRowItem(0, QStringLiteral("bandMoreButton")));
+    QTRY_VERIFY(eq()->bandAt(0)->isMoreOpen());
+    QVERIFY(!bandRowItem(0, QStringLiteral("bandPasteButton"))->property("clickEnabled").toBool());
+    m_fx->click(bandRowItem(0, QStringLiteral("bandPasteButton")));
+    QCOMPARE(int(eq()->bandAt(0)->frequency()), 0);
+    m_fx->click(bandRowItem(1, QStringLiteral("bandMoreButton")));
+    QTRY_VERIFY(bandRowItem(1, QStringLiteral("bandCopyButton"))->isVisible());
+    m_fx->click(bandRowItem(1, QStringLiteral("bandCopyButton")));
+    QVERIFY(eq()->hasCopy());
+    m_fx->click(bandRowItem(0, QStringLiteral("bandMoreButton")));
+    QTRY_VERIFY(bandRowItem(0, QStringLiteral("bandPasteButton"))->isVisible());
+    m_fx->click(bandRowItem(0, QStringLiteral("bandPasteButton")));
+    QCOMPARE(int(eq()->bandAt(0)->frequency()), kHz2000 + 1);
+    QCOMPARE(int(eq()->bandAt(0)->gain()), int(kGainPlus6));
+    QCOMPARE(int(eq()->bandAt(0)->bandType()), int(kBell));
+
+    // Remove, then the Delete key on the selected band.
+    QVERIFY(bandRowItem(0, QStringLiteral("bandRemoveButton"))->isVisible());
+    m_fx->click(bandRowItem(0, QStringLiteral("bandRemoveButton")));
+    QVERIFY(!eq()->bandAt(0)->isUsed());
+    m_fx->click(m_fx->item(QStringLiteral("eqBandRow_1")), Qt::LeftButton, QPointF(5, 5));
+    m_fx->key(Qt::Key_Delete);
+    QCOMPARE(eq()->usedBandCount(), 0);
+}
+
+void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()
+{
+    QVERIFY(loadEditor());
+    eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
+    eq(1)->addBand(kHz100, kGain0, kQ0p7, true, kHighPass);
+    EqRecorder left(eq(0));
+    EqRecorder right(eq(1));
+    QQuickItem* paste = m_fx->item(QStringLiteral("eqPasteButton"));
+
+    // Without a copy paste is faint and does nothing.
+    QVERIFY(!preProcList()->hasEqCopy());
+    QCOMPARE(paste->opacity(), 0.1);
+    m_fx->click(paste);
+    QVERIFY(left.events.isEmpty());
+    m_fx->click(m_fx->item(QStringLiteral("eqCopyButton")));
+    QVERIFY(preProcList()->hasEqCopy());
+    QCOMPARE(paste->opacity(), 1.0);
+    m_fx->click(paste);
+    QCOMPARE(left.events.first(), QStringLiteral("editing"));
+    QCOMPARE(left.events.last(), QStringLiteral("edited"));
+    QCOMPARE(eq(0)->usedBandCount(), 1);
+
+    // Linked: one title for both, no channel copy, and Clear and On/Off on both channels.
+    preProcList()->toggleLinkEq();
+    QCOMPARE(m_fx->item(QStringLiteral("eqTitleName"))->property("text").toString(),
+        QStringLiteral("Left + Right"));
+    QVERIFY(!paste->isVisible());
+    QVERIFY(!m_fx->item(QStringLiteral("eqCopyButton"))->isVisible());
+    QQuickItem* onOff = m_fx->item(QStringLiteral("eqOnOffButton"));
+    QCOMPARE(onOff->property("text").toString(), QStringLiteral("On"));
+    left.events.clear();
+    m_fx->click(onOff);
+    const QStringList switchedOff {"editing", "off", "write", "edited"};
+    QCOMPARE(left.events, switchedOff);
+    QCOMPARE(right.events, switchedOff);
+    QCOMPARE(onOff->property("text").toString(), QStringLiteral("Off"));
+    QTRY_VERIFY(m_fx->saveScreenshot(QStringLiteral("linkedOff")));
+
+    left.events.clear();
+    right.events.clear();
+    m_fx->click(m_fx->item(QStringLiteral("eqClearButton")));
+    QCOMPARE(eq(0)->usedBandCount(), 0);
+    QCOMPARE(eq(1)->usedBandCount(), 0);
+    QCOMPARE(left.events, QStringList({"editing", "write", "edited"}));
+    QCOMPARE(right.events, QStringList({"editing", "write", "edited"}));
+    QVERIFY(!m_fx->item(QStringLiteral("eqClearButton"))->isVisible());
+
+    // In hardware mode On/Off is disabled.
+    m_fx->model()->updateSpeakerMode(0, 0, 0);
+    QVERIFY(!onOff->isEnabled());
+}
+
+QTEST_MAIN(tst_PreProcessingEq)
+#include "tst_preprocessingeq.moc"

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ViewFixture.h"
+#include "ZrqFirmwareDb.h"
+#include "ZrqManager.h"
+#include "ZrqModel.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QString>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace ScreenTest {
+
+// A device name whose type text gives the device type (0 to 3), or the default name (255).
+inline QString deviceNameOfType(int deviceType)
+{
+    static const char* const kSuffixes[] = {"-T-U", "-T-N", "-I-U", "-I-N"};
+    if (deviceType < 0 || deviceType > 3)
+        return ZrqModel::kDefaultName;
+    return QStringLiteral("ZRQ") + QLatin1String(kSuffixes[deviceType]) + QStringLiteral("-104233");
+}
+
+// The device side built without a device, past its start: the firmware image loaded and the
+// model cleared for the missing device (the model starts with the state text "WaitingZrq").
+inline bool startWithoutDevice(ViewFixture& fixture)
+{
+    fixture.startDevice(false);
+    return QTest::qWaitFor(
+               [&] {
+                   return fixture.manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX"));
+               },
+               20000)
+        && fixture.waitForState(QStringLiteral("WaitingZrq"));
+}
+
+// The descendant of an item with that objectName, or null.
+inline QQuickItem* child(QQuickItem* parent, const QString& objectName)
+{
+    if (!parent)
+        return nullptr;
+    if (auto* found = parent->findChild<QQuickItem*>(objectName))
+        return found;
+    QList<QQuickItem*> pending = parent->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* candidate = pending.takeFirst();
+        if (candidate->objectName() == objectName)
+            return candidate;
+        pending << candidate->childItems();
+    }
+    return nullptr;
+}
+
+// The device side without a device, the model named for the device type, and a screen loaded
+// from its address with the value lists of the named fields read.
+inline bool loadScreen(ViewFixture& fixture, const QString& url, int deviceType, QSize size,
+    const QStringList& listFields)
+{
+    if (!startWithoutDevice(fixture))
+        return false;
+    fixture.model()->updateDeviceName(deviceNameOfType(deviceType));
+    if (!fixture.load(url, size)) {
+        qWarning() << fixture.errors();
+        return false;
+    }
+    for (const QString& name : listFields) {
+        QQuickItem* field = fixture.item(name);
+        if (!field
+            || !QTest::qWaitFor([field] { return field->property("isLoaded").toBool(); }, 60000))
+            return false;
+    }
+    return true;
+}
+
+// Closes an open panel as the panel itself does, by its back signal. A panel whose file is not
+// there (its loader reports it) is closed by the screen's own handler.
+inline void closePanel(ViewFixture& fixture, QQuickItem* panel, const QString& loaderName)
+{
+    QObject* loader = fixture.object(loaderName);
+    QVERIFY(loader);
+    QTRY_VERIFY(loader->property("status").toInt() != 2); // Loader.Loading
+    if (auto* content = loader->property("item").value<QObject*>()) {
+        QVERIFY(QMetaObject::invokeMethod(content, "back"));
+        return;
+    }
+    const QStringList warnings = ViewTestBase::takeQmlWarnings();
+    for (const QString& warning : warnings)
+        QVERIFY2(
+            warning.contains(QStringLiteral("qrc:/Views/ApplicationView/")), qPrintable(warning));
+    fixture.eval(QStringLiteral("close()"), panel);
+}
+
+// Every write request the model can send to the device.
+class WriteSpies
+{
+public:
+    explicit WriteSpies(ZrqModel* model)
+    {
+        add(model, &ZrqModel::notifyRequestToWriteGains);
+        add(model, &ZrqModel::notifyRequestToWriteDelays);
+        add(model, &ZrqModel::notifyRequestToWritePreProcessingPatch);
+        add(model, &ZrqModel::notifyRequestToWriteOutputPatch);
+        add(model, &ZrqModel::notifyRequestToWriteEq);
+        add(model, &ZrqModel::notifyRequestToWriteCompressor);
+        add(model, &ZrqModel::notifyRequestToWriteSpeakerVariant);
+        add(model, &ZrqModel::notifyRequestToWriteDigitalMux);
+        add(model, &ZrqModel::notifyRequestToUploadFirmware);
+        add(model, &ZrqModel::notifyRequestToChangeMainPreset);
+        add(model, &ZrqModel::notifyRequestToChangeSubPreset);
+    }
+
+    int total() const
+    {
+        int count = 0;
+        for (const auto& spy : m_spies)
+            count += spy->count();
+        return count;
+    }
+
+private:
+    template<typename Signal>
+    void add(ZrqModel* model, Signal signal)
+    {
+        m_spies.push_back(std::make_unique<QSignalSpy>(model, signal));
+    }
+
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+};
+
+} // namespace ScreenTest
