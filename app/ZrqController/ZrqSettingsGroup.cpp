@@ -35,7 +35,7 @@ bool ZrqSettingsGroup::canPost() const
 
 ZrqRequest* ZrqSettingsGroup::newRequest(const ZrqMessageGeneric& message, int flags)
 {
-    auto* request = new ZrqRequest((flags & ReadFlag_Detached) ? nullptr : this);
+    auto* request = new ZrqRequest((flags & ReadFlag_Detached) ? parent() : this);
     request->setRequest(message);
     request->setRepostOnFail(flags & ReadFlag_RepostOnFail);
     return request;

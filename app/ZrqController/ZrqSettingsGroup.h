@@ -33,7 +33,9 @@ protected:
         ReadFlag_None = 0x0,
         // The parser reads the item again when the reply is unusable.
         ReadFlag_RepostOnFail = 0x1,
-        // No parent, posted at the request's own priority; only its parser releases it.
+        // Posted at the request's own priority; only its parser releases it. Its parent is the
+        // group's parent (the controller, which stops the processor before it goes), so that a
+        // request still held by the processor outlives the group and is not leaked with it.
         ReadFlag_Detached = 0x2,
     };
 

@@ -20,6 +20,7 @@
 #include "ZrqManager.h"
 #include "ZrqModel.h"
 #include "ZrqOutputItem.h"
+#include "ZrqRequest.h"
 #include "ZrqStateMachine.h"
 
 #include <QSignalSpy>
@@ -130,6 +131,7 @@ private slots:
     void uploadRequestsReachFirmwareUpdateController_data();
     void uploadRequestsReachFirmwareUpdateController();
     void pollingTicksReachScreenController();
+    void destroyedWithVersionReadsInFlight();
 };
 
 void tst_ZrqManager::initTestCase()
@@ -365,6 +367,31 @@ void tst_ZrqManager::pollingTicksReachScreenController()
     auto* screen = side.manager->findChild<QuilScreenController*>();
     QSignalSpy ticks(screen, &QuilScreenController::pollingTimeout);
     QVERIFY(ticks.wait(ZrqStateMachine::kPollingIntervalMs * 4));
+}
+
+// The version reads outlive their group while the processor holds them; destroying the device
+// side must release them all the same (and LeakSanitizer sees none at the end of the run).
+void tst_ZrqManager::destroyedWithVersionReadsInFlight()
+{
+    QList<QPointer<ZrqRequest>> pending;
+    {
+        ManagerSide side;
+        QVERIFY(side.waitFor(QStringLiteral("Polling")));
+        // The device answers nothing more: the reads stay with the processor until it stops.
+        HidSimulator::setFaultNoReply(-1);
+        ZrqController* controller = side.controller();
+        const QList<ZrqRequest*> before = controller->findChildren<ZrqRequest*>();
+        controller->deviceInfo()->readMainFwVersion();
+        controller->deviceInfo()->readDspFwVersion();
+        controller->deviceInfo()->readPresetFwVersion();
+        for (ZrqRequest* request : controller->findChildren<ZrqRequest*>()) {
+            if (!before.contains(request))
+                pending << request;
+        }
+        QCOMPARE(pending.size(), 3);
+    }
+    for (const QPointer<ZrqRequest>& request : qAsConst(pending))
+        QVERIFY(request.isNull());
 }
 
 QTEST_MAIN(tst_ZrqManager)
