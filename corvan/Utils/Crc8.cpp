@@ -35,10 +35,11 @@ Crc8::Crc8()
 
 int Crc8::calculateFromRawData(const QRawData& data) const
 {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.byteArray().constData());
     unsigned char crc = 0;
     const int n = data.byteLen();
     for (int i = 0; i < n; ++i)
-        crc = m_table[crc ^ data.at(i)];
+        crc = m_table[crc ^ bytes[i]];
     return crc;
 }
 

@@ -195,6 +195,18 @@ QList<QByteArray> HidSimulator::writtenReports()
     return backend().writtenReports;
 }
 
+QList<qint64> HidSimulator::writtenReportTimesUs()
+{
+    Lock lock(backend().mutex);
+    return backend().writtenReportTimesUs;
+}
+
+qint64 HidSimulator::lastInputReportUs()
+{
+    Lock lock(backend().mutex);
+    return backend().lastInputReportUs;
+}
+
 void HidSimulator::markFrames()
 {
     Lock lock(backend().mutex);

@@ -69,6 +69,12 @@ public:
     static void injectInputReport(const QByteArray& report, const QString& path = QString());
     // Output reports the bridge accepted, as the host passed them.
     static QList<QByteArray> writtenReports();
+    // When each report of writtenReports() was accepted, on the clock of
+    // HidSimulatorFrame::elapsedUs (microseconds since the last reset).
+    static QList<qint64> writtenReportTimesUs();
+    // When the last input report was queued for the host's reads (with the UART's pace: once its
+    // last byte had come back), on the same clock; -1 when none came since the last reset.
+    static qint64 lastInputReportUs();
 
     // Frame-addressed faults. Frames are numbered in the order the device receives them, from
     // the last markFrames (or reset): the next one is frame 1.

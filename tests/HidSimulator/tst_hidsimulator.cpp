@@ -335,6 +335,8 @@ void tst_HidSimulator::uartPaceIsOffAfterReset()
 {
     HidSimulator::setUartPace(true);
     HidSimulator::reset();
+    QVERIFY(HidSimulator::writtenReportTimesUs().isEmpty());
+    QCOMPARE(HidSimulator::lastInputReportUs(), qint64(-1));
     hid_device* handle = openWithUart();
     QVERIFY(handle);
     QCOMPARE(writeUart(handle, kRequest), 64);
@@ -384,6 +386,15 @@ void tst_HidSimulator::uartPaceTakesTenBitsPerByte()
     const double lineUs = (2 * frameBytes + reply.size()) * byteUs;
     QVERIFY2(elapsedUs >= lineUs - 1,
         qPrintable(QStringLiteral("%1 us, the line takes %2 us").arg(elapsedUs).arg(lineUs)));
+
+    // The time stamps, on the frames' clock: a frame is in one line time after its report was
+    // taken, the last reply queued for the host one line time after the frame it answers.
+    const QList<qint64> written = HidSimulator::writtenReportTimesUs();
+    QCOMPARE(written.size(), 2);
+    QVERIFY(written.at(0) <= written.at(1));
+    QVERIFY(frames.at(0).elapsedUs >= written.at(0) + qint64(frameBytes * byteUs) - 1);
+    QVERIFY(HidSimulator::lastInputReportUs()
+        >= frames.at(1).elapsedUs + qint64(reply.size() * byteUs) - 1);
     hid_close(handle);
 }
 

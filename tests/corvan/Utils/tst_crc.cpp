@@ -170,6 +170,22 @@ private slots:
         }
     }
 
+    // Long buffers take the wide paths of the calculators: lengths around their block sizes.
+    void longBuffersMatchBitwiseReferences()
+    {
+        const Crc8 crc8;
+        const Crc32 crc32;
+        QRandomGenerator random(11);
+        for (const int length : {64, 65, 79, 80, 127, 128, 129, 1000, 4109, 70000}) {
+            QByteArray data(length, '\0');
+            for (char& c : data)
+                c = static_cast<char>(random.bounded(256));
+            const QRawData raw = bytes(data);
+            QCOMPARE(crc32.calculateFromRawData(raw), referenceCrc32(data));
+            QCOMPARE(crc8.calculateFromRawData(raw), referenceCrc8(data));
+        }
+    }
+
     void crcOfFiles()
     {
         QTemporaryDir dir;

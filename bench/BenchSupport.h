@@ -1,0 +1,46 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <sys/types.h>
+
+// Shared pieces of the benchmarks.
+namespace BenchSupport {
+
+// True under ctest (ORVI_BENCH_QUICK set): each case runs a small workload, only to show that it
+// still runs.
+bool quick();
+
+// CPU time (user + system) of this process, and of another process from /proc (-1 when it cannot
+// be read), in seconds.
+double cpuSeconds();
+double cpuSecondsOf(pid_t pid);
+
+// The p-th percentile (0 to 100) by nearest rank; 0 for no values.
+double percentile(QVector<double> values, double p);
+
+// Sends the link's and the worker's log lines to files in a folder of their own, at the level
+// and in the mode the program starts with, and closes the logger at exit.
+class LogFolder
+{
+public:
+    LogFolder();
+    ~LogFolder();
+    LogFolder(const LogFolder&) = delete;
+    LogFolder& operator=(const LogFolder&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Ends the case with an error; runBenchmarks then exits with 1.
+void fail(benchmark::State& state, const QString& reason);
+
+// Runs the registered benchmarks with the command line; the process's exit code.
+int runBenchmarks(int argc, char** argv);
+
+} // namespace BenchSupport

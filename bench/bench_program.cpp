@@ -1,0 +1,192 @@
+// The whole program as ./scripts/run-simulated.sh starts it: the built orvi-quil with the
+// simulated library preloaded in place of hidapi and the "unlocked" device, its window open on
+// the main screen (under the display of the environment, else the offscreen platform), with
+// settings of its own in a temporary home and the version check off (no network).
+//   Startup      process start to the first "Polling" of the main state machine, read from the
+//                time stamp of that state's log line (developer mode on: the state machine
+//                logs its steps only then).
+//   IdleProgram  default settings, polling; the CPU time of the program's process over 10 s as
+//                a share of one core; ratio: that share over the 1 % target.
+
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#ifndef ORVI_ASAN_RUNTIME
+#define ORVI_ASAN_RUNTIME ""
+#endif
+
+namespace {
+
+constexpr double kIdleTargetShare = 0.01;
+constexpr int kReachPollingMs = 60000;
+constexpr int kLogPollMs = 5;
+// Start-up measured before the idle run; the idle run starts its measurement this many times
+// later, and at least kIdleSettleMs after start.
+constexpr int kIdleSettleFactor = 3;
+constexpr int kIdleSettleMs = 3000;
+
+int startupMs = -1;
+
+class Program
+{
+public:
+    explicit Program(bool developerMode)
+    {
+        QSettings settings(
+            m_home.filePath(QStringLiteral("config/ORVI/ORVI Quil.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("OnlineAppVersion/VersionCheckEnabled"), false);
+        settings.setValue(QStringLiteral("DeveloperMode/DeveloperModeEnabled"), developerMode);
+        settings.setValue(QStringLiteral("FirstUse/IsFirstUse"), false);
+        settings.sync();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
+        if (!environment.contains(QStringLiteral("DISPLAY"))) {
+            // No display and no OpenGL: Qt Quick draws in software.
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        }
+        // A sanitized program needs its runtime ahead of the simulated library.
+        QString preload = QStringLiteral(ORVI_SIMULATOR_LIBRARY);
+        if (!QString::fromLatin1(ORVI_ASAN_RUNTIME).isEmpty())
+            preload.prepend(QStringLiteral(ORVI_ASAN_RUNTIME ":"));
+        environment.insert(QStringLiteral("LD_PRELOAD"), preload);
+        environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"), QStringLiteral("unlocked"));
+        // Killed at the end: no leak report.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+    }
+
+    ~Program()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool start()
+    {
+        m_started = QDateTime::currentDateTime();
+        m_clock.start();
+        m_process.start(QStringLiteral(ORVI_QUIL_BINARY), QStringList());
+        return m_process.waitForStarted();
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 pid() const { return m_process.processId(); }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+    // Milliseconds from the start to the first Polling line, or -1 when it does not come.
+    qint64 waitForPolling(int timeoutMs)
+    {
+        static const QRegularExpression line(
+            QStringLiteral(
+                "^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}).*-> Polling\\s*$"),
+            QRegularExpression::MultilineOption);
+        const QDir logs(m_home.filePath(QStringLiteral("data/ORVI/ORVI Quil/logs")));
+        while (m_clock.elapsed() < timeoutMs && running()) {
+            for (const QFileInfo& info : logs.entryInfoList({"*.log"}, QDir::Files)) {
+                QFile log(info.filePath());
+                if (!log.open(QIODevice::ReadOnly))
+                    continue;
+                const QRegularExpressionMatch match = line.match(QString::fromUtf8(log.readAll()));
+                if (match.hasMatch()) {
+                    const QDateTime at = QDateTime::fromString(
+                        match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+                    return m_started.msecsTo(at);
+                }
+            }
+            QThread::msleep(kLogPollMs);
+        }
+        return -1;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QDateTime m_started;
+    QElapsedTimer m_clock;
+};
+
+void Startup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Program program(true);
+        if (!program.start()) {
+            BenchSupport::fail(state, QStringLiteral("the program did not start"));
+            return;
+        }
+        const qint64 ms = program.waitForPolling(kReachPollingMs);
+        if (ms < 0) {
+            BenchSupport::fail(state, QStringLiteral("the program did not reach Polling"));
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        startupMs = int(std::max<qint64>(startupMs, ms));
+    }
+    state.counters["startup_max_ms"] = startupMs;
+}
+
+void IdleProgram(benchmark::State& state)
+{
+    const int measureMs = BenchSupport::quick() ? 1000 : 10000;
+    // In quick mode only long enough to be past the start-up.
+    const int factor = BenchSupport::quick() ? 1 : kIdleSettleFactor;
+    const int settleMs
+        = startupMs > 0 ? std::max(kIdleSettleMs, factor * startupMs) : kReachPollingMs / 4;
+    double share = 0;
+    for (auto _ : state) {
+        Program program(false);
+        if (!program.start()) {
+            BenchSupport::fail(state, QStringLiteral("the program did not start"));
+            return;
+        }
+        while (program.running() && program.elapsedMs() < settleMs)
+            QThread::msleep(50);
+        const double cpuBefore = BenchSupport::cpuSecondsOf(pid_t(program.pid()));
+        const qint64 wallBefore = program.elapsedMs();
+        while (program.running() && program.elapsedMs() < wallBefore + measureMs)
+            QThread::msleep(50);
+        const double cpuAfter = BenchSupport::cpuSecondsOf(pid_t(program.pid()));
+        const double wall = (program.elapsedMs() - wallBefore) / 1000.0;
+        if (!program.running() || cpuBefore < 0 || cpuAfter < 0) {
+            BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
+            return;
+        }
+        share = (cpuAfter - cpuBefore) / wall;
+        state.SetIterationTime(wall);
+    }
+    state.counters["cpu_percent"] = share * 100;
+    state.counters["ratio"] = share / kIdleTargetShare;
+}
+
+} // namespace
+
+BENCHMARK(Startup)
+    ->Iterations(BenchSupport::quick() ? 1 : 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(IdleProgram)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
+}

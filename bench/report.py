@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Merges the benchmark executables' JSON results into one file and prints one table.
+
+    report.py OUT.json RESULT.json...
+
+Each case's ratio is measured in the same run as its reference; the target column says what the
+ratio (or figure) should stay within, and whether it did.
+"""
+import json
+import sys
+
+# Case name prefix: (reference of the ratio, target text, check on the counters).
+TARGETS = {
+    "Crc32/": ("zlib crc32 throughput", "ratio >= 0.5", lambda c: c["ratio"] >= 0.5),
+    "Crc16/": ("-", "-", None),
+    "Crc8/": ("-", "-", None),
+    "Encode/": ("wire time at 115200", "-", None),
+    "Decode/": ("wire time at 115200", "-", None),
+    "RoundTrip": ("device's own time", "overhead median < 1 ms",
+                  lambda c: c["overhead_median_ms"] < 1.0),
+    "WriteRate": ("100 writes/s allowed", "ratio >= 0.99", lambda c: c["ratio"] >= 0.99),
+    "IdleLink": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "ImageLoad": ("50 ms", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
+    "Startup": ("-", "-", None),
+    "IdleProgram": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+}
+
+# Counters shown beside the time, in this order when present.
+SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "overhead_median_ms",
+         "overhead_p99_ms", "writes_per_s", "cpu_percent", "limit_s", "frames", "startup_max_ms",
+         "bytes_per_second"]
+
+
+def target_of(name):
+    for prefix, target in TARGETS.items():
+        if name.startswith(prefix):
+            return target
+    return ("-", "-", None)
+
+
+def figure(value):
+    if abs(value) >= 1e9:
+        return f"{value / 1e9:.2f}G"
+    if abs(value) >= 1e6:
+        return f"{value / 1e6:.1f}M"
+    if abs(value) >= 1000:
+        return f"{value:.0f}"
+    return f"{value:.3g}"
+
+
+def case_name(name):
+    parts = [p for p in name.split("/")
+             if p not in ("manual_time", "real_time") and not p.startswith("iterations:")]
+    return "/".join(parts)
+
+
+def duration(value, unit):
+    seconds = value * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[unit]
+    for scale, suffix in ((1.0, "s"), (1e-3, "ms"), (1e-6, "us")):
+        if seconds >= scale:
+            return f"{seconds / scale:.4g} {suffix}"
+    return f"{seconds / 1e-9:.4g} ns"
+
+
+def main():
+    out_path, inputs = sys.argv[1], sys.argv[2:]
+    merged = {"context": None, "benchmarks": []}
+    for path in inputs:
+        with open(path) as f:
+            data = json.load(f)
+        executable = data["context"].get("executable", path).rsplit("/", 1)[-1]
+        if merged["context"] is None:
+            merged["context"] = data["context"]
+        for case in data["benchmarks"]:
+            case["executable"] = executable
+            merged["benchmarks"].append(case)
+    with open(out_path, "w") as f:
+        json.dump(merged, f, indent=2)
+
+    rows = [("case", "time", "figures", "ratio", "reference", "target", "met")]
+    missed = 0
+    for case in merged["benchmarks"]:
+        name = case_name(case["name"])
+        reference, target, check = target_of(name)
+        if case.get("error_occurred"):
+            rows.append((name, "-", case.get("error_message", "error"), "-", reference, target,
+                         "ERROR"))
+            missed += 1
+            continue
+        if case.get("label") and "ratio" not in case:
+            rows.append((name, "-", case["label"], "-", reference, target, "-"))
+            continue
+        time = duration(case["real_time"], case["time_unit"])
+        figures = " ".join(f"{key}={figure(case[key])}" for key in SHOWN if key in case)
+        ratio = f"{case['ratio']:.3g}" if "ratio" in case else "-"
+        met = "-"
+        if check is not None:
+            met = "yes" if check(case) else "NO"
+            missed += met == "NO"
+        rows.append((name, time, figures, ratio, reference, target, met))
+
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    for index, row in enumerate(rows):
+        print("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip())
+        if index == 0:
+            print("  ".join("-" * w for w in widths))
+    print(f"\n{len(rows) - 1} cases, {missed} missed their target; raw results in {out_path}")
+
+
+if __name__ == "__main__":
+    main()
