@@ -180,6 +180,8 @@ void HidSimulatorBackend::resetLocked()
     responder = std::make_shared<HidSimulatorAckResponder>();
     frames.clear();
     writtenReports.clear();
+    writtenReportTimesUs.clear();
+    lastInputReportUs = -1;
     featureLog.clear();
     droppedUartBytes = 0;
     uartPace = false;
@@ -338,6 +340,7 @@ void HidSimulatorBackend::deliverLocked(hid_device* device, const QByteArray& re
         return;
     }
     it->second->input.push_back(report);
+    lastInputReportUs = elapsedUsLocked();
     changed.notify_all();
 }
 
@@ -477,6 +480,8 @@ HidSimulatorFrame HidSimulatorBackend::frameHeadOf(
 void HidSimulatorBackend::recordFrameLocked(const HidSimulatorFrame& frame)
 {
     frames.append(frame);
+    if (frameObserver)
+        frameObserver(frame);
     changed.notify_all();
 }
 
@@ -789,6 +794,7 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
             }
         }
         writtenReports.append(report);
+        writtenReportTimesUs.append(elapsedUsLocked());
         setErrorLocked(device, QString());
         if (report.isEmpty()) {
             return 0;

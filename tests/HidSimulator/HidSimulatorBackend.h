@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,7 +150,13 @@ public:
     std::map<hid_device*, std::unique_ptr<hid_device_>> handles;
     std::shared_ptr<HidSimulatorResponder> responder;
     QList<HidSimulatorFrame> frames;
+    // Called with each frame as it is recorded, under the lock; kept by resets.
+    std::function<void(const HidSimulatorFrame&)> frameObserver;
     QList<QByteArray> writtenReports;
+    // Microseconds since the reset: when each written report was accepted, and when the last
+    // input report was queued for the host (-1: none yet).
+    QList<qint64> writtenReportTimesUs;
+    qint64 lastInputReportUs = -1;
     QList<HidSimulatorFeatureReport> featureLog;
     int droppedUartBytes = 0;
     // Bytes take their time on the UART (10 bits each at the bridge's baud rate).

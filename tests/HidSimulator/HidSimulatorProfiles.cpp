@@ -4,10 +4,14 @@
 #include "HidSimulatorDeviceResponder.h"
 #include "HidSimulatorFirmwareResponder.h"
 
+#include "HidSimulator.h"
+
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -57,6 +61,39 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Appends each frame to the file named by ZRQ_SIM_TRANSCRIPT, flushed at once so that a reader
+// sees it while the program runs. The file stays open for the process's life.
+void startTranscript(HidSimulatorBackend& backend)
+{
+    const QByteArray fileName = qgetenv("ZRQ_SIM_TRANSCRIPT");
+    if (fileName.isEmpty())
+        return;
+    std::FILE* file = std::fopen(fileName.constData(), "w");
+    if (!file) {
+        std::fprintf(
+            stderr, "HidSimulator: cannot write ZRQ_SIM_TRANSCRIPT \"%s\"\n", fileName.constData());
+        return;
+    }
+    backend.frameObserver = [file](const HidSimulatorFrame& frame) {
+        std::fprintf(file, "%lld %s\n", static_cast<long long>(frame.elapsedUs),
+            frame.bytes.toHex().constData());
+        std::fflush(file);
+    };
+}
+
+// Unplugs every bridge once ZRQ_SIM_UNPLUG_MS have passed.
+void scheduleUnplug()
+{
+    bool ok = false;
+    const int delayMs = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_MS", &ok);
+    if (!ok || delayMs <= 0)
+        return;
+    std::thread([delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        HidSimulator::unplug();
+    }).detach();
+}
+
 } // namespace
 
 bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString& nameOverride,
@@ -79,6 +116,9 @@ bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString&
     bool ok = false;
     const int delay = plugDelayMs.toInt(&ok);
     chosen.plugDelayMs = ok && delay > 0 ? delay : 0;
+    // "absent" with a plug delay: no device at first, then an unlocked one.
+    if (profileName == QLatin1String("absent") && chosen.plugDelayMs > 0)
+        chosen.present = true;
     *profile = chosen;
     return true;
 }
@@ -130,6 +170,8 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
     device->setFallback(firmware);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
+    startTranscript(backend);
+    scheduleUnplug();
     backend.responder = std::make_shared<MovingMetersResponder>(device);
     const QString path = backend.addBridgeLocked(HidSimulatorBridge());
     if (profile.plugDelayMs > 0) {

@@ -8,8 +8,12 @@ class HidSimulatorDeviceResponder;
 
 // Devices the simulator can start with when it is preloaded under the program: chosen by
 // ZRQ_SIM_PROFILE ("unlocked", "locked", "mismatch", "boot", "absent"), with ZRQ_SIM_NAME for
-// the device name and ZRQ_SIM_PLUG_MS for the delay before the device is plugged in. Without
-// ZRQ_SIM_PROFILE the simulator starts empty, as the tests expect. Internal to the library.
+// the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in and
+// ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an unlocked
+// device that comes later). ZRQ_SIM_TRANSCRIPT names a file that
+// receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex.
+// Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests expect. Internal to the
+// library.
 namespace HidSimulatorProfiles {
 
 struct Profile

@@ -1,0 +1,424 @@
+#!/usr/bin/python3
+"""Runs the built program on an X display (xvfb-run gives it) against the preloaded simulated
+device, once per device profile, one run after another. Each run takes screenshots with
+ImageMagick's import, closes the program as a window manager would (WM_DELETE_WINDOW) and checks
+the device's frame transcript, the stored settings and the log file the program leaves behind.
+Everything a run produced stays in the output folder, named after the run."""
+
+import argparse
+import configparser
+import glob
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+WINDOW_TITLE = "ORVI Quil 2.11"
+START_TIMEOUT_S = 60
+CLOSE_TIMEOUT_S = 60
+
+# Frames as (command type, operation code, selector).
+READ = 0x00
+NAME = (READ, 0x01, 0x01)
+TYPE = (READ, 0x01, 0x00)
+STATUS = (READ, 0x01, 0x04)
+SECURITY = (READ, 0x01, 0x05)
+SPEAKER_PRESET = (READ, 0x08, 0x00)
+SPEAKER_MODE = (READ, 0x08, 0x01)
+MAIN_FW = (READ, 0x01, 0x03)
+DSP_FW = (READ, 0x01, 0x0A)
+PRESET_FW = (READ, 0x01, 0x0B)
+OUTPUT_METERS = (READ, 0x01, 0x81)
+
+CONNECTION = [NAME, TYPE, STATUS, SECURITY, SPEAKER_PRESET, MAIN_FW, DSP_FW, PRESET_FW]
+MAIN_POLL_SET = {OUTPUT_METERS, SPEAKER_PRESET, SPEAKER_MODE, SECURITY}
+POLL_INTERVAL_MS = 250
+
+
+class RunFailure(Exception):
+    pass
+
+
+def read_transcript(path):
+    """The frames the device got: (elapsed ms, (command, operation, selector))."""
+    frames = []
+    if not os.path.exists(path):
+        return frames
+    with open(path) as transcript:
+        for line in transcript:
+            parts = line.split()
+            if len(parts) != 2:
+                continue
+            data = bytes.fromhex(parts[1])
+            if len(data) < 5:
+                continue
+            selector = data[5] if len(data) > 6 else -1
+            frames.append((int(parts[0]) / 1000.0, (data[3], data[4], selector)))
+    return frames
+
+
+class Run:
+    def __init__(self, name, args, environment):
+        self.name = name
+        self.args = args
+        self.out = args.out
+        self.home = tempfile.mkdtemp(prefix="orvi-e2e-" + name + "-")
+        self.transcript = os.path.join(self.out, name + "-transcript.txt")
+        self.output = os.path.join(self.out, name + "-output.txt")
+        self.process = None
+        self.window = None
+        self.started = 0.0
+        self.environment = self.make_environment(environment)
+        self.write_settings()
+
+    def make_environment(self, extra):
+        env = dict(os.environ)
+        folders = {
+            "HOME": "home",
+            "XDG_CONFIG_HOME": "config",
+            "XDG_DATA_HOME": "data",
+            "XDG_CACHE_HOME": "cache",
+            "XDG_RUNTIME_DIR": "runtime",
+        }
+        for variable, folder in folders.items():
+            path = os.path.join(self.home, folder)
+            os.makedirs(path, mode=0o700, exist_ok=True)
+            env[variable] = path
+        preload = [self.args.asan_runtime] if self.args.asan_runtime else []
+        preload.append(self.args.simulator)
+        env["LD_PRELOAD"] = ":".join(preload)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_QUICK_BACKEND"] = "software"
+        env["LSAN_OPTIONS"] = ("suppressions=%s:print_suppressions=0:fast_unwind_on_malloc=0"
+                               % self.args.lsan_suppressions)
+        # Leak stacks deep enough for the suppressions, no deeper: every allocation takes the
+        # slow unwinder through Qt, which has no frame pointers.
+        env["ASAN_OPTIONS"] = "detect_leaks=1:malloc_context_size=16"
+        env["ZRQ_SIM_TRANSCRIPT"] = self.transcript
+        for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_NAME"):
+            env.pop(variable, None)
+        env.update(extra)
+        return env
+
+    def settings_path(self):
+        return os.path.join(self.environment["XDG_CONFIG_HOME"], "ORVI", "ORVI Quil.conf")
+
+    def write_settings(self):
+        path = self.settings_path()
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as settings:
+            settings.write("[FirstUse]\nIsFirstUse=false\n\n"
+                           "[OnlineAppVersion]\nVersionCheckEnabled=false\n")
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    def start(self):
+        for stale in glob.glob(os.path.join(self.out, self.name + "-*")):
+            os.remove(stale)
+        self.started = time.monotonic()
+        with open(self.output, "w") as output:
+            self.process = subprocess.Popen([self.args.program], env=self.environment,
+                                            stdout=output, stderr=subprocess.STDOUT)
+        self.window = self.wait_for_window()
+        self.note("window shown")
+
+    def note(self, what):
+        print("  %s: %s at %.1f s" % (self.name, what, self.elapsed()), flush=True)
+
+    def wait_for_window(self):
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RunFailure("the program ended at start (exit %d)" % self.process.returncode)
+            window = find_window(self.args.display, WINDOW_TITLE)
+            if window is not None:
+                return window
+            time.sleep(0.2)
+        raise RunFailure("no window titled \"%s\" within %d s" % (WINDOW_TITLE, START_TIMEOUT_S))
+
+    def frames(self):
+        return read_transcript(self.transcript)
+
+    def wait_until(self, what, condition, timeout_s):
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RunFailure("the program ended while waiting for " + what)
+            if condition():
+                return
+            time.sleep(0.1)
+        raise RunFailure("%s: not within %d s" % (what, timeout_s))
+
+    def wait_for_frame(self, frame, timeout_s, count=1):
+        self.wait_until("frame %02x/%02x/%02x" % frame,
+                        lambda: sum(1 for _, f in self.frames() if f == frame) >= count,
+                        timeout_s)
+
+    def is_quiet(self, seconds):
+        """True when no frame reaches the device for that long."""
+        count = len(self.frames())
+        time.sleep(seconds)
+        return len(self.frames()) == count
+
+    def screenshot(self, step):
+        path = os.path.join(self.out, "%s-%s.png" % (self.name, step))
+        subprocess.run(["import", "-window", "root", path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    def close(self):
+        self.note("closing")
+        send_delete_window(self.args.display, self.window)
+        try:
+            code = self.process.wait(CLOSE_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.dump_threads()
+            self.process.kill()
+            self.process.wait()
+            raise RunFailure("the program did not end within %d s of WM_DELETE_WINDOW"
+                             % CLOSE_TIMEOUT_S)
+        self.note("ended")
+        if code != 0:
+            raise RunFailure("the program ended with exit code %d" % code)
+
+    def dump_threads(self):
+        """Every thread's stack, when gdb is there, for a program that does not end."""
+        gdb = shutil.which("gdb")
+        if not gdb:
+            return
+        with open(os.path.join(self.out, self.name + "-threads.txt"), "w") as threads:
+            subprocess.run([gdb, "-p", str(self.process.pid), "-batch",
+                            "-ex", "thread apply all bt"],
+                           stdout=threads, stderr=subprocess.STDOUT, timeout=120)
+
+    def kill(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def check_settings(self):
+        parser = configparser.ConfigParser(interpolation=None, strict=False)
+        parser.optionxform = str
+        parser.read(self.settings_path())
+
+        def value(group, key):
+            if not parser.has_option(group, key):
+                raise RunFailure("settings: %s/%s missing" % (group, key))
+            return parser.get(group, key)
+
+        expected = {
+            ("FirstUse", "IsFirstUse"): "false",
+            ("LogSettings", "LogLevel"): "3",
+            ("LogSettings", "LogMode"): "2",
+            ("DeveloperMode", "DeveloperModeEnabled"): "false",
+            ("OnlineAppVersion", "VersionCheckEnabled"): "false",
+        }
+        for (group, key), wanted in expected.items():
+            found = value(group, key)
+            if found != wanted:
+                raise RunFailure("settings: %s/%s is %s, not %s" % (group, key, found, wanted))
+        for group in parser.sections():
+            if parser.has_option(group, "LastVersionToDiscard"):
+                raise RunFailure("settings: LastVersionToDiscard stored")
+        shutil.copy(self.settings_path(), os.path.join(self.out, self.name + "-settings.conf"))
+
+    def check_log(self):
+        logs = glob.glob(os.path.join(self.environment["XDG_DATA_HOME"], "**", "*.log"),
+                         recursive=True)
+        if len(logs) != 1:
+            raise RunFailure("log: %d log files, not 1: %s" % (len(logs), logs))
+        log = logs[0]
+        shutil.copy(log, os.path.join(self.out, self.name + "-program.log"))
+        if not re.fullmatch(r"orvi-quil_2-11_\d{4}-\d{2}-\d{2}\.log", os.path.basename(log)):
+            raise RunFailure("log: unexpected file name " + os.path.basename(log))
+        with open(log, encoding="utf-8", errors="replace") as text:
+            lines = [line.rstrip("\n") for line in text]
+        content = "\n".join(lines)
+        for banner in ("-------- ORVI Quil Openned --------", "ORVI Quil 2.11"):
+            if banner not in content:
+                raise RunFailure("log: banner line \"%s\" missing" % banner)
+        last = [line for line in lines if line.strip()][-1]
+        if "---- Close Logger ----" not in last:
+            raise RunFailure("log: the last line is not the close line: " + last)
+
+    def check_output(self):
+        with open(self.output, errors="replace") as output:
+            text = output.read()
+        for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
+            if report in text:
+                raise RunFailure("sanitizer report in the program's output")
+
+    def artefacts(self):
+        return sorted(glob.glob(os.path.join(self.out, self.name + "-*")))
+
+
+def find_window(display_name, title):
+    connection = display.Display(display_name)
+    try:
+        pending = [connection.screen().root]
+        while pending:
+            window = pending.pop()
+            try:
+                if window.get_wm_name() == title:
+                    return window.id
+                pending.extend(window.query_tree().children)
+            except Exception:  # a window that went away meanwhile
+                continue
+        return None
+    finally:
+        connection.close()
+
+
+def send_delete_window(display_name, window_id):
+    connection = display.Display(display_name)
+    try:
+        window = connection.create_resource_object("window", window_id)
+        protocols = connection.intern_atom("WM_PROTOCOLS")
+        delete = connection.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        connection.flush()
+    finally:
+        connection.close()
+
+
+def index_after(frames, frame, start):
+    for i in range(start, len(frames)):
+        if frames[i][1] == frame:
+            return i
+    return -1
+
+
+def check_connection_and_polling(frames):
+    """The connection frames in order, then the main screen's poll set every 250 ms."""
+    position = 0
+    for frame in CONNECTION:
+        found = index_after(frames, frame, position)
+        if found < 0:
+            raise RunFailure("transcript: connection frame %02x/%02x/%02x missing or out of "
+                             "order" % frame)
+        position = found + 1
+    polls = frames[position:]
+    kinds = {frame for _, frame in polls}
+    if not MAIN_POLL_SET <= kinds:
+        raise RunFailure("transcript: the main screen's poll set is incomplete: %s"
+                         % sorted(MAIN_POLL_SET - kinds))
+    meter_times = [when for when, frame in polls if frame == OUTPUT_METERS]
+    if len(meter_times) < 8:
+        raise RunFailure("transcript: only %d meter polls" % len(meter_times))
+    interval = statistics.median(b - a for a, b in zip(meter_times, meter_times[1:]))
+    if not 0.8 * POLL_INTERVAL_MS <= interval <= 1.2 * POLL_INTERVAL_MS:
+        raise RunFailure("transcript: polls every %.0f ms, not every %d ms"
+                         % (interval, POLL_INTERVAL_MS))
+
+
+# The runs: the device profile and its steps.
+
+def run_absent(run):
+    run.start()
+    # Past the splash screen, before the device comes.
+    time.sleep(5)
+    if run.frames():
+        raise RunFailure("transcript: frames before the device was plugged in")
+    run.screenshot("1-offline")
+    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    run.screenshot("2-online")
+
+
+def run_unlocked(run):
+    run.start()
+    run.wait_for_frame(OUTPUT_METERS, 30, count=12)
+    run.screenshot("1-online")
+    check_connection_and_polling(run.frames())
+    unplug_s = int(run.environment["ZRQ_SIM_UNPLUG_MS"]) / 1000.0
+    # The unplug is timed from the simulator's start, a little after the program's: wait until
+    # the frames stop.
+    run.wait_until("the unplug", lambda: run.elapsed() > unplug_s and run.is_quiet(1.5),
+                   unplug_s + 30)
+    run.screenshot("2-unplugged")
+
+
+def run_locked(run):
+    run.start()
+    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    run.screenshot("1-locked")
+
+
+def run_mismatch(run):
+    run.start()
+    run.wait_for_frame(MAIN_FW, 30)
+    time.sleep(1.5)
+    run.screenshot("1-firmware-request")
+
+
+def run_boot(run):
+    run.start()
+    run.wait_for_frame(STATUS, 30)
+    # The device stays in boot mode: the program gives up 30 s after its first status read.
+    boot_wait_ends = time.monotonic() + 30
+    run.wait_for_frame(STATUS, 10, count=2)
+    run.screenshot("1-loading")
+    time.sleep(max(0.0, boot_wait_ends - time.monotonic()) + 2)
+    if run.process.poll() is not None:
+        raise RunFailure("the program ended during the boot wait")
+    run.screenshot("2-fatal")
+
+
+RUNS = [
+    ("absent", {"ZRQ_SIM_PROFILE": "absent", "ZRQ_SIM_PLUG_MS": "9000"}, run_absent),
+    ("unlocked", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_MS": "12000"}, run_unlocked),
+    ("locked", {"ZRQ_SIM_PROFILE": "locked"}, run_locked),
+    ("mismatch", {"ZRQ_SIM_PROFILE": "mismatch"}, run_mismatch),
+    ("boot", {"ZRQ_SIM_PROFILE": "boot"}, run_boot),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--simulator", required=True)
+    parser.add_argument("--asan-runtime", default="")
+    parser.add_argument("--lsan-suppressions", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--only", help="run only the profile of this name")
+    args = parser.parse_args()
+    args.display = os.environ.get("DISPLAY")
+    if not args.display:
+        print("No X display: run under xvfb-run")
+        return 1
+    os.makedirs(args.out, exist_ok=True)
+
+    failures = []
+    for name, environment, steps in RUNS:
+        if args.only and name != args.only:
+            continue
+        run = Run(name, args, environment)
+        began = time.monotonic()
+        try:
+            steps(run)
+            run.close()
+            run.check_output()
+            run.check_settings()
+            run.check_log()
+            print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
+        except (RunFailure, subprocess.CalledProcessError) as failure:
+            run.kill()
+            failures.append(name)
+            print("FAIL %s: %s\n  left in the build folder: %s"
+                  % (name, failure, ", ".join(run.artefacts())))
+        finally:
+            shutil.rmtree(run.home, ignore_errors=True)
+    print("Screenshots and transcripts: " + args.out)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
