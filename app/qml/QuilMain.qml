@@ -77,9 +77,13 @@ Rectangle {
 
         Keys.onReleased: {
             if ((event.key === Qt.Key_Backspace || event.key === Qt.Key_Escape) && depth > 1) {
+                event.accepted = true
+                // A page waiting for the device (an unlock, a bench call) runs a local event
+                // loop inside its own function: it must not be popped and deleted meanwhile.
+                if (currentItem && currentItem.waiting === true)
+                    return
                 console.log("back key clicked")
                 pop()
-                event.accepted = true
             }
         }
     }

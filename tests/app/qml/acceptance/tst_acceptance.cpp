@@ -1,10 +1,13 @@
 #include "HidSimulator.h"
 #include "ViewFixture.h"
+#include "ZrqController.h"
 #include "ZrqModel.h"
+#include "ZrqRequestProcessor.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The whole interface as a user drives it: the program's root over the device side and the
@@ -58,6 +61,7 @@ class tst_Acceptance : public ViewTestBase
 private slots:
     void lockedDeviceIsUnlockedThenItsGainIsWritten();
     void developerModeOpensTheDeveloperPages();
+    void backKeyWaitsForAnUnlock();
 
 private:
     // The root loaded, the splash gone and the device polled in the given lock state.
@@ -228,6 +232,42 @@ void tst_Acceptance::developerModeOpensTheDeveloperPages()
     QVERIFY(waitForStack(1));
     QCOMPARE(activeScreen(), QStringLiteral("main"));
     QVERIFY(m_fx->model()->devModeEnabled());
+}
+
+// The PIN page waits for the unlock's answer inside its own function: the back key must not
+// pop (and delete) it meanwhile.
+void tst_Acceptance::backKeyWaitsForAnUnlock()
+{
+    start(true);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(click(QStringLiteral("lockButton")));
+    QVERIFY(waitForStack(2));
+    // Far beyond the late answer, so that a loaded machine sends no retry meanwhile.
+    m_fx->controller()->processor()->setReplyTimeout(3000);
+    HidSimulator::setFaultLateReply(
+        300, 1, HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, 0x09));
+    for (const QChar digit : kDevicePin)
+        QVERIFY(click(QStringLiteral("pinKey") + digit));
+
+    int depthWhileWaiting = -1;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!m_fx->eval(QStringLiteral("waiting"), m_fx->item(QStringLiteral("pinView"))).toBool())
+            return;
+        poll.stop();
+        m_fx->key(Qt::Key_Escape);
+        depthWhileWaiting
+            = m_fx->eval(QStringLiteral("depth"), m_fx->item(QStringLiteral("stackView"))).toInt();
+    });
+    poll.start();
+    QVERIFY(click(QStringLiteral("pinKeyEnter")));
+
+    QCOMPARE(depthWhileWaiting, 2);
+    // The answer came: the page leaves by itself, the device unlocked.
+    QVERIFY(waitForStack(1));
+    QTRY_VERIFY(!m_fx->model()->isLocked());
 }
 
 QTEST_MAIN(tst_Acceptance)
