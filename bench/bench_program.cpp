@@ -6,7 +6,8 @@
 //                time stamp of that state's log line (developer mode on: the state machine
 //                logs its steps only then).
 //   IdleProgram  default settings, polling; the CPU time of the program's process over 10 s as
-//                a share of one core; ratio: that share over the 1 % target.
+//                a share of one core; ratio: that share over the 1 % target. Once with the
+//                device's meters moving (as run-simulated.sh shows them), once with them still.
 
 #include "BenchSupport.h"
 
@@ -40,7 +41,7 @@ int startupMs = -1;
 class Program
 {
 public:
-    explicit Program(bool developerMode)
+    explicit Program(bool developerMode, bool stillMeters = false)
     {
         QSettings settings(
             m_home.filePath(QStringLiteral("config/ORVI/ORVI Quil.conf")), QSettings::IniFormat);
@@ -65,6 +66,8 @@ public:
             preload.prepend(QStringLiteral(ORVI_ASAN_RUNTIME ":"));
         environment.insert(QStringLiteral("LD_PRELOAD"), preload);
         environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"), QStringLiteral("unlocked"));
+        if (stillMeters)
+            environment.insert(QStringLiteral("ZRQ_SIM_METERS"), QStringLiteral("still"));
         // Killed at the end: no leak report.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         m_process.setProcessEnvironment(environment);
@@ -153,7 +156,7 @@ void IdleProgram(benchmark::State& state)
         = startupMs > 0 ? std::max(kIdleSettleMs, factor * startupMs) : kReachPollingMs / 4;
     double share = 0;
     for (auto _ : state) {
-        Program program(false);
+        Program program(false, state.range(0) != 0);
         if (!program.start()) {
             BenchSupport::fail(state, QStringLiteral("the program did not start"));
             return;
@@ -183,7 +186,15 @@ BENCHMARK(Startup)
     ->Iterations(BenchSupport::quick() ? 1 : 3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(IdleProgram)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Argument 0: the simulated device's meters move, so the meters are drawn anew at their pace;
+// 1: the meters hold still.
+BENCHMARK(IdleProgram)
+    ->ArgName("still_meters")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {

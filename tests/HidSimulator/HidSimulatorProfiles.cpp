@@ -172,7 +172,11 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
     std::lock_guard<std::mutex> lock(backend.mutex);
     startTranscript(backend);
     scheduleUnplug();
-    backend.responder = std::make_shared<MovingMetersResponder>(device);
+    // ZRQ_SIM_METERS=still: the meters keep their values.
+    if (qEnvironmentVariable("ZRQ_SIM_METERS") == QLatin1String("still"))
+        backend.responder = device;
+    else
+        backend.responder = std::make_shared<MovingMetersResponder>(device);
     const QString path = backend.addBridgeLocked(HidSimulatorBridge());
     if (profile.plugDelayMs > 0) {
         backend.setPluggedLocked(path, false);

@@ -12,6 +12,7 @@ class HidSimulatorDeviceResponder;
 // ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an unlocked
 // device that comes later). ZRQ_SIM_TRANSCRIPT names a file that
 // receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex.
+// The meters move unless ZRQ_SIM_METERS is "still".
 // Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests expect. Internal to the
 // library.
 namespace HidSimulatorProfiles {
