@@ -43,18 +43,6 @@ private:
     QString m_displayMessage;
 };
 
-// A URL handler for QDesktopServices that opens nothing and keeps what it was given.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 // Waits until the device side's main state machine is in the state of that name. The model's
 // state text alone does not tell: it reads "WaitingZrq" before the machine has started.
 inline bool waitForMachineState(const ViewFixture& fx, const QString& stateName)

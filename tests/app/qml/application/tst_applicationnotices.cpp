@@ -1,4 +1,5 @@
 #include "ApplicationTestSupport.h"
+#include "UrlRecorder.h"
 #include "ViewFixture.h"
 
 #include "RVAppVersion.h"

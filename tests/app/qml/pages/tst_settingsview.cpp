@@ -1,5 +1,6 @@
 #include "PageHost.h"
 #include "RVQuilConstants.h"
+#include "UrlRecorder.h"
 #include "ViewFixture.h"
 #include "ZrqModel.h"
 
@@ -14,18 +15,6 @@ const QStringList kRows {"securityRow", "tutorialRow", "helpRow", "testRow", "fi
 // What a click on each developer row reaches.
 const QStringList kDeveloperControls {
     "testRowButton", "firmwareRowButton", "logsRowSwitch", "devModeRowSwitch"};
-
-// Takes the URLs handed to the desktop in place of opening them.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 } // namespace
 
@@ -234,7 +223,7 @@ void tst_SettingsView::helpOpensTheUserGuideBesideTheProgram()
 
     m_fx->publish(QStringLiteral("applicationDirPath"), directory);
     openPage(false);
-    UrlSink sink;
+    UrlRecorder sink;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
     m_fx->click(m_fx->item("helpRowButton"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
