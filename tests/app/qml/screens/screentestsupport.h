@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ListModel.h"
 #include "ViewFixture.h"
 #include "ZrqFirmwareDb.h"
 #include "ZrqManager.h"
 #include "ZrqModel.h"
+#include "ZrqOutputItem.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -29,12 +31,23 @@ inline QString deviceNameOfType(int deviceType)
 inline bool startWithoutDevice(ViewFixture& fixture)
 {
     fixture.startDevice(false);
+    // The outputs take no device values in their first second, as right after an edit.
+    const auto holdOffsOver = [&] {
+        const auto* outputs = qobject_cast<ListModel*>(fixture.model()->outputList());
+        for (int i = 0; i < outputs->rowCount(); ++i) {
+            const ZrqOutputItem* output = fixture.model()->getOutput(i);
+            if (!output->gainClock().hasElapsed(ZrqOutputItem::kEditHoldOffMs)
+                || !output->delayClock().hasElapsed(ZrqOutputItem::kEditHoldOffMs))
+                return false;
+        }
+        return true;
+    };
     return QTest::qWaitFor(
                [&] {
                    return fixture.manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX"));
                },
                20000)
-        && fixture.waitForState(QStringLiteral("WaitingZrq"));
+        && fixture.waitForState(QStringLiteral("WaitingZrq")) && QTest::qWaitFor(holdOffsOver);
 }
 
 // The descendant of an item with that objectName, or null.
