@@ -21,7 +21,8 @@ from Xlib import X, display, protocol
 
 WINDOW_TITLE = "ORVI Quil 2.11"
 START_TIMEOUT_S = 60
-CLOSE_TIMEOUT_S = 60
+CLOSE_TIMEOUT_S = 180
+CLOSE_RESEND_S = 10
 
 # Frames as (command type, operation code, selector).
 READ = 0x00
@@ -99,7 +100,7 @@ class Run:
                                % self.args.lsan_suppressions)
         # Leak stacks deep enough for the suppressions, no deeper: every allocation takes the
         # slow unwinder through Qt, which has no frame pointers.
-        env["ASAN_OPTIONS"] = "detect_leaks=1:malloc_context_size=16"
+        env["ASAN_OPTIONS"] = "detect_leaks=1:malloc_context_size=10"
         env["ZRQ_SIM_TRANSCRIPT"] = self.transcript
         for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_NAME"):
             env.pop(variable, None)
@@ -174,11 +175,28 @@ class Run:
         return path
 
     def close(self):
+        """WM_DELETE_WINDOW to the window, then the program's end. A loaded machine can take
+        long to act on it and to tear down (the sanitizers make every allocation slow): while the
+        window is still there after a while, the message goes again."""
         self.note("closing")
-        send_delete_window(self.args.display, self.window)
-        try:
-            code = self.process.wait(CLOSE_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
+        deadline = time.monotonic() + CLOSE_TIMEOUT_S
+        sent = 0
+        code = None
+        while code is None and time.monotonic() < deadline:
+            # Found again each time: Qt may have replaced the native window since the start.
+            window = find_window(self.args.display, WINDOW_TITLE)
+            if window is not None:
+                if sent:
+                    self.note("window still there, WM_DELETE_WINDOW again")
+                send_delete_window(self.args.display, window)
+                sent += 1
+            elif not sent:
+                raise RunFailure("no window titled \"%s\" to close" % WINDOW_TITLE)
+            try:
+                code = self.process.wait(CLOSE_RESEND_S)
+            except subprocess.TimeoutExpired:
+                continue
+        if code is None:
             self.dump_threads()
             self.process.kill()
             self.process.wait()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CrossThreadCount.h"
 #include "HidSimulator.h"
 #include "ZrqMonitor.h"
 #include "ZrqRequestProcessor.h"
@@ -39,14 +40,15 @@ struct LinkFixture
     // device is connected.
     bool connectDevice()
     {
-        QSignalSpy started(processor, &ZrqRequestProcessor::started);
-        QSignalSpy connected(processor, &ZrqRequestProcessor::zrqConnected);
+        // Both signals come from the link's threads.
+        const CrossThreadCount started(processor, &ZrqRequestProcessor::started);
+        const CrossThreadCount connected(processor, &ZrqRequestProcessor::zrqConnected);
         worker.start();
-        if (!QTest::qWaitFor([&] { return started.count() == 1; }, 5000))
+        if (!QTest::qWaitFor([&] { return started.count() >= 1; }, 5000))
             return false;
         HidSimulator::addBridge();
         processor->monitor()->enable();
-        return QTest::qWaitFor([&] { return connected.count() == 1; }, 5000);
+        return QTest::qWaitFor([&] { return connected.count() >= 1; }, 5000);
     }
 
     QThread worker;

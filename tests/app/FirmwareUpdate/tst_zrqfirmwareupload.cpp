@@ -1,3 +1,4 @@
+#include "CrossThreadCount.h"
 #include "FirmwareTestSupport.h"
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
@@ -514,8 +515,8 @@ void tst_ZrqFirmwareUpload::rebootedDeviceComesBackAndIsLockedOnBoot()
     Rig rig(false, imagePath(true));
     QVERIFY(rig.start());
     rig.device->setReboot(Device::Reboot::ReturnsAfterDelay, 200, Device::Mode::Boot);
-    QSignalSpy disconnected(rig.link.processor, &ZrqRequestProcessor::zrqDisconnected);
-    QSignalSpy connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
+    const CrossThreadCount disconnected(rig.link.processor, &ZrqRequestProcessor::zrqDisconnected);
+    const CrossThreadCount connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
 
     rig.worker.reboot();
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);

@@ -1,4 +1,5 @@
 #include "ControllerTestSupport.h"
+#include "CrossThreadCount.h"
 #include "LinkTestBase.h"
 #include "ZrqController_SpeakerSettings.h"
 
@@ -142,7 +143,8 @@ void tst_ZrqControllerSpeakerSettings::repostChainEndsWhenTheDeviceIsUnplugged()
     fixture.device->overrideReply(kOpSpeakerModeSettings, kSelectorPreset, Override::nack(),
         HidSimulatorDeviceResponder::kUntilCleared);
     QSignalSpy spy(&fixture.group, &ZrqController_SpeakerSettings::speakerPresetRead);
-    QSignalSpy disconnected(fixture.link.processor, &ZrqRequestProcessor::zrqDisconnected);
+    const CrossThreadCount disconnected(
+        fixture.link.processor, &ZrqRequestProcessor::zrqDisconnected);
 
     fixture.group.readSpeakerPreset(true);
     // The parsers run on this thread: let them post again.

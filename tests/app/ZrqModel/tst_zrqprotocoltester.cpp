@@ -1,3 +1,4 @@
+#include "CrossThreadCount.h"
 #include "HidSimulator.h"
 #include "LinkFixture.h"
 #include "LinkTestBase.h"
@@ -571,7 +572,7 @@ void tst_ZrqProtocolTester::oneShotRequestsShowTheirTexts()
     } else if (fault == "nack") {
         HidSimulator::setFaultNack(1);
     } else if (fault == "unplugged") {
-        QSignalSpy disconnected(link.processor, &ZrqRequestProcessor::zrqDisconnected);
+        const CrossThreadCount disconnected(link.processor, &ZrqRequestProcessor::zrqDisconnected);
         HidSimulator::unplug();
         QVERIFY(disconnected.wait(5000));
     }

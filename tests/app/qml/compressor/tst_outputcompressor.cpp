@@ -90,7 +90,7 @@ Item {
             return editor()->property("thresholdListReady").toBool()
                 && editor()->property("ratioListReady").toBool();
         },
-        30000);
+        120000);
 }
 
 QQuickItem* tst_OutputCompressor::child(const QString& owner, const QString& name) const

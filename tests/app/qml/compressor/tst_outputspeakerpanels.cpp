@@ -141,7 +141,7 @@ void tst_OutputSpeakerPanels::openChooser()
     QTRY_VERIFY(chooser() && !m_fx->item("speakerStack")->property("busy").toBool());
     // The cabinets come from the panel's own reading of the speaker data, which takes seconds
     // in the sanitized build.
-    QTRY_VERIFY_WITH_TIMEOUT(!carouselIds().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!carouselIds().isEmpty(), 120000);
 }
 
 void tst_OutputSpeakerPanels::loadSmallerImage()

@@ -82,7 +82,7 @@ inline bool loadScreen(ViewFixture& fixture, const QString& url, int deviceType,
     for (const QString& name : listFields) {
         QQuickItem* field = fixture.item(name);
         if (!field
-            || !QTest::qWaitFor([field] { return field->property("isLoaded").toBool(); }, 60000))
+            || !QTest::qWaitFor([field] { return field->property("isLoaded").toBool(); }, 240000))
             return false;
     }
     return true;

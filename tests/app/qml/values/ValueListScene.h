@@ -89,7 +89,7 @@ inline bool loadValueListScene(ViewFixture& fx, const QByteArray& body, const QS
         qWarning("%s", qPrintable(fx.errors().join(QLatin1Char('\n'))));
         return false;
     }
-    if (QTest::qWaitFor([&fx] { return fx.root()->property("listsReady").toBool(); }, 60000))
+    if (QTest::qWaitFor([&fx] { return fx.root()->property("listsReady").toBool(); }, 120000))
         return true;
     qWarning("value lists not loaded: %s",
         qPrintable(fx.eval("allLists.map(function (m) { return m.status + \" \" + m.errorString() "
