@@ -273,6 +273,14 @@ class Run:
             if report in text:
                 raise RunFailure("sanitizer report in the program's output")
 
+    def keep_logs(self):
+        """The program's log files, beside the run's other artefacts."""
+        logs = glob.glob(os.path.join(self.environment["XDG_DATA_HOME"], "**", "*.log"),
+                         recursive=True)
+        for index, log in enumerate(sorted(logs)):
+            suffix = "" if index == 0 else "-%d" % index
+            shutil.copy(log, os.path.join(self.out, "%s-program%s.log" % (self.name, suffix)))
+
     def artefacts(self):
         return sorted(glob.glob(os.path.join(self.out, self.name + "-*")))
 
@@ -429,6 +437,7 @@ def main():
             print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
         except (RunFailure, subprocess.CalledProcessError) as failure:
             run.kill()
+            run.keep_logs()
             failures.append(name)
             print("FAIL %s: %s\n  left in the build folder: %s"
                   % (name, failure, ", ".join(run.artefacts())))
