@@ -40,11 +40,12 @@ private:
     {
         if (!ScreenTest::loadScreen(*m_fx, kInputScreen, deviceType, size, {}))
             return false;
-        // The thumbnails come from loaders in the background.
+        // The thumbnails come from loaders in the background; a frame drawn after that has laid
+        // them out (rows place their items only then), so that clicks find them.
         return QTest::qWaitFor([this] {
             return m_fx->item(QStringLiteral("eqThumbnail0"))
                 && m_fx->item(QStringLiteral("eqThumbnail1"));
-        });
+        }) && !m_fx->grab().isNull();
     }
     ZrqModel* model() const { return m_fx->model(); }
     ZrqPreProcListModel* preProcs() const
