@@ -22,10 +22,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#ifndef ORVI_ASAN_RUNTIME
-#define ORVI_ASAN_RUNTIME ""
-#endif
-
 namespace {
 
 constexpr double kIdleTargetShare = 0.01;

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QQuickItem>
 #include <QSize>
-#include <QStateMachine>
 #include <QString>
 #include <QUrl>
 #include <QtTest>
@@ -42,25 +41,6 @@ private:
     double m_progress = 0;
     QString m_displayMessage;
 };
-
-// Waits until the device side's main state machine is in the state of that name. The model's
-// state text alone does not tell: it reads "WaitingZrq" before the machine has started.
-inline bool waitForMachineState(const ViewFixture& fx, const QString& stateName)
-{
-    const QStateMachine* machine
-        = fx.manager() ? fx.manager()->findChild<QStateMachine*>() : nullptr;
-    return machine
-        && QTest::qWaitFor(
-            [&] {
-                const QSet<QAbstractState*> states = machine->configuration();
-                for (const QAbstractState* state : states) {
-                    if (state->objectName() == stateName)
-                        return true;
-                }
-                return false;
-            },
-            20000);
-}
 
 // Loads the program's root into the fixture and waits for its first page, the application
 // view (objectName "main"); null when it did not come.
@@ -101,7 +81,7 @@ protected:
     void loadWithoutDevice()
     {
         m_fx->startDevice(false);
-        QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+        QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
         m_main = loadRoot(*m_fx);
         QVERIFY(m_main);
         QTRY_VERIFY(!m_fx->item(QStringLiteral("splash"))->isVisible());

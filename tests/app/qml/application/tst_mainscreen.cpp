@@ -57,7 +57,7 @@ bool tst_MainScreen::indicatorOpacityIs(qreal opacity) const
 void tst_MainScreen::offlineTitleShowsTheLastConnection()
 {
     m_fx->startDevice(false);
-    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
     QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
 
     QCOMPARE(m_fx->item(QStringLiteral("mainTitle"))->property("text").toString(),
@@ -114,7 +114,7 @@ void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked()
     QFETCH(bool, visible);
 
     m_fx->startDevice(false);
-    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
     QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
     if (connected)
         m_fx->model()->onZrqConnected();
@@ -127,7 +127,7 @@ void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked()
 void tst_MainScreen::modeNamedBlankIsLeftOut()
 {
     m_fx->startDevice(false);
-    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
     // "LB1" is a mode named " ", "AA0" the mode "Standard".
     m_fx->model()->updateSpeakerPreset(QStringLiteral("LB1"), QStringLiteral("AA0"));
     QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
@@ -226,7 +226,7 @@ void tst_MainScreen::toolbarAndSpeakersReport()
     QFETCH(QString, screen);
 
     m_fx->startDevice(false);
-    QVERIFY(waitForMachineState(*m_fx, QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
     // Before loading: the toolbar's row lays its buttons out when it is next drawn.
     m_fx->model()->onZrqConnected();
     m_fx->model()->updateSecurityStatus(QStringLiteral("locked"));
