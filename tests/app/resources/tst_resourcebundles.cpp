@@ -55,6 +55,32 @@ QList<QImage> frames(const QString& path)
     return images;
 }
 
+// Qt's raster engine picks its blending code by the processor's vector units, so an
+// anti-aliased edge may come out one level apart on another machine.
+bool samePictures(const QList<QImage>& made, const QList<QImage>& kept)
+{
+    if (made.size() != kept.size())
+        return false;
+    for (int i = 0; i < made.size(); ++i) {
+        const QImage& a = made.at(i);
+        const QImage& b = kept.at(i);
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y) {
+            const QRgb* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const QRgb* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = lineA[x];
+                const QRgb q = lineB[x];
+                if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2
+                    || qAbs(qBlue(p) - qBlue(q)) > 2 || qAbs(qAlpha(p) - qAlpha(q)) > 2)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_ResourceBundles : public QObject
@@ -224,7 +250,8 @@ void tst_ResourceBundles::generatorRerunGivesTheSameFiles()
     QCOMPARE(differing, QStringList());
 
     // The renderer, on the drawings just written: its pictures decode to the pixels of the
-    // ones in the tree (the PNG coding itself may differ between zlib versions).
+    // ones in the tree, within two levels a channel (the PNG coding itself may differ between
+    // zlib versions).
     QProcess renderer;
     renderer.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -241,7 +268,7 @@ void tst_ResourceBundles::generatorRerunGivesTheSameFiles()
         const QString relative = QDir(dir.path()).relativeFilePath(path);
         const QList<QImage> made = frames(path);
         QVERIFY2(!made.isEmpty(), qPrintable(relative));
-        if (made != frames(kSource + "/" + relative))
+        if (!samePictures(made, frames(kSource + "/" + relative)))
             differing << relative;
         ++rendered;
     }
