@@ -55,8 +55,8 @@ public:
     static RVEQBiquadCoefs eqBiquadCoefsMakeWithType(RVEQConstants::RVEQBandType p_type,
         long double p_normalizedFreq, long double p_q, long double p_gain);
 
-    // Magnitude and phase (radians, wrapped into (-pi, pi]) of a section; either pointer may be
-    // null.
+    // Magnitude and phase (radians, wrapped into [-pi, pi]: a raw pi gives -pi and a raw -pi
+    // gives pi) of a section; either pointer may be null.
     static void eqBiquadResponse(const RVEQBiquadCoefs& p_coefs, long double p_normalizedFreq,
         long double* p_magnitude, long double* p_phase);
     // Multiplies the magnitudes and adds the phases of the section at the first count

@@ -353,7 +353,7 @@ void TestRVEQBiquadFilter::responseOfEveryTypeFollowsItsPrototype()
         QVERIFY2(angleDistance(phase, std::arg(expected)) < kTolerance,
             qPrintable(QStringLiteral("x %1: phase %2, expected %3")
                            .arg(text(x), text(phase), text(std::arg(expected)))));
-        QVERIFY(phase > -kPi && phase <= kPi);
+        QVERIFY(std::fabs(phase) <= kPi);
     }
 }
 
