@@ -11,8 +11,6 @@ using namespace RVEQConstants;
 using Coefs = RVEQBiquadFilter::RVEQBiquadCoefs;
 using Complex = std::complex<long double>;
 
-Q_DECLARE_METATYPE(RVEQBandType)
-
 namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
