@@ -24,12 +24,14 @@ TARGETS = {
     "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
     "Startup": ("-", "-", None),
     "IdleProgram": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "EqCurve": ("same sums in double", "curve_ms < 16 (one frame)",
+                lambda c: c["curve_ms"] < 16.0),
 }
 
 # Counters shown beside the time, in this order when present.
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "overhead_median_ms",
          "overhead_p99_ms", "writes_per_s", "cpu_percent", "limit_s", "frames", "startup_max_ms",
-         "bytes_per_second"]
+         "bytes_per_second", "curve_ms"]
 
 
 def target_of(name):

@@ -94,7 +94,7 @@ function coefficients(type, f, gain, q) {
     switch (type) {
     case RVEQTypeBell:
         if (!(q > 0))
-            return record(V * V, 0, 0, 0, 0)
+            return record(Math.pow(10, gain / 20), 0, 0, 0, 0)
         if (!isInsideBand(f))
             return unity()
         return bell(K, V, q, gain)

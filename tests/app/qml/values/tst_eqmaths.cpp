@@ -120,11 +120,11 @@ void tst_EqMaths::specialCasesGiveFixedRecords_data()
 
     const QList<double> unity {1, 0, 0, 0, 0};
     const QList<double> zeros {0, 0, 0, 0, 0};
-    const double squared = std::pow(10.0, 6.0 / 10.0);
+    // A bell without bandwidth is its gain alone, a cut as a cut.
     QTest::newRow("bell, Q 0: pure gain")
-        << kBell << 0.5 << 6.0 << 0.0 << QList<double> {squared, 0, 0, 0, 0};
-    QTest::newRow("bell, Q below 0, cut: pure gain of |gain|")
-        << kBell << 0.5 << -6.0 << -1.0 << QList<double> {squared, 0, 0, 0, 0};
+        << kBell << 0.5 << 6.0 << 0.0 << QList<double> {std::pow(10.0, 6.0 / 20), 0, 0, 0, 0};
+    QTest::newRow("bell, Q below 0, cut: pure gain")
+        << kBell << 0.5 << -6.0 << -1.0 << QList<double> {std::pow(10.0, -6.0 / 20), 0, 0, 0, 0};
     QTest::newRow("bell, f 0") << kBell << 0.0 << 6.0 << 1.4 << unity;
     QTest::newRow("bell, f 1") << kBell << 1.0 << 6.0 << 1.4 << unity;
     QTest::newRow("high pass, f 1") << kHighPass << 1.0 << 0.0 << 0.7 << zeros;
@@ -182,6 +182,8 @@ void tst_EqMaths::levelsAtCharacteristicFrequencies_data()
     QTest::newRow("high shelf +6, DC") << kHighShelf << 6.0 << 0.707 << 0.0 << 0.0;
     QTest::newRow("high shelf +6, Nyquist") << kHighShelf << 6.0 << 0.707 << 48000.0 << 6.0;
     QTest::newRow("band pass at its frequency") << kBandPass << 0.0 << 1.4 << 1000.0 << 0.0;
+    QTest::newRow("bell -6, Q 0, anywhere") << kBell << -6.0 << 0.0 << 300.0 << -6.0;
+    QTest::newRow("bell +6, Q 0, anywhere") << kBell << 6.0 << 0.0 << 20000.0 << 6.0;
 }
 
 void tst_EqMaths::levelsAtCharacteristicFrequencies()

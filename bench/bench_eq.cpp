@@ -1,0 +1,202 @@
+// The EQ curve of a whole channel (every band of the editor, the 200 points it draws on a plot
+// 400 units wide) through RVCommon's extended-precision pipeline, beside the same sums done once
+// in plain double arithmetic. curve_ms is the time of one curve; the ratio is ours over the
+// double reference (what the extended precision costs); a curve should stay well within one
+// 16 ms frame on one core.
+
+#include "BenchSupport.h"
+#include "RVCommonQmlUtils.h"
+#include "RVEQBiquadFilter.h"
+
+#include <QCoreApplication>
+#include <QPointF>
+
+#include <chrono>
+#include <cmath>
+
+using namespace RVEQConstants;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSampleRate = 96000;
+constexpr int kPoints = 200;
+constexpr double kWidth = 400;
+constexpr double kFreqMin = 20;
+constexpr double kFreqMax = 20000;
+constexpr double kGainScaleA = -4;
+constexpr double kGainScaleB = 120;
+constexpr double kGainBottom = -30;
+
+class Utils : public RVCommonQmlUtils
+{
+public:
+    using RVCommonQmlUtils::_eqCalculateAndGeneratePoints;
+};
+
+// A channel's eight bands, one of each kind the editor offers and a few bells.
+const QVector<RVEQBandStruct> kBands {
+    {RVEQTypeHighPass, 40, 0, 0.7071},
+    {RVEQTypeLowShelf, 120, 4, 0.7},
+    {RVEQTypeBell, 350, -3, 1.4},
+    {RVEQTypeBell, 1000, 6, 2},
+    {RVEQTypeNotch, 2500, 0, 8},
+    {RVEQTypeBell, 5000, -9, 0.5},
+    {RVEQTypeHighShelf, 9000, -2, 0.7},
+    {RVEQTypeLowPass, 18000, 0, 0.7071},
+};
+
+struct Axis
+{
+    double perOctave;
+    double freqLeft;
+    QList<qreal> frequencies;
+    QVector<qreal> parameters;
+};
+
+Axis makeAxis()
+{
+    const QList<qreal> insets = RVEQBiquadFilter::eqNumberOfPointsPerOctaveWithInsets(
+        kFreqMin, kFreqMax, kPoints, 20, 20, kWidth);
+    Axis axis;
+    axis.perOctave = insets[0];
+    axis.freqLeft = insets[1];
+    axis.frequencies = RVEQBiquadFilter::eqNormalizedFrequenciesLog(
+        axis.freqLeft, axis.perOctave, kPoints, kSampleRate);
+    const double right = double(
+        RVEQBiquadFilter::eqLogarithmicFreq(axis.freqLeft, kPoints - 1, axis.perOctave));
+    axis.parameters = {kSampleRate, kGainScaleA, kGainScaleB, kGainBottom,
+        kWidth / (kPoints - 1), axis.freqLeft, right, axis.perOctave, kWidth};
+    return axis;
+}
+
+// The reference: the same prototypes, bilinear transform and responses in double.
+struct DoubleCoefs
+{
+    double b0, b1, b2, a1, a2;
+};
+
+DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
+{
+    const double q = band.q;
+    const double a = std::pow(10.0, band.gain / 20);
+    double n2 = 0, n1 = 0, n0 = 0, d1 = 1 / q;
+    switch (band.type) {
+    case RVEQTypeBell:
+        n2 = n0 = 1;
+        n1 = band.gain > 0 ? a / q : 1 / q;
+        d1 = band.gain > 0 ? 1 / q : 1 / (q * a);
+        break;
+    case RVEQTypeHighPass:
+        n2 = 1;
+        break;
+    case RVEQTypeLowPass:
+        n0 = 1;
+        break;
+    case RVEQTypeHighShelf:
+        n2 = a;
+        n1 = std::sqrt(a) / q;
+        n0 = 1;
+        break;
+    case RVEQTypeLowShelf:
+        n2 = 1;
+        n1 = std::sqrt(a) / q;
+        n0 = a;
+        break;
+    case RVEQTypeNotch:
+        n2 = n0 = 1;
+        break;
+    default:
+        break;
+    }
+    const double k = std::tan(M_PI * band.frequency / kSampleRate);
+    const double k2 = k * k;
+    const double d = k2 + d1 * k + 1;
+    return {(n0 * k2 + n1 * k + n2) / d, 2 * (n0 * k2 - n2) / d, (n0 * k2 - n1 * k + n2) / d,
+        2 * (k2 - 1) / d, (k2 - d1 * k + 1) / d};
+}
+
+QVector<double> doubleCurve(const QList<qreal>& frequencies)
+{
+    QVector<DoubleCoefs> sections;
+    for (const RVEQBandStruct& band : kBands)
+        sections << doubleCoefs(band);
+    QVector<double> ys(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        const double w = M_PI * frequencies[i];
+        const double c1 = std::cos(w), c2 = std::cos(2 * w), s1 = std::sin(w), s2 = std::sin(2 * w);
+        double magnitude = 1;
+        for (const DoubleCoefs& c : sections) {
+            const double nr = c.b0 + c.b1 * c1 + c.b2 * c2, ni = c.b1 * s1 + c.b2 * s2;
+            const double dr = 1 + c.a1 * c1 + c.a2 * c2, di = c.a1 * s1 + c.a2 * s2;
+            magnitude *= std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+        }
+        ys[i] = (magnitude > 0 ? 20 * std::log10(magnitude) : -1000) * kGainScaleA + kGainScaleB;
+    }
+    return ys;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void EqCurve(benchmark::State& state)
+{
+    const Axis axis = makeAxis();
+    const QVector<RVEQBandStruct> none;
+
+    // Both agree away from the notch mark before anything is timed.
+    const QVariantList first = Utils::_eqCalculateAndGeneratePoints(
+        kBands, none, kPoints, axis.frequencies, axis.parameters);
+    const QVector<double> reference = doubleCurve(axis.frequencies);
+    const QVariantList line = first.value(0).toList();
+    if (line.size() < kPoints / 2) {
+        BenchSupport::fail(state, QStringLiteral("only %1 line points").arg(line.size()));
+        return;
+    }
+    for (const QVariant& point : line.mid(0, line.size() - 1)) {
+        const QPointF p = point.toPointF();
+        const int i = qRound(p.x() / (kWidth / (kPoints - 1)));
+        if (p.y() != (kGainBottom - 10) * kGainScaleA + kGainScaleB
+            && std::abs(p.y() - reference[i]) > 1e-6) {
+            BenchSupport::fail(state,
+                QStringLiteral("point %1: %2, double gives %3").arg(i).arg(p.y()).arg(reference[i]));
+            return;
+        }
+    }
+
+    int sink = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        const QVariantList result = Utils::_eqCalculateAndGeneratePoints(
+            kBands, none, kPoints, axis.frequencies, axis.parameters);
+        sink += result.value(0).toList().size();
+    }
+    const double ourSeconds = seconds(Clock::now() - start);
+
+    // The double sums as often, right after: both figures come from one run.
+    double total = 0;
+    const Clock::time_point doubleStart = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+        total += doubleCurve(axis.frequencies).at(i % kPoints);
+    const double doubleSeconds = seconds(Clock::now() - doubleStart);
+    benchmark::DoNotOptimize(sink);
+    benchmark::DoNotOptimize(total);
+
+    const double perCurve = ourSeconds / double(state.iterations());
+    state.counters["curve_ms"] = perCurve * 1e3;
+    if (doubleSeconds > 0)
+        state.counters["ratio"] = ourSeconds / doubleSeconds;
+}
+
+} // namespace
+
+BENCHMARK(EqCurve)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
+}
