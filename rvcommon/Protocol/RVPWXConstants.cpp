@@ -11,7 +11,7 @@ const RVPWXInfoDescr& RVPWXDirectInfoDescrForKey(const QString& p_key,
     const auto family = kRVPWXDirectCommandDescrs.constFind(p_family);
     if (family == kRVPWXDirectCommandDescrs.constEnd())
         return kRVPWXEmptyInfoDescr;
-    const QMap<QString, RVPWXDirectCommandDescr>& commands = family.value();
+    const RVPWXDirectCommandDescrMap& commands = family.value();
     for (auto command = commands.constBegin(); command != commands.constEnd(); ++command) {
         const RVPWXInfoDescrMap& infos = command.value().infos;
         for (auto info = infos.constBegin(); info != infos.constEnd(); ++info) {

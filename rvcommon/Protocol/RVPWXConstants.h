@@ -197,11 +197,14 @@ struct RVPWXOpcodeCommandDescr
     RVPWXInfoDescrMap writeReply;
 };
 
+using RVPWXDirectCommandDescrMap = QMap<QString, RVPWXDirectCommandDescr>;
+using RVPWXOpcodeCommandDescrMap = QMap<QString, RVPWXOpcodeCommandDescr>;
+
 // Command descriptors by family, then by command name. Only RVFamilyTarvo has entries.
-RVCOMMON_EXPORT extern const QMap<RVFamilyUtils::RVDeviceFamily,
-    QMap<QString, RVPWXDirectCommandDescr>> kRVPWXDirectCommandDescrs;
-RVCOMMON_EXPORT extern const QMap<RVFamilyUtils::RVDeviceFamily,
-    QMap<QString, RVPWXOpcodeCommandDescr>> kRVPWXOpcodeCommandDescrs;
+RVCOMMON_EXPORT extern const QMap<RVFamilyUtils::RVDeviceFamily, RVPWXDirectCommandDescrMap>
+    kRVPWXDirectCommandDescrs;
+RVCOMMON_EXPORT extern const QMap<RVFamilyUtils::RVDeviceFamily, RVPWXOpcodeCommandDescrMap>
+    kRVPWXOpcodeCommandDescrs;
 
 // The first parameter item (isParam) keyed p_key in the family's direct commands, commands and
 // items taken in key order. On a match p_command receives the command's name and p_descr its

@@ -128,7 +128,7 @@ const QString CabinetSeriesName = QStringLiteral("cabinetSeriesName");
 const QString CabinetSeriesCount = QStringLiteral("cabinetSeriesCount");
 } // namespace PWXOpcodeInfoKey
 
-const QMap<RVDeviceFamily, QMap<QString, RVPWXDirectCommandDescr>> kRVPWXDirectCommandDescrs = {
+const QMap<RVDeviceFamily, RVPWXDirectCommandDescrMap> kRVPWXDirectCommandDescrs = {
     {RVFamilyTarvo, {
         {QStringLiteral("Amp_status"), {false, 0.5, {
             {QStringLiteral("channels.1.ampDCOutAlert"), {true, false, {{156, 5, 1}}}},
@@ -250,7 +250,7 @@ const QMap<RVDeviceFamily, QMap<QString, RVPWXDirectCommandDescr>> kRVPWXDirectC
     }},
 };
 
-const QMap<RVDeviceFamily, QMap<QString, RVPWXOpcodeCommandDescr>> kRVPWXOpcodeCommandDescrs = {
+const QMap<RVDeviceFamily, RVPWXOpcodeCommandDescrMap> kRVPWXOpcodeCommandDescrs = {
     {RVFamilyTarvo, {
         {QStringLiteral("KVB_null_command"), {0, true, true, 0.5,
             {},

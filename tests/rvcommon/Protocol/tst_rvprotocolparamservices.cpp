@@ -34,12 +34,12 @@ private slots:
 
     void createdPathsHaveTheirTexts()
     {
-        const RVProxyParamPath mute = RVProxyParamPath::RVPPathCreate(RVPPChannels, 1, RVPPMute,
-            0, -1);
+        const RVProxyParamPath mute
+            = RVProxyParamPath::RVPPathCreate(RVPPChannels, 1, RVPPMute, 0, -1);
         QCOMPARE(mute.getStringValue(), QStringLiteral("channels.1.mute"));
         QCOMPARE(RVProxyParamPath::RVPPathFromKeyPath(QStringLiteral("channels.1.mute")), mute);
-        const RVProxyParamPath level = RVProxyParamPath::RVPPathCreate(RVPPInputs, 8, RVPPLevel,
-            -1);
+        const RVProxyParamPath level
+            = RVProxyParamPath::RVPPathCreate(RVPPInputs, 8, RVPPLevel, -1);
         QCOMPARE(level.getStringValue(), QStringLiteral("inputs.8.level"));
         QCOMPARE(level.count(), 2);
         QCOMPARE(level.getName(1), RVPPLevel);
@@ -58,8 +58,8 @@ private slots:
         QVERIFY(!band.idsAreMasks());
         QCOMPARE(band.getStringValue(), QStringLiteral("eqBanks.channelsBands.3.bands.1.gain"));
 
-        const RVProxyParamPath masks = RVProxyParamPath::RVPPathMaskCreate(RVPPChannels, 0xA,
-            RVPPMute, 0, -1);
+        const RVProxyParamPath masks
+            = RVProxyParamPath::RVPPathMaskCreate(RVPPChannels, 0xA, RVPPMute, 0, -1);
         QVERIFY(masks.idsAreMasks());
         QCOMPARE(masks.getStringValue(), QStringLiteral("mask:channels.10.mute"));
         QCOMPARE(masks.getIdForNext(0), 0xA);
@@ -67,8 +67,8 @@ private slots:
 
     void incrementOnMaskPathMovesTheLowestChild()
     {
-        RVProxyParamPath masks = RVProxyParamPath::RVPPathMaskCreate(RVPPChannels, 0xA, RVPPMute,
-            0, -1);
+        RVProxyParamPath masks
+            = RVProxyParamPath::RVPPathMaskCreate(RVPPChannels, 0xA, RVPPMute, 0, -1);
         const QString before = masks.getStringValue();
         // Children 2 and 4: the lowest, 2, moves to 3, stored as a one-bit mask.
         masks.incrementIdForNext(0, 1, 1, 255);
@@ -79,8 +79,7 @@ private slots:
         masks.incrementIdForNext(5, 1, 1, 255);
         QCOMPARE(masks.getIdForNext(0), 0x8);
 
-        RVProxyParamPath ids = RVProxyParamPath::RVPPathCreate(RVPPChannels, 254, RVPPMute, 0,
-            -1);
+        RVProxyParamPath ids = RVProxyParamPath::RVPPathCreate(RVPPChannels, 254, RVPPMute, 0, -1);
         ids.incrementIdForNext(0, 1, 1, 255);
         QCOMPARE(ids.getIdForNext(0), 255);
         ids.incrementIdForNext(0, 1, 1, 255);

@@ -1,5 +1,5 @@
-#include "RVProxyParamPath.h"
 #include "RVPWXConstants.h"
+#include "RVProxyParamPath.h"
 
 #include <QtTest>
 
@@ -119,11 +119,11 @@ struct Expectation
 QList<Expectation> formulaItems()
 {
     QList<Expectation> all;
-    const auto add = [&all](const QString& command, std::initializer_list<MapKind> kinds,
-                         const Item& item) {
-        for (MapKind kind : kinds)
-            all.append({command, kind, item});
-    };
+    const auto add
+        = [&all](const QString& command, std::initializer_list<MapKind> kinds, const Item& item) {
+              for (MapKind kind : kinds)
+                  all.append({command, kind, item});
+          };
     using namespace PWXOpcodeInfoKey;
     using namespace PWXOpcodeCommandName;
     using namespace PWXDirectCommandName;
@@ -132,14 +132,16 @@ QList<Expectation> formulaItems()
         const int w = 156 + t(n);
         const int b = o(n);
         add(Amp_status, {Infos}, {channel(n, "supOvertemp"), true, false, fieldText(w, b, 1)});
-        add(Amp_status, {Infos}, {channel(n, "supMainsError"), true, false, fieldText(w, b + 1, 1)});
+        add(Amp_status, {Infos},
+            {channel(n, "supMainsError"), true, false, fieldText(w, b + 1, 1)});
         add(Amp_status, {Infos},
             {channel(n, "supOnOffStatus"), true, false, fieldText(w, b + 2, 1)});
         add(Amp_status, {Infos},
             {channel(n, "supStartingStatus"), true, false, fieldText(w, b + 3, 1)});
         add(Amp_status, {Infos},
             {channel(n, "supOutVoltageError"), true, false, fieldText(w, b + 4, 1)});
-        add(Amp_status, {Infos}, {channel(n, "ampDCOutAlert"), true, false, fieldText(w, b + 5, 1)});
+        add(Amp_status, {Infos},
+            {channel(n, "ampDCOutAlert"), true, false, fieldText(w, b + 5, 1)});
         add(Amp_status, {Infos}, {channel(n, "ampOvertemp"), true, false, fieldText(w, b + 6, 2)});
         add(Amp_status, {Infos},
             {channel(n, "lowLoadAlert"), true, false, fieldText(154, 2 * n - 2, 1)});
@@ -257,22 +259,22 @@ QSet<QString> protocolKeys()
 {
     using namespace PWXOpcodeInfoKey;
     using namespace PWXDirectInfoKey;
-    const QList<QString> constants = {LCDPartToRead, LCD, None, Reserved, SecurityStatus,
-        GPIOMode, SceneNumber, MainOrBoot, DelayChPattern, SetupNumber, DelayAddChPattern,
-        CabinetXOModeRead, CabinetModeDescriptorRead, XOModeDescriptorRead, CabinetXONameRead,
-        XOModeCount, DescriptorChPattern, XODescriptorChPattern, ProtectTypeR, ProtectChNumR,
-        ProtectStatus, ProtectThreshold, ProtectGain, ProtectAttack, ProtectRelease,
-        ProtectChNumW, ProtectTypeW, EqNotOnlyOnRead, EqChNumberRead, EqOn, EqTypeBandPattern,
-        EqOnBandPattern, EqUsedBandPattern, EqFreqBandPattern, EqGainBandPattern, EqQBandPattern,
-        EqChNumberWrite, EqNotOnlyOnWrite, SceneParamCopy, ScenePartCopy, SceneDataCopy,
-        SceneChecksumCopy, TarvoSettingsRev, SceneMaxPartCopy, SceneParamPaste, ScenePartPaste,
-        SceneDataPaste, SceneChecksumPaste, Zero, SceneNextPartPaste, SceneParamRead, SceneFamily,
-        SceneStatus, SceneNameRead, SceneBridgeMode, SceneDescriptorChPattern,
-        SceneXODescriptorChPattern, SceneParamSave, SceneNameSave, SetupParamPattern, SetupFamily,
-        SetupName, SetupNumberPattern, CabinetSeriesParam, CabinetSeriesDescriptor,
-        CabinetSeriesName, CabinetSeriesCount, BridgePattern, AmpVCA, DspOutLevel, SpeakerVCA,
-        VcaInterTrigger, VcaPhysioTrigger, VcaPkLim1Trigger, VcaPkLim2Trigger, VcaTemp2Trigger,
-        VcaTempTrigger, VceqPattern, VceqTemp};
+    const QList<QString> constants = {LCDPartToRead, LCD, None, Reserved, SecurityStatus, GPIOMode,
+        SceneNumber, MainOrBoot, DelayChPattern, SetupNumber, DelayAddChPattern, CabinetXOModeRead,
+        CabinetModeDescriptorRead, XOModeDescriptorRead, CabinetXONameRead, XOModeCount,
+        DescriptorChPattern, XODescriptorChPattern, ProtectTypeR, ProtectChNumR, ProtectStatus,
+        ProtectThreshold, ProtectGain, ProtectAttack, ProtectRelease, ProtectChNumW, ProtectTypeW,
+        EqNotOnlyOnRead, EqChNumberRead, EqOn, EqTypeBandPattern, EqOnBandPattern,
+        EqUsedBandPattern, EqFreqBandPattern, EqGainBandPattern, EqQBandPattern, EqChNumberWrite,
+        EqNotOnlyOnWrite, SceneParamCopy, ScenePartCopy, SceneDataCopy, SceneChecksumCopy,
+        TarvoSettingsRev, SceneMaxPartCopy, SceneParamPaste, ScenePartPaste, SceneDataPaste,
+        SceneChecksumPaste, Zero, SceneNextPartPaste, SceneParamRead, SceneFamily, SceneStatus,
+        SceneNameRead, SceneBridgeMode, SceneDescriptorChPattern, SceneXODescriptorChPattern,
+        SceneParamSave, SceneNameSave, SetupParamPattern, SetupFamily, SetupName,
+        SetupNumberPattern, CabinetSeriesParam, CabinetSeriesDescriptor, CabinetSeriesName,
+        CabinetSeriesCount, BridgePattern, AmpVCA, DspOutLevel, SpeakerVCA, VcaInterTrigger,
+        VcaPhysioTrigger, VcaPkLim1Trigger, VcaPkLim2Trigger, VcaTemp2Trigger, VcaTempTrigger,
+        VceqPattern, VceqTemp};
     QSet<QString> keys;
     for (const QString& text : constants) {
         if (!text.contains(QLatin1String("%1"))) {
@@ -307,8 +309,8 @@ class TestRVPWXCommandDescrs : public QObject
 private slots:
     void tablesHoldTheAmplifierFamilyOnly()
     {
-        QCOMPARE(kRVPWXDirectCommandDescrs.keys(), QList<RVDeviceFamily>{RVFamilyTarvo});
-        QCOMPARE(kRVPWXOpcodeCommandDescrs.keys(), QList<RVDeviceFamily>{RVFamilyTarvo});
+        QCOMPARE(kRVPWXDirectCommandDescrs.keys(), QList<RVDeviceFamily> {RVFamilyTarvo});
+        QCOMPARE(kRVPWXOpcodeCommandDescrs.keys(), QList<RVDeviceFamily> {RVFamilyTarvo});
     }
 
     void directCommands_data()
@@ -442,8 +444,8 @@ private slots:
 
         using namespace PWXOpcodeCommandName;
         using namespace PWXDirectCommandName;
-        const auto row = [](const char* tag, const QString& command, MapKind kind,
-                             const char* key, bool param, bool mark, const char* fields) {
+        const auto row = [](const char* tag, const QString& command, MapKind kind, const char* key,
+                             bool param, bool mark, const char* fields) {
             QTest::newRow(tag) << command << kind << QString::fromLatin1(key) << param << mark
                                << QString::fromLatin1(fields);
         };
@@ -465,8 +467,8 @@ private slots:
             false, "163:0/8, 163:8/8, 164:0/8");
         row("cabinet mode descriptor", KVB_read_cabinet_xo_mode_list, ReadReply,
             "cabinetModeDescriptorRead", false, false, "160:8/8, 160:0/8, 161:8/8");
-        row("series descriptor", KVB_read_series_cabinet_list, ReadReply,
-            "cabinetSeriesDescriptor", false, false, "160:8/8, 160:0/8");
+        row("series descriptor", KVB_read_series_cabinet_list, ReadReply, "cabinetSeriesDescriptor",
+            false, false, "160:8/8, 160:0/8");
         row("scene descriptor 4", KVB_save_recall_scene, ReadReply, "sceneDescriptorCh4", false,
             false, "173:8/8, 173:0/8, 174:8/8");
         row("password", KVB_security, WriteRequest, "password", true, false,
@@ -476,8 +478,8 @@ private slots:
             "164:8/8");
         row("gain 2 low byte", KVB_bulk_settings2, ReadReply, "channels.2.gain", true, false,
             "164:0/8");
-        row("headroom 3 high byte", KVB_bulk_settings2, WriteRequest, "channels.3.headroom",
-            true, false, "174:8/8");
+        row("headroom 3 high byte", KVB_bulk_settings2, WriteRequest, "channels.3.headroom", true,
+            false, "174:8/8");
         row("delay add 4", KVB_bulk_settings2, WriteReply, "delayAddCh4", false, false, "175:6/2");
         row("eq Q band 8", KVB_eq_settings, ReadReply, "eqQBand8", false, false, "175:8/8");
         row("amp overtemp is two bits", Amp_status, Infos, "channels.4.ampOvertemp", true, false,
@@ -488,43 +490,43 @@ private slots:
             true, "172:0/16");
         row("setup number a parameter when written", KVB_bulk_settings2, WriteRequest,
             "setupNumber", true, false, "172:0/16");
-        row("setup number a parameter in the reply", KVB_bulk_settings2, WriteReply,
-            "setupNumber", true, false, "172:0/16");
-        row("scene number marked", KVB_bulk_globalsettings, WriteRequest, "sceneNumber", true,
-            true, "168:0/8");
-        row("GPIOMode protocol item", KVB_bulk_globalsettings, ReadReply, "GPIOMode", false,
-            false, "170:8/8");
+        row("setup number a parameter in the reply", KVB_bulk_settings2, WriteReply, "setupNumber",
+            true, false, "172:0/16");
+        row("scene number marked", KVB_bulk_globalsettings, WriteRequest, "sceneNumber", true, true,
+            "168:0/8");
+        row("GPIOMode protocol item", KVB_bulk_globalsettings, ReadReply, "GPIOMode", false, false,
+            "170:8/8");
         row("gpioMode parameter", KVB_bulk_globalsettings, WriteRequest, "gpioMode", true, false,
             "170:8/8");
         row("gpioMode in the reply", KVB_bulk_globalsettings, WriteReply, "gpioMode", true, false,
             "170:8/8");
         row("analog fallback", KVB_bulk_globalsettings, ReadReply, "analogFallback", true, false,
             "171:8/1");
-        row("security status", KVB_bulk_globalsettings, WriteReply, "securityStatus", false,
-            false, "168:8/8");
+        row("security status", KVB_bulk_globalsettings, WriteReply, "securityStatus", false, false,
+            "168:8/8");
         row("overmute", KVB_set_mutestatus, WriteRequest, "overmute", true, false, "159:4/1");
         row("standby", KVB_set_standby, WriteRequest, "standBy", true, false, "159:0/8");
         row("main or boot", KVB_load_revision, ReadRequest, "mainOrBoot", false, false, "159:0/8");
         row("bridge mode", KVB_read_recall_custom, WriteReply, "bridgeMode", true, false,
             "159:0/8");
-        row("protect type read", KVB_read_write_protect, ReadRequest, "protectTypeR", false,
-            false, "159:2/3");
-        row("protect channel written", KVB_read_write_protect, WriteRequest, "protectChNumW",
-            false, false, "159:0/2");
+        row("protect type read", KVB_read_write_protect, ReadRequest, "protectTypeR", false, false,
+            "159:2/3");
+        row("protect channel written", KVB_read_write_protect, WriteRequest, "protectChNumW", false,
+            false, "159:0/2");
         row("eq channel read", KVB_eq_settings, ReadRequest, "eqChNumberRead", false, false,
             "159:0/4");
-        row("eq not only on written", KVB_eq_settings, WriteReply, "eqNotOnlyOnWrite", false,
-            false, "159:7/1");
-        row("settings revision", KVB_read_store_scene, WriteReply, "tarvoSettingsRev", false,
-            false, "174:0/16");
+        row("eq not only on written", KVB_eq_settings, WriteReply, "eqNotOnlyOnWrite", false, false,
+            "159:7/1");
+        row("settings revision", KVB_read_store_scene, WriteReply, "tarvoSettingsRev", false, false,
+            "174:0/16");
         row("next part", KVB_read_store_scene, WriteReply, "sceneNextPartPaste", false, false,
             "175:0/16");
         row("scene status", KVB_save_recall_scene, ReadReply, "sceneStatus", false, false,
             "160:8/1");
         row("scene reserved word", KVB_save_recall_scene, WriteRequest, "reserved", false, false,
             "160:0/16");
-        row("XO mode count", KVB_read_cabinet_xo_mode_list, ReadReply, "XOModeCount", false,
-            false, "170:0/8");
+        row("XO mode count", KVB_read_cabinet_xo_mode_list, ReadReply, "XOModeCount", false, false,
+            "170:0/8");
         row("setup family", KVB_read_recall_setup_2, WriteReply, "setupFamily", false, false,
             "159:0/8");
         row("series count", KVB_read_series_cabinet_list, ReadReply, "cabinetSeriesCount", false,
@@ -613,13 +615,13 @@ private slots:
         const RVPWXInfoDescrMap* reply
             = infoMap(PWXOpcodeCommandName::KVB_bulk_globalsettings, ReadReply);
         QCOMPARE(reply->keys(),
-            QStringList({"GPIOMode", "analogFallback", "delayUnit", "none", "reserved",
-                "securityStatus"}));
+            QStringList(
+                {"GPIOMode", "analogFallback", "delayUnit", "none", "reserved", "securityStatus"}));
         const RVPWXInfoDescrMap* request
             = infoMap(PWXOpcodeCommandName::KVB_read_cabinet_xo_mode_list, ReadRequest);
         QCOMPARE(request->keys(),
-            QStringList({"XOModeDescriptorRead", "cabinetModeDescriptorRead",
-                "cabinetXOModeRead"}));
+            QStringList(
+                {"XOModeDescriptorRead", "cabinetModeDescriptorRead", "cabinetXOModeRead"}));
         QCOMPARE(::directCommands().keys(),
             QStringList({"Amp_status", "Debug", "Leds", "Sense_Info", "VU_meters"}));
         QCOMPARE(::opcodeCommands().firstKey(), QStringLiteral("KVB_bulk_globalsettings"));
@@ -633,29 +635,42 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("fields");
 
-        QTest::newRow("channel 1 mute")
-            << "channels.1.mute" << RVFamilyTarvo << "Amp_status" << "154:12/1";
-        QTest::newRow("input 8 level")
-            << "inputs.8.level" << RVFamilyTarvo << "VU_meters" << "149:12/4";
+        QTest::newRow("channel 1 mute") << "channels.1.mute" << RVFamilyTarvo << "Amp_status"
+                                        << "154:12/1";
+        QTest::newRow("input 8 level") << "inputs.8.level" << RVFamilyTarvo << "VU_meters"
+                                       << "149:12/4";
         QTest::newRow("channel 4 average current")
-            << "channels.4.avgOutputCurrent" << RVFamilyTarvo << "Sense_Info" << "139:0/16";
-        QTest::newRow("amp protect") << "ampProtect" << RVFamilyTarvo << "Leds" << "153:14/1";
+            << "channels.4.avgOutputCurrent" << RVFamilyTarvo << "Sense_Info"
+            << "139:0/16";
+        QTest::newRow("amp protect") << "ampProtect" << RVFamilyTarvo << "Leds"
+                                     << "153:14/1";
         QTest::newRow("channel 3 overtemp")
-            << "channels.3.ampOvertemp" << RVFamilyTarvo << "Amp_status" << "157:6/2";
+            << "channels.3.ampOvertemp" << RVFamilyTarvo << "Amp_status"
+            << "157:6/2";
         QTest::newRow("channel 2 out current")
-            << "channels.2.outCurrent" << RVFamilyTarvo << "VU_meters" << "150:12/4";
-        QTest::newRow("setup number")
-            << "setupNumber" << RVFamilyTarvo << "Amp_status" << "158:0/9";
+            << "channels.2.outCurrent" << RVFamilyTarvo << "VU_meters"
+            << "150:12/4";
+        QTest::newRow("setup number") << "setupNumber" << RVFamilyTarvo << "Amp_status"
+                                      << "158:0/9";
 
-        QTest::newRow("debug item is no parameter") << "ampVCA" << RVFamilyTarvo << "" << "";
-        QTest::newRow("opcode only") << "channels.1.gain" << RVFamilyTarvo << "" << "";
-        QTest::newRow("other case") << "Channels.1.mute" << RVFamilyTarvo << "" << "";
-        QTest::newRow("empty key") << "" << RVFamilyTarvo << "" << "";
-        QTest::newRow("channel 5") << "channels.5.mute" << RVFamilyTarvo << "" << "";
-        QTest::newRow("command name") << "Amp_status" << RVFamilyTarvo << "" << "";
-        QTest::newRow("other family") << "channels.1.mute" << RVFamilyZrq << "" << "";
-        QTest::newRow("unknown family") << "channels.1.mute" << RVFamilyUnknown << "" << "";
-        QTest::newRow("any family") << "channels.1.mute" << RVFamilyAny << "" << "";
+        QTest::newRow("debug item is no parameter") << "ampVCA" << RVFamilyTarvo << ""
+                                                    << "";
+        QTest::newRow("opcode only") << "channels.1.gain" << RVFamilyTarvo << ""
+                                     << "";
+        QTest::newRow("other case") << "Channels.1.mute" << RVFamilyTarvo << ""
+                                    << "";
+        QTest::newRow("empty key") << "" << RVFamilyTarvo << ""
+                                   << "";
+        QTest::newRow("channel 5") << "channels.5.mute" << RVFamilyTarvo << ""
+                                   << "";
+        QTest::newRow("command name") << "Amp_status" << RVFamilyTarvo << ""
+                                      << "";
+        QTest::newRow("other family") << "channels.1.mute" << RVFamilyZrq << ""
+                                      << "";
+        QTest::newRow("unknown family") << "channels.1.mute" << RVFamilyUnknown << ""
+                                        << "";
+        QTest::newRow("any family") << "channels.1.mute" << RVFamilyAny << ""
+                                    << "";
     }
 
     void directLookup()
@@ -672,8 +687,8 @@ private slots:
         QString commandOut = untouched;
         const RVPWXDirectCommandDescr sentinel {};
         const RVPWXDirectCommandDescr* descrOut = &sentinel;
-        const RVPWXInfoDescr& found = RVPWXDirectInfoDescrForKey(key, family, &commandOut,
-            &descrOut);
+        const RVPWXInfoDescr& found
+            = RVPWXDirectInfoDescrForKey(key, family, &commandOut, &descrOut);
         QCOMPARE(&found, &bare);
         QCOMPARE(fieldsText(found.fields), fields);
 
@@ -684,8 +699,7 @@ private slots:
             QCOMPARE(commandOut, untouched);
             QCOMPARE(descrOut, &sentinel);
             // Every miss gives the one empty descriptor, which is none of the table's items.
-            QCOMPARE(&found, &RVPWXDirectInfoDescrForKey(QStringLiteral("nothing"),
-                                 RVFamilyTarvo));
+            QCOMPARE(&found, &RVPWXDirectInfoDescrForKey(QStringLiteral("nothing"), RVFamilyTarvo));
             return;
         }
         QVERIFY(found.isParam);
@@ -706,8 +720,8 @@ private slots:
     void lookupDescriptorCarriesTheCommandInterval()
     {
         const RVPWXDirectCommandDescr* descr = nullptr;
-        RVPWXDirectInfoDescrForKey(QStringLiteral("channels.1.mute"), RVFamilyTarvo, nullptr,
-            &descr);
+        RVPWXDirectInfoDescrForKey(
+            QStringLiteral("channels.1.mute"), RVFamilyTarvo, nullptr, &descr);
         QVERIFY(descr);
         QCOMPARE(descr->interval, 0.5);
         QVERIFY(!descr->flag);

@@ -14,7 +14,12 @@ struct Constant
     const QString* value;
 };
 
-#define PWX_CONSTANT(name) Constant{#name, &name}
+Constant makeConstant(const char* name, const QString& value)
+{
+    return {name, &value};
+}
+
+#define PWX_CONSTANT(name) makeConstant(#name, name)
 
 // The info keys with their names as written in the header, to recompute each text from its name.
 QList<Constant> opcodeInfoKeys()
@@ -23,20 +28,19 @@ QList<Constant> opcodeInfoKeys()
     return {PWX_CONSTANT(LCDPartToRead), PWX_CONSTANT(LCD), PWX_CONSTANT(None),
         PWX_CONSTANT(Reserved), PWX_CONSTANT(SecurityStatus), PWX_CONSTANT(GPIOMode),
         PWX_CONSTANT(SceneNumber), PWX_CONSTANT(MainOrBoot), PWX_CONSTANT(DelayChPattern),
-        PWX_CONSTANT(SetupNumber), PWX_CONSTANT(DelayAddChPattern),
-        PWX_CONSTANT(CabinetXOModeRead), PWX_CONSTANT(CabinetModeDescriptorRead),
-        PWX_CONSTANT(XOModeDescriptorRead), PWX_CONSTANT(CabinetXONameRead),
-        PWX_CONSTANT(XOModeCount), PWX_CONSTANT(DescriptorChPattern),
-        PWX_CONSTANT(XODescriptorChPattern), PWX_CONSTANT(ProtectTypeR),
-        PWX_CONSTANT(ProtectChNumR), PWX_CONSTANT(ProtectStatus), PWX_CONSTANT(ProtectThreshold),
-        PWX_CONSTANT(ProtectGain), PWX_CONSTANT(ProtectAttack), PWX_CONSTANT(ProtectRelease),
-        PWX_CONSTANT(ProtectChNumW), PWX_CONSTANT(ProtectTypeW), PWX_CONSTANT(EqNotOnlyOnRead),
-        PWX_CONSTANT(EqChNumberRead), PWX_CONSTANT(EqOn), PWX_CONSTANT(EqTypeBandPattern),
-        PWX_CONSTANT(EqOnBandPattern), PWX_CONSTANT(EqUsedBandPattern),
-        PWX_CONSTANT(EqFreqBandPattern), PWX_CONSTANT(EqGainBandPattern),
-        PWX_CONSTANT(EqQBandPattern), PWX_CONSTANT(EqChNumberWrite),
-        PWX_CONSTANT(EqNotOnlyOnWrite), PWX_CONSTANT(SceneParamCopy), PWX_CONSTANT(ScenePartCopy),
-        PWX_CONSTANT(SceneDataCopy), PWX_CONSTANT(SceneChecksumCopy),
+        PWX_CONSTANT(SetupNumber), PWX_CONSTANT(DelayAddChPattern), PWX_CONSTANT(CabinetXOModeRead),
+        PWX_CONSTANT(CabinetModeDescriptorRead), PWX_CONSTANT(XOModeDescriptorRead),
+        PWX_CONSTANT(CabinetXONameRead), PWX_CONSTANT(XOModeCount),
+        PWX_CONSTANT(DescriptorChPattern), PWX_CONSTANT(XODescriptorChPattern),
+        PWX_CONSTANT(ProtectTypeR), PWX_CONSTANT(ProtectChNumR), PWX_CONSTANT(ProtectStatus),
+        PWX_CONSTANT(ProtectThreshold), PWX_CONSTANT(ProtectGain), PWX_CONSTANT(ProtectAttack),
+        PWX_CONSTANT(ProtectRelease), PWX_CONSTANT(ProtectChNumW), PWX_CONSTANT(ProtectTypeW),
+        PWX_CONSTANT(EqNotOnlyOnRead), PWX_CONSTANT(EqChNumberRead), PWX_CONSTANT(EqOn),
+        PWX_CONSTANT(EqTypeBandPattern), PWX_CONSTANT(EqOnBandPattern),
+        PWX_CONSTANT(EqUsedBandPattern), PWX_CONSTANT(EqFreqBandPattern),
+        PWX_CONSTANT(EqGainBandPattern), PWX_CONSTANT(EqQBandPattern),
+        PWX_CONSTANT(EqChNumberWrite), PWX_CONSTANT(EqNotOnlyOnWrite), PWX_CONSTANT(SceneParamCopy),
+        PWX_CONSTANT(ScenePartCopy), PWX_CONSTANT(SceneDataCopy), PWX_CONSTANT(SceneChecksumCopy),
         PWX_CONSTANT(TarvoSettingsRev), PWX_CONSTANT(SceneMaxPartCopy),
         PWX_CONSTANT(SceneParamPaste), PWX_CONSTANT(ScenePartPaste), PWX_CONSTANT(SceneDataPaste),
         PWX_CONSTANT(SceneChecksumPaste), PWX_CONSTANT(Zero), PWX_CONSTANT(SceneNextPartPaste),
@@ -108,8 +112,7 @@ private slots:
     {
         QTest::addColumn<const QMetaObject*>("meta");
         QTest::addColumn<QByteArray>("name");
-        QTest::newRow("outer") << &RVPWXConstants::staticMetaObject
-                               << QByteArray("RVPWXConstants");
+        QTest::newRow("outer") << &RVPWXConstants::staticMetaObject << QByteArray("RVPWXConstants");
         QTest::newRow("opcode commands") << &PWXOpcodeCommandName::staticMetaObject
                                          << QByteArray("RVPWXConstants::PWXOpcodeCommandName");
         QTest::newRow("direct commands") << &PWXDirectCommandName::staticMetaObject
