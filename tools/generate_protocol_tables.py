@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes RVCommon's protocol tables: the binary protocol's key constants and command descriptors
-(rvcommon/Protocol/RVPWXTables.cpp).
+(rvcommon/Protocol/RVPWXTables.cpp), and the simple-subscription catalogue with the text-protocol
+name tables (rvcommon/Protocol/RVSubscriptionsTables.cpp).
 
     generate_protocol_tables.py [--root DIR]
 
 DIR is the source tree to write into (default: the tree holding this script). The fixed data is
 written out below as it stands; what follows from a rule (the key texts, the per-channel, per-input
-and per-band items, byte runs) is computed here, so the output holds every item literally. The same
-data always gives the same bytes.
+and per-band items, byte runs, one family's records from its parameter lists, the skip links, the
+hashes and the length-sorted order) is computed here, so the output holds every record literally.
+The same data always gives the same bytes.
 """
 
 import argparse
@@ -17,7 +19,8 @@ import sys
 sys.dont_write_bytecode = True
 
 PROTOCOL_DIR = "rvcommon/Protocol"
-HEADER_NOTE = "// Written by tools/generate_protocol_tables.py: edit the generator, not this file.\n"
+HEADER_NOTE = (
+    "// Written by tools/generate_protocol_tables.py: edit the generator, not this file.\n")
 
 
 def write(root, relative, text):
@@ -566,8 +569,8 @@ const RVPWXInfoDescr kRVPWXEmptyInfoDescr = {false, false, {}};
     constants("PWXDirectInfoKey", DIRECT_INFO_KEYS, key_text)
     constants("PWXOpcodeInfoKey", OPCODE_INFO_KEYS, key_text)
 
-    out.append("\nconst QMap<RVDeviceFamily, QMap<QString, RVPWXDirectCommandDescr>>"
-               " kRVPWXDirectCommandDescrs = {\n    {RVFamilyTarvo, {\n")
+    out.append("\nconst QMap<RVDeviceFamily, RVPWXDirectCommandDescrMap> kRVPWXDirectCommandDescrs"
+               " = {\n    {RVFamilyTarvo, {\n")
     for name in DIRECT_COMMANDS:
         flag, interval, items = direct[name]
         out.append("        {%s, {%s, %s, {\n%s\n        }}},\n" % (
@@ -575,8 +578,8 @@ const RVPWXInfoDescr kRVPWXEmptyInfoDescr = {false, false, {}};
             info_map_text(items, 12)))
     out.append("    }},\n};\n")
 
-    out.append("\nconst QMap<RVDeviceFamily, QMap<QString, RVPWXOpcodeCommandDescr>>"
-               " kRVPWXOpcodeCommandDescrs = {\n    {RVFamilyTarvo, {\n")
+    out.append("\nconst QMap<RVDeviceFamily, RVPWXOpcodeCommandDescrMap> kRVPWXOpcodeCommandDescrs"
+               " = {\n    {RVFamilyTarvo, {\n")
     for name, number in OPCODE_COMMANDS:
         flag_a, flag_b, interval, *maps = opcode[name]
         out.append("        {%s, {%d, %s, %s, %s,\n" % (
@@ -593,12 +596,484 @@ const RVPWXInfoDescr kRVPWXEmptyInfoDescr = {false, false, {}};
     return "".join(out)
 
 
+# --- simple-subscription catalogue -----------------------------------------------------------
+
+STATE_0, STATE_04, STATE_10, STATE_18, STATE_1C, STATE_3C = 0, 0x04, 0x10, 0x18, 0x1C, 0x3C
+
+# (proxy type, parameter, slot 1 (verb, item, argument), slot 2 item or None, state mask).
+TARVO_ROWS = [
+    ("Device", "GPIOMode", ("rv", "KVB_bulk_globalsettings"), "KVB_bulk_globalsettings", 0),
+    ("Device", "GPIOStatus", ("direct", "155"), "Amp_status", 0),
+    ("Device", "LockedFrontPanel", ("get",), "KVB_bulk_globalsettings", STATE_1C),
+    ("Device", "LockedRemote", ("get",), "KVB_bulk_globalsettings", STATE_1C),
+    ("Device", "StandBy", ("get", "AMP:Power"), "Amp_status", STATE_3C),
+    ("Device", "AnalogFallback", ("rv", "KVB_bulk_globalsettings"), "KVB_bulk_globalsettings", 0),
+    ("Device", "DigitalSync", ("direct", "194"), "Amp_status", 0),
+    ("Device", "Overmute", ("get", "AMP:Overmute"), "Amp_status", 0),
+    ("Device", "DelayUnit", ("rv", "KVB_bulk_globalsettings"), "KVB_bulk_globalsettings", 0),
+    ("Device", "BridgeMode", ("get", "AMP:Ch/Link", "x"), "KVB_read_recall_custom", 0),
+    ("Device", "SetupNumber", ("get",), "Amp_status", 0),
+    ("Device", "Revision", ("direct", "155"), "Amp_status", STATE_04),
+    ("Device", "Load", ("rv", "KVB_load_revision", "mainOrBoot=0"), "KVB_load_revision", STATE_04),
+    ("Device", "SceneNumber", ("sscurrent",), "Amp_status", 0),
+    ("Device", "MainsAVoltage", ("direct", "128"), "Sense_Info", 0),
+    ("Device", "MainsBVoltage", ("direct", "129"), "Sense_Info", 0),
+    ("Device", "AmpProtect", ("get", "Tarvo:AlertStatus"), "Leds", 0),
+    ("Device", "Power", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Device", "LimitingOutput", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Device", "MutingOutput", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Device", "Identifying", ("rv", "KVB_identify"), "KVB_identify", STATE_10),
+    ("Device", "Name", ("devinfo", "devicename"), None, STATE_3C),
+    ("Device", "DeviceID", ("devinfo", "deviceid"), "Amp_status", STATE_3C),
+    ("Input", "Level", ("mtr",), "Sense_Info", 0),
+    ("Channel", "Mute", ("get",), "Amp_status", 0),
+    ("Channel", "Delay", ("rv", "KVB_bulk_settings2"), "KVB_bulk_settings2", 0),
+    ("Channel", "Volume", ("get",), "KVB_bulk_settings2", 0),
+    ("Channel", "Gain", ("rv", "KVB_bulk_settings2"), "KVB_bulk_settings2", 0),
+    ("Channel", "Headroom", ("rv", "KVB_bulk_settings2"), "KVB_bulk_settings2", 0),
+    ("Channel", "Shelf", ("rv", "KVB_bulk_settings2"), "KVB_bulk_settings2", 0),
+    ("Channel", "Inpatch", ("rv", "KVB_bulk_settings2"), "KVB_bulk_settings2", 0),
+    ("Channel", "Descriptor", ("get",), "KVB_read_recall_custom", 0),
+    ("Channel", "Bridged", ("get",), "KVB_read_recall_custom", STATE_18),
+    ("Channel", "OutVoltage", ("mtr",), "VU_meters", 0),
+    ("Channel", "OutCurrent", ("mtr",), "VU_meters", 0),
+    ("Channel", "Peak", ("mtr", "Tarvo:Ch/Status"), "Leds", 0),
+    ("Channel", "Sense", ("mtr", "Tarvo:Ch/Status"), "Leds", 0),
+    ("Channel", "Protect", ("mtr", "Tarvo:Ch/Status"), "Leds", 0),
+    ("Channel", "SupVoltage", ("direct", "130", "2"), "Sense_Info", 0),
+    ("Channel", "AmpTemp", ("direct", "132", "2"), "Sense_Info", 0),
+    ("Channel", "AvgOutputCurrent", ("direct", "136", "4"), "Sense_Info", 0),
+    ("Channel", "HighLoadAlert", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "LowLoadAlert", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "SupOvertemp", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "SupMainsError", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "SupOutVoltageError", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "SupStartingStatus", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "SupOnOffStatus", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "AmpDCOutAlert", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "AmpOvertemp", ("get", "Tarvo:AlertStatus"), "Amp_status", 0),
+    ("Channel", "Identifying", ("rv", "KVB_identify"), "KVB_identify", 0),
+]
+
+# (proxy type, parameter, slot 3 (group, item, argument), state mask).
+ZRQ_ROWS = [
+    ("Device", "SetupMode", ("preset", "modes"), 0),
+    ("Device", "BootMode", ("deviceInfo", "deviceStatus"), STATE_3C),
+    ("Device", "DeviceID", ("deviceInfo", "name"), STATE_3C),
+    ("Device", "Name", ("deviceInfo", "name"), STATE_3C),
+    ("Device", "MainFirmwareVersion", ("deviceInfo", "mainFirmVer"), STATE_04),
+    ("Device", "DSPFirmwareVersion", ("deviceInfo", "dspFirmVer"), STATE_04),
+    ("Device", "PrsFirmwareVersion", ("deviceInfo", "prsFirmVer"), STATE_04),
+    ("Device", "DSPFirmwareUpdateStatus", ("deviceFirmware", "dspStatus"), STATE_3C),
+    ("Device", "LockedRemote", ("deviceInfo", "security"), STATE_3C),
+    ("Device", "DigitalMuxStatus", ("specific", "mux"), STATE_18),
+    ("Channel", "Descriptor", ("preset", "info"), 0),
+    ("Channel", "Delay", ("delays", "channel"), 0),
+    ("Channel", "Gain", ("gains", "channel"), 0),
+    ("Channel", "FrontPanelGain", ("gains", "frontPanel"), 0),
+    ("Channel", "Level", ("deviceInfo", "outMeters"), 0),
+    ("Channel", "Sense", ("deviceInfo", "outMeters"), 0),
+    ("Channel", "UserCompLevel", ("deviceInfo", "outUserComp"), 0),
+    ("Channel", "Inpatch", ("patch", "channel", "x"), 0),
+    ("Input", "Level", ("deviceInfo", "inMeters"), 0),
+    ("Preproc", "Inpatch", ("patch", "preproc", "x"), 0),
+]
+
+DEDAZIR2_LISTS = [
+    ("Device", [
+        "GPIOMode", "GPIOStatus", "Revision", "BootFirmwareVersion", "Boot2FirmwareVersion",
+        "DataVersion", "SceneVersion", "LockedFrontPanel", "LockedRemote", "StandBy",
+        "AnalogFallback", "DigitalMuxStatus", "DigitalSync", "Overmute", "DelayUnit",
+        "BridgeMode", "SetupNumber", "Load", "SceneNumber", "MainsAVoltage", "MainsBVoltage",
+        "SupAVoltage", "SupBVoltage", "MutingOutput", "LimitingOutput", "AmpProtect",
+        "SupAMainsError", "SupBMainsError", "SupAOutVoltageError", "SupBOutVoltageError",
+        "SupAOvertemp", "SupBOvertemp", "Fan1NotRotated", "Fan2NotRotated", "Fan3NotRotated",
+        "Identifying", "Name", "DeviceID", "LockAskPassword", "LockMuteAvailable",
+        "LockReadOnly", "InactiveTimeout", "SleepTimeout", "EditingLuminosity",
+        "InactiveLuminosity", "AlertLuminosity", "TintColor", "TintColorFactoryIndex",
+        "TintColorDependsOnGroup", "PreferredRemoteClient", "OutputMode", "DanteLatency",
+        "DantePortMode", "EnergySaverEnabled", "EnergySaverMute", "EnergySaverInterval",
+        "EnergySaverThreshold", "VeskMode", "LogAvgInterval", "EnergySaverInLevel",
+    ]),
+    ("Input", ["Level", "Gain", "Delay"]),
+    ("Channel", [
+        "Mute", "Delay", "Volume", "Gain", "AirAbsorption", "ArrayEQLow", "ArrayEQHigh",
+        "Inpatch", "Descriptor", "Bridged", "OutVoltage", "OutCurrent", "DispLevel", "TempLevel",
+        "ProtectLevel", "Impedance", "Peak", "Sense", "Protect", "AmpTemp", "HighLoadAlert",
+        "LowLoadAlert", "AmpDCOutAlert", "AmpOvertemp", "Identifying", "EQOn", "LoadMonMode",
+        "LoadMonFrequency", "LoadMonLevel", "LoadMonHighLimit", "LoadMonLowLimit",
+    ]),
+    ("EQBand", ["Used", "On", "Type", "Frequency", "Gain", "Q"]),
+    ("GPIO", ["Function", "Param1", "Param2", "Polarity"]),
+]
+
+DEDAZIR2_FIRST = 213
+DEDAZIR2_DEFAULT = (("get",), 0)
+
+# (first index, last index, parameters, slot 1, state mask); a range steps by three.
+DEDAZIR2_EXCEPTIONS = [
+    (216, 216, ["GPIOStatus"], ("mtr",), 0),
+    (219, 219, ["Revision"], ("devinfo", "paramsetver"), STATE_04),
+    (222, 222, ["BootFirmwareVersion"], ("devinfo", "version", "BOOT"), STATE_04),
+    (225, 225, ["Boot2FirmwareVersion"], ("devinfo", "version", "BOOT2"), STATE_04),
+    (228, 228, ["DataVersion"], ("devinfo", "version", "CURRENT"), STATE_04),
+    (231, 231, ["SceneVersion"], ("devinfo", "version", "SCENE"), STATE_04),
+    (234, 234, ["LockedFrontPanel"], ("get",), STATE_1C),
+    (237, 237, ["LockedRemote"], ("get",), STATE_1C),
+    (240, 240, ["StandBy"], ("get", "AMP:Power"), STATE_3C),
+    (258, 258, ["BridgeMode"], ("get", "AMP:Ch/Link", "x"), 0),
+    (264, 264, ["Load"], ("devinfo", "version"), 0),
+    (267, 267, ["SceneNumber"], ("sscurrent",), 0),
+    (282, 315, ["MutingOutput", "LimitingOutput", "AmpProtect", "SupAMainsError",
+                "SupBMainsError", "SupAOutVoltageError", "SupBOutVoltageError", "SupAOvertemp",
+                "SupBOvertemp", "Fan1NotRotated", "Fan2NotRotated", "Fan3NotRotated"],
+     ("get", "Tarvo:AlertStatus"), 0),
+    (318, 318, ["Identifying"], ("get",), STATE_10),
+    (321, 321, ["Name"], ("devinfo", "devicename"), STATE_3C),
+    (324, 324, ["DeviceID"], ("devinfo", "deviceid"), STATE_3C),
+    (360, 360, ["PreferredRemoteClient"], ("get",), STATE_10),
+    (375, 375, ["EnergySaverMute"], ("get",), STATE_1C),
+    (390, 390, ["EnergySaverInLevel"], ("mtr",), 0),
+    (393, 393, ["Level"], ("mtr",), 0),
+    (429, 429, ["Bridged"], ("get",), STATE_18),
+    (432, 447, ["OutVoltage", "OutCurrent", "DispLevel", "TempLevel", "ProtectLevel",
+                "Impedance"], ("mtr",), 0),
+    (450, 456, ["Peak", "Sense", "Protect"], ("mtr", "Tarvo:Ch/Status"), 0),
+    (462, 471, ["HighLoadAlert", "LowLoadAlert", "AmpDCOutAlert", "AmpOvertemp"],
+     ("get", "Tarvo:AlertStatus"), 0),
+]
+
+# (family, proxy type, first index, group end, parameters, next family index), as the groups
+# must come out.
+CATALOGUE_GROUPS = [
+    ("Tarvo", "Device", 0, 69, 23, 153),
+    ("Tarvo", "Input", 69, 72, 1, 153),
+    ("Tarvo", "Channel", 72, 153, 27, 153),
+    ("Zrq", "Device", 153, 183, 10, 213),
+    ("Zrq", "Channel", 183, 207, 8, 213),
+    ("Zrq", "Input", 207, 210, 1, 213),
+    ("Zrq", "Preproc", 210, 213, 1, 213),
+    ("Dedazir2", "Device", 213, 393, 60, 525),
+    ("Dedazir2", "Input", 393, 402, 3, 525),
+    ("Dedazir2", "Channel", 402, 495, 31, 525),
+    ("Dedazir2", "EQBand", 495, 513, 6, 525),
+    ("Dedazir2", "GPIO", 513, 525, 4, 525),
+]
+
+CATALOGUE_COUNT = 525
+
+
+def slot(strings=()):
+    strings = tuple(strings) + ("",) * (3 - len(strings))
+    assert len(strings) == 3
+    return strings + ("",)
+
+
+def catalogue_parameters():
+    """The parameters in index order: (family, proxy type, name, (slot1, slot2, slot3), mask)."""
+    empty = slot()
+    parameters = []
+    for proxy, name, native, qzs, mask in TARVO_ROWS:
+        parameters.append(("Tarvo", proxy, name,
+                           (slot(native), slot(("qzs", qzs)) if qzs else empty, empty), mask))
+    for proxy, name, group_item, mask in ZRQ_ROWS:
+        parameters.append(("Zrq", proxy, name, (empty, empty, slot(group_item)), mask))
+
+    exceptions = {}
+    for first, last, names, native, mask in DEDAZIR2_EXCEPTIONS:
+        indices = list(range(first, last + 1, 3))
+        assert len(indices) == len(names), (first, last)
+        for index, name in zip(indices, names):
+            assert index not in exceptions
+            exceptions[index] = (name, native, mask)
+    index = DEDAZIR2_FIRST
+    for proxy, names in DEDAZIR2_LISTS:
+        for name in names:
+            native, mask = DEDAZIR2_DEFAULT
+            if index in exceptions:
+                expected, native, mask = exceptions.pop(index)
+                assert expected == name, (index, expected, name)
+            parameters.append(("Dedazir2", proxy, name, (slot(native), empty, empty), mask))
+            index += 3
+    assert not exceptions, exceptions
+    return parameters
+
+
+def catalogue_records():
+    parameters = catalogue_parameters()
+    count = 3 * len(parameters)
+    assert count == CATALOGUE_COUNT
+    # Skip links: the first index after the record's family, and after its family and type run.
+    family_end, group_end = {}, {}
+    groups = []
+    for position, (family, proxy, name, _, _) in enumerate(parameters):
+        index = 3 * position
+        if not groups or tuple(groups[-1][:2]) != (family, proxy):
+            groups.append([family, proxy, index, index, 0])
+        groups[-1][3] = index + 3
+        groups[-1][4] += 1
+        family_end[family] = index + 3
+    seen = set()
+    for family, proxy, _, _, _ in groups:
+        assert (family, proxy) not in seen, (family, proxy)
+        seen.add((family, proxy))
+    actual = [(f, p, first, end, n, family_end[f]) for f, p, first, end, n in groups]
+    assert actual == CATALOGUE_GROUPS, actual
+    for family, proxy, first, end, n in groups:
+        names = [parameters[i][2] for i in range(first // 3, end // 3)]
+        assert len(names) == len(set(names)), (family, proxy)
+        for i in range(first, end):
+            group_end[i] = end
+
+    records = []
+    for position, (family, proxy, name, slots, mask) in enumerate(parameters):
+        for protocol, strings in enumerate(slots, start=1):
+            records.append((family, proxy, name, protocol, strings, mask, family_end[family],
+                            group_end[3 * position]))
+    assert {mask for *_, mask, _, _ in records} == {0, 0x04, 0x10, 0x18, 0x1C, 0x3C}
+    return records
+
+
+# --- text-protocol name equivalents ----------------------------------------------------------
+
+# (depth, parents nearest first, argComponent1, argComponent2, [(name, parameter)...]).
+SCP_GROUPS = [
+    (0, [], -1, -1, [
+        ("Tarvo:DeviceName", "Name"),
+        ("Tarvo:DeviceID", "DeviceID"),
+        ("Tarvo:AnalogFallback", "AnalogFallback"),
+        ("Tarvo:Slot/DigitalSource", "DigitalMuxStatus"),
+        ("AMP:Overmute", "Overmute"),
+        ("Tarvo:SetupNumber", "SetupNumber"),
+        ("Tarvo:DelayUnit", "DelayUnit"),
+        ("AMP:Identified", "Identifying"),
+        ("Tarvo:LCD", "LCD"),
+        ("Tarvo:GPIOMode", "GPIOMode"),
+        ("Tarvo:RemoteCtrlRev", "Revision"),
+        ("Tarvo:Password", "Password"),
+        ("Tarvo:FrontPanelLock", "LockedFrontPanel"),
+        ("Tarvo:NetworkLock", "LockedRemote"),
+        ("Tarvo:LockOption/AskPassword", "LockAskPassword"),
+        ("Tarvo:LockOption/MuteAvailable", "LockMuteAvailable"),
+        ("Tarvo:LockOption/ReadOnly", "LockReadOnly"),
+        ("Tarvo:InactiveTimeout", "InactiveTimeout"),
+        ("Tarvo:SleepTimeout", "SleepTimeout"),
+        ("Tarvo:Luminosity/Editing", "EditingLuminosity"),
+        ("Tarvo:Luminosity/Inactive", "InactiveLuminosity"),
+        ("Tarvo:Luminosity/Alert", "AlertLuminosity"),
+        ("Tarvo:TintColor/RGB", "TintColor"),
+        ("Tarvo:TintColor/Factory", "TintColorFactoryIndex"),
+        ("Tarvo:TintColor/DependsOnGroup", "TintColorDependsOnGroup"),
+        ("Tarvo:PreferredRemoteClient", "PreferredRemoteClient"),
+        ("Tarvo:OutputMode", "OutputMode"),
+        ("Tarvo:DanteLatency", "DanteLatency"),
+        ("Tarvo:DantePortMode", "DantePortMode"),
+        ("Tarvo:Mains1Voltage", "MainsAVoltage"),
+        ("Tarvo:Mains2Voltage", "MainsBVoltage"),
+        ("Tarvo:PS1Voltage", "SupAVoltage"),
+        ("Tarvo:PS2Voltage", "SupBVoltage"),
+        ("Tarvo:DigitalSync", "DigitalSync"),
+        ("Tarvo:GPIOStatus", "GPIOStatus"),
+        ("Tarvo:EnergySaver/Enable", "EnergySaverEnabled"),
+        ("Tarvo:EnergySaver/Mute", "EnergySaverMute"),
+        ("Tarvo:EnergySaver/Threshold", "EnergySaverThreshold"),
+        ("Tarvo:EnergySaver/Interval", "EnergySaverInterval"),
+        ("Tarvo:EnergySaverIn", "EnergySaverInLevel"),
+        ("Tarvo:VeskMode", "VeskMode"),
+        ("Tarvo:LogAvgInterval", "LogAvgInterval"),
+    ]),
+    (1, ["Channels"], 0, -1, [
+        ("Tarvo:Ch/Setup", "Descriptor"),
+        ("AMP:Ch/Link", "Bridged"),
+        ("Tarvo:Ch/Inpatch", "Inpatch"),
+        ("AMP:Ch/Mute", "Mute"),
+        ("AMP:Ch/Volume", "Volume"),
+        ("Tarvo:Ch/Delay", "Delay"),
+        ("Tarvo:Ch/Gain", "Gain"),
+        ("Tarvo:Ch/AirAbsorption", "AirAbsorption"),
+        ("Tarvo:Ch/ArrayEQ", "Shelf"),
+        ("Tarvo:Ch/ArrayEQ/Low", "ArrayEQLow"),
+        ("Tarvo:Ch/ArrayEQ/High", "ArrayEQHigh"),
+        ("Tarvo:Ch/Identified", "Identifying"),
+        ("Tarvo:Ch/Headroom", "Headroom"),
+        ("Tarvo:Ch/SupVoltage", "SupVoltage"),
+        ("Tarvo:Ch/AmpTemp", "AmpTemp"),
+        ("AMP:Ch/OutputVoltage", "OutVoltage"),
+        ("AMP:Ch/OutputCurrent", "OutCurrent"),
+        ("Tarvo:Ch/Disp", "DispLevel"),
+        ("Tarvo:Ch/Temp", "TempLevel"),
+        ("Tarvo:Ch/Protect", "ProtectLevel"),
+        ("Tarvo:Ch/Impedance", "Impedance"),
+        ("Tarvo:Ch/LoadMonitor/Mode", "LoadMonMode"),
+        ("Tarvo:Ch/LoadMonitor/Freq", "LoadMonFrequency"),
+        ("Tarvo:Ch/LoadMonitor/Level", "LoadMonLevel"),
+        ("Tarvo:Ch/LoadMonitor/HighLimit", "LoadMonHighLimit"),
+        ("Tarvo:Ch/LoadMonitor/LowLimit", "LoadMonLowLimit"),
+        ("Tarvo:Ch/UserEQ/On", "EQOn"),
+    ]),
+    (1, ["GPIs"], 0, -1, [
+        ("Tarvo:GPIn/Function", "Function"),
+        ("Tarvo:GPIn/Param1", "Param1"),
+        ("Tarvo:GPIn/Param2", "Param2"),
+        ("Tarvo:GPIn/Polarity", "Polarity"),
+    ]),
+    (1, ["GPOs"], 0, -1, [
+        ("Tarvo:GPOut/Function", "Function"),
+        ("Tarvo:GPOut/Param1", "Param1"),
+        ("Tarvo:GPOut/Param2", "Param2"),
+        ("Tarvo:GPOut/Polarity", "Polarity"),
+    ]),
+    (1, ["Inputs"], 0, -1, [
+        ("AMP:In/Level", "Level"),
+        ("Tarvo:In/Gain", "Gain"),
+        ("Tarvo:In/Delay", "Delay"),
+    ]),
+    (3, ["Bands", "OutputEQs", "EQBanks"], 1, 2, [
+        ("Tarvo:Ch/UserEQ/Band/Used", "Used"),
+        ("Tarvo:Ch/UserEQ/Band/On", "On"),
+        ("Tarvo:Ch/UserEQ/Band/Type", "Type"),
+        ("Tarvo:Ch/UserEQ/Band/Freq", "Frequency"),
+        ("Tarvo:Ch/UserEQ/Band/Gain", "Gain"),
+        ("Tarvo:Ch/UserEQ/Band/Q", "Q"),
+    ]),
+]
+
+SCP_KIND_1 = {"Tarvo:GPIOStatus", "Tarvo:EnergySaverIn", "AMP:Ch/OutputVoltage",
+              "AMP:Ch/OutputCurrent", "Tarvo:Ch/Disp", "Tarvo:Ch/Temp", "Tarvo:Ch/Protect",
+              "AMP:In/Level"}
+SCP_KIND_2 = {"Tarvo:Ch/Impedance"}
+SCP_COUNT = 86
+
+
+def scp_hash(text):
+    """64-bit hash of a byte string: h = h * 33 + byte, bytes sign-extended to 32 bits."""
+    value = 5381
+    for byte in text.encode("latin-1"):
+        if byte == 0:
+            break
+        widened = byte if byte < 0x80 else byte + 2**32 - 256
+        value = (value * 33 + widened) % 2**64
+    return value
+
+
+def scp_records():
+    """The records in parent order, each a dict with every field."""
+    records = []
+    for depth, parents, arg1, arg2, names in SCP_GROUPS:
+        assert len(parents) == depth and arg1 < depth + 1 and arg2 < depth + 1
+        for name, parameter in names:
+            kind = 1 if name in SCP_KIND_1 else 2 if name in SCP_KIND_2 else 0
+            records.append({
+                "name": name, "paramName": parameter, "depth": depth,
+                "parents": parents + ["Unknown"] * (4 - depth), "arg1": arg1, "arg2": arg2,
+                "kind": kind, "hash": scp_hash(name),
+            })
+    assert len(records) == SCP_COUNT
+    assert len({r["name"] for r in records}) == SCP_COUNT
+    assert sum(1 for r in records if r["kind"] == 1) == 8
+    assert sum(1 for r in records if r["kind"] == 2) == 1
+    assert len({r["hash"] for r in records}) == SCP_COUNT, "two names share a hash"
+
+    def run_ends(key):
+        ends = [0] * len(records)
+        end = len(records)
+        for index in range(len(records) - 1, -1, -1):
+            if index + 1 < len(records) and key(records[index]) != key(records[index + 1]):
+                end = index + 1
+            ends[index] = end
+        return ends
+
+    # Each run is one group of the listing: check that no key comes back after its run.
+    for key in (lambda r: r["depth"], lambda r: (r["depth"], tuple(r["parents"]))):
+        runs = [key(r) for i, r in enumerate(records) if i == 0 or key(records[i - 1]) != key(r)]
+        assert len(runs) == len(set(runs))
+    parent_ends = run_ends(lambda r: (r["depth"], tuple(r["parents"])))
+    depth_ends = run_ends(lambda r: r["depth"])
+    by_parent = [dict(r, parentGroupEnd=p, depthGroupEnd=d, lengthGroupEnd=0)
+                 for r, p, d in zip(records, parent_ends, depth_ends)]
+    assert [r["depthGroupEnd"] for r in by_parent] == [42] * 42 + [80] * 38 + [86] * 6
+    assert sorted(set(parent_ends)) == [42, 69, 73, 77, 80, 86]
+
+    by_length = sorted(records, key=lambda r: (len(r["name"]), r["hash"]))
+    length_ends = [0] * len(by_length)
+    end = len(by_length)
+    for index in range(len(by_length) - 1, -1, -1):
+        if index + 1 < len(by_length) and \
+                len(by_length[index]["name"]) != len(by_length[index + 1]["name"]):
+            end = index + 1
+        length_ends[index] = end
+    by_length = [dict(r, parentGroupEnd=0, depthGroupEnd=0, lengthGroupEnd=e)
+                 for r, e in zip(by_length, length_ends)]
+    return by_parent, by_length
+
+
+def scp_record_text(record):
+    parents = ", ".join("RVPP" + p for p in record["parents"])
+    return ("    {%s, RVPP%s, %d,\n        {%s},\n"
+            "        %d, %d, %d, Q_UINT64_C(0x%016X), %du, %du, %du}," % (
+        cpp_string(record["name"]), record["paramName"], record["depth"], parents,
+        record["arg1"], record["arg2"], record["kind"], record["hash"],
+        record["parentGroupEnd"], record["depthGroupEnd"], record["lengthGroupEnd"]))
+
+
+PROTOCOL_NAMES = {1: "RVProtocolNative", 2: "RVProtocolQzs", 3: "RVProtocolGroupItem"}
+
+
+def subscriptions_tables_cpp():
+    records = catalogue_records()
+    by_parent, by_length = scp_records()
+
+    out = [HEADER_NOTE, """
+// The simple-subscription catalogue, then the two text-protocol name tables and the "all"
+// argument, built at load in this order in one translation unit. Every text is a literal; an
+// empty slot string is empty, not null.
+
+#include "RVSCPNameEquivalents.h"
+#include "RVSubscriptionsConstants.h"
+
+using namespace RVFamilyUtils;
+using namespace RVProxyParamConstants;
+
+namespace RVSubscriptionsConstants {
+
+const RVSimpleSubscriptionDescr kRVSimpleSubscriptionDescrs[kRVSimpleSubscriptionDescrsCount] = {
+"""]
+    for index, (family, proxy, name, protocol, strings, mask, family_end, group_end) in \
+            enumerate(records):
+        if protocol == 1:
+            out.append("    // %d: %s %s RVPP%s\n" % (index, family, proxy, name))
+        out.append("    {RVFamily%s, RVProxyType%s, RVPP%s, %s,\n        %s, %s,\n"
+                   "        %s, %s, 0x%02Xu, %du, %du},\n" % (
+                       family, proxy, name, PROTOCOL_NAMES[protocol],
+                       *(cpp_string(text) for text in strings), mask, family_end, group_end))
+    out.append("};\n\n")
+
+    out.append("const RVSCPNameEquivalent\n"
+               "    kRVSCPNameEquivalent_SortedLength[kRVSCPNameEquivalentCount] = {\n")
+    out.extend(scp_record_text(r) + "\n" for r in by_length)
+    out.append("};\n\n")
+    out.append("const RVSCPNameEquivalent\n"
+               "    kRVSCPNameEquivalent_SortedParent[kRVSCPNameEquivalentCount] = {\n")
+    out.extend(scp_record_text(r) + "\n" for r in by_parent)
+    out.append("};\n\n")
+    out.append("""namespace {
+const QString kArgumentAll = QStringLiteral("all");
+} // namespace
+
+const QString& kRVSCPArgumentAll = kArgumentAll;
+
+} // namespace RVSubscriptionsConstants
+""")
+    return "".join(out)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(here))
     args = parser.parse_args()
     write(args.root, PROTOCOL_DIR + "/RVPWXTables.cpp", pwx_tables_cpp())
+    write(args.root, PROTOCOL_DIR + "/RVSubscriptionsTables.cpp", subscriptions_tables_cpp())
 
 
 if __name__ == "__main__":
