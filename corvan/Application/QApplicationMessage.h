@@ -5,8 +5,11 @@
 #include "corvan_global.h"
 
 #include <QDate>
+#include <QJSValue>
 #include <QList>
 #include <QObject>
+#include <QPair>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +18,7 @@
 #include <functional>
 
 class QCoreWindowController;
+class QJSEngine;
 class QTimer;
 
 // A user-facing message: title, text, level, presentation type and options, the actions the user
@@ -89,6 +93,11 @@ public:
 
     // The completion of custom messages: index of the chosen action, context, parent.
     using CustomCompletion = std::function<void(unsigned int, const QVariant&, QObject*)>;
+    // Completions of the other presented messages.
+    using BasicCompletion = std::function<void(const QVariant&, QObject*)>;
+    using ConfirmCompletion
+        = std::function<void(CorvanConstants::RVBOOL, const QVariant&, QObject*)>;
+    using ErrorCompletion = std::function<void()>;
 
     explicit QApplicationMessage(QObject* parent = nullptr);
     // apparitionDate stays invalid.
@@ -197,6 +206,85 @@ public:
         const CorvanConstants::QError& error, const QString& title, const QString& text,
         const QVector<QCoreWindowController*>& windowControllers, QObject* parent);
 
+    // Presenters: each makes a message with createApplicationMessage, adds its buttons and
+    // emits newMessage once. A picked button calls the completion (when set) with the context
+    // and the parent, then gives the focus back to the parent window. The window controllers
+    // are held as guarded pointers: one deleted meanwhile is skipped.
+
+    // One preferred button ("OK" by default); the title defaults to "Alert".
+    static QApplicationMessage* presentBasicMessage(const QString& title, const QString& text,
+        int tag, AppMessageLevel level, AppMessageType type, const QString& buttonTitle,
+        const QVector<QCoreWindowController*>& windowControllers, QObject* parent,
+        BasicCompletion completion, const QVariant& context);
+    // Two buttons answering RVYES ("CONTINUE" by default) and RVNO ("CANCEL" by default).
+    static QApplicationMessage* presentConfirmMessage(const QString& title, const QString& text,
+        int tag, AppMessageLevel level, AppMessageType type,
+        const QPair<QString, QString>& buttonTitles,
+        const QVector<QCoreWindowController*>& windowControllers, QObject* parent,
+        ConfirmCompletion completion, const QVariant& context);
+    // Security type 0: no message, the completion runs at once. 1: a confirmation whose first
+    // button runs the completion. Any other type: nothing. Null unless a message was made.
+    static QApplicationMessage* presentConfirmMessageIfNeededForSecurityType(int securityType,
+        const QString& title, const QString& text, int tag, AppMessageLevel level,
+        AppMessageType type, const QPair<QString, QString>& buttonTitles,
+        const QVector<QCoreWindowController*>& windowControllers, QObject* parent,
+        BasicCompletion completion, const QVariant& context);
+    // One button per title (createActions).
+    static QApplicationMessage* presentCustomMessage(const QString& title, const QString& text,
+        int tag, AppMessageLevel level, AppMessageType type, const QStringList& buttonTitles,
+        const QVector<QCoreWindowController*>& windowControllers, QObject* parent,
+        CustomCompletion completion, const QVariant& context);
+    // One "OK" button; null, and the completion never runs, for a record without code and
+    // sub-code.
+    static QApplicationMessage* presentErrorMessage(const CorvanConstants::QError& error,
+        const QString& title, const QString& text,
+        const QVector<QCoreWindowController*>& windowControllers, QObject* parent,
+        ErrorCompletion completion);
+    // A null record shows nothing. With deleteError a given record is deleted, also when no
+    // message was made.
+    static QApplicationMessage* presentErrorMessage(CorvanConstants::QError* error,
+        const QString& title, const QString& text,
+        const QVector<QCoreWindowController*>& windowControllers, QObject* parent,
+        ErrorCompletion completion, bool deleteError);
+    static QApplicationMessage* presentErrorMessage(
+        const QSharedPointer<CorvanConstants::QError>& error, const QString& title,
+        const QString& text, const QVector<QCoreWindowController*>& windowControllers,
+        QObject* parent, ErrorCompletion completion);
+
+    // Script-facing twins. The controllers arrive as variants (entries that are no controller
+    // become null entries); the script engine is the first controller's. A callback that is
+    // not callable is skipped; it gets its leading argument (the index, or the answer as 1 or
+    // 0) and, only when there is an engine, the context and the parent.
+    static QApplicationMessage* presentBasicMessageQml(const QString& title, const QString& text,
+        int tag, AppMessageLevel level, AppMessageType type, const QString& buttonTitle,
+        const QList<QVariant>& windowControllers, QObject* parent, QJSValue callback,
+        const QVariant& context);
+    // The first two titles name the buttons; further ones are ignored.
+    static QApplicationMessage* presentConfirmMessageQml(const QString& title, const QString& text,
+        int tag, AppMessageLevel level, AppMessageType type, const QStringList& buttonTitles,
+        const QList<QVariant>& windowControllers, QObject* parent, QJSValue callback,
+        const QVariant& context);
+    static QApplicationMessage* presentConfirmMessageIfNeededForSecurityTypeQml(int securityType,
+        const QString& title, const QString& text, int tag, AppMessageLevel level,
+        AppMessageType type, const QStringList& buttonTitles,
+        const QList<QVariant>& windowControllers, QObject* parent, QJSValue callback,
+        const QVariant& context);
+    // The engine is the one the first controller gives at creation.
+    static QApplicationMessage* presentCustomMessageQml(const QString& title, const QString& text,
+        int tag, AppMessageLevel level, AppMessageType type, const QStringList& buttonTitles,
+        const QList<QVariant>& windowControllers, QObject* parent, QJSValue callback,
+        const QVariant& context);
+
+    // Appends one button per title: the first preferred, the last (of two or more) a cancel
+    // button, the others default ones. Each calls the completion with its index, the context
+    // and this message's parent as it is now, then gives the focus back.
+    void createActions(const QStringList& buttonTitles,
+        const QVector<QCoreWindowController*>& windowControllers, CustomCompletion completion,
+        const QVariant& context);
+    void createActionsQml(const QStringList& buttonTitles,
+        const QVector<QCoreWindowController*>& windowControllers, QJSEngine* engine,
+        QJSValue callback, const QVariant& context);
+
 signals:
     void newMessage(QApplicationMessage* p_message);
     void aliveChanged();
@@ -238,3 +326,5 @@ private:
 Q_DECLARE_OPERATORS_FOR_FLAGS(QApplicationMessage::AppMessageOptions)
 // By value through the copy constructor, the parent being null.
 Q_DECLARE_METATYPE(QApplicationMessage)
+// For the message handler's slots invoked through the meta-object.
+Q_DECLARE_METATYPE(QApplicationMessage::CustomCompletion)
