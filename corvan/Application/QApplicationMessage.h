@@ -191,9 +191,9 @@ public:
     // -1 runs the preferred action; an index outside the list runs the first action.
     Q_INVOKABLE void executeAction(int p_indexPath);
     Q_INVOKABLE void executeAction(QApplicationMessageAction* p_action);
+    Q_INVOKABLE void setUserSelectedIndex(int p_index);
     // userReplied only for the first choice until the selection is cleared.
     Q_INVOKABLE void setUserSelectedAction(QApplicationMessageAction* p_action);
-    Q_INVOKABLE void setUserSelectedIndex(int p_index);
 
     static QString titleForLevel(AppMessageLevel level);
     // Wired to the controllers through queued connections and deleted after completion. The
