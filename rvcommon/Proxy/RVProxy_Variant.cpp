@@ -36,8 +36,8 @@ QVariantList containerItems(const QVariant& value, const QString& childElementNa
     QVariant items = value;
     if (RVVariantUtils::isDict(items)) {
         const QVariantHash entries = dictionaryEntries(items);
-        const auto named = childElementName.isEmpty() ? entries.cend()
-                                                      : entries.constFind(childElementName);
+        const auto named
+            = childElementName.isEmpty() ? entries.cend() : entries.constFind(childElementName);
         if (named != entries.cend()) {
             items = named.value();
         } else {

@@ -196,13 +196,14 @@ private slots:
             return QVariant(QVariantHash {{"id", id}, {"gain", gain}});
         };
         QTest::newRow("id 2") << QVariant(QVariantList {item(2, 20)}) << QList<int>({36, 20, 36});
-        QTest::newRow("id 3 alone") << QVariant(QVariantList {item(3, 30)})
-                                    << QList<int>({36, 36, 30});
+        QTest::newRow("id 3 alone")
+            << QVariant(QVariantList {item(3, 30)}) << QList<int>({36, 36, 30});
         QTest::newRow("ids 3 and 1 reversed")
             << QVariant(QVariantList {item(3, 30), item(1, 10)}) << QList<int>({10, 36, 30});
         // As the XML reader gives them: texts, and one element alone as a dictionary.
-        QTest::newRow("id as text") << QVariant(QVariantList {QVariantHash {{"id", "2"}, {"gain", "21"}}})
-                                    << QList<int>({36, 21, 36});
+        QTest::newRow("id as text")
+            << QVariant(QVariantList {QVariantHash {{"id", "2"}, {"gain", "21"}}})
+            << QList<int>({36, 21, 36});
         QTest::newRow("one element with its id")
             << QVariant(QVariantHash {{"channel", QVariantHash {{"id", "3"}, {"gain", "31"}}}})
             << QList<int>({36, 36, 31});
@@ -238,8 +239,9 @@ private slots:
         QCOMPARE(expectedAt(*fresh, "channels.3.descriptor"), QVariant("AB12"));
         QCOMPARE(expectedAt(*fresh, "channels.1.compressor.ratio").toInt(), 7);
         for (int id = 1; id <= 3; ++id)
-            QVERIFY(fresh->getProxyNamed(RVPPChannels, id)
-                        ->isEqualToProxy(root->getProxyNamed(RVPPChannels, id), RVProxyParamScopeAll));
+            QVERIFY(
+                fresh->getProxyNamed(RVPPChannels, id)
+                    ->isEqualToProxy(root->getProxyNamed(RVPPChannels, id), RVProxyParamScopeAll));
 
         // A document holding one channel element restores that channel only.
         XmlReader reader;
