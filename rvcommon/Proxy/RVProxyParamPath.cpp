@@ -1145,9 +1145,21 @@ bool RVProxyParamPathAndFamily::operator==(const RVProxyParamPathAndFamily& othe
 
 bool RVProxyParamPathAndFamily::operator<(const RVProxyParamPathAndFamily& other) const
 {
-    if (path == other.path)
-        return family < other.family;
-    return path.compare(other.path) == -1;
+    const int n = path.count();
+    const int m = other.path.count();
+    for (int i = 0; i < n && i < m; ++i) {
+        const RVProxyParamPath::Component& mine = path.at(i);
+        const RVProxyParamPath::Component& theirs = other.path.at(i);
+        if (mine.name != theirs.name)
+            return mine.name < theirs.name;
+        if (mine.idForNext != theirs.idForNext)
+            return mine.idForNext < theirs.idForNext;
+    }
+    if (n != m)
+        return n < m;
+    if (path.idsAreMasks() != other.path.idsAreMasks())
+        return other.path.idsAreMasks();
+    return family < other.family;
 }
 
 uint qHash(const RVProxyParamPathAndFamily& value, uint seed)

@@ -263,6 +263,8 @@ struct RVCOMMON_EXPORT RVProxyParamPathAndFamily
     int family = 0;
 
     bool operator==(const RVProxyParamPathAndFamily& other) const;
+    // Components in order (name, then id; a prefix first), then plain before mask paths, then
+    // the family: a strict weak order whose equivalence is ==, fit for sorted containers.
     bool operator<(const RVProxyParamPathAndFamily& other) const;
 };
 

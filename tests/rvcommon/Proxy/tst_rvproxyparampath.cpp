@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,7 @@ private slots:
     void compareIgnoresLastIdAndLooksAtSecondNameFirst_data();
     void compareIgnoresLastIdAndLooksAtSecondNameFirst();
     void hashStopsAtFirstComponentWithoutId();
+    void pathsWithFamiliesOrderStrictly();
     void convertsBetweenMasksAndIds_data();
     void convertsBetweenMasksAndIds();
     void appendHarmonisesMaskFlags_data();
@@ -413,11 +415,37 @@ void TestRVProxyParamPath::hashStopsAtFirstComponentWithoutId()
     const RVProxyParamPathAndFamily b {P("channels.2.gain"), 4};
     QCOMPARE(qHash(a, 9), P("channels.2.gain").hash(9) ^ 9u ^ 16u);
     QVERIFY(!(a == b));
-    QVERIFY(b < a);
-    QVERIFY(!(a < b));
-    QVERIFY((RVProxyParamPathAndFamily {P("channels.1.gain"), 16}) < b);
-    QVERIFY(!(RVProxyParamPathAndFamily {P("channels.1"), 0}
-        < RVProxyParamPathAndFamily {P("channels.2"), 0}));
+}
+
+void TestRVProxyParamPath::pathsWithFamiliesOrderStrictly()
+{
+    using PF = RVProxyParamPathAndFamily;
+    // Same family, paths that compare alike: both kept.
+    const std::set<PF> bands {{P("channels.1.eq.bands.3"), 16}, {P("channels.1.eq.bands.4"), 16}};
+    QCOMPARE(bands.size(), size_t(2));
+    QCOMPARE(P("channels.1.eq.bands.3").compare(P("channels.1.eq.bands.4")), 0);
+    QVERIFY((PF {P("channels.2.gain"), 4}) < (PF {P("channels.2.gain"), 16}));
+    QVERIFY((PF {P("channels.1.gain"), 16}) < (PF {P("channels.2.gain"), 4}));
+
+    // A strict weak order whose equivalence is ==, over ids, the mask flag, lengths and families.
+    const QVector<PF> values {{P("channels.1"), 0}, {P("channels.2"), 0}, {P("channels.2"), 1},
+        {P("mask:channels.2"), 0}, {P("channels.1.gain"), 0}, {P("channels.1.eq.bands.3"), 0},
+        {P("channels.1.eq.bands.4"), 0}, {P("channels.2.eq.bands.3"), 0}, {P("gain"), 0},
+        {P("device.name"), 8}, {P("mask:channels.3.gain"), 2}, {RVProxyParamPath(), 0},
+        {P("channels.1"), 0}};
+    for (const PF& x : values) {
+        QVERIFY(!(x < x));
+        for (const PF& y : values) {
+            QCOMPARE(!(x < y) && !(y < x), x == y);
+            for (const PF& z : values) {
+                if (x < y && y < z)
+                    QVERIFY2(x < z,
+                        qPrintable(x.path.getStringValue() + QLatin1Char(' ')
+                            + y.path.getStringValue() + QLatin1Char(' ')
+                            + z.path.getStringValue()));
+            }
+        }
+    }
 }
 
 void TestRVProxyParamPath::convertsBetweenMasksAndIds_data()
