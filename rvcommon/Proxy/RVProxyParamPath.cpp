@@ -5,7 +5,6 @@
 #include "RVIDUtils.h"
 #include "RVInfoNames.h"
 #include "RVProxyNames.h"
-#include "RVStringUtils.h"
 
 using namespace RVProxyParamConstants;
 using namespace RVFamilyUtils;
@@ -22,18 +21,6 @@ constexpr int kHighestMaskSearchID = 255;
 // Literal twins of All and MaskIndicator: paths may be parsed before the statics are built.
 const QLatin1String kAllText("all");
 const QLatin1String kMaskPrefix("mask:");
-
-// The key before the first "." and the text after it. A "." that ends the text ends the key:
-// the rest is empty then. Corvan's helper leaves the rest untouched in that case.
-QString firstKeyAndRest(const QString& text, QString& rest)
-{
-    const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && dot == text.size() - 1) {
-        rest = QString();
-        return text.left(dot);
-    }
-    return RVStringUtils::firstKeyAndRestOfPath(text, rest);
-}
 
 bool isContainerName(RVProxyParamName name)
 {
@@ -60,32 +47,52 @@ QString infoDescription(const QString& key, bool* found)
 
 using Components = QVector<RVProxyParamPathComponent>;
 
-// Expands the masks from component `from` on; false once the callback asked to stop.
-bool expandMasks(Components& components, int from, const RVProxyParamPath::Callback& callback)
+// Lowest id above `after` whose bit the mask holds; 0 when none.
+int nextIDOfMask(int mask, int after)
 {
-    for (int index = from; index < components.size(); ++index) {
+    for (int id = after + 1; id <= static_cast<int>(kMaskWidth); ++id) {
+        if (RVMaskContainsID(static_cast<unsigned>(mask), id))
+            return id;
+    }
+    return 0;
+}
+
+// Calls back with every plain path the masks stand for, the first mask varying slowest, until
+// the callback sets its stop flag. The masked components turn like an odometer: the walk takes
+// no stack per component.
+void expandMasks(Components components, const RVProxyParamPath::Callback& callback)
+{
+    QVector<int> masked;
+    QVector<int> masks;
+    for (int index = 0; index < components.size(); ++index) {
         const int mask = components[index].idForNext;
         if (mask <= 0)
             continue;
-        for (unsigned position = 0; position < kMaskWidth; ++position) {
-            const int id = RVIDFromIndex(position);
-            if (!RVMaskContainsID(static_cast<unsigned>(mask), id))
-                continue;
-            components[index].idForNext = id;
-            if (!expandMasks(components, index + 1, callback)) {
-                components[index].idForNext = mask;
-                return false;
-            }
-        }
-        components[index].idForNext = mask;
-        return true;
+        masked.append(index);
+        masks.append(mask);
+        components[index].idForNext = nextIDOfMask(mask, 0);
     }
-    RVProxyParamPathPrivate* data = new RVProxyParamPathPrivate;
-    data->components = components;
-    const RVProxyParamPath path(*data);
-    bool stop = false;
-    callback(path, &stop);
-    return !stop;
+    for (;;) {
+        RVProxyParamPathPrivate* data = new RVProxyParamPathPrivate;
+        data->components = components;
+        const RVProxyParamPath path(*data);
+        bool stop = false;
+        callback(path, &stop);
+        if (stop)
+            return;
+        int turning = masked.size() - 1;
+        for (; turning >= 0; --turning) {
+            int& id = components[masked[turning]].idForNext;
+            const int next = nextIDOfMask(masks[turning], id);
+            if (next > 0) {
+                id = next;
+                break;
+            }
+            id = nextIDOfMask(masks[turning], 0);
+        }
+        if (turning < 0)
+            return;
+    }
 }
 
 } // namespace
@@ -127,7 +134,7 @@ RVProxyParamPath::RVProxyParamPath(const QString& text) : RVProxyParamPath()
 {
     if (text.startsWith(kMaskPrefix)) {
         d->idsAreMasks = true;
-        appendParsed(text.mid(kMaskPrefix.size()));
+        appendParsed(text, kMaskPrefix.size());
     } else {
         appendParsed(text);
     }
@@ -742,8 +749,7 @@ void RVProxyParamPath::enumerate(const Callback& callback) const
         callback(*this, &stop);
         return;
     }
-    Components components = cd()->components;
-    expandMasks(components, 0, callback);
+    expandMasks(cd()->components, callback);
 }
 
 // Changing operations
@@ -773,29 +779,59 @@ void RVProxyParamPath::append(const QString& text)
     appendParsed(text);
 }
 
-void RVProxyParamPath::appendParsed(const QString& text)
+void RVProxyParamPath::appendParsed(const QString& text, int from)
 {
-    QString remaining = text;
-    while (!remaining.isEmpty()) {
-        QString rest;
-        const QString key = firstKeyAndRest(remaining, rest);
-        const RVProxyParamName name = RVProxyParamNameFromKey(key);
+    // One forward scan over the keys between the "."s; a "." that ends the text ends the last
+    // key. The scan stops at the first component past the limit, so any text costs little.
+    const int size = text.size();
+    int position = from;
+    const auto nextKey = [&text, size, &position](QStringRef* key) {
+        if (position >= size)
+            return false;
+        int dot = text.indexOf(QLatin1Char('.'), position);
+        if (dot < 0)
+            dot = size;
+        *key = text.midRef(position, dot - position);
+        position = dot + 1;
+        return true;
+    };
+
+    const int room = kMaxParsedComponents - count();
+    Components parsed;
+    bool masks = false;
+    QStringRef key;
+    while (nextKey(&key)) {
+        if (parsed.size() >= room) {
+            const QStringRef shown = text.midRef(from, 80);
+            qWarning("%s, %s: invalid path: more than %d components: %s%s", "RVProxyParamPath",
+                "append", kMaxParsedComponents, qPrintable(shown.toString()),
+                shown.size() < size - from ? "..." : "");
+            // Read as an unknown key: the path names nothing.
+            parsed = Components {{RVPPUnknown, 0}};
+            masks = false;
+            break;
+        }
+        const RVProxyParamName name = RVProxyParamNameFromKey(key.toString());
         int idForNext = 0;
-        if (!rest.isEmpty() && isContainerName(name)) {
-            QString afterID;
-            const QString idText = firstKeyAndRest(rest, afterID);
+        QStringRef idText;
+        if (isContainerName(name) && nextKey(&idText)) {
             if (idText == kAllText) {
                 // Ids read before stay as they are.
-                d_func()->idsAreMasks = true;
+                masks = true;
                 idForNext = kHighestMaskSearchID;
             } else {
                 idForNext = idText.toInt();
             }
-            rest = afterID;
         }
-        append(name, idForNext);
-        remaining = rest;
+        parsed.append({name, idForNext});
     }
+    if (parsed.isEmpty())
+        return;
+    RVProxyParamPathPrivate* data = d_func();
+    data->components += parsed;
+    if (masks)
+        data->idsAreMasks = true;
+    invalidateCaches();
 }
 
 void RVProxyParamPath::append(const RVProxyParamPath& other)
@@ -1145,9 +1181,21 @@ bool RVProxyParamPathAndFamily::operator==(const RVProxyParamPathAndFamily& othe
 
 bool RVProxyParamPathAndFamily::operator<(const RVProxyParamPathAndFamily& other) const
 {
-    if (path == other.path)
-        return family < other.family;
-    return path.compare(other.path) == -1;
+    const int n = path.count();
+    const int m = other.path.count();
+    for (int i = 0; i < n && i < m; ++i) {
+        const RVProxyParamPath::Component& mine = path.at(i);
+        const RVProxyParamPath::Component& theirs = other.path.at(i);
+        if (mine.name != theirs.name)
+            return mine.name < theirs.name;
+        if (mine.idForNext != theirs.idForNext)
+            return mine.idForNext < theirs.idForNext;
+    }
+    if (n != m)
+        return n < m;
+    if (path.idsAreMasks() != other.path.idsAreMasks())
+        return other.path.idsAreMasks();
+    return family < other.family;
 }
 
 uint qHash(const RVProxyParamPathAndFamily& value, uint seed)

@@ -76,6 +76,8 @@ public:
     static const RVProxyParamPath EmptyPath;
     static const QString All; // "all"
     static const QString MaskIndicator; // "mask:"
+    // Longest path a text may give; real paths have fewer than 16 components.
+    static constexpr int kMaxParsedComponents = 64;
 
     // Construction and creation.
     RVProxyParamPath();
@@ -244,7 +246,10 @@ private:
     void refreshFlagsLocked() const;
     // After a change in detached data.
     void invalidateCaches();
-    void appendParsed(const QString& text);
+    // Parses text from position `from` on and appends its components. A text that would make
+    // the path longer than kMaxParsedComponents is refused with a warning: it appends one
+    // unknown component, so that the path names nothing.
+    void appendParsed(const QString& text, int from = 0);
 
     QExplicitlySharedDataPointer<RVProxyParamPathPrivate> d;
 };
@@ -263,6 +268,8 @@ struct RVCOMMON_EXPORT RVProxyParamPathAndFamily
     int family = 0;
 
     bool operator==(const RVProxyParamPathAndFamily& other) const;
+    // Components in order (name, then id; a prefix first), then plain before mask paths, then
+    // the family: a strict weak order whose equivalence is ==, fit for sorted containers.
     bool operator<(const RVProxyParamPathAndFamily& other) const;
 };
 

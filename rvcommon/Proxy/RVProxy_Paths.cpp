@@ -30,6 +30,41 @@ RVProxyParamPath workingCopy(const RVProxyParamPath& path)
     return working;
 }
 
+// A container of a mask walk whose children are still to visit.
+struct ChildBranch
+{
+    const QVector<RVProxy*>* children;
+    int next; // position of the next child to consider
+    int component; // the path component that names the container
+    int mask;
+    bool everyChild;
+};
+
+// The next child to walk, innermost container first, with its id written into the working path
+// and `from` set after the container's component; null once every branch is done. The walks keep
+// their open containers here instead of on the stack, so that a path of any length is safe.
+// With a stop flag, a container that has walked a child gives up once the flag is set.
+RVProxy* nextBranchChild(QVector<ChildBranch>& branches, RVProxyParamPath& working, bool stoppable,
+    const bool* stop, int* from)
+{
+    while (!branches.isEmpty()) {
+        ChildBranch& branch = branches.last();
+        if (stoppable && branch.next > 0 && *stop)
+            return nullptr;
+        while (branch.next < branch.children->size()) {
+            RVProxy* child = branch.children->at(branch.next++);
+            if (!branch.everyChild
+                && (static_cast<unsigned>(branch.mask) & RVIDMask(child->getChildID())) == 0)
+                continue;
+            working.setIdForNext(branch.component, child->getChildID());
+            *from = branch.component + 1;
+            return child;
+        }
+        branches.removeLast();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void RVProxy::warnPathError(const char* operation, const RVProxyParamPath& path) const
@@ -126,46 +161,50 @@ QVector<RVProxyMember*> RVProxy::getMembersForParamPath(
 void RVProxy::getMembersForParamPath(const RVProxyParamPath& path, RVProxyParamPath& working,
     int from, int end, QVector<RVProxyMember*>& result, QVector<RVProxyParamPath>* paths)
 {
-    if (from >= end) {
-        result.append(this);
-        if (paths)
-            paths->append(working);
-        return;
-    }
-    const RVProxyParamName name = path.getName(from);
-    const int mask = path.getIdForNext(from);
-    const int next = from + 1;
-    if (next < end && isMove(name)) {
-        // A root has no parent, and a root not yet linked no root: no result on this branch.
-        RVProxy* proxy = name == RVPPParent ? m_parentProxy : m_rootProxy;
-        if (proxy)
-            proxy->getMembersForParamPath(path, working, next, end, result, paths);
-        return;
-    }
-    RVProxyMember* member = getMemberNamed(name);
-    if (mask > 0) {
-        const auto* container = qobject_cast<RVProxyContainer*>(member);
-        if (!container)
-            return;
-        for (RVProxy* child : container->getProxies()) {
-            if ((static_cast<unsigned>(mask) & RVIDMask(child->getChildID())) == 0)
+    QVector<ChildBranch> branches;
+    RVProxy* proxy = this;
+    do {
+        // Down one branch; a container with a mask is left to the branches.
+        for (;;) {
+            if (from >= end) {
+                result.append(proxy);
+                if (paths)
+                    paths->append(working);
+                break;
+            }
+            const RVProxyParamName name = path.getName(from);
+            const int mask = path.getIdForNext(from);
+            const int next = from + 1;
+            if (next < end && isMove(name)) {
+                // A root has no parent, and a root not yet linked no root: no result here.
+                proxy = name == RVPPParent ? proxy->m_parentProxy : proxy->m_rootProxy;
+                if (!proxy)
+                    break;
+                from = next;
                 continue;
-            working.setIdForNext(from, child->getChildID());
-            child->getMembersForParamPath(path, working, next, end, result, paths);
+            }
+            RVProxyMember* member = proxy->getMemberNamed(name);
+            if (mask > 0) {
+                if (const auto* container = qobject_cast<RVProxyContainer*>(member))
+                    branches.append({&container->getProxies(), 0, from, mask, false});
+                break;
+            }
+            if (auto* child = qobject_cast<RVProxy*>(member)) {
+                proxy = child;
+                from = next;
+                continue;
+            }
+            if (next < end) {
+                proxy->warnPathError("getMembersForParamPath", path);
+                break;
+            }
+            result.append(member);
+            if (paths)
+                paths->append(working);
+            break;
         }
-        return;
-    }
-    if (auto* proxy = qobject_cast<RVProxy*>(member)) {
-        proxy->getMembersForParamPath(path, working, next, end, result, paths);
-        return;
-    }
-    if (next < end) {
-        warnPathError("getMembersForParamPath", path);
-        return;
-    }
-    result.append(member);
-    if (paths)
-        paths->append(working);
+        proxy = nextBranchChild(branches, working, false, nullptr, &from);
+    } while (proxy);
 }
 
 void RVProxy::enumerateMembersForParamPath(
@@ -184,50 +223,53 @@ void RVProxy::enumerateMembersForParamPath(
 void RVProxy::enumerateMembersForParamPath(const RVProxyParamPath& path, RVProxyParamPath& working,
     int from, int end, bool all, const MemberCallback& callback, bool* stop)
 {
-    if (from >= end) {
-        callback(working, this, stop);
-        return;
-    }
-    const RVProxyParamName name = path.getName(from);
-    const int id = path.getIdForNext(from);
-    const int next = from + 1;
-    if (next < end && isMove(name)) {
-        RVProxy* proxy = name == RVPPParent ? m_parentProxy : m_rootProxy;
-        if (proxy)
-            proxy->enumerateMembersForParamPath(path, working, next, end, all, callback, stop);
-        return;
-    }
-    if (all && name == RVPPUnknown) {
-        callback(working, nullptr, stop);
-        return;
-    }
-    RVProxyMember* member = getMemberNamed(name);
-    if (!member) {
-        warnPathError("enumerateMembersForParamPath", path);
-        return;
-    }
-    if (const auto* container = qobject_cast<RVProxyContainer*>(member)) {
-        if (id <= 0 && !all)
-            return;
-        for (RVProxy* child : container->getProxies()) {
-            if (!all && (static_cast<unsigned>(id) & RVIDMask(child->getChildID())) == 0)
-                continue;
-            working.setIdForNext(from, child->getChildID());
-            child->enumerateMembersForParamPath(path, working, next, end, all, callback, stop);
-            if (*stop)
+    QVector<ChildBranch> branches;
+    RVProxy* proxy = this;
+    do {
+        // Down one branch; a container is left to the branches.
+        for (;;) {
+            if (from >= end) {
+                callback(working, proxy, stop);
                 break;
+            }
+            const RVProxyParamName name = path.getName(from);
+            const int id = path.getIdForNext(from);
+            const int next = from + 1;
+            if (next < end && isMove(name)) {
+                proxy = name == RVPPParent ? proxy->m_parentProxy : proxy->m_rootProxy;
+                if (!proxy)
+                    break;
+                from = next;
+                continue;
+            }
+            if (all && name == RVPPUnknown) {
+                callback(working, nullptr, stop);
+                break;
+            }
+            RVProxyMember* member = proxy->getMemberNamed(name);
+            if (!member) {
+                proxy->warnPathError("enumerateMembersForParamPath", path);
+                break;
+            }
+            if (const auto* container = qobject_cast<RVProxyContainer*>(member)) {
+                if (id > 0 || all)
+                    branches.append({&container->getProxies(), 0, from, id, all});
+                break;
+            }
+            if (auto* child = qobject_cast<RVProxy*>(member)) {
+                proxy = child;
+                from = next;
+                continue;
+            }
+            if (next < end) {
+                proxy->warnPathError("enumerateMembersForParamPath", path);
+                break;
+            }
+            callback(working, member, stop);
+            break;
         }
-        return;
-    }
-    if (auto* proxy = qobject_cast<RVProxy*>(member)) {
-        proxy->enumerateMembersForParamPath(path, working, next, end, all, callback, stop);
-        return;
-    }
-    if (next < end) {
-        warnPathError("enumerateMembersForParamPath", path);
-        return;
-    }
-    callback(working, member, stop);
+        proxy = nextBranchChild(branches, working, true, stop, &from);
+    } while (proxy);
 }
 
 QVector<RVProxyParamPath> RVProxy::expandedParamPathsForChildlessParamPath(

@@ -29,15 +29,26 @@ QVariantHash dictionaryEntries(const QVariant& value)
 
 // The items of a container's value: a list as it is, one dictionary or text as a list of one.
 // The XML reader gives a container element as a dictionary holding its children under their
-// element name; that entry is taken.
-QVariantList containerItems(const QVariant& value)
+// element name, beside any attribute or stray child: the entry of the children's own element
+// name is taken, else the first other key in code-unit order, never what the hash order gives.
+QVariantList containerItems(const QVariant& value, const QString& childElementName)
 {
     QVariant items = value;
     if (RVVariantUtils::isDict(items)) {
         const QVariantHash entries = dictionaryEntries(items);
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (!it.key().startsWith(XmlReader::g_XMLDictionaryReservedPrefix))
-                items = it.value();
+        const auto named
+            = childElementName.isEmpty() ? entries.cend() : entries.constFind(childElementName);
+        if (named != entries.cend()) {
+            items = named.value();
+        } else {
+            auto first = entries.cend();
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+                if (!it.key().startsWith(XmlReader::g_XMLDictionaryReservedPrefix)
+                    && (first == entries.cend() || it.key() < first.key()))
+                    first = it;
+            }
+            if (first != entries.cend())
+                items = first.value();
         }
     }
     if (RVVariantUtils::isDict(items) || RVVariantUtils::isString(items))
@@ -47,6 +58,33 @@ QVariantList containerItems(const QVariant& value)
     qWarning("%s, %s: unable to get array from: %s", "RVXMLUtils",
         "xmlArrayOfDictionaries<QVariant>", qPrintable(items.toString()));
     return QVariantList();
+}
+
+// The child an item restores: the one its "id" entry names (none when the id names no child),
+// else the one at the item's position.
+RVProxy* childForItem(const RVProxyContainer* container, const QVariant& item, int position)
+{
+    const QVariantHash entries = dictionaryEntries(item);
+    const auto id = entries.constFind(RVIdKey);
+    if (id == entries.cend())
+        return container->at(position);
+    bool ok = false;
+    const int childID = id.value().toInt(&ok);
+    return ok ? container->getProxyForID(childID) : nullptr;
+}
+
+// Restores a container's children from its value.
+void restoreContainer(const RVProxyContainer* container, const QVariant& value)
+{
+    const QVector<RVProxy*>& proxies = container->getProxies();
+    const QVariantList items
+        = containerItems(value, proxies.isEmpty() ? QString() : proxies.first()->xmlNodeName());
+    for (int i = 0; i < items.size(); ++i) {
+        if (!RVVariantUtils::isDict(items.at(i)))
+            continue;
+        if (RVProxy* child = childForItem(container, items.at(i), i))
+            child->fromVariant(items.at(i));
+    }
 }
 
 QVariant xmlObject(RVProxy* proxy)
@@ -138,13 +176,8 @@ void RVProxy::fromVariant(const QVariant& value)
         RVProxyMember* member = getMemberNamed(RVProxyParamNameFromKey(it.key()));
         if (!member)
             continue;
-        if (auto* container = qobject_cast<RVProxyContainer*>(member)) {
-            const QVariantList items = containerItems(it.value());
-            const QVector<RVProxy*>& proxies = container->getProxies();
-            for (int i = 0; i < items.size() && i < proxies.size(); ++i) {
-                if (RVVariantUtils::isDict(items.at(i)))
-                    proxies.at(i)->fromVariant(items.at(i));
-            }
+        if (const auto* container = qobject_cast<RVProxyContainer*>(member)) {
+            restoreContainer(container, it.value());
         } else if (auto* proxy = qobject_cast<RVProxy*>(member)) {
             if (RVVariantUtils::isDict(it.value()))
                 proxy->fromVariant(it.value());

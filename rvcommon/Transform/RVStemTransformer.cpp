@@ -283,14 +283,13 @@ float RVStemTransformer::getInternalFromFloat(float p_floatValue, bool p_ignoreL
     else
         row = half > distance ? lo : hi;
 
-    float internal = static_cast<float>(row - d->offset);
+    const float internal = static_cast<float>(row - d->offset);
     if (p_ignoreLimits)
         return internal;
-    if (internal > static_cast<float>(d->maximum))
-        internal = static_cast<float>(d->maximum);
-    if (internal < static_cast<float>(d->minimum))
-        internal = static_cast<float>(d->minimum);
-    return internal;
+    // The search finds a row for NaN too; with limits NaN gives the minimum.
+    if (std::isnan(p_floatValue))
+        return static_cast<float>(d->minimum);
+    return RVTransformerDetail::loweredThenRaised(internal, d->minimum, d->maximum);
 }
 
 QString RVStemTransformer::getStringFromFloat(

@@ -124,30 +124,20 @@ void RVTransformer::setLinear(bool linear)
     d_func()->linear = linear;
 }
 
-namespace {
-
-// Lowers to the maximum, then raises to the minimum: the minimum wins when the two cross.
-float loweredThenRaised(float value, int minimum, int maximum)
-{
-    if (value > static_cast<float>(maximum))
-        value = static_cast<float>(maximum);
-    if (value < static_cast<float>(minimum))
-        value = static_cast<float>(minimum);
-    return value;
-}
-
-} // namespace
-
 float RVTransformer::getFloatFromInternal(float p_intValue, bool p_ignoreLimits) const
 {
     Q_D(const RVTransformer);
-    return p_ignoreLimits ? p_intValue : loweredThenRaised(p_intValue, d->minimum, d->maximum);
+    return p_ignoreLimits
+        ? p_intValue
+        : RVTransformerDetail::loweredThenRaised(p_intValue, d->minimum, d->maximum);
 }
 
 float RVTransformer::getInternalFromFloat(float p_floatValue, bool p_ignoreLimits) const
 {
     Q_D(const RVTransformer);
-    return p_ignoreLimits ? p_floatValue : loweredThenRaised(p_floatValue, d->minimum, d->maximum);
+    return p_ignoreLimits
+        ? p_floatValue
+        : RVTransformerDetail::loweredThenRaised(p_floatValue, d->minimum, d->maximum);
 }
 
 float RVTransformer::getSCPFromInternal(float internal, RVRawType type) const

@@ -45,9 +45,25 @@ inline int truncatedToInt(float value)
     return static_cast<int>(value);
 }
 
+// The limits: NaN, which no comparison bounds, gives the minimum.
+
+// Lowers to the maximum, then raises to the minimum: the minimum wins when the two cross.
+inline float loweredThenRaised(float value, int minimum, int maximum)
+{
+    if (std::isnan(value))
+        return static_cast<float>(minimum);
+    if (value > static_cast<float>(maximum))
+        value = static_cast<float>(maximum);
+    if (value < static_cast<float>(minimum))
+        value = static_cast<float>(minimum);
+    return value;
+}
+
 // Raises to the minimum, then lowers to the maximum: the maximum wins when the two cross.
 inline float raisedThenLowered(float value, int minimum, int maximum)
 {
+    if (std::isnan(value))
+        return static_cast<float>(minimum);
     if (value < static_cast<float>(minimum))
         value = static_cast<float>(minimum);
     if (value > static_cast<float>(maximum))

@@ -3,12 +3,16 @@
 #include "RVProxyNames.h"
 #include "RVProxyParamPath.h"
 
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -57,6 +61,49 @@ RVProxyParamPath P(const char* text)
     return RVProxyParamPath(QString::fromLatin1(text));
 }
 
+// `count` keys joined by ".", each one component.
+QString gainKeys(int count)
+{
+    QString text = QStringLiteral("gain.").repeated(count);
+    text.chop(1);
+    return text;
+}
+
+const QRegularExpression kRefusal(
+    QStringLiteral("^RVProxyParamPath, append: invalid path: more than 64 components: "));
+
+// Drops every message while it lives: timed parses warn on every run.
+class MessagesDropped
+{
+public:
+    MessagesDropped() : m_previous(qInstallMessageHandler(drop)) { }
+    ~MessagesDropped() { qInstallMessageHandler(m_previous); }
+    MessagesDropped(const MessagesDropped&) = delete;
+    MessagesDropped& operator=(const MessagesDropped&) = delete;
+
+private:
+    static void drop(QtMsgType, const QMessageLogContext&, const QString&) { }
+    QtMessageHandler m_previous;
+};
+
+// Best of several runs of a batch of parses of text, in nanoseconds: the best run is the one
+// least disturbed by the rest of a loaded machine.
+qint64 bestParseTime(const QString& text)
+{
+    constexpr int kRuns = 7;
+    constexpr int kParsesPerRun = 50;
+    qint64 best = std::numeric_limits<qint64>::max();
+    int components = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kParsesPerRun; ++i)
+            components += RVProxyParamPath(text).count();
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    return components > 0 ? best : 0;
+}
+
 } // namespace
 
 class TestRVProxyParamPath : public QObject
@@ -70,10 +117,17 @@ private slots:
     void parsesTextForms();
     void sqlColumnOfMaskPathDoesNotReadBackAsMask();
     void creatorsBuildPathsFromArgumentLists();
+    void textsPastTheComponentLimitAreRefused_data();
+    void textsPastTheComponentLimitAreRefused();
+    void appendingTextKeepsToTheLimit();
+    void refusingAHugeTextCostsAboutAsLittleAsASmallOne();
+    void parseTimeAtMostTriplesWhenTheTextDoubles();
+    void expandsAVeryLongMaskPath();
     void expandsMasksInAscendingOrderFirstMaskSlowest();
     void compareIgnoresLastIdAndLooksAtSecondNameFirst_data();
     void compareIgnoresLastIdAndLooksAtSecondNameFirst();
     void hashStopsAtFirstComponentWithoutId();
+    void pathsWithFamiliesOrderStrictly();
     void convertsBetweenMasksAndIds_data();
     void convertsBetweenMasksAndIds();
     void appendHarmonisesMaskFlags_data();
@@ -306,6 +360,116 @@ void TestRVProxyParamPath::creatorsBuildPathsFromArgumentLists()
     QCOMPARE(RVProxyParamPath::MaskIndicator, QStringLiteral("mask:"));
 }
 
+void TestRVProxyParamPath::textsPastTheComponentLimitAreRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lastName");
+    QTest::addColumn<bool>("masks");
+
+    const int gain = RVPPGain;
+    const int unknown = RVPPUnknown;
+    QTest::newRow("64 components") << gainKeys(64) << 64 << gain << false;
+    QTest::newRow("65 components") << gainKeys(65) << 1 << unknown << false;
+    QTest::newRow("trailing dot") << gainKeys(64) + "." << 64 << gain << false;
+    // Child ids belong to their component.
+    QStringList withIDs;
+    for (int i = 0; i < 64; ++i)
+        withIDs << QStringLiteral("channels.%1").arg(i % 3 + 1);
+    QTest::newRow("64 containers with ids")
+        << withIDs.join('.') << 64 << int(RVPPChannels) << false;
+    QTest::newRow("65 containers with ids")
+        << withIDs.join('.') + ".channels.1" << 1 << unknown << false;
+    QTest::newRow("all within the limit") << "channels.all." + gainKeys(63) << 64 << gain << true;
+    QTest::newRow("all past the limit") << gainKeys(64) + ".channels.all" << 1 << unknown << false;
+    QTest::newRow("mask prefix past the limit") << "mask:" + gainKeys(65) << 1 << unknown << true;
+    QTest::newRow("200 000 components") << gainKeys(200000) << 1 << unknown << false;
+}
+
+void TestRVProxyParamPath::textsPastTheComponentLimitAreRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QFETCH(int, lastName);
+    QFETCH(bool, masks);
+
+    if (lastName == RVPPUnknown)
+        QTest::ignoreMessage(QtWarningMsg, kRefusal);
+    const RVProxyParamPath path(text);
+    QCOMPARE(path.count(), count);
+    QCOMPARE(int(path.getLastName()), lastName);
+    QCOMPARE(path.idsAreMasks(), masks);
+    if (lastName == RVPPUnknown)
+        QCOMPARE(path.getStringInfoTable(), QStringLiteral("unknown"));
+}
+
+void TestRVProxyParamPath::appendingTextKeepsToTheLimit()
+{
+    RVProxyParamPath path(gainKeys(60));
+    const RVProxyParamPath shared = path;
+    path.append(QStringLiteral("channels.2.gain.gain.gain"));
+    QCOMPARE(path.count(), 64);
+    QCOMPARE(path.getIdForNext(60), 2);
+    QCOMPARE(shared.count(), 60);
+
+    QTest::ignoreMessage(QtWarningMsg, kRefusal);
+    path.append(QStringLiteral("gain"));
+    QCOMPARE(path.count(), 65);
+    QCOMPARE(path.getLastName(), RVPPUnknown);
+    QCOMPARE(path.getParamPathToComponentIndex(64).getStringValue(),
+        gainKeys(60) + QStringLiteral(".channels.2.gain.gain.gain"));
+}
+
+// Refusing stops at the first component past the limit, whatever follows it.
+void TestRVProxyParamPath::refusingAHugeTextCostsAboutAsLittleAsASmallOne()
+{
+    const QString small = gainKeys(1000);
+    const QString huge = gainKeys(200000);
+    const MessagesDropped dropped;
+    const qint64 smallTime = bestParseTime(small);
+    const qint64 hugeTime = bestParseTime(huge);
+    QVERIFY2(hugeTime <= 3 * smallTime,
+        qPrintable(QStringLiteral("%1 ns against %2 ns").arg(hugeTime).arg(smallTime)));
+}
+
+void TestRVProxyParamPath::parseTimeAtMostTriplesWhenTheTextDoubles()
+{
+    const MessagesDropped dropped;
+    qint64 previous = 0;
+    for (const int count : {10000, 20000, 40000}) {
+        const qint64 time = bestParseTime(gainKeys(count));
+        if (previous > 0)
+            QVERIFY2(time <= 3 * previous,
+                qPrintable(QStringLiteral("%1 components: %2 ns against %3 ns")
+                               .arg(count)
+                               .arg(time)
+                               .arg(previous)));
+        previous = time;
+    }
+}
+
+// Far past any real path: the expansion takes no stack per component.
+void TestRVProxyParamPath::expandsAVeryLongMaskPath()
+{
+    constexpr int kCount = 200000;
+    constexpr int kTwoIDs = kCount / 2;
+    RVProxyParamPath path = RVProxyParamPath::RVPPathMaskCreate(-1);
+    for (int i = 0; i < kCount; ++i)
+        path.append(RVPPChannels, i == kTwoIDs ? 6 : 1);
+    path.setLastIdForNext(0);
+
+    const QVector<RVProxyParamPath> expanded = path.getParamPaths();
+    QCOMPARE(expanded.size(), 2);
+    for (int i = 0; i < expanded.size(); ++i) {
+        QVERIFY(!expanded[i].idsAreMasks());
+        QCOMPARE(expanded[i].count(), kCount);
+        QCOMPARE(expanded[i].getIdForNext(0), 1);
+        QCOMPARE(expanded[i].getIdForNext(kTwoIDs), 2 + i);
+        QCOMPARE(expanded[i].getIdForNext(kCount - 2), 1);
+        QCOMPARE(expanded[i].getIdForNext(kCount - 1), 0);
+    }
+}
+
 void TestRVProxyParamPath::expandsMasksInAscendingOrderFirstMaskSlowest()
 {
     QCOMPARE(texts(P("mask:channels.3.bands.5.gain").getParamPaths()),
@@ -413,11 +577,37 @@ void TestRVProxyParamPath::hashStopsAtFirstComponentWithoutId()
     const RVProxyParamPathAndFamily b {P("channels.2.gain"), 4};
     QCOMPARE(qHash(a, 9), P("channels.2.gain").hash(9) ^ 9u ^ 16u);
     QVERIFY(!(a == b));
-    QVERIFY(b < a);
-    QVERIFY(!(a < b));
-    QVERIFY((RVProxyParamPathAndFamily {P("channels.1.gain"), 16}) < b);
-    QVERIFY(!(RVProxyParamPathAndFamily {P("channels.1"), 0}
-        < RVProxyParamPathAndFamily {P("channels.2"), 0}));
+}
+
+void TestRVProxyParamPath::pathsWithFamiliesOrderStrictly()
+{
+    using PF = RVProxyParamPathAndFamily;
+    // Same family, paths that compare alike: both kept.
+    const std::set<PF> bands {{P("channels.1.eq.bands.3"), 16}, {P("channels.1.eq.bands.4"), 16}};
+    QCOMPARE(bands.size(), size_t(2));
+    QCOMPARE(P("channels.1.eq.bands.3").compare(P("channels.1.eq.bands.4")), 0);
+    QVERIFY((PF {P("channels.2.gain"), 4}) < (PF {P("channels.2.gain"), 16}));
+    QVERIFY((PF {P("channels.1.gain"), 16}) < (PF {P("channels.2.gain"), 4}));
+
+    // A strict weak order whose equivalence is ==, over ids, the mask flag, lengths and families.
+    const QVector<PF> values {{P("channels.1"), 0}, {P("channels.2"), 0}, {P("channels.2"), 1},
+        {P("mask:channels.2"), 0}, {P("channels.1.gain"), 0}, {P("channels.1.eq.bands.3"), 0},
+        {P("channels.1.eq.bands.4"), 0}, {P("channels.2.eq.bands.3"), 0}, {P("gain"), 0},
+        {P("device.name"), 8}, {P("mask:channels.3.gain"), 2}, {RVProxyParamPath(), 0},
+        {P("channels.1"), 0}};
+    for (const PF& x : values) {
+        QVERIFY(!(x < x));
+        for (const PF& y : values) {
+            QCOMPARE(!(x < y) && !(y < x), x == y);
+            for (const PF& z : values) {
+                if (x < y && y < z)
+                    QVERIFY2(x < z,
+                        qPrintable(x.path.getStringValue() + QLatin1Char(' ')
+                            + y.path.getStringValue() + QLatin1Char(' ')
+                            + z.path.getStringValue()));
+            }
+        }
+    }
 }
 
 void TestRVProxyParamPath::convertsBetweenMasksAndIds_data()

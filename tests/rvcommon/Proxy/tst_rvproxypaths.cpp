@@ -1,5 +1,6 @@
 #include "ProxyTreeFixture.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace RVProxyParamConstants;
@@ -243,6 +244,69 @@ private slots:
         RVProxy* channel = root->getProxyNamed(RVPPChannels, 2);
         QCOMPARE(channel->getMembersForParamPath(toParent),
             QVector<RVProxyMember*>({parameterAt(*root, "channels.1.gain")}));
+    }
+
+    // "device" steps go back to the root: 63 of them and "name" make a path at the limit.
+    void pathsAtTheComponentLimit()
+    {
+        const auto root = makeRoot(RVFamilyZrq);
+        RVProxy* channel = root->getProxyNamed(RVPPChannels, 2);
+        RVProxyMember* name = parameterAt(*root, "name");
+        const QString steps = QStringLiteral("device.").repeated(63);
+
+        const RVProxyParamPath atLimit(steps + QStringLiteral("name"));
+        QCOMPARE(atLimit.count(), 64);
+        QCOMPARE(channel->getMemberForParamPath(atLimit), name);
+        const RVProxyParamPath maskAtLimit(
+            QStringLiteral("mask:") + steps + QStringLiteral("name"));
+        QCOMPARE(channel->getMembersForParamPath(maskAtLimit), QVector<RVProxyMember*>({name}));
+        int calls = 0;
+        channel->enumerateMembersForParamPath(
+            maskAtLimit, [&](const RVProxyParamPath&, RVProxyMember* member, bool*) {
+                calls += member == name;
+            });
+        QCOMPARE(calls, 1);
+
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral(
+                "^RVProxyParamPath, append: invalid path: more than 64 components: device\\.")));
+        const RVProxyParamPath pastLimit(steps + QStringLiteral("device.name"));
+        QCOMPARE(channel->getMemberForParamPath(pastLimit), nullptr);
+        QVERIFY(channel->getMembersForParamPath(pastLimit).isEmpty());
+    }
+
+    // Built component by component, far past any real path: the walks take no stack per
+    // component.
+    void veryLongPathsWalkWithoutRecursion()
+    {
+        constexpr int kSteps = 200000;
+        const auto root = makeRoot(RVFamilyZrq);
+        RVProxyParamPath path = RVProxyParamPath::RVPPathMaskCreate(-1);
+        for (int i = 0; i < kSteps; ++i)
+            path.append(RVPPDevice, 0);
+        path.append(RVPPChannels, 5);
+        path.append(RVPPGain, 0);
+
+        QVector<RVProxyParamPath> concrete;
+        const QVector<RVProxyMember*> members = root->getMembersForParamPath(path, &concrete);
+        QCOMPARE(members,
+            QVector<RVProxyMember*>(
+                {parameterAt(*root, "channels.1.gain"), parameterAt(*root, "channels.3.gain")}));
+        QCOMPARE(concrete.size(), 2);
+        QCOMPARE(concrete.at(1).getIdForNext(kSteps), 3);
+
+        QList<int> ids;
+        root->enumerateMembersForParamPath(
+            path, [&](const RVProxyParamPath& each, RVProxyMember*, bool* stop) {
+                ids << each.getIdForNext(kSteps);
+                *stop = true;
+            });
+        QCOMPARE(ids, QList<int>({1}));
+
+        const QVector<RVProxyParamPath> expanded
+            = root->expandedParamPathsForChildlessParamPath(path);
+        QCOMPARE(expanded.size(), 3);
+        QCOMPARE(expanded.at(2).getIdForNext(kSteps), 3);
     }
 
     void expansionOfChildlessPaths_data()

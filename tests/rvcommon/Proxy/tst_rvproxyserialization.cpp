@@ -1,7 +1,9 @@
 #include "ProxyTreeFixture.h"
 #include "XmlReader.h"
 
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace RVProxyParamConstants;
 using namespace RVFamilyUtils;
@@ -25,6 +27,36 @@ void changeValues(RVProxy& root)
     setExpectedAt(root, "prepros.2.inpatch", 5);
     setExpectedAt(root, "prepros.1.eq.bands.8.frequency", 99);
 }
+
+QList<int> channelGains(RVProxy& root)
+{
+    QList<int> gains;
+    for (RVProxy* channel : root.getContainerNamed(RVPPChannels)->getProxies())
+        gains << channel->getExpectedIntValue(RVPPGain, -1);
+    return gains;
+}
+
+// A container element beside an attribute and stray children, and a bands element whose
+// children carry none of the bands' own element name.
+const char kMixedChildrenDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<device>
+	<channels note="kept aside">
+		<strip><gain>9</gain></strip>
+		<channel id="2"><gain>50</gain></channel>
+		<zone id="1"><gain>11</gain></zone>
+	</channels>
+	<prepros>
+		<preproc id="1">
+			<eq>
+				<bands>
+					<b id="2"><frequency>20</frequency></b>
+					<a id="3"><frequency>30</frequency></a>
+				</bands>
+			</eq>
+		</preproc>
+	</prepros>
+</device>
+)";
 
 int lineOf(const QStringList& lines, const QString& text, int from = 0)
 {
@@ -153,6 +185,110 @@ private slots:
         for (int i = 0; i < gains.size(); ++i)
             QCOMPARE(root->getProxyNamed(RVPPChannels, i + 1)->getExpectedIntValue(RVPPGain, -1),
                 gains.at(i));
+    }
+
+    void itemsWithIDsRestoreTheirOwnChild_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QList<int>>("gains");
+
+        const auto item = [](const QVariant& id, int gain) {
+            return QVariant(QVariantHash {{"id", id}, {"gain", gain}});
+        };
+        QTest::newRow("id 2") << QVariant(QVariantList {item(2, 20)}) << QList<int>({36, 20, 36});
+        QTest::newRow("id 3 alone")
+            << QVariant(QVariantList {item(3, 30)}) << QList<int>({36, 36, 30});
+        QTest::newRow("ids 3 and 1 reversed")
+            << QVariant(QVariantList {item(3, 30), item(1, 10)}) << QList<int>({10, 36, 30});
+        // As the XML reader gives them: texts, and one element alone as a dictionary.
+        QTest::newRow("id as text")
+            << QVariant(QVariantList {QVariantHash {{"id", "2"}, {"gain", "21"}}})
+            << QList<int>({36, 21, 36});
+        QTest::newRow("one element with its id")
+            << QVariant(QVariantHash {{"channel", QVariantHash {{"id", "3"}, {"gain", "31"}}}})
+            << QList<int>({36, 36, 31});
+        QTest::newRow("ids naming no child")
+            << QVariant(QVariantList {item(4, 1), item(0, 2), item(-1, 3), item("x", 4)})
+            << QList<int>({36, 36, 36});
+        QTest::newRow("items without ids keep their position")
+            << QVariant(QVariantList {QVariantHash {{"gain", 10}}, item(3, 30)})
+            << QList<int>({10, 36, 30});
+    }
+
+    void itemsWithIDsRestoreTheirOwnChild()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QList<int>, gains);
+
+        const auto root = makeRoot(RVFamilyZrq);
+        root->fromVariant(QVariantHash {{"channels", value}});
+        QCOMPARE(channelGains(*root), gains);
+    }
+
+    void partialFormsGoBackWhereTheyCameFrom()
+    {
+        const auto root = makeRoot(RVFamilyZrq);
+        changeValues(*root);
+        const RVProxyContainer* channels = root->getContainerNamed(RVPPChannels);
+
+        const auto fresh = makeRoot(RVFamilyZrq);
+        fresh->fromVariant(QVariantHash {{"channels", channels->toVariantForKeys({"2"})}});
+        QCOMPARE(channelGains(*fresh), QList<int>({36, 50, 36}));
+        QCOMPARE(expectedAt(*fresh, "channels.3.descriptor"), QVariant("XX00"));
+        fresh->fromVariant(QVariantHash {{"channels", channels->toVariantForChildIDs({3, 1})}});
+        QCOMPARE(expectedAt(*fresh, "channels.3.descriptor"), QVariant("AB12"));
+        QCOMPARE(expectedAt(*fresh, "channels.1.compressor.ratio").toInt(), 7);
+        for (int id = 1; id <= 3; ++id)
+            QVERIFY(
+                fresh->getProxyNamed(RVPPChannels, id)
+                    ->isEqualToProxy(root->getProxyNamed(RVPPChannels, id), RVProxyParamScopeAll));
+
+        // A document holding one channel element restores that channel only.
+        XmlReader reader;
+        QVERIFY(reader.readWithString(QStringLiteral(
+            "<device><channels><channel id=\"3\"><gain>70</gain></channel></channels></device>")));
+        const auto fromXml = makeRoot(RVFamilyZrq);
+        fromXml->fromVariant(reader.getXmlDictionaryRef());
+        QCOMPARE(channelGains(*fromXml), QList<int>({36, 36, 70}));
+    }
+
+    void containerElementWithMixedChildren()
+    {
+        XmlReader reader;
+        QVERIFY(reader.readWithString(QString::fromUtf8(kMixedChildrenDocument)));
+        const auto root = makeRoot(RVFamilyZrq);
+        root->fromVariant(reader.getXmlDictionaryRef());
+        // The children's own element name wins; without it the first key in code-unit order.
+        QCOMPARE(channelGains(*root), QList<int>({36, 50, 36}));
+        QCOMPARE(expectedAt(*root, "prepros.1.eq.bands.3.frequency").toInt(), 30);
+        QCOMPARE(expectedAt(*root, "prepros.1.eq.bands.2.frequency"),
+            expectedAt(*makeRoot(RVFamilyZrq), "prepros.1.eq.bands.2.frequency"));
+    }
+
+    void restoreDoesNotDependOnTheHashSeed()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile document(folder.filePath(QStringLiteral("mixed.xml")));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write(kMixedChildrenDocument);
+        document.close();
+
+        QByteArrayList trees;
+        for (const char* seed : {"0", "1", "2", "3"}) {
+            QProcess helper;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_HASH_SEED"), QString::fromLatin1(seed));
+            helper.setProcessEnvironment(environment);
+            helper.start(QStringLiteral(PROXYRESTORE_HELPER_PATH), {document.fileName()});
+            QVERIFY(helper.waitForFinished(60000));
+            QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0,
+                helper.readAllStandardError().constData());
+            trees << helper.readAllStandardOutput();
+        }
+        QVERIFY(trees.first().contains("<gain>50</gain>"));
+        for (const QByteArray& tree : trees)
+            QCOMPARE(tree, trees.first());
     }
 
     void unusableValuesChangeNothing_data()

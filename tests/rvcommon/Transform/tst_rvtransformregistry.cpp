@@ -424,6 +424,32 @@ private slots:
         QCOMPARE(t->getMaximum(), maximum);
     }
 
+    void nanWithLimitsGivesTheMinimum_data()
+    {
+        QTest::addColumn<RVTransformName>("name");
+        for (int name = 0; name < kRVTransformNameCount; ++name) {
+            const auto named = static_cast<RVTransformName>(name);
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2").arg(name).arg(RVTransformKeyFromName(named))))
+                << named;
+        }
+    }
+
+    void nanWithLimitsGivesTheMinimum()
+    {
+        QFETCH(RVTransformName, name);
+
+        RVTransformer* t = RVTransformer::transformerNamed(name);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float minimum = static_cast<float>(t->getMinimum());
+        QCOMPARE(t->getInternalFromFloat(nan, false), minimum);
+        // As QML calls it.
+        float invoked = 0.0f;
+        QVERIFY(QMetaObject::invokeMethod(
+            t, "getInternalFromFloat", Q_RETURN_ARG(float, invoked), Q_ARG(float, nan)));
+        QCOMPARE(invoked, minimum);
+    }
+
     void everyNameHasItsOwnTransformer()
     {
         const QVector<RVTransformer*> all = registryByName();
