@@ -23,7 +23,8 @@ class CORVAN_EXPORT QBackupDocument : public QObject
 public:
     using QError = CorvanConstants::QError;
 
-    enum QBackupFileSuffix {
+    // Values outside the range reach the static lookups from callers, hence the fixed type.
+    enum QBackupFileSuffix : int {
         LastOpenedFile = 0,
         LastSavedFile = 1,
         LastAutosavedFile = 2,
