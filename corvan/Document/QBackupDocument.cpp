@@ -37,9 +37,7 @@ bool copyError(QBackupDocument::QError** error, const QString& sourceName,
     const QString& targetName, int fileError)
 {
     CorvanConstants::makeError(error,
-        QObject::tr("Error copying %1 to %2 (code %3).")
-            .arg(sourceName, targetName)
-            .arg(fileError),
+        QObject::tr("Error copying %1 to %2 (code %3).").arg(sourceName, targetName).arg(fileError),
         17, kPopUpErrorType);
     return false;
 }
@@ -99,8 +97,7 @@ bool QBackupDocument::writeUrlToBackupFolder(const QUrl& url, const QUrl& folder
 
     // Without a backup folder the target would fall in the working folder.
     if (folderUrl.isEmpty() || !QDir::isAbsolutePath(targetPath)) {
-        CorvanConstants::makeError(
-            error, QObject::tr("No backup directory."), 3, kPopUpErrorType);
+        CorvanConstants::makeError(error, QObject::tr("No backup directory."), 3, kPopUpErrorType);
         return false;
     }
 

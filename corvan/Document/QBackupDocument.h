@@ -17,8 +17,8 @@ class CORVAN_EXPORT QBackupDocument : public QObject
     Q_PROPERTY(QString suffixLocKey READ getKeyForBackupFileSuffixTranslation NOTIFY suffixChanged)
     Q_PROPERTY(QUrl fileUrl READ getFileUrl NOTIFY fileUrlChanged)
     Q_PROPERTY(QUrl fileName READ getFileName NOTIFY fileUrlChanged)
-    Q_PROPERTY(QDateTime lastModificationDate READ getLastModificationDate
-            NOTIFY lastModificationDateChanged)
+    Q_PROPERTY(QDateTime lastModificationDate READ getLastModificationDate NOTIFY
+            lastModificationDateChanged)
 
 public:
     using QError = CorvanConstants::QError;

@@ -34,8 +34,7 @@ bool isPlainPathComponent(const QString& name)
 bool unavailable(QDocument::QError** error, const char* operation)
 {
     CorvanConstants::makeError(error,
-        QObject::tr("%1: not available.").arg(QString::fromLatin1(operation)), -1,
-        kPopUpErrorType);
+        QObject::tr("%1: not available.").arg(QString::fromLatin1(operation)), -1, kPopUpErrorType);
     return false;
 }
 
@@ -78,8 +77,7 @@ QDocument::QDocument(const QString& typeName, QObject* parent) : QObjectXML(pare
     construct();
 }
 
-QDocument::QDocument(const QString& typeName, const QUrl& url, QObject* parent)
-    : QObjectXML(parent)
+QDocument::QDocument(const QString& typeName, const QUrl& url, QObject* parent) : QObjectXML(parent)
 {
     Q_UNUSED(typeName)
     Q_UNUSED(url)
@@ -101,8 +99,8 @@ void QDocument::construct()
 
     connect(this, &QDocument::updateData, this, &QDocument::updateMetadata);
     connect(this, &QDocument::fileDialogClosed, this, &QDocument::onFileDialogClosed);
-    connect(this, &QDocument::updateBackupDocuments, this,
-        &QDocument::inspectApplicationBackupFiles);
+    connect(
+        this, &QDocument::updateBackupDocuments, this, &QDocument::inspectApplicationBackupFiles);
     connect(this, &QDocument::changeCountChanged, this, &QDocument::scheduleAutosaving);
 
     giveId();
@@ -179,25 +177,27 @@ bool QDocument::onDocumentCreatedWithUrl(const QString& typeName, const QUrl& ur
 
 const QStringList& QDocument::readableTypes()
 {
-    static const QStringList types{QStringLiteral("orvi")};
+    static const QStringList types {QStringLiteral("orvi")};
     return types;
 }
 
 const QStringList& QDocument::writableTypes()
 {
-    static const QStringList types{QStringLiteral("orvi")};
+    static const QStringList types {QStringLiteral("orvi")};
     return types;
 }
 
 QStringList QDocument::readableTypesForQml()
 {
-    static const QStringList filters{CorvanConstants::qLocalizedString(QStringLiteral("ORVI_TYPE"))};
+    static const QStringList filters {
+        CorvanConstants::qLocalizedString(QStringLiteral("ORVI_TYPE"))};
     return filters;
 }
 
 QStringList QDocument::writableTypesForQml()
 {
-    static const QStringList filters{CorvanConstants::qLocalizedString(QStringLiteral("ORVI_TYPE"))};
+    static const QStringList filters {
+        CorvanConstants::qLocalizedString(QStringLiteral("ORVI_TYPE"))};
     return filters;
 }
 

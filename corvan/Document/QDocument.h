@@ -36,17 +36,17 @@ class CORVAN_EXPORT QDocument : public QObjectXML
     Q_OBJECT
     Q_PROPERTY(QString sessionId READ getSessionID NOTIFY sessionIdChanged)
     Q_PROPERTY(QUrl fileUrl READ getFileUrl NOTIFY fileUrlChanged)
-    Q_PROPERTY(QDateTime fileModificationDate READ getFileModificationDate
-            NOTIFY fileModificationDateChanged)
+    Q_PROPERTY(QDateTime fileModificationDate READ getFileModificationDate NOTIFY
+            fileModificationDateChanged)
     Q_PROPERTY(QString displayName READ getDisplayNameWithoutExtension NOTIFY displayNameChanged)
     Q_PROPERTY(QString sessionName READ getSessionName NOTIFY displayNameChanged)
     Q_PROPERTY(bool isDocumentEdited READ isDocumentEdited NOTIFY documentEditedChanged)
     Q_PROPERTY(bool isReadonly READ isReadonly NOTIFY readonlyChanged)
     Q_PROPERTY(QString fileType READ fileType CONSTANT)
-    Q_PROPERTY(QString lastFileType READ lastFileType WRITE setLastFileTypeFromFileDialog
-            NOTIFY lastFileTypeChanged)
-    Q_PROPERTY(QQmlListProperty<QBackupDocument> backupDocuments READ getBackupDocuments
-            NOTIFY backupDocumentsChanged)
+    Q_PROPERTY(QString lastFileType READ lastFileType WRITE setLastFileTypeFromFileDialog NOTIFY
+            lastFileTypeChanged)
+    Q_PROPERTY(QQmlListProperty<QBackupDocument> backupDocuments READ getBackupDocuments NOTIFY
+            backupDocumentsChanged)
 
 public:
     using QError = CorvanConstants::QError;
@@ -124,8 +124,7 @@ public:
     virtual bool reservedCheck(int value);
     // True exactly when an error was reported.
     virtual bool onDocumentCreatedWithType(const QString& typeName, QError** error);
-    virtual bool onDocumentCreatedWithUrl(
-        const QString& typeName, const QUrl& url, QError** error);
+    virtual bool onDocumentCreatedWithUrl(const QString& typeName, const QUrl& url, QError** error);
     virtual QString getSessionID() const;
     virtual const QString& sessionIDRef() const;
     virtual void updateIdForDuplicate();
@@ -274,8 +273,7 @@ protected slots:
     virtual void onSaveDocumentAs(const QUrl& p_url, const QString& p_typeName);
     virtual void onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QString& p_typeName);
     virtual void onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
-        QDocument::SaveActionType p_saveType, bool p_hasError,
-        CorvanConstants::QError* p_error);
+        QDocument::SaveActionType p_saveType, bool p_hasError, CorvanConstants::QError* p_error);
     void inspectApplicationBackupFiles();
     // Empties the list of backup documents, one backupDocumentsChanged per entry, and deletes
     // the entries (their files too when asked).

@@ -52,8 +52,8 @@ public:
     QByteArray* getDataOfType(const QString& typeName, QError** error) override;
     bool readFromData(QByteArray* data, const QString& typeName, QError** error) override;
     bool writeToFile(const QString& path, const QString& typeName, QError** error) override;
-    bool writeToUrlForSaveAction(const QUrl& url, const QString& typeName,
-        SaveActionType saveType, const QUrl& documentUrl, QError** error) override;
+    bool writeToUrlForSaveAction(const QUrl& url, const QString& typeName, SaveActionType saveType,
+        const QUrl& documentUrl, QError** error) override;
     bool canAsynchronouslyWrite(SaveActionType saveType) const override;
     bool autosavesInPlace() const override;
 
@@ -140,21 +140,21 @@ private:
     QString m_previousWorkingFolder;
 };
 
-#define DOCUMENT_TEST_MAIN_WITH(TestObject, relativeDataFolder)                                   \
-    int main(int argc, char* argv[])                                                              \
-    {                                                                                             \
-        DocumentTestFolders folders(relativeDataFolder);                                          \
-        QApplication app(argc, argv);                                                             \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                  \
-        folders.applicationCreated();                                                             \
-        int result = 0;                                                                           \
-        {                                                                                         \
-            TestObject test;                                                                      \
-            QTEST_SET_MAIN_SOURCE_PATH                                                            \
-            result = QTest::qExec(&test, argc, argv);                                             \
-        }                                                                                         \
-        folders.finish();                                                                         \
-        return result;                                                                            \
+#define DOCUMENT_TEST_MAIN_WITH(TestObject, relativeDataFolder)                                    \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        DocumentTestFolders folders(relativeDataFolder);                                           \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        folders.applicationCreated();                                                              \
+        int result = 0;                                                                            \
+        {                                                                                          \
+            TestObject test;                                                                       \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            result = QTest::qExec(&test, argc, argv);                                              \
+        }                                                                                          \
+        folders.finish();                                                                          \
+        return result;                                                                             \
     }
 
 #define DOCUMENT_TEST_MAIN(TestObject) DOCUMENT_TEST_MAIN_WITH(TestObject, false)

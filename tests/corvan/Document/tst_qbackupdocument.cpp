@@ -102,13 +102,25 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("label");
 
-        QTest::newRow("last opened") << 0 << "lastopened" << "LAST_OPENED" << "Last Opened";
-        QTest::newRow("last saved") << 1 << "lastsaved" << "LAST_SAVED" << "Last Saved";
-        QTest::newRow("autosaved") << 2 << "autosave" << "AUTOSAVED" << "Autosaved";
+        QTest::newRow("last opened") << 0 << "lastopened"
+                                     << "LAST_OPENED"
+                                     << "Last Opened";
+        QTest::newRow("last saved") << 1 << "lastsaved"
+                                    << "LAST_SAVED"
+                                    << "Last Saved";
+        QTest::newRow("autosaved") << 2 << "autosave"
+                                   << "AUTOSAVED"
+                                   << "Autosaved";
         // The library's table has no text for it: the key is its own label.
-        QTest::newRow("temporary") << 3 << "temp" << "TEMPORARY" << "TEMPORARY";
-        QTest::newRow("outside") << 4 << "" << "" << "";
-        QTest::newRow("negative") << -1 << "" << "" << "";
+        QTest::newRow("temporary") << 3 << "temp"
+                                   << "TEMPORARY"
+                                   << "TEMPORARY";
+        QTest::newRow("outside") << 4 << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("negative") << -1 << ""
+                                  << ""
+                                  << "";
     }
 
     void kindsHaveSuffixKeyAndLabel()
@@ -119,7 +131,7 @@ private slots:
         QFETCH(QString, label);
 
         QCOMPARE(QBackupDocument::backupFileSuffixString(Kind(kind)), suffix);
-        const QBackupDocument backup{Kind(kind), QUrl(), QDateTime()};
+        const QBackupDocument backup {Kind(kind), QUrl(), QDateTime()};
         QCOMPARE(backup.getKeyForBackupFileSuffixTranslation(), key);
         QCOMPARE(backup.property("suffixLocKey").toString(), key);
         if (!key.isEmpty()) {
@@ -155,16 +167,20 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("path");
 
-        QTest::newRow("last saved") << "Gig.orvi" << "/b/S" << 1 << "/b/S/Gig.orvi.lastsaved";
-        QTest::newRow("already suffixed") << "Gig.orvi.lastsaved" << "/b/S" << 1
-                                          << "/b/S/Gig.orvi.lastsaved";
-        QTest::newRow("other kind suffixed") << "Gig.orvi.lastsaved" << "/b/S" << 2
-                                             << "/b/S/Gig.orvi.lastsaved.autosave";
-        QTest::newRow("capital suffix") << "Gig.orvi.TEMP" << "/b/S" << 3
-                                        << "/b/S/Gig.orvi.TEMP.temp";
-        QTest::newRow("folder with slash") << "Gig.orvi" << "/b/S/" << 3 << "/b/S/Gig.orvi.temp";
-        QTest::newRow("empty name") << "" << "/b/S" << 2 << "/b/S/.autosave";
-        QTest::newRow("no folder") << "Gig.orvi" << "" << 0 << "Gig.orvi.lastopened";
+        QTest::newRow("last saved") << "Gig.orvi"
+                                    << "/b/S" << 1 << "/b/S/Gig.orvi.lastsaved";
+        QTest::newRow("already suffixed") << "Gig.orvi.lastsaved"
+                                          << "/b/S" << 1 << "/b/S/Gig.orvi.lastsaved";
+        QTest::newRow("other kind suffixed") << "Gig.orvi.lastsaved"
+                                             << "/b/S" << 2 << "/b/S/Gig.orvi.lastsaved.autosave";
+        QTest::newRow("capital suffix") << "Gig.orvi.TEMP"
+                                        << "/b/S" << 3 << "/b/S/Gig.orvi.TEMP.temp";
+        QTest::newRow("folder with slash") << "Gig.orvi"
+                                           << "/b/S/" << 3 << "/b/S/Gig.orvi.temp";
+        QTest::newRow("empty name") << ""
+                                    << "/b/S" << 2 << "/b/S/.autosave";
+        QTest::newRow("no folder") << "Gig.orvi"
+                                   << "" << 0 << "Gig.orvi.lastopened";
     }
 
     void backupPathJoinsFolderAndSuffixedName()
@@ -173,8 +189,8 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(int, kind);
         QFETCH(QString, path);
-        QCOMPARE(QBackupDocument::generateUrlForBackupFile(fileName, QUrl(folder), Kind(kind)),
-            path);
+        QCOMPARE(
+            QBackupDocument::generateUrlForBackupFile(fileName, QUrl(folder), Kind(kind)), path);
     }
 
     void backupFolderIsTheSessionUnderTheBackupsPath()
@@ -197,17 +213,46 @@ private slots:
         QTest::addColumn<QString>("defaultName");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("titled") << "/shows/Gig.orvi" << "orvi" << "" << "Gig.orvi.autosave";
-        QTest::newRow("titled without type") << "/shows/Gig.orvi" << "" << "" << "Gig.autosave";
-        QTest::newRow("untitled") << "" << "orvi" << "Untitled" << "Untitled.orvi.autosave";
-        QTest::newRow("untitled without type") << "" << "" << "Untitled" << "Untitled.autosave";
-        QTest::newRow("no name") << "" << "orvi" << "" << ".orvi.autosave";
-        QTest::newRow("typed name") << "" << "orvi" << "Gig.orvi" << "Gig.orvi.autosave";
-        QTest::newRow("parent") << "" << "orvi" << "../x" << ".._x.orvi.autosave";
-        QTest::newRow("other session")
-            << "" << "orvi" << "../OTHER-ID/Gig" << ".._OTHER-ID_Gig.orvi.autosave";
-        QTest::newRow("backslashes") << "" << "orvi" << "..\\x\\y" << ".._x_y.orvi.autosave";
-        QTest::newRow("absolute") << "" << "" << "/etc/x" << "_etc_x.autosave";
+        QTest::newRow("titled") << "/shows/Gig.orvi"
+                                << "orvi"
+                                << ""
+                                << "Gig.orvi.autosave";
+        QTest::newRow("titled without type") << "/shows/Gig.orvi"
+                                             << ""
+                                             << ""
+                                             << "Gig.autosave";
+        QTest::newRow("untitled") << ""
+                                  << "orvi"
+                                  << "Untitled"
+                                  << "Untitled.orvi.autosave";
+        QTest::newRow("untitled without type") << ""
+                                               << ""
+                                               << "Untitled"
+                                               << "Untitled.autosave";
+        QTest::newRow("no name") << ""
+                                 << "orvi"
+                                 << ""
+                                 << ".orvi.autosave";
+        QTest::newRow("typed name") << ""
+                                    << "orvi"
+                                    << "Gig.orvi"
+                                    << "Gig.orvi.autosave";
+        QTest::newRow("parent") << ""
+                                << "orvi"
+                                << "../x"
+                                << ".._x.orvi.autosave";
+        QTest::newRow("other session") << ""
+                                       << "orvi"
+                                       << "../OTHER-ID/Gig"
+                                       << ".._OTHER-ID_Gig.orvi.autosave";
+        QTest::newRow("backslashes") << ""
+                                     << "orvi"
+                                     << "..\\x\\y"
+                                     << ".._x_y.orvi.autosave";
+        QTest::newRow("absolute") << ""
+                                  << ""
+                                  << "/etc/x"
+                                  << "_etc_x.autosave";
     }
 
     void autosaveFileIsNamedInsideTheSessionFolder()
@@ -373,7 +418,8 @@ private slots:
         QCOMPARE(backup.property("suffix").value<Kind>(), QBackupDocument::LastAutosavedFile);
         QCOMPARE(backup.property("suffix").toInt(), 2);
         QCOMPARE(backup.property("fileUrl").toUrl().toString(), path);
-        QCOMPARE(backup.property("fileName").toUrl().toString(), QStringLiteral("Gig.orvi.autosave"));
+        QCOMPARE(
+            backup.property("fileName").toUrl().toString(), QStringLiteral("Gig.orvi.autosave"));
         QCOMPARE(backup.property("lastModificationDate").toDateTime(), time);
         QVERIFY(!backup.parent());
 
@@ -402,8 +448,7 @@ private slots:
         std::sort(found.begin(), found.end());
         QCOMPARE(found,
             QStringList({"Gig.orvi.lastopened:lastopened", "Gig.orvi.temp:temp",
-                "sub/Old.orvi.autosave:autosave",
-                "sub/deeper/Older.orvi.lastsaved:lastsaved"}));
+                "sub/Old.orvi.autosave:autosave", "sub/deeper/Older.orvi.lastsaved:lastsaved"}));
         for (const QBackupDocument* backup : backups.items) {
             QVERIFY(!backup->parent());
             QCOMPARE(backup->getLastModificationDate(),
@@ -513,7 +558,7 @@ private slots:
         QCOMPARE(entriesOf(folder),
             deleteFiles ? QStringList({"kept.orvi"})
                         : QStringList({"A.orvi.autosave", "A.orvi.lastopened", "A.orvi.lastsaved",
-                              "kept.orvi"}));
+                            "kept.orvi"}));
 
         // The meta-object's form without argument; an empty list says nothing.
         QVERIFY(QMetaObject::invokeMethod(&document, "cleanQBackupDocuments"));

@@ -163,12 +163,30 @@ private slots:
         QTest::addColumn<QString>("withExtension");
         QTest::addColumn<QString>("withoutExtension");
 
-        QTest::newRow("file") << "/shows/show.orvi" << "Untitled" << "show.orvi" << "show";
-        QTest::newRow("two dots") << "/shows/my.show.orvi" << "" << "my.show.orvi" << "my.show";
-        QTest::newRow("no extension") << "/shows/show" << "" << "show" << "show";
-        QTest::newRow("folder url") << "/shows/" << "Untitled" << "Untitled" << "Untitled";
-        QTest::newRow("untitled") << "" << "Untitled" << "Untitled" << "Untitled";
-        QTest::newRow("nothing") << "" << "" << "" << "";
+        QTest::newRow("file") << "/shows/show.orvi"
+                              << "Untitled"
+                              << "show.orvi"
+                              << "show";
+        QTest::newRow("two dots") << "/shows/my.show.orvi"
+                                  << ""
+                                  << "my.show.orvi"
+                                  << "my.show";
+        QTest::newRow("no extension") << "/shows/show"
+                                      << ""
+                                      << "show"
+                                      << "show";
+        QTest::newRow("folder url") << "/shows/"
+                                    << "Untitled"
+                                    << "Untitled"
+                                    << "Untitled";
+        QTest::newRow("untitled") << ""
+                                  << "Untitled"
+                                  << "Untitled"
+                                  << "Untitled";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "";
     }
 
     void displayNameComesFromFileOrDefault()
@@ -211,7 +229,7 @@ private slots:
         QList<QVariantList> urls;
         connect(&document, &QDocument::fileUrlChanged, this, [&](QUrl previous, QUrl next) {
             order << "fileUrl";
-            urls << QVariantList{previous, next};
+            urls << QVariantList {previous, next};
         });
         connect(&document, &QDocument::displayNameChanged, this, [&] { order << "displayName"; });
 
@@ -355,8 +373,8 @@ private slots:
         TestDocument::defaultSwitches.failReading = true;
 
         ErrorHolder error;
-        const QSharedPointer<QDocument> document = QDocument::documentInitFuncUrlForType(
-            "orvi")("orvi", QUrl(path), withError ? error.out() : nullptr, nullptr);
+        const QSharedPointer<QDocument> document = QDocument::documentInitFuncUrlForType("orvi")(
+            "orvi", QUrl(path), withError ? error.out() : nullptr, nullptr);
 
         QVERIFY(document);
         QVERIFY(document->getFileUrl().isEmpty());
@@ -407,19 +425,26 @@ private slots:
         QTest::addColumn<bool>("writable");
         QTest::addColumn<bool>("constant");
 
-        QTest::newRow("sessionId") << "sessionId" << "sessionIdChanged()" << false << false;
-        QTest::newRow("fileUrl") << "fileUrl" << "fileUrlChanged(QUrl,QUrl)" << false << false;
-        QTest::newRow("fileModificationDate")
-            << "fileModificationDate" << "fileModificationDateChanged()" << false << false;
-        QTest::newRow("displayName") << "displayName" << "displayNameChanged()" << false << false;
-        QTest::newRow("sessionName") << "sessionName" << "displayNameChanged()" << false << false;
-        QTest::newRow("isDocumentEdited")
-            << "isDocumentEdited" << "documentEditedChanged()" << false << false;
-        QTest::newRow("isReadonly") << "isReadonly" << "readonlyChanged()" << false << false;
-        QTest::newRow("fileType") << "fileType" << "" << false << true;
-        QTest::newRow("lastFileType") << "lastFileType" << "lastFileTypeChanged()" << true << false;
-        QTest::newRow("backupDocuments")
-            << "backupDocuments" << "backupDocumentsChanged()" << false << false;
+        QTest::newRow("sessionId") << "sessionId"
+                                   << "sessionIdChanged()" << false << false;
+        QTest::newRow("fileUrl") << "fileUrl"
+                                 << "fileUrlChanged(QUrl,QUrl)" << false << false;
+        QTest::newRow("fileModificationDate") << "fileModificationDate"
+                                              << "fileModificationDateChanged()" << false << false;
+        QTest::newRow("displayName") << "displayName"
+                                     << "displayNameChanged()" << false << false;
+        QTest::newRow("sessionName") << "sessionName"
+                                     << "displayNameChanged()" << false << false;
+        QTest::newRow("isDocumentEdited") << "isDocumentEdited"
+                                          << "documentEditedChanged()" << false << false;
+        QTest::newRow("isReadonly") << "isReadonly"
+                                    << "readonlyChanged()" << false << false;
+        QTest::newRow("fileType") << "fileType"
+                                  << "" << false << true;
+        QTest::newRow("lastFileType") << "lastFileType"
+                                      << "lastFileTypeChanged()" << true << false;
+        QTest::newRow("backupDocuments") << "backupDocuments"
+                                         << "backupDocumentsChanged()" << false << false;
     }
 
     void propertiesDeclareTheirSignals()
@@ -467,9 +492,10 @@ private slots:
                 "CorvanConstants::QError*)",
                 "inspectApplicationBackupFiles()", "cleanQBackupDocuments(bool)",
                 "cleanQBackupDocuments()",
-                "writeSafelyToURL(QUrl,QString,QDocument::SaveActionType,CorvanConstants::QError**)",
-                "writeSafelyToURL(QUrl,QString,QDocument::SaveActionType)",
-                "scheduleAutosaving()", "autosaveDocument()"}));
+                "writeSafelyToURL(QUrl,QString,QDocument::SaveActionType,CorvanConstants::QError**"
+                ")",
+                "writeSafelyToURL(QUrl,QString,QDocument::SaveActionType)", "scheduleAutosaving()",
+                "autosaveDocument()"}));
         QCOMPARE(methodSignatures(meta, QMetaMethod::Method),
             QStringList({"preservesVersions()", "revertDocumentToSaved(QBackupDocument*,bool)",
                 "revertDocumentToSaved(QBackupDocument*)", "saveDocument()", "saveDocumentAs()",
@@ -489,8 +515,8 @@ private slots:
     void saveActionTravelsInVariantsAndQueuedSignals()
     {
         QDocument document;
-        QCOMPARE(QMetaType::type("QDocument::SaveActionType"),
-            qMetaTypeId<QDocument::SaveActionType>());
+        QCOMPARE(
+            QMetaType::type("QDocument::SaveActionType"), qMetaTypeId<QDocument::SaveActionType>());
         const QVariant value = QVariant::fromValue(QDocument::SaveActionAutosaveAs);
         QCOMPARE(value.value<QDocument::SaveActionType>(), QDocument::SaveActionAutosaveAs);
 
@@ -505,7 +531,8 @@ private slots:
 
     void closedSignalCarriesTheSharedDocument()
     {
-        const QSharedPointer<QDocument> document = QDocument::initQDocument("orvi", nullptr, nullptr);
+        const QSharedPointer<QDocument> document
+            = QDocument::initQDocument("orvi", nullptr, nullptr);
         QSharedPointer<QDocument> received;
         connect(
             document.data(), &QDocument::closed, this,

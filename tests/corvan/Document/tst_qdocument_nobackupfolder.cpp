@@ -36,8 +36,8 @@ private slots:
     {
         QDocument document;
         QVERIFY(writeFileData(QStringLiteral("Gig.orvi.autosave"), "x"));
-        const QString sessionFolder = CorvanConstants::qBackupsPath(nullptr) + "/"
-            + document.getSessionID();
+        const QString sessionFolder
+            = CorvanConstants::qBackupsPath(nullptr) + "/" + document.getSessionID();
         QVERIFY(writeFileData(sessionFolder + "/Gig.orvi.lastsaved", "x"));
         QVERIFY(document.getBackupFileVersions().isEmpty());
     }
@@ -52,9 +52,9 @@ private slots:
 
         ErrorHolder error;
         QString outPath;
-        QVERIFY(!QBackupDocument::writeUrlToBackupFolder(QUrl(gig),
-            document.obtainBackupFolderUrl(), QBackupDocument::LastSavedFile, QString(), &outPath,
-            error.out()));
+        QVERIFY(
+            !QBackupDocument::writeUrlToBackupFolder(QUrl(gig), document.obtainBackupFolderUrl(),
+                QBackupDocument::LastSavedFile, QString(), &outPath, error.out()));
 
         QVERIFY(error.error);
         QCOMPARE(error.error->message, QStringLiteral("No backup directory."));
