@@ -56,7 +56,8 @@ public:
     static bool copyDirectoryNested(const QString& source, const QString& target, bool replace,
         bool openAccess, QError** error = nullptr);
 
-    // Folder listings and resources.
+    // Folder listings and resources. A recursive listing lists links to folders but does not
+    // enter them.
     static bool fileListFromDirectory(const QString& folder, QVariant& result,
         const QString& suffix, QDir::Filters filters, QDir::SortFlags sorting, bool recursive,
         EntryPredicate predicate);

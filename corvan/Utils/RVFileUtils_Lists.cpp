@@ -43,7 +43,9 @@ bool RVFileUtils::fileListFromDirectory(const QString& folder, QVariant& result,
         } else if (!predicate(&entry, result)) {
             continue;
         }
-        if (recursive && entry.isDir())
+        // A link to a folder is listed but never entered: one that points above its own
+        // folder would recurse without end.
+        if (recursive && entry.isDir() && !entry.isSymLink())
             fileListFromDirectory(
                 entry.filePath(), result, suffix, filters, sorting, true, predicate);
     }

@@ -90,6 +90,22 @@ private slots:
             result.toStringList(), QStringList({"enter", "inner.txt", "skip", "void", "void"}));
     }
 
+    void linkToFolderIsListedButNotEntered()
+    {
+        // The link points to the listed folder itself: entering it would never end.
+        writeFile(path(QStringLiteral("sub/a.txt")));
+        QVERIFY(QFile::link(dir->path(), path(QStringLiteral("sub/up"))));
+        writeFile(path(QStringLiteral("other/b.txt")));
+        QVERIFY(QFile::link(path(QStringLiteral("other")), path(QStringLiteral("sideways"))));
+        QVariant result = QStringList();
+
+        QVERIFY(RVFileUtils::fileListFromDirectory(
+            dir->path(), result, QString(), QDir::NoFilter, QDir::Name, true, &recordName));
+
+        QCOMPARE(result.toStringList(),
+            QStringList({"other", "b.txt", "sideways", "sub", "a.txt", "up"}));
+    }
+
     void resultThatIsNoListCollectsNothing()
     {
         QVariant result = 7;

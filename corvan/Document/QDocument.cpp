@@ -1,0 +1,766 @@
+#include "QDocument.h"
+
+#include "QLoggerManager.h"
+#include "RVFileUtils.h"
+#include "RVStringUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+constexpr int kPopUpErrorType = 3;
+
+const QString kModule = QStringLiteral("QDocument");
+const QString kAutosaveSuffix = QStringLiteral("autosave");
+
+// A session id names a folder that closing may remove with all it holds: it must stay one plain
+// name inside the backups folder.
+bool isPlainPathComponent(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// Operations whose behaviour this base class does not provide yet fail with this record.
+bool unavailable(QDocument::QError** error, const char* operation)
+{
+    CorvanConstants::makeError(error,
+        QObject::tr("%1: not available.").arg(QString::fromLatin1(operation)), -1, kPopUpErrorType);
+    return false;
+}
+
+void appendBackup(QQmlListProperty<QBackupDocument>* list, QBackupDocument* backup)
+{
+    static_cast<QList<QBackupDocument*>*>(list->data)->append(backup);
+}
+
+int countBackups(QQmlListProperty<QBackupDocument>* list)
+{
+    return static_cast<QList<QBackupDocument*>*>(list->data)->size();
+}
+
+QBackupDocument* backupAt(QQmlListProperty<QBackupDocument>* list, int index)
+{
+    return static_cast<QList<QBackupDocument*>*>(list->data)->value(index, nullptr);
+}
+
+void clearBackups(QQmlListProperty<QBackupDocument>* list)
+{
+    static_cast<QList<QBackupDocument*>*>(list->data)->clear();
+}
+
+} // namespace
+
+QHash<QString, QDocument::DocumentInitFunc> QDocument::g_documentPrototypes;
+QHash<QString, QDocument::DocumentInitFuncUrl> QDocument::g_documentPrototypes2;
+const int QDocument::g_kAutosavingInterval;
+
+// --- Construction and creation ---
+
+QDocument::QDocument(QObject* parent) : QObjectXML(parent)
+{
+    construct();
+}
+
+QDocument::QDocument(const QString& typeName, QObject* parent) : QObjectXML(parent)
+{
+    Q_UNUSED(typeName)
+    construct();
+}
+
+QDocument::QDocument(const QString& typeName, const QUrl& url, QObject* parent) : QObjectXML(parent)
+{
+    Q_UNUSED(typeName)
+    Q_UNUSED(url)
+    construct();
+}
+
+void QDocument::construct()
+{
+    // Before a save action first travels in a queued call or a variant.
+    static const int saveActionTypeId
+        = qRegisterMetaType<QDocument::SaveActionType>("QDocument::SaveActionType");
+    Q_UNUSED(saveActionTypeId)
+
+    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
+        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
+        QLogger::LogMessageDisplays());
+
+    initializeAutosavingTimer();
+
+    connect(this, &QDocument::updateData, this, &QDocument::updateMetadata);
+    connect(this, &QDocument::fileDialogClosed, this, &QDocument::onFileDialogClosed);
+    connect(
+        this, &QDocument::updateBackupDocuments, this, &QDocument::inspectApplicationBackupFiles);
+    connect(this, &QDocument::changeCountChanged, this, &QDocument::scheduleAutosaving);
+
+    giveId();
+}
+
+QDocument::~QDocument()
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Debug,
+        QStringLiteral("# QDocument destruction: %1").arg(getDisplayName(false)),
+        QStringLiteral("~QDocument"), QStringLiteral("Document/qdocument"), __LINE__);
+    // The backup documents go through cleanQBackupDocuments, which closing calls; the autosave
+    // timer goes with its parent.
+}
+
+QSharedPointer<QDocument> QDocument::shareDocument(QDocument* document)
+{
+    QSharedPointer<QDocument> shared(document);
+    if (document)
+        document->m_weakSelf = shared;
+    return shared;
+}
+
+QSharedPointer<QDocument> QDocument::initQDocument(
+    const QString& typeName, QError** error, QObject* parent)
+{
+    QSharedPointer<QDocument> document = shareDocument(new QDocument(parent));
+    document->onDocumentCreatedWithType(typeName, error);
+    return document;
+}
+
+QSharedPointer<QDocument> QDocument::initQDocumentUrl(
+    const QString& typeName, const QUrl& url, QError** error, QObject* parent)
+{
+    QSharedPointer<QDocument> document = shareDocument(new QDocument(parent));
+    document->onDocumentCreatedWithUrl(typeName, url, error);
+    return document;
+}
+
+QDocument::DocumentInitFunc QDocument::documentInitFuncForType(const QString& typeName)
+{
+    return g_documentPrototypes.value(typeName, &QDocument::initQDocument);
+}
+
+QDocument::DocumentInitFuncUrl QDocument::documentInitFuncUrlForType(const QString& typeName)
+{
+    return g_documentPrototypes2.value(typeName, &QDocument::initQDocumentUrl);
+}
+
+bool QDocument::onDocumentCreatedWithType(const QString& typeName, QError** error)
+{
+    if (readableTypes().contains(typeName, Qt::CaseSensitive)) {
+        setFileType(typeName);
+        return false;
+    }
+    CorvanConstants::makeError(error,
+        CorvanConstants::qLocalizedString(QStringLiteral("UNSUPPORTED_TYPE")).arg(typeName), -1,
+        kPopUpErrorType);
+    return true;
+}
+
+bool QDocument::onDocumentCreatedWithUrl(const QString& typeName, const QUrl& url, QError** error)
+{
+    // A document that could not read its file never takes the file's URL, with or without an
+    // error record: saving it would write its empty content over the user's file.
+    if (!readFromUrl(url, typeName, error))
+        return true;
+    setFileUrl(url);
+    setFileType(typeName);
+    updateMetadata(false, QUrl(), QString(), SaveActionSave);
+    return false;
+}
+
+// --- Types ---
+
+const QStringList& QDocument::readableTypes()
+{
+    static const QStringList types {QStringLiteral("orvi")};
+    return types;
+}
+
+const QStringList& QDocument::writableTypes()
+{
+    static const QStringList types {QStringLiteral("orvi")};
+    return types;
+}
+
+QStringList QDocument::readableTypesForQml()
+{
+    static const QStringList filters {
+        CorvanConstants::qLocalizedString(QStringLiteral("ORVI_TYPE"))};
+    return filters;
+}
+
+QStringList QDocument::writableTypesForQml()
+{
+    static const QStringList filters {
+        CorvanConstants::qLocalizedString(QStringLiteral("ORVI_TYPE"))};
+    return filters;
+}
+
+bool QDocument::isNativeType(const QString& typeName)
+{
+    return readableTypes().contains(typeName, Qt::CaseSensitive)
+        && writableTypes().contains(typeName, Qt::CaseSensitive);
+}
+
+const QStringList& QDocument::documentReadableTypes() const
+{
+    return readableTypes();
+}
+
+const QStringList& QDocument::documentWritableTypes() const
+{
+    return writableTypes();
+}
+
+// --- Identity and naming ---
+
+void QDocument::giveId()
+{
+    setSessionID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+void QDocument::setSessionID(const QString& id)
+{
+    if (!isPlainPathComponent(id))
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_sessionID = id;
+    emit sessionIdChanged();
+    obtainBackupFolderUrl();
+}
+
+QString QDocument::getSessionID() const
+{
+    return m_sessionID;
+}
+
+const QString& QDocument::sessionIDRef() const
+{
+    return m_sessionID;
+}
+
+void QDocument::updateIdForDuplicate()
+{
+    giveId();
+}
+
+QString QDocument::getSessionName() const
+{
+    return getDisplayName(false);
+}
+
+QString QDocument::getDisplayName(bool withExtension) const
+{
+    if (!m_fileUrl.isEmpty()) {
+        const QString name = m_fileUrl.fileName(QUrl::FullyDecoded);
+        if (!name.isEmpty())
+            return withExtension ? name : RVStringUtils::stringWithoutExtension(name, nullptr);
+    }
+    return m_defaultName;
+}
+
+void QDocument::setDefaultName(const QString& name)
+{
+    if (name.isEmpty() || name == m_defaultName)
+        return;
+    m_defaultName = name;
+    emit displayNameChanged();
+}
+
+QString& operator<<(QString& text, const QDocument& document)
+{
+    text += QStringLiteral("id=") + document.getSessionID() + QStringLiteral(", name=")
+        + document.getSessionName() + QStringLiteral(", dispName=")
+        + document.getDisplayName(false);
+    return text;
+}
+
+// --- File state ---
+
+QUrl QDocument::getFileUrl() const
+{
+    return m_fileUrl;
+}
+
+const QUrl& QDocument::fileUrlRef() const
+{
+    return m_fileUrl;
+}
+
+void QDocument::setFileUrl(const QUrl& url)
+{
+    if (url == m_fileUrl)
+        return;
+    const QUrl previous = m_fileUrl;
+    m_fileUrl = url;
+    emit fileUrlChanged(previous, m_fileUrl);
+    emit displayNameChanged();
+}
+
+QDateTime QDocument::getFileModificationDate() const
+{
+    return m_fileModificationDate;
+}
+
+const QDateTime& QDocument::fileModificationDateRef() const
+{
+    return m_fileModificationDate;
+}
+
+void QDocument::setFileModificationDate(const QDateTime& date)
+{
+    if (date == m_fileModificationDate)
+        return;
+    m_fileModificationDate = date;
+    emit fileModificationDateChanged();
+}
+
+const QString& QDocument::fileTypeRef() const
+{
+    return m_fileType;
+}
+
+void QDocument::setFileType(const QString& typeName)
+{
+    if (typeName == m_fileType)
+        return;
+    m_fileType = typeName;
+    emit fileTypeChanged();
+}
+
+void QDocument::setLastFileTypeFromFileDialog(const QString& typeName)
+{
+    if (typeName == m_lastFileType)
+        return;
+    m_lastFileType = typeName;
+    emit lastFileTypeChanged();
+}
+
+void QDocument::setHasUndoManager(bool hasUndoManager)
+{
+    m_hasUndoManager = hasUndoManager;
+}
+
+// --- Backups ---
+
+QUrl QDocument::obtainBackupFolderUrl()
+{
+    // Without a writable data folder the backups path is relative: no backup folder then, never
+    // one under the working folder.
+    const QString& backups = CorvanConstants::qBackupsPath(nullptr);
+    if (QDir::isAbsolutePath(backups))
+        m_backupFolderUrl = QUrl(RVStringUtils::stringWithPath(backups, m_sessionID));
+    else
+        m_backupFolderUrl = QUrl();
+    return backupFolderUrlRef();
+}
+
+const QUrl& QDocument::backupFolderUrlRef() const
+{
+    return m_backupFolderUrl;
+}
+
+QUrl QDocument::obtainBackupFileUrl()
+{
+    QUrl folder = backupFolderUrlRef();
+    if (folder.isEmpty())
+        folder = obtainBackupFolderUrl();
+    if (folder.isEmpty())
+        return QUrl();
+
+    QString name;
+    if (fileUrlRef().isEmpty() || m_fileType.isEmpty()) {
+        // The display name is free text: it stays one name inside the folder.
+        QString displayName = getDisplayName(false);
+        displayName.replace(QLatin1Char('/'), QLatin1Char('_'));
+        displayName.replace(QLatin1Char('\\'), QLatin1Char('_'));
+        name = RVStringUtils::stringWithExtension(
+            RVStringUtils::stringWithExtension(displayName, m_fileType), kAutosaveSuffix);
+    } else {
+        name = RVStringUtils::stringWithExtension(
+            fileUrlRef().fileName(QUrl::FullyDecoded), kAutosaveSuffix);
+    }
+    return QUrl(RVStringUtils::stringWithPath(folder.toString(), name));
+}
+
+const QUrl& QDocument::backupFileUrlRef() const
+{
+    return m_backupFileUrl;
+}
+
+void QDocument::setBackupFileUrl(const QUrl& url)
+{
+    if (url == m_backupFileUrl)
+        return;
+    m_backupFileUrl = url;
+    emit backupFileUrlChanged();
+}
+
+QVariantList QDocument::getBackupFileVersions() const
+{
+    const QString folder = backupFolderUrlRef().toString();
+    if (!QDir::isAbsolutePath(folder))
+        return QVariantList();
+    QVariant found = QVariantList();
+    RVFileUtils::fileListFromDirectory(
+        folder, found, QString(), QDir::Files, QDir::Time, true, &QDocument::parseBackupFileName);
+    return found.toList();
+}
+
+bool QDocument::parseBackupFileName(const QFileInfo* info, QVariant& out)
+{
+    if (!info || out.userType() != QMetaType::QVariantList)
+        return true;
+    const int index = QBackupDocument::backupFileSuffixIndex(info->suffix());
+    if (index < 0)
+        return true;
+    auto* backup = new QBackupDocument(QBackupDocument::QBackupFileSuffix(index),
+        QUrl(info->absoluteFilePath()), info->lastModified(), nullptr);
+    static_cast<QVariantList*>(out.data())->append(QVariant::fromValue(backup));
+    return true;
+}
+
+QQmlListProperty<QBackupDocument> QDocument::getBackupDocuments()
+{
+    return QQmlListProperty<QBackupDocument>(
+        this, &m_backupDocuments, &appendBackup, &countBackups, &backupAt, &clearBackups);
+}
+
+bool QDocument::writeToBackupFileUrl(const QUrl& url, const QUrl& backupUrl, QError** error)
+{
+    return RVFileUtils::copyFile(url, backupUrl, true, error);
+}
+
+void QDocument::cleanQBackupDocuments(bool p_deleteFiles)
+{
+    const QList<QBackupDocument*> entries = m_backupDocuments;
+    for (QBackupDocument* entry : entries) {
+        // A receiver of the signal may have emptied the list already.
+        if (!m_backupDocuments.contains(entry))
+            continue;
+        if (p_deleteFiles)
+            RVFileUtils::removeFile(entry->getFileUrl().toString(), nullptr);
+        m_backupDocuments.removeOne(entry);
+        emit backupDocumentsChanged();
+        delete entry;
+    }
+}
+
+bool QDocument::keepsBackupFile() const
+{
+    return false;
+}
+
+// --- Neutral answers ---
+
+bool QDocument::reservedCheck(int value)
+{
+    Q_UNUSED(value)
+    return false;
+}
+
+bool QDocument::reservedFlag1() const
+{
+    return false;
+}
+
+bool QDocument::reservedFlag2() const
+{
+    return false;
+}
+
+bool QDocument::canShareDocument() const
+{
+    return false;
+}
+
+bool QDocument::canAsynchronouslyRead(const QString& typeName) const
+{
+    Q_UNUSED(typeName)
+    return false;
+}
+
+bool QDocument::canAsynchronouslyWrite(SaveActionType saveType) const
+{
+    Q_UNUSED(saveType)
+    return false;
+}
+
+bool QDocument::isAutosaving() const
+{
+    return m_autosaving;
+}
+
+bool QDocument::autosavesInPlace() const
+{
+    return false;
+}
+
+bool QDocument::preservesVersions() const
+{
+    return isAutosaving();
+}
+
+QVariantHash QDocument::readMetadataForWriting(const QUrl& url, const QString& typeName,
+    SaveActionType saveType, const QUrl& documentUrl, QError** error) const
+{
+    Q_UNUSED(url)
+    Q_UNUSED(typeName)
+    Q_UNUSED(saveType)
+    Q_UNUSED(documentUrl)
+    Q_UNUSED(error)
+    return QVariantHash();
+}
+
+bool QDocument::writeToUrlForSaveAction(const QUrl& url, const QString& typeName,
+    SaveActionType saveType, const QUrl& documentUrl, QError** error)
+{
+    Q_UNUSED(saveType)
+    Q_UNUSED(documentUrl)
+    return writeToUrl(url, typeName, error);
+}
+
+QDocument* QDocument::duplicateAndReturnError(QError** error)
+{
+    Q_UNUSED(error)
+    return nullptr;
+}
+
+void QDocument::duplicateDocument() const { }
+
+void QDocument::initializeAutosavingTimer()
+{
+    m_autosavingTimer = new QTimer(this);
+    connect(m_autosavingTimer, &QTimer::timeout, this, &QDocument::autosaveDocument);
+    m_autosavingTimer->setSingleShot(true);
+    m_autosavingTimer->setInterval(g_kAutosavingInterval);
+}
+
+// --- Not provided yet: each fails (or does nothing) without touching a file. ---
+
+QByteArray* QDocument::getDataOfType(const QString& typeName, QError** error)
+{
+    Q_UNUSED(typeName)
+    unavailable(error, "getDataOfType");
+    return nullptr;
+}
+
+bool QDocument::readFromData(QByteArray* data, const QString& typeName, QError** error)
+{
+    Q_UNUSED(data)
+    Q_UNUSED(typeName)
+    return unavailable(error, "readFromData");
+}
+
+bool QDocument::readFromFile(const QString& path, const QString& typeName, QError** error)
+{
+    Q_UNUSED(path)
+    Q_UNUSED(typeName)
+    return unavailable(error, "readFromFile");
+}
+
+bool QDocument::writeToFile(const QString& path, const QString& typeName, QError** error)
+{
+    Q_UNUSED(path)
+    Q_UNUSED(typeName)
+    return unavailable(error, "writeToFile");
+}
+
+bool QDocument::readMetadata(const QUrl& url, QJsonObject& metadata, QError** error)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(metadata)
+    return unavailable(error, "readMetadata");
+}
+
+bool QDocument::writeMetadata(const QUrl& url, const QJsonObject& metadata, QError** error)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(metadata)
+    return unavailable(error, "writeMetadata");
+}
+
+bool QDocument::readFromUrl(const QUrl& url, const QString& typeName, QError** error)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(typeName)
+    return unavailable(error, "readFromUrl");
+}
+
+bool QDocument::writeToUrl(const QUrl& url, const QString& typeName, QError** error)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(typeName)
+    return unavailable(error, "writeToUrl");
+}
+
+bool QDocument::updateMetadata(bool p_checkOutsideChanges, const QUrl& p_url,
+    const QString& p_typeName, QDocument::SaveActionType p_saveType)
+{
+    Q_UNUSED(p_checkOutsideChanges)
+    Q_UNUSED(p_url)
+    Q_UNUSED(p_typeName)
+    Q_UNUSED(p_saveType)
+    return false;
+}
+
+bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
+    QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError)
+{
+    Q_UNUSED(p_url)
+    Q_UNUSED(p_typeName)
+    Q_UNUSED(p_saveType)
+    return unavailable(p_outError, "writeSafelyToURL");
+}
+
+void QDocument::saveToUrlForSaveAction(
+    const QUrl& url, const QString& typeName, SaveActionType saveType, bool checkOutsideChanges)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(typeName)
+    Q_UNUSED(saveType)
+    Q_UNUSED(checkOutsideChanges)
+}
+
+void QDocument::updateChangeCountForSaveAction(SaveActionType saveType)
+{
+    Q_UNUSED(saveType)
+}
+
+QString QDocument::getLocalizedSaveAction(SaveActionType saveType) const
+{
+    Q_UNUSED(saveType)
+    return QString();
+}
+
+void QDocument::saveDocument() { }
+
+void QDocument::saveDocumentAs() { }
+
+void QDocument::exportDocumentAs() { }
+
+void QDocument::onFileDialogClosed(
+    QDocument::DocumentAction p_action, const QUrl& p_folder, const QList<QUrl>& p_urls)
+{
+    Q_UNUSED(p_action)
+    Q_UNUSED(p_folder)
+    Q_UNUSED(p_urls)
+}
+
+void QDocument::onSaveDocumentAs(const QUrl& p_url, const QString& p_typeName)
+{
+    Q_UNUSED(p_url)
+    Q_UNUSED(p_typeName)
+}
+
+void QDocument::onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QString& p_typeName)
+{
+    Q_UNUSED(p_url)
+    Q_UNUSED(p_typeName)
+}
+
+void QDocument::onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+    QDocument::SaveActionType p_saveType, bool p_hasError, CorvanConstants::QError* p_error)
+{
+    Q_UNUSED(p_url)
+    Q_UNUSED(p_typeName)
+    Q_UNUSED(p_saveType)
+    Q_UNUSED(p_hasError)
+    Q_UNUSED(p_error)
+}
+
+void QDocument::updateChangeCount(DocumentChangeTypes changes)
+{
+    Q_UNUSED(changes)
+}
+
+void QDocument::scheduleAutosaving() const { }
+
+void QDocument::autosaveDocument() { }
+
+void QDocument::setAutosaving(bool on)
+{
+    Q_UNUSED(on)
+}
+
+void QDocument::inspectApplicationBackupFiles() { }
+
+void QDocument::revertDocumentToSaved(QBackupDocument* p_document, bool p_withWarning)
+{
+    Q_UNUSED(p_document)
+    Q_UNUSED(p_withWarning)
+}
+
+bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** error)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(typeName)
+    return unavailable(error, "revertToUrl");
+}
+
+// Window controllers live in the application module; until the close flow uses them the
+// document neither adopts nor shows any.
+QCoreWindowController* QDocument::makeWindowControllers()
+{
+    return nullptr;
+}
+
+void QDocument::addWindowController(QCoreWindowController* controller)
+{
+    Q_UNUSED(controller)
+}
+
+void QDocument::removeWindowController(QCoreWindowController* controller)
+{
+    Q_UNUSED(controller)
+}
+
+bool QDocument::shouldCloseWindowController(const QCoreWindowController* controller)
+{
+    Q_UNUSED(controller)
+    return false;
+}
+
+void QDocument::showWindows() { }
+
+int QDocument::getOpenWindowControllerCount() const
+{
+    return 0;
+}
+
+bool QDocument::canCloseDocument(const QVariant& context)
+{
+    Q_UNUSED(context)
+    return false;
+}
+
+void QDocument::close() { }
+
+void QDocument::onControllerClosed() { }
+
+void QDocument::onClosingDocument() { }
+
+bool QDocument::renameDocument(const QString& p_displayName)
+{
+    Q_UNUSED(p_displayName)
+    return false;
+}
+
+void QDocument::moveDocument() { }
+
+void QDocument::moveToUrl(const QUrl& url)
+{
+    Q_UNUSED(url)
+}
+
+QUrl QDocument::renameFile(const QUrl& fileUrl, const QUrl& newUrl)
+{
+    Q_UNUSED(fileUrl)
+    Q_UNUSED(newUrl)
+    return QUrl();
+}

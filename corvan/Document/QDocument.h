@@ -1,0 +1,316 @@
+#pragma once
+
+#include "CorvanConstants.h"
+#include "QBackupDocument.h"
+#include "QObjectXML.h"
+#include "corvan_global.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QQmlListProperty>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVector>
+#include <QWeakPointer>
+
+class QCoreWindowController;
+class QFileInfo;
+class QTimer;
+
+// Base of the documents a host edits: content tied to at most one file (none while untitled),
+// a session id that names its backup folder, a file type, change tracking with autosave, the
+// window controllers that show it and a safe save. A host subclass converts its content to and
+// from bytes (getDataOfType, readFromData) and registers its init functions per type.
+//
+// Hosts hold documents in a QSharedPointer made by the init functions; every other operation
+// runs on the document's thread except a safe write, which may run on the global thread pool.
+class CORVAN_EXPORT QDocument : public QObjectXML
+{
+    Q_OBJECT
+    Q_PROPERTY(QString sessionId READ getSessionID NOTIFY sessionIdChanged)
+    Q_PROPERTY(QUrl fileUrl READ getFileUrl NOTIFY fileUrlChanged)
+    Q_PROPERTY(QDateTime fileModificationDate READ getFileModificationDate NOTIFY
+            fileModificationDateChanged)
+    Q_PROPERTY(QString displayName READ getDisplayNameWithoutExtension NOTIFY displayNameChanged)
+    Q_PROPERTY(QString sessionName READ getSessionName NOTIFY displayNameChanged)
+    Q_PROPERTY(bool isDocumentEdited READ isDocumentEdited NOTIFY documentEditedChanged)
+    Q_PROPERTY(bool isReadonly READ isReadonly NOTIFY readonlyChanged)
+    Q_PROPERTY(QString fileType READ fileType CONSTANT)
+    Q_PROPERTY(QString lastFileType READ lastFileType WRITE setLastFileTypeFromFileDialog NOTIFY
+            lastFileTypeChanged)
+    Q_PROPERTY(QQmlListProperty<QBackupDocument> backupDocuments READ getBackupDocuments NOTIFY
+            backupDocumentsChanged)
+
+public:
+    using QError = CorvanConstants::QError;
+
+    enum class DocumentChangeType {
+        ChangeDone = 1,
+        ChangeUndone = 2,
+        ChangeCleared = 4,
+        ChangeReadOtherContents = 8,
+        ChangeAutosaved = 16,
+        ChangeRedone = 32,
+        ChangeDiscardable = 256
+    };
+    Q_DECLARE_FLAGS(DocumentChangeTypes, DocumentChangeType)
+    Q_FLAG(DocumentChangeTypes)
+
+    enum DocumentAction {
+        ActionIdle = 0,
+        ActionOpen = 1,
+        ActionOpenImage = 2,
+        ActionSave = 3,
+        ActionSaveAs = 4,
+        ActionExportAs = 5,
+        ActionRevert = 6,
+        ActionRename = 7,
+        ActionMoveTo = 8,
+        ActionRestore = 9
+    };
+    Q_ENUM(DocumentAction)
+
+    // Registered as the metatype "QDocument::SaveActionType" by the first document made.
+    enum SaveActionType {
+        SaveActionSave = 0,
+        SaveActionSaveAs = 1,
+        SaveActionExportAs = 2,
+        SaveActionAutosaveElsewhere = 3,
+        SaveActionAutosaveInPlace = 4,
+        SaveActionAutosaveAs = 5
+    };
+
+    using DocumentInitFunc = QSharedPointer<QDocument> (*)(const QString&, QError**, QObject*);
+    using DocumentInitFuncUrl
+        = QSharedPointer<QDocument> (*)(const QString&, const QUrl&, QError**, QObject*);
+
+    // Init functions per type name, filled by the host; a type without one gets the base's.
+    static QHash<QString, DocumentInitFunc> g_documentPrototypes;
+    static QHash<QString, DocumentInitFuncUrl> g_documentPrototypes2;
+    // Autosave runs this long (ms) after the last change.
+    static const int g_kAutosavingInterval = 5000;
+
+    // The type and URL are applied by the init functions, not by the constructors.
+    explicit QDocument(QObject* parent = nullptr);
+    QDocument(const QString& typeName, QObject* parent);
+    QDocument(const QString& typeName, const QUrl& url, QObject* parent);
+    ~QDocument() override;
+
+    static QSharedPointer<QDocument> initQDocument(
+        const QString& typeName, QError** error, QObject* parent);
+    static QSharedPointer<QDocument> initQDocumentUrl(
+        const QString& typeName, const QUrl& url, QError** error, QObject* parent);
+    static DocumentInitFunc documentInitFuncForType(const QString& typeName);
+    static DocumentInitFuncUrl documentInitFuncUrlForType(const QString& typeName);
+    // Hands a new document to the shared pointer that owns it and lets the document know it:
+    // the step every init function (a subclass's too) takes before the created hook.
+    static QSharedPointer<QDocument> shareDocument(QDocument* document);
+
+    // Native types, built on first use.
+    static const QStringList& readableTypes();
+    static const QStringList& writableTypes();
+    static bool isNativeType(const QString& typeName);
+
+    // --- Virtual operations, in this order after the inherited ones. ---
+
+    // Unused by the library; neutral answers.
+    virtual bool reservedCheck(int value);
+    // True exactly when an error was reported.
+    virtual bool onDocumentCreatedWithType(const QString& typeName, QError** error);
+    virtual bool onDocumentCreatedWithUrl(const QString& typeName, const QUrl& url, QError** error);
+    virtual QString getSessionID() const;
+    virtual const QString& sessionIDRef() const;
+    virtual void updateIdForDuplicate();
+    // A new byte array owned by the caller, or null.
+    virtual QByteArray* getDataOfType(const QString& typeName, QError** error);
+    // The caller keeps data.
+    virtual bool readFromData(QByteArray* data, const QString& typeName, QError** error);
+    virtual QCoreWindowController* makeWindowControllers();
+    virtual void addWindowController(QCoreWindowController* controller);
+    virtual void removeWindowController(QCoreWindowController* controller);
+    virtual bool shouldCloseWindowController(const QCoreWindowController* controller);
+    virtual void showWindows();
+    // The file's name, or the default name while there is none.
+    virtual QString getDisplayName(bool withExtension) const;
+    virtual void setDefaultName(const QString& name);
+    virtual QDateTime getFileModificationDate() const;
+    virtual const QDateTime& fileModificationDateRef() const;
+    virtual void setFileModificationDate(const QDateTime& date);
+    virtual QUrl getFileUrl() const;
+    virtual const QUrl& fileUrlRef() const;
+    virtual void setFileUrl(const QUrl& url);
+    virtual bool keepsBackupFile() const;
+    // Empty without a usable backups folder.
+    virtual QUrl obtainBackupFolderUrl();
+    virtual const QUrl& backupFolderUrlRef() const;
+    // The autosave file in the backup folder; empty without a backup folder.
+    virtual QUrl obtainBackupFileUrl();
+    virtual const QUrl& backupFileUrlRef() const;
+    virtual void setBackupFileUrl(const QUrl& url);
+    // New parentless QBackupDocument objects, newest first; the caller owns them.
+    virtual QVariantList getBackupFileVersions() const;
+    virtual bool readFromFile(const QString& path, const QString& typeName, QError** error);
+    virtual bool writeToFile(const QString& path, const QString& typeName, QError** error);
+    virtual QVariantHash readMetadataForWriting(const QUrl& url, const QString& typeName,
+        SaveActionType saveType, const QUrl& documentUrl, QError** error) const;
+    virtual bool writeMetadata(const QUrl& url, const QJsonObject& metadata, QError** error);
+    virtual bool readFromUrl(const QUrl& url, const QString& typeName, QError** error);
+    virtual bool writeToUrl(const QUrl& url, const QString& typeName, QError** error);
+    virtual bool writeToUrlForSaveAction(const QUrl& url, const QString& typeName,
+        SaveActionType saveType, const QUrl& documentUrl, QError** error);
+    virtual bool canAsynchronouslyRead(const QString& typeName) const;
+    virtual bool canAsynchronouslyWrite(SaveActionType saveType) const;
+    virtual void saveToUrlForSaveAction(const QUrl& url, const QString& typeName,
+        SaveActionType saveType, bool checkOutsideChanges);
+    virtual void updateChangeCountForSaveAction(SaveActionType saveType);
+    virtual const QString& fileTypeRef() const;
+    virtual bool isAutosaving() const;
+    virtual bool autosavesInPlace() const;
+    Q_INVOKABLE virtual bool preservesVersions() const;
+    Q_INVOKABLE virtual void revertDocumentToSaved(
+        QBackupDocument* p_document, bool p_withWarning = true);
+    Q_INVOKABLE virtual void saveDocument();
+    Q_INVOKABLE virtual void saveDocumentAs();
+    Q_INVOKABLE virtual void exportDocumentAs();
+    Q_INVOKABLE virtual bool renameDocument(const QString& p_displayName);
+    virtual bool canCloseDocument(const QVariant& context);
+    virtual bool revertToUrl(const QUrl& url, const QString& typeName, QError** error);
+    virtual QDocument* duplicateAndReturnError(QError** error);
+    Q_INVOKABLE virtual void duplicateDocument() const;
+    Q_INVOKABLE virtual void moveDocument();
+    virtual void moveToUrl(const QUrl& url);
+    virtual void updateChangeCount(DocumentChangeTypes changes);
+    virtual void setFileType(const QString& typeName);
+    virtual const QStringList& documentReadableTypes() const;
+    virtual const QStringList& documentWritableTypes() const;
+    virtual bool reservedFlag1() const;
+    virtual bool reservedFlag2() const;
+    virtual QString getSessionName() const;
+    // File-dialog filters of the native types, in the language of their first use. By value:
+    // the meta-object gives no result for a reference.
+    Q_INVOKABLE static QStringList readableTypesForQml();
+    Q_INVOKABLE static QStringList writableTypesForQml();
+    Q_INVOKABLE virtual bool canShareDocument() const;
+
+    // --- Identity and file state. ---
+
+    // A fresh upper-case UUID without braces.
+    void giveId();
+    // Ignores an empty id and any id that is not one plain path component.
+    void setSessionID(const QString& id);
+    void setLastFileTypeFromFileDialog(const QString& typeName);
+    void setHasUndoManager(bool hasUndoManager);
+
+    bool isDocumentEdited() const { return m_isDocumentEdited; }
+    bool isReadonly() const { return m_isReadonly; }
+    QString fileType() const { return m_fileType; }
+    QString lastFileType() const { return m_lastFileType; }
+    int changeCount() const { return m_changeCount; }
+    bool hasUnautosavedChanges() const { return m_hasUnautosavedChanges; }
+
+    // --- Backups. ---
+
+    // Every entry, folders included, goes on to the descent step.
+    static bool parseBackupFileName(const QFileInfo* info, QVariant& out);
+    QQmlListProperty<QBackupDocument> getBackupDocuments();
+    static bool writeToBackupFileUrl(const QUrl& url, const QUrl& backupUrl, QError** error);
+
+    // --- Reading, saving and autosave. ---
+
+    static bool readMetadata(const QUrl& url, QJsonObject& metadata, QError** error);
+    QString getLocalizedSaveAction(SaveActionType saveType) const;
+    void setAutosaving(bool on);
+    void initializeAutosavingTimer();
+
+    // --- Closing, rename and move. ---
+
+    int getOpenWindowControllerCount() const;
+    void close();
+    QUrl renameFile(const QUrl& fileUrl, const QUrl& newUrl);
+
+signals:
+    void windowControllerChanged();
+    void aboutToClose();
+    void closed(QSharedPointer<QDocument> p_document);
+    void sessionIdChanged();
+    void fileUrlChanged(QUrl p_prevUrl, QUrl p_newUrl);
+    void fileModificationDateChanged();
+    void displayNameChanged();
+    void autosavingChanged();
+    void autosavedFileUrlChanged();
+    void backupFileUrlChanged();
+    void updateBackupDocuments();
+    void backupDocumentsChanged();
+    void documentEditedChanged();
+    void readonlyChanged();
+    void changeCountChanged();
+    void fileTypeChanged();
+    void lastFileTypeChanged();
+    void updateData(bool p_checkOutsideChanges = false, QUrl p_url = QUrl(),
+        QString p_typeName = QString(),
+        QDocument::SaveActionType p_saveType = QDocument::SaveActionSave);
+    void openFileDialog(QDocument::DocumentAction p_action);
+    void fileDialogClosed(QDocument::DocumentAction p_action, QUrl p_url = QUrl(),
+        QList<QUrl> p_urls = QList<QUrl>());
+
+public slots:
+    virtual bool updateMetadata(bool p_checkOutsideChanges = false, const QUrl& p_url = QUrl(),
+        const QString& p_typeName = QString(),
+        QDocument::SaveActionType p_saveType = QDocument::SaveActionSave);
+
+protected slots:
+    void onControllerClosed();
+    void onClosingDocument();
+    virtual void onFileDialogClosed(
+        QDocument::DocumentAction p_action, const QUrl& p_folder, const QList<QUrl>& p_urls);
+    virtual void onSaveDocumentAs(const QUrl& p_url, const QString& p_typeName);
+    virtual void onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QString& p_typeName);
+    virtual void onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+        QDocument::SaveActionType p_saveType, bool p_hasError, CorvanConstants::QError* p_error);
+    void inspectApplicationBackupFiles();
+    // Empties the list of backup documents, one backupDocumentsChanged per entry, and deletes
+    // the entries (their files too when asked).
+    void cleanQBackupDocuments(bool p_deleteFiles = false);
+    virtual bool writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
+        QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError = nullptr);
+    void scheduleAutosaving() const;
+    void autosaveDocument();
+
+private:
+    void construct();
+    QString getDisplayNameWithoutExtension() const { return getDisplayName(false); }
+
+    QWeakPointer<QDocument> m_weakSelf;
+    QVector<QCoreWindowController*> m_windowControllers;
+    QString m_sessionID;
+    QUrl m_backupFolderUrl;
+    QUrl m_backupFileUrl;
+    QList<QBackupDocument*> m_backupDocuments;
+    QUrl m_fileUrl;
+    QDateTime m_fileModificationDate;
+    QString m_defaultName;
+    bool m_autosaving = true;
+    int m_changeCount = 0;
+    bool m_hasUnautosavedChanges = false;
+    QTimer* m_autosavingTimer = nullptr;
+    bool m_isDocumentEdited = false;
+    bool m_isReadonly = false;
+    bool m_hasUndoManager = false;
+    QString m_fileType;
+    QString m_lastFileType;
+    // Held over a whole safe write and over a session-id change with its signal.
+    QMutex m_mutex;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(QDocument::DocumentChangeTypes)
+Q_DECLARE_METATYPE(QDocument::SaveActionType)
+
+// Appends "id=<session id>, name=<session name>, dispName=<display name>".
+CORVAN_EXPORT QString& operator<<(QString& text, const QDocument& document);

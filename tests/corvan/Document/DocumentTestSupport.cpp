@@ -1,0 +1,197 @@
+#include "DocumentTestSupport.h"
+
+#include "QLoggerManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+
+const QString TestDocument::kTypeName = QStringLiteral("orvi");
+TestDocument::Switches TestDocument::defaultSwitches;
+
+TestDocument::TestDocument(QObject* parent) : QDocument(parent), switches(defaultSwitches) { }
+
+QByteArray* TestDocument::getDataOfType(const QString& typeName, QError** error)
+{
+    Q_UNUSED(typeName)
+    getDataOfTypeCalls.fetchAndAddOrdered(1);
+    if (switches.failWriting) {
+        CorvanConstants::makeError(error, QStringLiteral("Test writer failed."), -1, 3);
+        return nullptr;
+    }
+    return new QByteArray(switches.content);
+}
+
+bool TestDocument::readFromData(QByteArray* data, const QString& typeName, QError** error)
+{
+    Q_UNUSED(typeName)
+    readFromDataCalls.fetchAndAddOrdered(1);
+    if (switches.failReading || !data) {
+        CorvanConstants::makeError(error, QStringLiteral("Test reader failed."), -1, 3);
+        return false;
+    }
+    switches.content = *data;
+    return true;
+}
+
+bool TestDocument::writeToFile(const QString& path, const QString& typeName, QError** error)
+{
+    writeToFileCalls.fetchAndAddOrdered(1);
+    if (switches.truncateThenFail) {
+        QFile target(path);
+        if (target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            target.close();
+        CorvanConstants::makeError(
+            error, QStringLiteral("Test writer failed after truncating."), -1, 3);
+        return false;
+    }
+    return QDocument::writeToFile(path, typeName, error);
+}
+
+bool TestDocument::writeToUrlForSaveAction(const QUrl& url, const QString& typeName,
+    SaveActionType saveType, const QUrl& documentUrl, QError** error)
+{
+    writeToUrlForSaveActionCalls.fetchAndAddOrdered(1);
+    return QDocument::writeToUrlForSaveAction(url, typeName, saveType, documentUrl, error);
+}
+
+bool TestDocument::canAsynchronouslyWrite(SaveActionType saveType) const
+{
+    Q_UNUSED(saveType)
+    return switches.asynchronousWriting;
+}
+
+bool TestDocument::autosavesInPlace() const
+{
+    return switches.autosaveInPlace;
+}
+
+QSharedPointer<QDocument> TestDocument::initTestDocument(
+    const QString& typeName, QError** error, QObject* parent)
+{
+    QSharedPointer<QDocument> document = shareDocument(new TestDocument(parent));
+    document->onDocumentCreatedWithType(typeName, error);
+    return document;
+}
+
+QSharedPointer<QDocument> TestDocument::initTestDocumentUrl(
+    const QString& typeName, const QUrl& url, QError** error, QObject* parent)
+{
+    QSharedPointer<QDocument> document = shareDocument(new TestDocument(parent));
+    document->onDocumentCreatedWithUrl(typeName, url, error);
+    return document;
+}
+
+void TestDocument::registerInitFunctions()
+{
+    QDocument::g_documentPrototypes.insert(kTypeName, &TestDocument::initTestDocument);
+    QDocument::g_documentPrototypes2.insert(kTypeName, &TestDocument::initTestDocumentUrl);
+}
+
+void TestDocument::unregisterInitFunctions()
+{
+    QDocument::g_documentPrototypes.remove(kTypeName);
+    QDocument::g_documentPrototypes2.remove(kTypeName);
+}
+
+QSharedPointer<TestDocument> TestDocument::create(QError** error)
+{
+    registerInitFunctions();
+    const QSharedPointer<QDocument> document
+        = QDocument::documentInitFuncForType(kTypeName)(kTypeName, error, nullptr);
+    return qSharedPointerObjectCast<TestDocument>(document);
+}
+
+QSharedPointer<TestDocument> TestDocument::open(const QUrl& url, QError** error)
+{
+    registerInitFunctions();
+    const QSharedPointer<QDocument> document
+        = QDocument::documentInitFuncUrlForType(kTypeName)(kTypeName, url, error, nullptr);
+    return qSharedPointerObjectCast<TestDocument>(document);
+}
+
+bool setFileModificationTime(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+bool writeFileData(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(data) == data.size();
+}
+
+QByteArray readFileData(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+FullTarget::FullTarget(qint64 sizeLimit)
+{
+    if (getrlimit(RLIMIT_FSIZE, &m_previousLimit) != 0)
+        return;
+    struct rlimit limit = m_previousLimit;
+    limit.rlim_cur = rlim_t(sizeLimit);
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (!m_active)
+        std::signal(SIGXFSZ, m_previousHandler);
+}
+
+FullTarget::~FullTarget()
+{
+    if (!m_active)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_previousLimit);
+    std::signal(SIGXFSZ, m_previousHandler);
+}
+
+DocumentTestFolders::DocumentTestFolders(bool relativeDataFolder)
+{
+    if (!m_root.isValid())
+        qFatal("No temporary folder for the test's data.");
+    QDir root(m_root.path());
+    root.mkpath(QStringLiteral("config"));
+    root.mkpath(QStringLiteral("work"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    if (relativeDataFolder) {
+        m_previousWorkingFolder = QDir::currentPath();
+        QDir::setCurrent(workingFolder());
+        qputenv("XDG_DATA_HOME", "data");
+    } else {
+        root.mkpath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    }
+}
+
+DocumentTestFolders::~DocumentTestFolders()
+{
+    if (!m_previousWorkingFolder.isEmpty())
+        QDir::setCurrent(m_previousWorkingFolder);
+}
+
+void DocumentTestFolders::applicationCreated()
+{
+    QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_root.path());
+}
+
+void DocumentTestFolders::finish()
+{
+    QLogger::QLoggerManager::getInstance()->closeLogger();
+}
+
+QString DocumentTestFolders::workingFolder() const
+{
+    return QDir(m_root.path()).filePath(QStringLiteral("work"));
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "QDocument.h"
+
+#include <QApplication>
+#include <QAtomicInt>
+#include <QByteArray>
+#include <QDateTime>
+#include <QSharedPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+// Support shared by the document tests: a document subclass with fault switches, a file-time
+// setter, a size-limited ("full") target, and the per-program folders.
+
+// A document whose content is a byte array. Each switch breaks one step; the counters tell
+// which steps ran (they are atomic: a safe write may run on a worker thread).
+class TestDocument : public QDocument
+{
+    Q_OBJECT
+
+public:
+    // The type the init functions are registered under by registerInitFunctions.
+    static const QString kTypeName; // "orvi"
+
+    struct Switches
+    {
+        // Content given by getDataOfType and replaced by readFromData.
+        QByteArray content = QByteArrayLiteral("test document content");
+        bool failReading = false; // readFromData fails
+        bool failWriting = false; // getDataOfType fails
+        bool truncateThenFail = false; // writeToFile empties its target, then fails
+        bool asynchronousWriting = false; // canAsynchronouslyWrite answers true
+        bool autosaveInPlace = false; // autosavesInPlace answers true
+    };
+
+    // Taken by each new document, so that a switch holds already while an init function runs.
+    static Switches defaultSwitches;
+
+    explicit TestDocument(QObject* parent = nullptr);
+
+    Switches switches;
+
+    QAtomicInt readFromDataCalls;
+    QAtomicInt getDataOfTypeCalls;
+    QAtomicInt writeToFileCalls;
+    QAtomicInt writeToUrlForSaveActionCalls;
+
+    QByteArray* getDataOfType(const QString& typeName, QError** error) override;
+    bool readFromData(QByteArray* data, const QString& typeName, QError** error) override;
+    bool writeToFile(const QString& path, const QString& typeName, QError** error) override;
+    bool writeToUrlForSaveAction(const QUrl& url, const QString& typeName, SaveActionType saveType,
+        const QUrl& documentUrl, QError** error) override;
+    bool canAsynchronouslyWrite(SaveActionType saveType) const override;
+    bool autosavesInPlace() const override;
+
+    using QDocument::cleanQBackupDocuments;
+
+    // Init functions as a host writes them: the subclass made, shared, then the created hook.
+    static QSharedPointer<QDocument> initTestDocument(
+        const QString& typeName, QError** error, QObject* parent);
+    static QSharedPointer<QDocument> initTestDocumentUrl(
+        const QString& typeName, const QUrl& url, QError** error, QObject* parent);
+    // Both registries, under kTypeName; unregister removes them again.
+    static void registerInitFunctions();
+    static void unregisterInitFunctions();
+
+    // Through the registry, as a host creates them; null when the result is no TestDocument.
+    static QSharedPointer<TestDocument> create(QError** error = nullptr);
+    static QSharedPointer<TestDocument> open(const QUrl& url, QError** error = nullptr);
+};
+
+// Error records owned by the test; deleted with it.
+struct ErrorHolder
+{
+    CorvanConstants::QError* error = nullptr;
+    ErrorHolder() = default;
+    ErrorHolder(const ErrorHolder&) = delete;
+    ErrorHolder& operator=(const ErrorHolder&) = delete;
+    ~ErrorHolder() { delete error; }
+    CorvanConstants::QError** out() { return &error; }
+    void reset()
+    {
+        delete error;
+        error = nullptr;
+    }
+};
+
+// Sets a file's last-modified time, so time-ordered listings and outside-change checks need no
+// waiting. False when the file cannot be opened or its time not set.
+bool setFileModificationTime(const QString& path, const QDateTime& time);
+
+// Writes data to path (creating the folders on the way); false on any failure.
+bool writeFileData(const QString& path, const QByteArray& data);
+QByteArray readFileData(const QString& path);
+
+// While it lives, no file of this process can grow beyond the limit: writes past it fail with
+// EFBIG (SIGXFSZ is ignored meanwhile), for root too. The previous limit and signal action come
+// back with its end.
+class FullTarget
+{
+public:
+    explicit FullTarget(qint64 sizeLimit);
+    FullTarget(const FullTarget&) = delete;
+    FullTarget& operator=(const FullTarget&) = delete;
+    ~FullTarget();
+
+    bool isActive() const { return m_active; }
+
+private:
+    struct rlimit m_previousLimit = {};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+// The data and configuration folders of a test program: XDG_DATA_HOME and XDG_CONFIG_HOME point
+// into a temporary folder before anything asks for them (the backups path is cached at first
+// use), and the logger writes there. With relativeDataFolder the data folder is given as a
+// relative path, as when there is no usable data folder; the working folder is then a
+// temporary folder too.
+class DocumentTestFolders
+{
+public:
+    explicit DocumentTestFolders(bool relativeDataFolder = false);
+    ~DocumentTestFolders();
+
+    // Once the application object exists.
+    void applicationCreated();
+    // Before the application object goes: writes and stops the logger.
+    void finish();
+
+    QString root() const { return m_root.path(); }
+    QString workingFolder() const;
+
+private:
+    QTemporaryDir m_root;
+    QString m_previousWorkingFolder;
+};
+
+#define DOCUMENT_TEST_MAIN_WITH(TestObject, relativeDataFolder)                                    \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        DocumentTestFolders folders(relativeDataFolder);                                           \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        folders.applicationCreated();                                                              \
+        int result = 0;                                                                            \
+        {                                                                                          \
+            TestObject test;                                                                       \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            result = QTest::qExec(&test, argc, argv);                                              \
+        }                                                                                          \
+        folders.finish();                                                                          \
+        return result;                                                                             \
+    }
+
+#define DOCUMENT_TEST_MAIN(TestObject) DOCUMENT_TEST_MAIN_WITH(TestObject, false)
