@@ -24,12 +24,13 @@ TARGETS = {
     "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
     "Startup": ("-", "-", None),
     "IdleProgram": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "XmlReadRecords": ("file size", "peak_ratio < 10", lambda c: c["peak_ratio"] < 10.0),
 }
 
 # Counters shown beside the time, in this order when present.
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "overhead_median_ms",
          "overhead_p99_ms", "writes_per_s", "cpu_percent", "limit_s", "frames", "startup_max_ms",
-         "bytes_per_second"]
+         "bytes_per_second", "peak_ratio"]
 
 
 def target_of(name):
