@@ -18,7 +18,9 @@ class QXmlStreamReader;
 // Reads a whole XML document into one QVariantHash: attributes and child elements under their
 // plain names, text under "__text" (a list when it came in several runs), repeated children as
 // lists, elements without attributes and children as their text (dropped when empty), and the
-// root's name under "__name". All values are strings.
+// root's name under "__name". All values are strings. Attributes whose names begin with the
+// reserved prefix "__" go into the node's "__attributes" dictionary, never over the reader's
+// own entries.
 class CORVAN_EXPORT XmlReader : public QObject
 {
     Q_OBJECT
