@@ -193,8 +193,8 @@ bool QDistantVersionDownloader::readDescription(QNetworkReply* reply, bool* outO
             m_results = reader.getXmlDictionaryRef();
             return true;
         }
-        m_errorString = QStringLiteral("Error while parsing downloaded XML: %1.")
-                            .arg(reader.errorString());
+        m_errorString
+            = QStringLiteral("Error while parsing downloaded XML: %1.").arg(reader.errorString());
     } catch (const std::bad_alloc&) {
         m_results.clear();
         m_errorString = QStringLiteral("Not enough memory to read the downloaded XML.");

@@ -377,8 +377,7 @@ void RVFileTransferManager::onDownloadFinished()
     releaseOutputFile();
     if (!problem.isEmpty()) {
         m_localizedErrorString = localized;
-        setErrorString(
-            QStringLiteral("Download error: %1, code [%2]").arg(problem).arg(int(code)),
+        setErrorString(QStringLiteral("Download error: %1, code [%2]").arg(problem).arg(int(code)),
             QLogger::Error);
         setState(enRVFileTransfer_TransferError);
         emit finishedTransfer(reply->url(), true);

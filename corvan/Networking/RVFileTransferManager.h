@@ -135,8 +135,8 @@ private:
     bool writeAvailable();
     // The reason a finished download does not count, with the code it is reported under; an
     // empty reason when it succeeded.
-    QString downloadProblem(QNetworkReply* reply, QNetworkReply::NetworkError* code,
-        QString* localized);
+    QString downloadProblem(
+        QNetworkReply* reply, QNetworkReply::NetworkError* code, QString* localized);
     void releaseOutputFile();
     QNetworkRequest requestFor(const QUrl& url) const;
     void stepLater();

@@ -24,17 +24,17 @@ QString tabs(int level)
 void appendElementLines(const QVariant& value, int level, const QString& name,
     const QHash<QString, QVariant>& attributes, QStringList& lines, Issues* issues)
 {
+    if (!name.isEmpty() && !XmlWriting::isXmlName(name)) {
+        if (!issues->refusedNames.contains(name))
+            issues->refusedNames << name;
+        return;
+    }
     if (XMLSupport* object = XmlWriting::nestedObject(value)) {
         lines << object->xmlLinesIndented(level, name, attributes);
         return;
     }
     if (name.isEmpty())
         return;
-    if (!XmlWriting::isXmlName(name)) {
-        if (!issues->refusedNames.contains(name))
-            issues->refusedNames << name;
-        return;
-    }
     const QString pairs = XmlWriting::attributePairs(attributes, issues);
     const QString attributeText = pairs.isEmpty() ? QString() : QLatin1Char(' ') + pairs;
     lines << QStringLiteral("%1<%2%3>%4</%5>")
@@ -186,8 +186,7 @@ QStringList XMLSupport::xmlLinesIndented(
         // Own string content is written as given, unescaped.
         lines << line
                 + QStringLiteral(">%1</%2>")
-                      .arg(XmlWriting::withoutForbiddenCharacters(value.toString(), &issues),
-                          name);
+                      .arg(XmlWriting::withoutForbiddenCharacters(value.toString(), &issues), name);
         break;
     case ValueKind::StringList:
     case ValueKind::Array: {
@@ -246,7 +245,8 @@ QString XMLSupport::xmlStringForAttributeKeys(const QStringList& keys, bool skip
             continue;
         Issues issues;
         if (XmlWriting::isXmlName(name))
-            pairs << QStringLiteral("%1=\"%2\"").arg(name, XmlWriting::escapedAttribute(text, &issues));
+            pairs << QStringLiteral("%1=\"%2\"")
+                         .arg(name, XmlWriting::escapedAttribute(text, &issues));
         else
             issues.refusedNames << name;
         XmlWriting::warnAbout(issues, xmlNodeName(), key);
@@ -285,9 +285,8 @@ void XMLSupport::xmlAppendChildLinesIndented(const QString& key, int level, cons
     case ValueKind::Array: {
         // Lists are placed from the level, not from the indent argument.
         const QString entryName = xmlNodeNameForChildrenInArrayForKey(key);
-        const QVariantList elements = kind == ValueKind::StringList
-            ? value.toList()
-            : XmlWriting::listElements(value);
+        const QVariantList elements
+            = kind == ValueKind::StringList ? value.toList() : XmlWriting::listElements(value);
         QStringList entries;
         for (const QVariant& element : elements)
             appendElementLines(element, level + 2, entryName, {}, entries, &issues);

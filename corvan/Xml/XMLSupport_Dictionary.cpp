@@ -111,14 +111,14 @@ void XMLSupport::xmlAppendChildDictionaryRepresentation(
             case ValueKind::StringList:
             case ValueKind::Array:
             case ValueKind::Dictionary:
-                image = gather(XmlWriting::gatheredElements(entry.written), walk.arrayEntryName,
-                    entryBase);
+                image = gather(
+                    XmlWriting::gatheredElements(entry.written), walk.arrayEntryName, entryBase);
                 break;
             case ValueKind::String:
                 if (entry.hasAttribute) {
                     QVariantHash pair {{walk.attributeName, entry.attributeValue}};
-                    pair.insert(walk.arrayEntryName.isNull() ? name : walk.arrayEntryName,
-                        entry.written);
+                    pair.insert(
+                        walk.arrayEntryName.isNull() ? name : walk.arrayEntryName, entry.written);
                     image = pair;
                 } else {
                     image = entry.written;

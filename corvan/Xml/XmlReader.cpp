@@ -246,8 +246,7 @@ void XmlReader::processEndElement()
     // An element without content is dropped; one that repeats a name still turns that
     // name's entry into a list.
     const auto entry = parent.find(top.name);
-    if (entry != parent.end() && entry->userType() != QMetaType::QVariantList
-        && !entry->isNull())
+    if (entry != parent.end() && entry->userType() != QMetaType::QVariantList && !entry->isNull())
         *entry = QVariantList {*entry};
 }
 

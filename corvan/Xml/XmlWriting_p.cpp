@@ -74,15 +74,17 @@ DictionaryWalk walkDictionary(const XMLSupport& object, const QString& key, cons
 void warnAbout(const Issues& issues, const QString& nodeName, const QString& key)
 {
     const QByteArray node = nodeName.toLocal8Bit();
-    const QByteArray name = key.toLocal8Bit();
+    const QByteArray where
+        = (key.isEmpty() ? QStringLiteral("its own element") : QStringLiteral("key '%1'").arg(key))
+              .toLocal8Bit();
     if (issues.droppedCharacters) {
-        qWarning("%s: characters XML cannot hold were left out of key '%s'", node.constData(),
-            name.constData());
+        qWarning("%s: characters XML cannot hold were left out of %s", node.constData(),
+            where.constData());
     }
     if (!issues.refusedNames.isEmpty()) {
         const QByteArray refused = issues.refusedNames.join(QStringLiteral("', '")).toLocal8Bit();
-        qWarning("%s: '%s' of key '%s' cannot be an XML name and was left out", node.constData(),
-            refused.constData(), name.constData());
+        qWarning("%s: '%s' of %s cannot be an XML name and was left out", node.constData(),
+            refused.constData(), where.constData());
     }
 }
 
@@ -90,13 +92,12 @@ namespace {
 
 bool isNameStart(uint c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'
-        || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
-        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF)
-        || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-        || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
-        || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0xEFFFF);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6)
+        || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+        || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+        || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+        || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
 bool isNameCharacter(uint c)
@@ -205,8 +206,8 @@ QString attributePairs(const QHash<QString, QVariant>& attributes, Issues* issue
                 issues->refusedNames << it.key();
             continue;
         }
-        pairs << QStringLiteral("%1=\"%2\"").arg(
-            it.key(), escapedAttribute(it.value().toString(), issues));
+        pairs << QStringLiteral("%1=\"%2\"")
+                     .arg(it.key(), escapedAttribute(it.value().toString(), issues));
     }
     return pairs.join(QLatin1Char(' '));
 }

@@ -95,8 +95,7 @@ bool LoopbackHttpServer::makeSelfSignedIdentity(
     QProcess process;
     process.start(openssl,
         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out",
-            certificatePath});
+            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out", certificatePath});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return false;
     QFile keyFile(keyPath);

@@ -14,8 +14,7 @@ void added(std::ptrdiff_t bytes)
 {
     const std::ptrdiff_t held = g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     std::ptrdiff_t peak = g_peak.load(std::memory_order_relaxed);
-    while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
-    }
+    while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) { }
 }
 
 void removed(std::ptrdiff_t bytes)

@@ -210,8 +210,10 @@ private slots:
         const QString dtd = "Document type declarations are not accepted";
         QTest::newRow("quadratic entities") << "entities" << dtd << "[Error]" << dtd;
         QTest::newRow("multiple choices page")
-            << "choices" << "Access to the remote content denied, not found or unkown (299)"
-            << "[Error]" << "Error on check version: Download error: HTTP status 300, code [299]";
+            << "choices"
+            << "Access to the remote content denied, not found or unkown (299)"
+            << "[Error]"
+            << "Error on check version: Download error: HTTP status 300, code [299]";
     }
 
     void descriptionsRefused()
@@ -250,8 +252,8 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
-        QVERIFY2(downloader.getErrorString().contains(error),
-            qPrintable(downloader.getErrorString()));
+        QVERIFY2(
+            downloader.getErrorString().contains(error), qPrintable(downloader.getErrorString()));
         QVERIFY(downloader.getResults().isEmpty());
         QVERIFY(LogCapture::sync());
         QCOMPARE(LogCapture::count(logLine, level), 1);
@@ -314,7 +316,8 @@ private slots:
 
         m_server->setRoute(
             "GET", "/plain/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
-        secure.setRoute("GET", "/ok/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
+        secure.setRoute(
+            "GET", "/ok/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
         secure.setRoute("GET", "/down/last_version.xml",
             LoopbackHttpServer::redirect(301, m_server->url("/plain/last_version.xml")));
 

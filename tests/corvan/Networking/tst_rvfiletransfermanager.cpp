@@ -303,9 +303,9 @@ private slots:
         QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError);
         QTest::newRow("500") << "500" << int(QNetworkReply::InternalServerError);
         QTest::newRow("cut body") << "cut" << int(QNetworkReply::RemoteHostClosedError);
-        QTest::newRow("refused connection") << "refused" << int(QNetworkReply::ConnectionRefusedError);
-        QTest::newRow("redirect not followed")
-            << "300" << int(QNetworkReply::UnknownContentError);
+        QTest::newRow("refused connection")
+            << "refused" << int(QNetworkReply::ConnectionRefusedError);
+        QTest::newRow("redirect not followed") << "300" << int(QNetworkReply::UnknownContentError);
         QTest::newRow("stalled") << "stalled" << int(QNetworkReply::OperationCanceledError);
         QTest::newRow("full target") << "full" << int(QNetworkReply::OperationCanceledError);
         QTest::newRow("good transfer") << "good" << int(QNetworkReply::NoError);
@@ -331,9 +331,8 @@ private slots:
             route.closeAfterPartial = false;
         }
         m_server->setRoute("GET", "/" + kind + "/firmware.dld", route);
-        const QUrl url = kind == "refused"
-            ? LoopbackHttpServer::refusedUrl("/refused/firmware.dld")
-            : m_server->url("/" + kind + "/firmware.dld");
+        const QUrl url = kind == "refused" ? LoopbackHttpServer::refusedUrl("/refused/firmware.dld")
+                                           : m_server->url("/" + kind + "/firmware.dld");
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -334,7 +334,8 @@ private slots:
     void intelHexSpanTooWideIsRefused()
     {
         const QString path = writeHexFile("wide.hex",
-            {hexRecord(0, 0, QByteArray::fromHex("01")), hexRecord(0, 4, QByteArray::fromHex("F000")),
+            {hexRecord(0, 0, QByteArray::fromHex("01")),
+                hexRecord(0, 4, QByteArray::fromHex("F000")),
                 hexRecord(0, 0, QByteArray::fromHex("02")), endOfFile()});
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("hex file spans more than"));
         QCOMPARE(QRawData::readFromHexFile(path).byteLen(), 0);

@@ -112,8 +112,8 @@ private slots:
     void restorationValue()
     {
         Settings settings;
-        QCOMPARE(
-            settings.xmlRestorationValueForKey("title", {{"title", "a&amp;b"}}), QVariant("a&amp;b"));
+        QCOMPARE(settings.xmlRestorationValueForKey("title", {{"title", "a&amp;b"}}),
+            QVariant("a&amp;b"));
         QCOMPARE(settings.xmlRestorationValueForKey("count", {{"Count", 3}}), QVariant(3));
         QVERIFY(!settings.xmlRestorationValueForKey("count", {{"count", 3}}).isValid());
     }

@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QVector>
 
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 

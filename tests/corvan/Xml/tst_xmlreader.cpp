@@ -339,22 +339,24 @@ private slots:
     {
         QTest::addColumn<QString>("shape");
         QTest::addColumn<int>("size");
+        QTest::addColumn<int>("repetitions");
 
-        QTest::newRow("repeated leaves") << "leaves" << 10000;
-        QTest::newRow("records") << "records" << 1024 * 1024;
+        QTest::newRow("repeated leaves") << "leaves" << 10000 << 5;
+        QTest::newRow("records") << "records" << 1024 * 1024 << 3;
     }
 
     void readingTimeGrowsLinearly()
     {
         QFETCH(QString, shape);
         QFETCH(int, size);
+        QFETCH(int, repetitions);
 
         QVector<qint64> times;
         for (int factor : {1, 2, 4}) {
-            const QByteArray xml = shape == "leaves" ? repeatedLeaves(size * factor)
-                                                     : recordDocument(size * factor);
+            const QByteArray xml
+                = shape == "leaves" ? repeatedLeaves(size * factor) : recordDocument(size * factor);
             qint64 best = std::numeric_limits<qint64>::max();
-            for (int repetition = 0; repetition < 5; ++repetition) {
+            for (int repetition = 0; repetition < repetitions; ++repetition) {
                 XmlReader reader;
                 QElapsedTimer timer;
                 timer.start();

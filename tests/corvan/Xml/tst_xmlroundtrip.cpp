@@ -94,25 +94,34 @@ private:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("entities stay text") << "R&amp;D &lt;b&gt;" << "R&amp;D &lt;b&gt;";
-        QTest::newRow("markup characters") << "a<b>&\"'c" << "a<b>&\"'c";
-        QTest::newRow("escaped-looking text") << "&amp;lt;" << "&amp;lt;";
-        QTest::newRow("blanks around") << " a " << " a ";
+        QTest::newRow("entities stay text") << "R&amp;D &lt;b&gt;"
+                                            << "R&amp;D &lt;b&gt;";
+        QTest::newRow("markup characters") << "a<b>&\"'c"
+                                           << "a<b>&\"'c";
+        QTest::newRow("escaped-looking text") << "&amp;lt;"
+                                              << "&amp;lt;";
+        QTest::newRow("blanks around") << " a "
+                                       << " a ";
         for (uint c = 1; c < 0x20; ++c) {
             const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D;
             QTest::addRow("U+%04X", c) << withChar(c) << (allowed ? withChar(c) : "ab");
         }
-        QTest::newRow("CR LF") << "a\r\nb" << "a\r\nb";
-        QTest::newRow("TAB LF CR") << "a\t\n\rb" << "a\t\n\rb";
-        QTest::newRow("leading U+0000") << QString(QChar(0)) + "ab" << "ab";
+        QTest::newRow("CR LF") << "a\r\nb"
+                               << "a\r\nb";
+        QTest::newRow("TAB LF CR") << "a\t\n\rb"
+                                   << "a\t\n\rb";
+        QTest::newRow("leading U+0000") << QString(QChar(0)) + "ab"
+                                        << "ab";
         QTest::newRow("U+FFFE") << withChar(0xFFFE) << "ab";
         QTest::newRow("U+FFFF") << withChar(0xFFFF) << "ab";
         QTest::newRow("U+FFFD kept") << withChar(0xFFFD) << withChar(0xFFFD);
         QTest::newRow("non-BMP") << withChar(0x1F600) << withChar(0x1F600);
-        QTest::newRow("lone high surrogate")
-            << QString("a") + QChar(0xD800) + "b" << "ab";
-        QTest::newRow("lone low surrogate") << QString("a") + QChar(0xDC00) + "b" << "ab";
-        QTest::newRow("U+007F and U+0085 kept") << "a\u007F\u0085b" << "a\u007F\u0085b";
+        QTest::newRow("lone high surrogate") << QString("a") + QChar(0xD800) + "b"
+                                             << "ab";
+        QTest::newRow("lone low surrogate") << QString("a") + QChar(0xDC00) + "b"
+                                            << "ab";
+        QTest::newRow("U+007F and U+0085 kept") << "a\u007F\u0085b"
+                                                << "a\u007F\u0085b";
     }
 
     static Sample* sampleOf(const QString& value)
@@ -154,8 +163,8 @@ private slots:
         QVERIFY(restored.xmlRestoreValueForKey("text", node));
         QCOMPARE(restored.m_title, expected);
         QCOMPARE(restored.m_text, expected);
-        QCOMPARE(node.value("lines").toHash().value("line").toList(),
-            (QVariantList {expected, "x"}));
+        QCOMPARE(
+            node.value("lines").toHash().value("line").toList(), (QVariantList {expected, "x"}));
         QCOMPARE(node.value("table").toHash().value("cell").toString(), expected);
     }
 
@@ -183,8 +192,7 @@ private slots:
 
         QTest::newRow("dictionary key with a blank")
             << QVariantHash {{"children", QStringList {"d"}},
-                   {"values",
-                       QVariantHash {{"d", QVariantHash {{"speaker A", "1"}, {"ok", "2"}}}}}}
+                   {"values", QVariantHash {{"d", QVariantHash {{"speaker A", "1"}, {"ok", "2"}}}}}}
             << "'speaker A' of key 'd'"
             << QVariantHash {{"__name", "Item"}, {"d", QVariantHash {{"ok", "2"}}}};
         QTest::newRow("dictionary key starting with a digit")

@@ -314,7 +314,8 @@ private slots:
         QCOMPARE(base.xmlNodeName(), QString("10XMLSupport"));
         // The base's name cannot be an XML name: nothing is written under it.
         QTest::ignoreMessage(QtWarningMsg,
-            "10XMLSupport: '10XMLSupport' of key '' cannot be an XML name and was left out");
+            "10XMLSupport: '10XMLSupport' of its own element cannot be an XML name and was "
+            "left out");
         QCOMPARE(base.xmlRepresentation(), kDeclaration + "\n\n");
         QCOMPARE(base.xmlValueForKey("k"), QVariant("k"));
         QCOMPARE(base.xmlValueForKeyUsingDateFormat("k", "yyyy"), QVariant("k"));
