@@ -101,6 +101,15 @@ void* realloc(void* old, std::size_t size)
     return pointer;
 }
 
+void* reallocarray(void* old, std::size_t count, std::size_t size)
+{
+    if (size != 0 && count > std::size_t(-1) / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(old, count * size);
+}
+
 void* memalign(std::size_t alignment, std::size_t size)
 {
     void* pointer = __libc_memalign(alignment, size);

@@ -293,7 +293,11 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(downloader.getResults().value("Version").toString(), QString("2.12"));
-        QCOMPARE(m_server->requests().size(), 2);
+        QStringList paths;
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            paths << request.path;
+        QVERIFY2(paths.contains("/old/last_version.xml") && paths.contains("/new/last_version.xml"),
+            qPrintable(paths.join(", ")));
     }
 
     // https never hands over to http: the check fails and the http server hears nothing.

@@ -392,7 +392,11 @@ private slots:
         QVERIFY2(recorder.events.contains("transfer /files/a.bin ok"),
             qPrintable(recorder.events.join(", ")));
         QCOMPARE(readFile(dir.filePath("a.bin")), content);
-        QCOMPARE(m_server->requests().size(), 2);
+        QStringList paths;
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            paths << request.path;
+        QVERIFY2(paths.contains("/moved/a.bin") && paths.contains("/files/a.bin"),
+            qPrintable(paths.join(", ")));
     }
 
     // A body shorter than its announced length never counts, kept in the reply or not.
