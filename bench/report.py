@@ -26,12 +26,13 @@ TARGETS = {
     "IdleProgram": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "EqCurve": ("same sums in double", "curve_ms < 16 (one frame)",
                 lambda c: c["curve_ms"] < 16.0),
+    "XmlReadRecords": ("file size", "peak_ratio < 10", lambda c: c["peak_ratio"] < 10.0),
 }
 
 # Counters shown beside the time, in this order when present.
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "overhead_median_ms",
          "overhead_p99_ms", "writes_per_s", "cpu_percent", "limit_s", "frames", "startup_max_ms",
-         "bytes_per_second", "curve_ms"]
+         "bytes_per_second", "curve_ms", "peak_ratio"]
 
 
 def target_of(name):

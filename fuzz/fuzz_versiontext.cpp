@@ -12,7 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
 
     XmlReader reader;
-    reader.readWithData(bytes);
+    const bool read = reader.readWithData(bytes);
+    // The downloader refuses a document type; that never changes a document it accepts.
+    XmlReader guarded;
+    guarded.setRefusesDocumentType(true);
+    if (guarded.readWithData(bytes))
+        FUZZ_CHECK(read && guarded.getXmlDictionaryRef() == reader.getXmlDictionaryRef());
     RVAppVersion published;
     const bool taken = RVDistantVersionNotifier::takeDataFromDistantVersionResults(
         reader.getXmlDictionaryRef(), published);
@@ -20,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RVVersion version;
     QChar marker;
     RVDistantVersionNotifier::versionFromVersionString(QString::fromUtf8(bytes), version, marker);
+    // A published version that is taken is always a valid one.
+    if (taken)
+        FUZZ_CHECK(RVVersionIsValid(published.version()));
 
     RVAppVersion latest;
     QList<RVAppVersion> versions;

@@ -1,5 +1,7 @@
-// Corvan's XmlReader on any text, as bytes and as a string, and its node accessors on the result.
+// Corvan's XmlReader on any text, as bytes and as a string, and its node accessors on the result;
+// then the input written by the XML writer, as a text and as a dictionary key, and read back.
 #include "FuzzSupport.h"
+#include "XMLSupport.h"
 #include "XmlReader.h"
 
 namespace {
@@ -29,6 +31,79 @@ void walk(const XmlReader& reader, const QVariantHash& node, const QVariantHash&
     }
 }
 
+// An object with the text as an attribute, as a child and as the key of a dictionary entry.
+class TextHolder : public XMLSupport
+{
+public:
+    explicit TextHolder(const QString& text) : m_text(text) { }
+
+    QString xmlNodeName() const override { return QStringLiteral("holder"); }
+    QStringList xmlAttributesKeys() const override { return {QStringLiteral("a")}; }
+    QStringList xmlChildrenKeys() const override
+    {
+        return {QStringLiteral("text"), QStringLiteral("table")};
+    }
+    QVariant xmlValueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("table"))
+            return QVariantHash {{m_text, QStringLiteral("v")}, {QStringLiteral("z"), 1}};
+        return m_text;
+    }
+
+private:
+    QString m_text;
+};
+
+// The text less what XML 1.0 cannot hold.
+QString xmlCharacters(const QString& text)
+{
+    QString kept;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (!c.isSurrogate() && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF
+            && (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+                || c == QLatin1Char('\r'))) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+// Whatever the writer writes, the reader reads: texts come back less the characters XML cannot
+// hold, and a key becomes an element only when it can be an XML name.
+void writeAndReadBack(const QString& text)
+{
+    TextHolder holder(text);
+    const QString document = holder.xmlRepresentation();
+
+    XmlReader reader;
+    FUZZ_CHECK(reader.readWithString(document));
+    const QVariantHash node = reader.getXmlDictionaryRef();
+    const QString kept = xmlCharacters(text);
+    if (!kept.isEmpty())
+        FUZZ_CHECK(node.value(QStringLiteral("a")).toString() == kept);
+    if (!isBlank(kept) && text.indexOf(QChar(0)) <= 0)
+        FUZZ_CHECK(node.value(QStringLiteral("text")).toString() == kept);
+    const QVariantHash table = node.value(QStringLiteral("table")).toHash();
+    FUZZ_CHECK(table.value(QStringLiteral("z")).toString() == QLatin1String("1"));
+    FUZZ_CHECK(table.size() <= 2);
+    if (text != QLatin1String("z") && table.contains(text))
+        FUZZ_CHECK(table.value(text).toString() == QLatin1String("v"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     walk(reader, reader.getXmlDictionaryRef(), QVariantHash(), 0);
     if (!again)
         FUZZ_CHECK(!reader.errorString().isEmpty());
+
+    writeAndReadBack(QString::fromUtf8(bytes));
     return 0;
 }

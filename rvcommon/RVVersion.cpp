@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 constexpr quint32 kShortMask = 12;
@@ -55,6 +57,11 @@ RVVersion RVVersionMakeShort(quint32 part0, quint32 part1)
     return RVVersionMake(part0, part1, 0, 0, kShortMask);
 }
 
+bool RVVersionIsValid(const RVVersion& version)
+{
+    return version.mask != 0;
+}
+
 RVVersion RVVersionFromString(const QString& text, quint32 wantedMask)
 {
     RVVersion version;
@@ -80,7 +87,11 @@ RVVersion RVVersionFromString(const QString& text, quint32 wantedMask)
         if (kindOf(text.at(pos)) == CharKind::Digit) {
             quint32 value = version.parts[part];
             while (pos < length && kindOf(text.at(pos)) == CharKind::Digit) {
-                value = value * 10u + quint32(text.at(pos).unicode() - '0');
+                const quint32 digit = quint32(text.at(pos).unicode() - '0');
+                // A part that does not fit 32 bits makes the whole version invalid.
+                if (value > (std::numeric_limits<quint32>::max() - digit) / 10u)
+                    return RVVersion();
+                value = value * 10u + digit;
                 ++pos;
             }
             version.parts[part] = value;

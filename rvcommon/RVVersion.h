@@ -36,8 +36,11 @@ RVCOMMON_EXPORT RVVersion RVVersionMakeShort(quint32 part0, quint32 part1);
 // Never fails. A wanted mask of 0 fills every part and sets the bit of each part that receives
 // digits; otherwise only the wanted parts are filled and the mask is the wanted one. Letters
 // fill part 2 (part 3 when only it is wanted) with their alphabet position; digits after such a
-// letter continue that value. Text after the fourth part is ignored.
+// letter continue that value. Text after the fourth part is ignored. A part that does not fit
+// 32 bits gives the invalid version (every part 0, mask 0).
 RVCOMMON_EXPORT RVVersion RVVersionFromString(const QString& text, quint32 wantedMask);
+// False for a version without any part present, the invalid one among them.
+RVCOMMON_EXPORT bool RVVersionIsValid(const RVVersion& version);
 // From the first digit through the last ASCII digit or letter; empty without a digit.
 RVCOMMON_EXPORT QString RVVersionCleanString(const QString& text);
 // The first four characters are flags, the first one the highest bit of a mask as wide as the

@@ -16,7 +16,7 @@ cmake --build "$build" --target benchmarks -j "${BENCH_BUILD_JOBS:-$(nproc)}"
 results="$build/bench-results"
 rm -rf "$results"
 mkdir -p "$results"
-for name in bench_crc bench_codec bench_link bench_firmware bench_program bench_eq; do
+for name in bench_crc bench_codec bench_link bench_firmware bench_program bench_eq bench_xml; do
     runner=()
     if [ "$name" = bench_program ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
         runner=(xvfb-run -a)

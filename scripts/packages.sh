@@ -13,6 +13,9 @@ PACKAGES=(
     fonts-dejavu-core
     libbenchmark-dev zlib1g-dev
     python3
+    # Test tools: objcopy writes Intel HEX files, xmllint checks written XML, openssl makes the
+    # loopback https server's certificate.
+    binutils libxml2-utils openssl
 )
 
 # Installs only what dpkg does not already report as installed.

@@ -1,5 +1,6 @@
 #include "QDistantVersionDownloader.h"
 
+#include "CorvanLimits.h"
 #include "QLoggerManager.h"
 #include "RVFileTransferManager.h"
 #include "RVStringUtils.h"
@@ -10,6 +11,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+#include <new>
 
 namespace {
 
@@ -53,6 +56,11 @@ void QDistantVersionDownloader::setDistantUrl(const QString& url)
 void QDistantVersionDownloader::setLocalFirmwareUrl(const QString& url)
 {
     m_localFirmwareUrl = url;
+}
+
+void QDistantVersionDownloader::setTransferTimeout(int milliseconds)
+{
+    m_transferManager->setTransferTimeout(milliseconds);
 }
 
 void QDistantVersionDownloader::startLater(
@@ -99,19 +107,41 @@ void QDistantVersionDownloader::fetchDistantVersion()
     }
     m_results.clear();
     m_errorString.clear();
+    m_descriptionTooLarge = false;
     resetTransferManager();
     DOWNLOADER_LOG(Trace, QStringLiteral("Checking distant version"));
     connect(m_transferManager, &RVFileTransferManager::finished, this,
         &QDistantVersionDownloader::onDistantVersionRequestCompleted);
+    connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
+        &QDistantVersionDownloader::onDescriptionProgress);
     m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
     m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
     m_transferManager->startTransfer();
+}
+
+void QDistantVersionDownloader::onDescriptionProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (m_descriptionTooLarge)
+        return;
+    if (bytesReceived > CorvanLimits::kVersionDescriptionMaxBytes
+        || bytesTotal > CorvanLimits::kVersionDescriptionMaxBytes) {
+        m_descriptionTooLarge = true;
+        m_transferManager->cancelTransfer();
+    }
 }
 
 void QDistantVersionDownloader::onDistantVersionRequestCompleted()
 {
     DOWNLOADER_LOG(Trace, QStringLiteral("Request completed"));
     QNetworkReply* reply = m_transferManager->getCurrentReply();
+    if (m_descriptionTooLarge
+        || (reply && reply->bytesAvailable() > CorvanLimits::kVersionDescriptionMaxBytes)) {
+        m_errorString = QStringLiteral("Downloaded version description larger than %1 bytes.")
+                            .arg(CorvanLimits::kVersionDescriptionMaxBytes);
+        DOWNLOADER_LOG(Warning, m_errorString);
+        emit fetchDistantVersionFinished(true);
+        return;
+    }
     if (!reply || !m_transferManager->getErrorString().isEmpty()) {
         m_errorString = m_transferManager->getLocalizedErrorString();
         DOWNLOADER_LOG(Error,
@@ -139,20 +169,43 @@ void QDistantVersionDownloader::onDistantVersionRequestCompleted()
         return;
     }
 
-    bool hasError = false;
-    {
-        XmlReader reader;
-        if (reader.readWithDevice(reply)) {
-            m_results = reader.getXmlDictionaryRef();
-        } else {
-            m_errorString = QStringLiteral("Error while parsing downloaded XML: %1.")
-                                .arg(reader.errorString());
+    bool outOfMemory = false;
+    if (!readDescription(reply, &outOfMemory)) {
+        if (outOfMemory)
+            DOWNLOADER_LOG(Warning, m_errorString);
+        else
             DOWNLOADER_LOG(Error, m_errorString);
-            hasError = true;
-        }
+        emit fetchDistantVersionFinished(true);
+        return;
     }
     // The receiver may release this object: nothing is touched after the signal.
-    emit fetchDistantVersionFinished(hasError);
+    emit fetchDistantVersionFinished(false);
+}
+
+bool QDistantVersionDownloader::readDescription(QNetworkReply* reply, bool* outOfMemory)
+{
+    // The description needs no document type: refusing one keeps entity expansions out. An
+    // allocation failure ends the check here rather than in the event loop.
+    try {
+        XmlReader reader;
+        reader.setRefusesDocumentType(true);
+        if (reader.readWithDevice(reply)) {
+            m_results = reader.getXmlDictionaryRef();
+            return true;
+        }
+        m_errorString
+            = QStringLiteral("Error while parsing downloaded XML: %1.").arg(reader.errorString());
+    } catch (const std::bad_alloc&) {
+        m_results.clear();
+        m_errorString = QStringLiteral("Not enough memory to read the downloaded XML.");
+        *outOfMemory = true;
+    }
+    return false;
+}
+
+bool QDistantVersionDownloader::transferSucceeded() const
+{
+    return m_transferManager->getState() == RVFileTransferManager::enRVFileTransfer_TransferSuccess;
 }
 
 void QDistantVersionDownloader::checkFirmwareVersion()
@@ -175,10 +228,10 @@ void QDistantVersionDownloader::onHttpFirmwareRequestCompleted(QNetworkReply* re
     DOWNLOADER_LOG(Trace, QStringLiteral("Request completed"));
     if (!reply) {
         DOWNLOADER_LOG(Error, QStringLiteral("Error on check firmware version: no reply."));
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (!transferSucceeded()) {
         DOWNLOADER_LOG(Error,
             QStringLiteral("Error on check firmware version request: %1 code: %2")
-                .arg(reply->errorString())
+                .arg(m_transferManager->getErrorString())
                 .arg(int(reply->error())));
     } else {
         QTextStream stream(reply);
@@ -288,13 +341,15 @@ void QDistantVersionDownloader::onTransferProgressChanged(qint64 bytesReceived, 
 void QDistantVersionDownloader::onHttpFirmwareDownloadCompleted(QNetworkReply* reply)
 {
     DOWNLOADER_LOG(Trace, QStringLiteral("Download completed"));
-    if (!reply || reply->error() != QNetworkReply::NoError) {
+    // The manager's verdict counts: a file that was not written whole, or an answer that is not
+    // the file, fails without a network error.
+    if (!reply || !transferSucceeded()) {
         if (!reply) {
             DOWNLOADER_LOG(Error, QStringLiteral("Error on download firmware version."));
         } else {
             DOWNLOADER_LOG(Error,
                 QStringLiteral("Error on download firmware version: %1 code: %2")
-                    .arg(reply->errorString())
+                    .arg(m_transferManager->getErrorString())
                     .arg(int(reply->error())));
         }
         emit stateChanged(RVFileTransferManager::enRVFileTransfer_TransferError);

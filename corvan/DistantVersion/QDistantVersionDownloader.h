@@ -16,6 +16,8 @@ class RVFileTransferManager;
 // from which the newest firmware file is found and downloaded into the application's data
 // folder. One operation runs at a time: starting another abandons the one under way, which
 // then signals nothing. Everything runs in the owning thread.
+// A version description is refused when it is larger than 64 KiB (its transfer is aborted
+// there) or declares a document type; a transfer without progress for 30 s is aborted.
 class CORVAN_EXPORT QDistantVersionDownloader : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
 
     void setDistantUrl(const QString& url);
     void setLocalFirmwareUrl(const QString& url);
+    // Time-out without progress of the transfers that start afterwards (30 s unless set).
+    void setTransferTimeout(int milliseconds);
 
     // As the last operation left them.
     QString getErrorString() const { return m_errorString; }
@@ -62,6 +66,7 @@ private slots:
     void downloadFirmwareVersion();
     void onHttpFirmwareDownloadCompleted(QNetworkReply* reply);
     void onTransferProgressChanged(qint64 bytesReceived, qint64 bytesTotal);
+    void onDescriptionProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
     void parseTxt(QTextStream* stream);
@@ -70,6 +75,9 @@ private:
     // Drops every connection to the manager and resets it: an operation under way is abandoned.
     void resetTransferManager();
     void failFirmwareDownload();
+    // Reads the description in the reply into the results; false with the error text set.
+    bool readDescription(QNetworkReply* reply, bool* outOfMemory);
+    bool transferSucceeded() const;
     void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
 
     QString m_distantUrl;
@@ -82,4 +90,6 @@ private:
     QString m_localFirmwareUrl;
     // Counts the starts; a deferred operation runs only when no start came after its own.
     quint64 m_startCount = 0;
+    // The version description under way outgrew its cap and was aborted.
+    bool m_descriptionTooLarge = false;
 };

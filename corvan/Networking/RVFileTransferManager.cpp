@@ -2,8 +2,6 @@
 
 #include "CorvanConstants.h"
 #include "QLoggerManager.h"
-#include "RVFileUtils.h"
-#include "RVStringUtils.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -20,6 +19,21 @@ const QString kModule = QStringLiteral("RVFileTransferManager");
 QString fileNameOf(const QUrl& url)
 {
     return url.fileName(QUrl::FullyDecoded);
+}
+
+// The first of name, "base 2.suffix", "base 3.suffix"... that names no file in the folder; the
+// duplicate's suffix is what follows the last '.'.
+QString firstFreePath(const QDir& folder, const QString& name)
+{
+    QString path = folder.filePath(name);
+    const QFileInfo info(name);
+    for (int index = 2; QFileInfo::exists(path); ++index) {
+        QString candidate = info.completeBaseName() + QStringLiteral(" %1").arg(index);
+        if (!info.suffix().isEmpty())
+            candidate += QLatin1Char('.') + info.suffix();
+        path = folder.filePath(candidate);
+    }
+    return path;
 }
 
 } // namespace
@@ -105,6 +119,11 @@ void RVFileTransferManager::setProgressBytesFactor(float factor)
     m_progressBytesFactor = factor;
 }
 
+void RVFileTransferManager::setTransferTimeout(int milliseconds)
+{
+    m_transferTimeoutMs = milliseconds;
+}
+
 void RVFileTransferManager::setBufferedData(RVFileTransferData& data, const QByteArray& bytes)
 {
     if (data.buffer) {
@@ -118,6 +137,8 @@ void RVFileTransferManager::setBufferedData(RVFileTransferData& data, const QByt
 
 QString RVFileTransferManager::getOutputFilePath() const
 {
+    if (!m_outputFilePath.isNull())
+        return m_outputFilePath;
     return m_file ? m_file->fileName() : QString();
 }
 
@@ -145,6 +166,8 @@ void RVFileTransferManager::resetStatus()
         m_file->deleteLater();
         m_file = nullptr;
     }
+    releaseOutputFile();
+    m_outputFilePath = QString();
     m_successCount = 0;
     m_errorString.clear();
     m_localizedErrorString.clear();
@@ -214,33 +237,54 @@ void RVFileTransferManager::failBeforeRequest(const QUrl& url)
     stepLater();
 }
 
+QNetworkRequest RVFileTransferManager::requestFor(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    return request;
+}
+
+void RVFileTransferManager::releaseOutputFile()
+{
+    // A file that was not committed takes its temporary file with it.
+    delete m_outputFile;
+    m_outputFile = nullptr;
+}
+
 void RVFileTransferManager::processDownload(const QUrl& url)
 {
     const bool saveToFile = m_options.testFlag(enTransferOption_SaveToFile);
     if (saveToFile) {
         const QString path = _getOutputFilePath(url);
-        if (!m_file)
-            m_file = new QFile(this);
         if (!QFileInfo(m_outputFolder).isDir())
             QDir().mkpath(m_outputFolder);
-        m_file->setFileName(path);
-        if (!m_file->open(QIODevice::WriteOnly)) {
+        releaseOutputFile();
+        m_outputFilePath = path;
+        m_bytesWritten = 0;
+        m_writeFailed = false;
+        // The target is replaced only once the whole file has arrived.
+        m_outputFile = new QSaveFile(path, this);
+        if (!m_outputFile->open(QIODevice::WriteOnly)) {
             m_localizedErrorString
                 = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
             setErrorString(QStringLiteral("Download error: Problem opening local file '%1' for "
                                           "download '%2': %3")
-                               .arg(path, fileNameOf(url), m_file->errorString()),
+                               .arg(path, fileNameOf(url), m_outputFile->errorString()),
                 QLogger::Error);
+            releaseOutputFile();
             failBeforeRequest(url);
             return;
         }
     }
 
     setState(enRVFileTransfer_Downloading);
-    QNetworkRequest request(url);
+    QNetworkRequest request = requestFor(url);
     request.setAttribute(
         QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A moved file still arrives, but never from https over http.
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     adoptReply(m_networkManager->get(request));
 
     connect(m_currentReply, &QNetworkReply::downloadProgress, this,
@@ -256,10 +300,66 @@ void RVFileTransferManager::processDownload(const QUrl& url)
     TRANSFER_LOG(Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
 }
 
+bool RVFileTransferManager::writeAvailable()
+{
+    if (!m_outputFile || !m_currentReply || m_writeFailed)
+        return !m_writeFailed;
+    const QByteArray chunk = m_currentReply->readAll();
+    if (m_outputFile->write(chunk) != chunk.size()) {
+        m_writeFailed = true;
+        return false;
+    }
+    m_bytesWritten += chunk.size();
+    return true;
+}
+
 void RVFileTransferManager::onDownloadReadyRead()
 {
-    if (m_file && m_currentReply)
-        m_file->write(m_currentReply->readAll());
+    // A file that cannot be written ends the transfer: nothing more is worth receiving.
+    if (!writeAvailable() && m_currentReply && m_currentReply->isRunning())
+        m_currentReply->abort();
+}
+
+QString RVFileTransferManager::downloadProblem(
+    QNetworkReply* reply, QNetworkReply::NetworkError* code, QString* localized)
+{
+    *code = reply->error();
+    // A failed write aborted the reply: the write is the reason.
+    if (m_writeFailed) {
+        *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
+        return QStringLiteral("Problem writing local file '%1': %2")
+            .arg(m_outputFilePath, m_outputFile ? m_outputFile->errorString() : QString());
+    }
+    if (*code != QNetworkReply::NoError) {
+        *localized
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
+        return reply->errorString();
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        // A redirect that was not followed, or any other answer that is not the content.
+        *code = QNetworkReply::UnknownContentError;
+        *localized
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
+        return QStringLiteral("HTTP status %1").arg(status.toInt());
+    }
+    // Content-Length counts the encoded body when the server compressed it.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 received = m_outputFile ? m_bytesWritten : reply->bytesAvailable();
+    if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
+        && received != length.toLongLong()) {
+        *code = QNetworkReply::ProtocolFailure;
+        *localized
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
+        return QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong());
+    }
+    if (m_outputFile && !m_outputFile->commit()) {
+        *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
+        m_writeFailed = true;
+        return QStringLiteral("Problem writing local file '%1': %2")
+            .arg(m_outputFilePath, m_outputFile->errorString());
+    }
+    return QString();
 }
 
 void RVFileTransferManager::onDownloadFinished()
@@ -267,16 +367,17 @@ void RVFileTransferManager::onDownloadFinished()
     QNetworkReply* reply = m_currentReply;
     if (!reply)
         return;
-    if (m_options.testFlag(enTransferOption_SaveToFile) && m_file)
-        m_file->close();
+    if (m_outputFile)
+        writeAvailable();
 
-    const QNetworkReply::NetworkError code = reply->error();
-    if (code != QNetworkReply::NoError) {
-        m_localizedErrorString
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(code)).arg(int(code));
-        setErrorString(QStringLiteral("Download error: %1, code [%2]")
-                           .arg(reply->errorString())
-                           .arg(int(code)),
+    QNetworkReply::NetworkError code = QNetworkReply::NoError;
+    QString localized;
+    const QString problem = downloadProblem(reply, &code, &localized);
+    // Committed or not, the output file is done with; an uncommitted one leaves no trace.
+    releaseOutputFile();
+    if (!problem.isEmpty()) {
+        m_localizedErrorString = localized;
+        setErrorString(QStringLiteral("Download error: %1, code [%2]").arg(problem).arg(int(code)),
             QLogger::Error);
         setState(enRVFileTransfer_TransferError);
         emit finishedTransfer(reply->url(), true);
@@ -292,23 +393,27 @@ void RVFileTransferManager::onDownloadFinished()
 
 QString RVFileTransferManager::_getOutputFilePath(const QUrl& url) const
 {
-    // The name takes the base up to the first '.'; a duplicate splits at the last one.
-    const QFileInfo info(url.toString());
-    QString name = info.baseName();
+    // The name is the URL's file name, without its query; the base runs to the first '.', and
+    // a duplicate splits at the last one. The decoded name holds no '/'; a '\' is no separator
+    // either.
+    QString fileName = url.fileName(QUrl::FullyDecoded);
+    fileName.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    fileName.remove(QChar(0));
+    const int dot = fileName.indexOf(QLatin1Char('.'));
+    QString name = dot < 0 ? fileName : fileName.left(dot);
     if (name.isEmpty())
         name = QStringLiteral("Downloaded");
-    const QString suffix = info.completeSuffix();
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    QUrl output(RVStringUtils::stringWithPath(m_outputFolder, name), QUrl::TolerantMode);
-    if (!m_options.testFlag(enTransferOption_OverwriteFile))
-        output = RVFileUtils::generateDuplicateUrlForUrl(output, 1);
-    return output.toString();
+    if (dot >= 0 && dot + 1 < fileName.size())
+        name += fileName.mid(dot);
+    const QDir folder(m_outputFolder);
+    if (m_options.testFlag(enTransferOption_OverwriteFile))
+        return folder.filePath(name);
+    return firstFreePath(folder, name);
 }
 
 void RVFileTransferManager::processUpload(const QUrl& url)
 {
-    QNetworkRequest request(url);
+    const QNetworkRequest request = requestFor(url);
     if (m_currentData.buffer) {
         TRANSFER_LOG(Debug, QStringLiteral("Buffer size: %1").arg(m_currentData.buffer->size()));
         setState(enRVFileTransfer_Uploading);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CorvanLimits.h"
 #include "QLoggerLevel.h"
 #include "corvan_global.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,11 +15,17 @@
 
 class QBuffer;
 class QFile;
+class QSaveFile;
 class QNetworkAccessManager;
 
 // A queue of HTTP transfers run one after the other over one network manager: downloads (GET)
 // kept in the reply or written to a file, and uploads (PUT) of a buffer or a local file. Every
 // step goes through the event loop of the owning thread; nothing here is locked.
+// A download succeeds only without a network error, with an HTTP status of 2xx and with as many
+// bytes as Content-Length announced; it follows redirects unless they lead from https to http.
+// A file download goes to a temporary file beside the target, which replaces the target only
+// when the download succeeded and every byte was written: otherwise the target stays as it was.
+// A transfer that moves no byte for the time-out is aborted.
 class CORVAN_EXPORT RVFileTransferManager : public QObject
 {
     Q_OBJECT
@@ -73,6 +81,8 @@ public:
     void setTransferOptions(enTransferOptions options);
     void setOutputFileFolder(const QString& folder);
     void setProgressBytesFactor(float factor);
+    // Time-out without progress of the transfers that start afterwards (30 s unless set).
+    void setTransferTimeout(int milliseconds);
     // Gives the record a new buffer holding a copy of the bytes.
     void setBufferedData(RVFileTransferData& data, const QByteArray& bytes);
 
@@ -121,6 +131,14 @@ private:
     void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
     // Ends a transfer that failed before its request was sent.
     void failBeforeRequest(const QUrl& url);
+    // Writes what the reply holds to the output file; false once a write failed.
+    bool writeAvailable();
+    // The reason a finished download does not count, with the code it is reported under; an
+    // empty reason when it succeeded.
+    QString downloadProblem(
+        QNetworkReply* reply, QNetworkReply::NetworkError* code, QString* localized);
+    void releaseOutputFile();
+    QNetworkRequest requestFor(const QUrl& url) const;
     void stepLater();
     void releaseReply();
     void adoptReply(QNetworkReply* reply);
@@ -135,6 +153,12 @@ private:
     enTransferOptions m_options = enTransferOption_Default;
     QString m_outputFolder;
     QFile* m_file = nullptr;
+    // Output of the file download under way; its name stays known after the file is released.
+    QSaveFile* m_outputFile = nullptr;
+    QString m_outputFilePath;
+    qint64 m_bytesWritten = 0;
+    bool m_writeFailed = false;
+    int m_transferTimeoutMs = CorvanLimits::kTransferStallTimeoutMs;
     int m_successCount = 0;
     int m_appendedCount = 0;
     qint64 m_lastProgressBytes = 0;

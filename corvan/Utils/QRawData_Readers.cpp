@@ -1,12 +1,15 @@
 #include "QRawData.h"
 #include "QRawData_Utility.h"
 
+#include "CorvanLimits.h"
+
 #include <QFile>
 #include <QImage>
 #include <QRegExp>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
+#include <QVector>
 
 #include <algorithm>
 
@@ -122,44 +125,37 @@ QRawData QRawData::readFromHexFile(const QString& path)
         qWarning() << "ERROR: hex file is empty at path " << path;
         return QRawData();
     }
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                    [](const QString& line) { return line.size() <= 10; }),
-        lines.end());
-    std::sort(lines.begin(), lines.end(), QRawData_Utility::HexSort);
 
-    QRawData result;
-    bool started = false;
-    int start = 0;
-    int appended = 0;
+    // Records in file order, each at its full address: an extended segment (02) or linear (04)
+    // address record sets the base of the data records that follow it. The end-of-file record
+    // ends nothing, so records after it still count, whatever the order of the lines.
+    struct DataRecord
+    {
+        qint64 address;
+        QByteArray bytes;
+    };
+    QVector<DataRecord> records;
+    qint64 base = 0;
+    qint64 lowest = -1;
+    qint64 highest = 0;
     for (const QString& line : qAsConst(lines)) {
-        if (!line.startsWith(QLatin1Char(':')))
+        if (line.size() <= 10 || !line.startsWith(QLatin1Char(':')))
             continue;
         const int count = QRawData_Utility::Int8AtIndex(line, 1);
         const int address = QRawData_Utility::Int16AtIndex(line, 3);
         const int type = QRawData_Utility::Int8AtIndex(line, 7);
-        if (type == 1)
-            break;
-        if (type != 0)
+        if (type != 0 && type != 2 && type != 4)
             continue;
-
-        if (!started) {
-            start = address;
-            started = true;
-        } else if (address > start && address - start > appended) {
-            result.append(address - start - appended, '\0');
-            appended = address - start;
-        }
 
         // The pair two characters before the end is the checksum.
         const int checksumPos = line.size() - 2;
+        QByteArray bytes;
         for (int k = 0; k < count; ++k) {
             const int pos = 9 + 2 * k;
             if (pos >= checksumPos)
                 break;
-            result.append(QRawData_Utility::Int8AtIndex(line, pos));
-            ++appended;
+            bytes.append(char(QRawData_Utility::Int8AtIndex(line, pos)));
         }
-
         int sum = 0;
         for (int pos = 1; pos < checksumPos; pos += 2)
             sum = (sum + QRawData_Utility::Int8AtIndex(line, pos)) % 256;
@@ -167,7 +163,37 @@ QRawData QRawData::readFromHexFile(const QString& path)
         if ((sum + checksum) % 256 != 0)
             qCritical() << "Checksum error in hex line " << line << " (" << sum << " against "
                         << checksum << ")";
+
+        if (type != 0) {
+            if (bytes.size() < 2)
+                continue;
+            const qint64 value = (qint64(uchar(bytes.at(0))) << 8) | uchar(bytes.at(1));
+            base = type == 2 ? value << 4 : value << 16;
+            continue;
+        }
+        const qint64 full = base + address;
+        if (lowest < 0 || full < lowest)
+            lowest = full;
+        highest = qMax(highest, full + bytes.size());
+        records.append({full, bytes});
     }
+    if (records.isEmpty())
+        return QRawData();
+    if (highest - lowest > CorvanLimits::kHexImageMaxBytes) {
+        qCritical() << "ERROR: hex file spans more than" << CorvanLimits::kHexImageMaxBytes
+                    << "bytes at path " << path;
+        return QRawData();
+    }
+
+    // The image begins at the lowest address; gaps stay 0 and a later record overwrites an
+    // earlier one at the same address.
+    QByteArray image(int(highest - lowest), '\0');
+    for (const DataRecord& record : qAsConst(records)) {
+        if (!record.bytes.isEmpty())
+            image.replace(int(record.address - lowest), record.bytes.size(), record.bytes);
+    }
+    QRawData result;
+    result.setByteArray(image);
     return result;
 }
 

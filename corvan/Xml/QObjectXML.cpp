@@ -1,6 +1,7 @@
 #include "QObjectXML.h"
 
 #include "RVVariantUtils.h"
+#include "XmlWriting_p.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -28,10 +29,8 @@ QString QObjectXML::xmlNodeName() const
 QVariant QObjectXML::xmlValueForKey(const QString& key) const
 {
     const QVariant value = getValueForKey(key);
-    if (!value.isNull() && RVVariantUtils::hasXMLSupportPointer(value)) {
-        if (XMLSupport* object = RVVariantUtils::xmlSupportValueFromVariant(value))
-            return object->xmlValue();
-    }
+    if (XMLSupport* object = XmlWriting::nestedObject(value))
+        return object->xmlValue();
     return value;
 }
 

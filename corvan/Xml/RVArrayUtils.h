@@ -13,7 +13,9 @@ public:
     RVArrayUtils() = delete;
 
     // Wraps lines in an element named nodeName at indent, with the attributes on its start tag;
-    // no lines give a self-closing element, an empty name leaves the lines alone.
+    // no lines give a self-closing element, an empty name leaves the lines alone. A name that
+    // cannot be an XML name empties the lines, and an attribute whose name cannot be one is left
+    // out, each with a Warning.
     static void xmlEmbedInNodeWithName(QStringList& lines, const QString& nodeName,
         const QString& indent, const QHash<QString, QVariant>& attributes);
 

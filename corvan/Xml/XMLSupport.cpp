@@ -1,11 +1,14 @@
 #include "XMLSupport.h"
 
 #include "QObjectXML.h"
-#include "RVArrayUtils.h"
 #include "RVStringUtils.h"
 #include "RVVariantUtils.h"
+#include "XmlWriting_p.h"
 
 #include <QMetaType>
+
+using XmlWriting::Issues;
+using XmlWriting::ValueKind;
 
 namespace {
 
@@ -16,50 +19,33 @@ QString tabs(int level)
     return RVStringUtils::tabStringOfLength(level);
 }
 
-QString attributePairs(const QHash<QString, QVariant>& attributes)
-{
-    QStringList pairs;
-    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
-        pairs << QStringLiteral("%1=\"%2\"")
-                     .arg(it.key(), RVStringUtils::xmlSimpleEscapeString(it.value().toString()));
-    }
-    return pairs.join(QLatin1Char(' '));
-}
-
-// The nested object a value holds as "XMLSupport*" or "QObjectXML*", or null.
-XMLSupport* nestedObject(const QVariant& value)
-{
-    if (value.isNull() || !RVVariantUtils::hasXMLSupportPointer(value))
-        return nullptr;
-    return RVVariantUtils::xmlSupportValueFromVariant(value);
-}
-
 // A nested object is written as its own element; any other value as one line holding its
 // escaped text. A plain value without a name is not written.
 void appendElementLines(const QVariant& value, int level, const QString& name,
-    const QHash<QString, QVariant>& attributes, QStringList& lines)
+    const QHash<QString, QVariant>& attributes, QStringList& lines, Issues* issues)
 {
-    if (XMLSupport* object = nestedObject(value)) {
+    if (!name.isEmpty() && !XmlWriting::isXmlName(name)) {
+        if (!issues->refusedNames.contains(name))
+            issues->refusedNames << name;
+        return;
+    }
+    if (XMLSupport* object = XmlWriting::nestedObject(value)) {
         lines << object->xmlLinesIndented(level, name, attributes);
         return;
     }
     if (name.isEmpty())
         return;
-    const QString attributeText
-        = attributes.isEmpty() ? QString() : QLatin1Char(' ') + attributePairs(attributes);
+    const QString pairs = XmlWriting::attributePairs(attributes, issues);
+    const QString attributeText = pairs.isEmpty() ? QString() : QLatin1Char(' ') + pairs;
     lines << QStringLiteral("%1<%2%3>%4</%5>")
                  .arg(tabs(level), name, attributeText,
-                     RVStringUtils::xmlSimpleEscapeString(value.toString()), name);
+                     XmlWriting::escapedText(value.toString(), issues), name);
 }
 
-// A QString whose first U+0000 stands after its first character counts as empty too.
-bool isEmptyChild(const QVariant& value)
+// The text form leaves out a QString that is empty, or whose first U+0000 stands after its
+// first character; the dictionary image keeps every string.
+bool isEmptyText(const QString& text)
 {
-    if (value.isNull())
-        return true;
-    if (!RVVariantUtils::isString(value))
-        return false;
-    const QString text = value.toString();
     return text.isEmpty() || text.indexOf(QChar(0)) > 0;
 }
 
@@ -103,7 +89,9 @@ QVariant XMLSupport::xmlValue()
 QVariant XMLSupport::valueFromXMLStringForKey(const QString& text, const QString& key) const
 {
     Q_UNUSED(key)
-    return QVariant(RVStringUtils::xmlSimpleUnescapeString(text));
+    // The reader has decoded the entities already; decoding again would turn a written "&lt;"
+    // into "<".
+    return QVariant(text);
 }
 
 QVariant XMLSupport::xmlValueForKeyUsingDateFormat(const QString& key, const QString& format) const
@@ -165,6 +153,12 @@ QStringList XMLSupport::xmlLinesIndented(
     const QString indent = tabs(level);
     const QString childIndent = tabs(level + 1);
     const QString name = nodeName.isEmpty() ? xmlNodeName() : nodeName;
+    Issues issues;
+    if (!XmlWriting::isXmlName(name)) {
+        issues.refusedNames << name;
+        XmlWriting::warnAbout(issues, xmlNodeName(), QString());
+        return QStringList();
+    }
     const QStringList attributeKeys = xmlAttributesKeys();
     const QStringList childKeys = xmlChildrenKeys();
 
@@ -174,7 +168,7 @@ QStringList XMLSupport::xmlLinesIndented(
         : QStringLiteral("%1<%2 %3")
               .arg(indent, name, xmlStringForAttributeKeys(attributeKeys, xmlSkipEmptyChildren()));
     if (!extraAttributes.isEmpty())
-        line += QLatin1Char(' ') + attributePairs(extraAttributes);
+        line += QLatin1Char(' ') + XmlWriting::attributePairs(extraAttributes, &issues);
 
     QStringList lines;
     if (!childKeys.isEmpty()) {
@@ -182,25 +176,32 @@ QStringList XMLSupport::xmlLinesIndented(
         for (const QString& key : childKeys)
             xmlAppendChildLinesIndented(key, level, childIndent, extraAttributes, lines);
         lines << QStringLiteral("%1</%2>").arg(indent, name);
+        XmlWriting::warnAbout(issues, name, QString());
         return lines;
     }
 
     const QVariant value = xmlValue();
-    if (RVVariantUtils::isString(value)) {
+    switch (XmlWriting::kindOf(value)) {
+    case ValueKind::String:
         // Own string content is written as given, unescaped.
-        lines << line + QStringLiteral(">%1</%2>").arg(value.toString(), name);
-    } else if (RVVariantUtils::isArray(value)) {
+        lines << line
+                + QStringLiteral(">%1</%2>")
+                      .arg(XmlWriting::withoutForbiddenCharacters(value.toString(), &issues), name);
+        break;
+    case ValueKind::StringList:
+    case ValueKind::Array: {
         lines << line + QLatin1Char('>');
         const QString entryName = xmlNodeNameForChildrenInArrayForKey(QString());
-        if (value.userType() == QMetaType::QVariantList) {
-            const QVariantList elements = value.toList();
-            for (const QVariant& element : elements)
-                appendElementLines(element, level + 2, entryName, {}, lines);
-        }
+        for (const QVariant& element : XmlWriting::listElements(value))
+            appendElementLines(element, level + 2, entryName, {}, lines, &issues);
         lines << QStringLiteral("%1</%2>").arg(indent, name);
-    } else {
-        lines << line + QStringLiteral("/>");
+        break;
     }
+    default:
+        lines << line + QStringLiteral("/>");
+        break;
+    }
+    XmlWriting::warnAbout(issues, name, QString());
     return lines;
 }
 
@@ -242,7 +243,13 @@ QString XMLSupport::xmlStringForAttributeKeys(const QStringList& keys, bool skip
         const QString text = xmlValueForKey(key).toString();
         if (name.isEmpty() || text.isNull() || (skipEmpty && text.isEmpty()))
             continue;
-        pairs << QStringLiteral("%1=\"%2\"").arg(name, RVStringUtils::xmlSimpleEscapeString(text));
+        Issues issues;
+        if (XmlWriting::isXmlName(name))
+            pairs << QStringLiteral("%1=\"%2\"")
+                         .arg(name, XmlWriting::escapedAttribute(text, &issues));
+        else
+            issues.refusedNames << name;
+        XmlWriting::warnAbout(issues, xmlNodeName(), key);
     }
     return pairs.join(QLatin1Char(' '));
 }
@@ -253,88 +260,78 @@ void XMLSupport::xmlAppendChildLinesIndented(const QString& key, int level, cons
     const QString childName = xmlChildNameForKey(key);
     if (childName.isEmpty())
         return;
+    Issues issues;
+    if (!XmlWriting::isXmlName(childName)) {
+        issues.refusedNames << childName;
+        XmlWriting::warnAbout(issues, xmlNodeName(), key);
+        return;
+    }
     const QVariant value = xmlValueForKey(key);
+    ValueKind kind = XmlWriting::kindOf(value);
+    if (kind == ValueKind::String && isEmptyText(value.toString()))
+        kind = ValueKind::Null;
 
-    if (isEmptyChild(value)) {
+    switch (kind) {
+    case ValueKind::Null:
         if (!xmlSkipEmptyChildren())
             lines << QStringLiteral("%1<%2/>").arg(indent, childName);
-        return;
-    }
-
-    if (RVVariantUtils::isString(value)) {
+        break;
+    case ValueKind::String:
         lines << QStringLiteral("%1<%2>%3</%4>")
-                     .arg(indent, childName, RVStringUtils::xmlSimpleEscapeString(value.toString()),
+                     .arg(indent, childName, XmlWriting::escapedText(value.toString(), &issues),
                          childName);
-        return;
-    }
-
-    // Lists are placed from the level, not from the indent argument.
-    if (RVVariantUtils::isArray(value)) {
+        break;
+    case ValueKind::StringList:
+    case ValueKind::Array: {
+        // Lists are placed from the level, not from the indent argument.
         const QString entryName = xmlNodeNameForChildrenInArrayForKey(key);
+        const QVariantList elements
+            = kind == ValueKind::StringList ? value.toList() : XmlWriting::listElements(value);
         QStringList entries;
-        if (RVVariantUtils::isStringList(value)) {
-            const QStringList strings = value.toStringList();
-            for (const QString& text : strings)
-                appendElementLines(QVariant(text), level + 2, entryName, {}, entries);
-        } else if (value.userType() == QMetaType::QVariantList) {
-            const QVariantList elements = value.toList();
-            for (const QVariant& element : elements)
-                appendElementLines(element, level + 2, entryName, {}, entries);
-        }
-        RVArrayUtils::xmlEmbedInNodeWithName(entries, childName, tabs(level + 1), extraAttributes);
+        for (const QVariant& element : elements)
+            appendElementLines(element, level + 2, entryName, {}, entries, &issues);
+        XmlWriting::embedInNode(entries, childName, tabs(level + 1), extraAttributes, &issues);
         lines << entries;
-        return;
+        break;
     }
-
-    if (RVVariantUtils::isDict(value)) {
-        const QVariantHash entries
-            = value.userType() == QMetaType::QVariantHash ? value.toHash() : QVariantHash();
-        bool anyEntry = false;
-        for (auto it = entries.cbegin(); it != entries.cend() && !anyEntry; ++it)
-            anyEntry = !it.value().isNull();
-        if (!anyEntry) {
-            lines << QStringLiteral("%1<%2/>").arg(indent, childName);
-            return;
-        }
-
-        QString attributeName;
-        const QString commonName = xmlNodeNameForChildrenInDictionaryForKey(key, attributeName);
-        const QString arrayEntryName = xmlNodeNameForChildrenInArrayForKey(key);
+    case ValueKind::Dictionary: {
+        const XmlWriting::DictionaryWalk walk = XmlWriting::walkDictionary(*this, key, value);
         QStringList entryLines;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (it.value().isNull())
-                continue;
-            const QString attributeValue
-                = xmlAttributeValueForChildWithKeyInDict(QVariant(it.key()), key);
+        for (const XmlWriting::DictionaryEntry& entry : walk.entries) {
             QHash<QString, QVariant> entryAttributes;
-            if (!attributeName.isNull() && !attributeValue.isNull())
-                entryAttributes.insert(attributeName, attributeValue);
-            const QString entryName
-                = commonName.isNull() ? xmlNodeNameForChildAtKeyInDict(it.key(), key) : commonName;
-            const QVariant written = xmlValueForObjectAtKeyInDict(it.value(), it.key(), key);
-
-            if (RVVariantUtils::isArray(written) || RVVariantUtils::isDict(written)) {
-                QVariantList elements;
-                if (written.userType() == QMetaType::QVariantList)
-                    elements = written.toList();
-                else if (written.userType() == QMetaType::QVariantHash)
-                    elements = written.toHash().values();
+            if (entry.hasAttribute)
+                entryAttributes.insert(walk.attributeName, entry.attributeValue);
+            const QString entryName = walk.commonName.isNull() ? entry.ownName : walk.commonName;
+            const ValueKind writtenKind = XmlWriting::kindOf(entry.written);
+            if (writtenKind == ValueKind::StringList || writtenKind == ValueKind::Array
+                || writtenKind == ValueKind::Dictionary) {
                 QStringList nested;
-                for (const QVariant& element : elements)
-                    appendElementLines(element, level + 3, arrayEntryName, {}, nested);
-                RVArrayUtils::xmlEmbedInNodeWithName(
-                    nested, entryName, tabs(level + 2), entryAttributes);
+                for (const QVariant& element : XmlWriting::gatheredElements(entry.written))
+                    appendElementLines(
+                        element, level + 3, walk.arrayEntryName, {}, nested, &issues);
+                XmlWriting::embedInNode(
+                    nested, entryName, tabs(level + 2), entryAttributes, &issues);
                 entryLines << nested;
             } else {
-                appendElementLines(written, level + 2, entryName, entryAttributes, entryLines);
+                appendElementLines(
+                    entry.written, level + 2, entryName, entryAttributes, entryLines, &issues);
             }
         }
-        RVArrayUtils::xmlEmbedInNodeWithName(entryLines, childName, indent, {});
-        lines << entryLines;
-        return;
+        // An empty dictionary, or one of null entries only, is one empty element.
+        if (walk.entries.isEmpty())
+            lines << QStringLiteral("%1<%2/>").arg(indent, childName);
+        else {
+            XmlWriting::embedInNode(entryLines, childName, indent, {}, &issues);
+            lines << entryLines;
+        }
+        break;
     }
-
-    appendElementLines(value, level + 1, childName, {}, lines);
+    case ValueKind::Object:
+    case ValueKind::Other:
+        appendElementLines(value, level + 1, childName, {}, lines, &issues);
+        break;
+    }
+    XmlWriting::warnAbout(issues, xmlNodeName(), key);
 }
 
 QString XMLSupport::xmlChildStringIndented(const QString& key, int level)

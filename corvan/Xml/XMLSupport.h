@@ -12,8 +12,11 @@
 // XML writing interface. A class answers the virtual hooks (its element name, which keys are
 // attributes and which are child elements, the value and name of each key, how list and
 // dictionary entries are named) and the base turns the answers into tab-indented XML lines,
-// or into a dictionary image of the same content. A plain value class may derive from it:
-// it has no data and copies freely.
+// or into a dictionary image of the same content. The two forms classify values alike; the
+// image keeps what the text leaves out as empty (an empty string, a string with U+0000 after
+// its first character). The text holds only what XML 1.0 allows: characters it cannot hold are
+// left out and names it cannot hold refused, each with one Warning naming the key. A plain
+// value class may derive from it: it has no data and copies freely.
 class CORVAN_EXPORT XMLSupport
 {
 public:

@@ -2,8 +2,11 @@
 #include "QObjectXML.h"
 #include "RVVariantUtils.h"
 #include "XMLSupport.h"
+#include "XmlWriting_p.h"
 
 #include <QMetaType>
+
+using XmlWriting::ValueKind;
 
 namespace {
 
@@ -13,10 +16,8 @@ const QString kUnnamedElementsKey = QStringLiteral("8QVariant");
 // A nested object's own image on top of base; any other value as it is.
 QVariant imageOf(const QVariant& value, const QHash<QString, QVariant>& base)
 {
-    if (!value.isNull() && RVVariantUtils::hasXMLSupportPointer(value)) {
-        if (XMLSupport* object = RVVariantUtils::xmlSupportValueFromVariant(value))
-            return QVariant(object->xmlDictionaryRepresentation(base));
-    }
+    if (XMLSupport* object = XmlWriting::nestedObject(value))
+        return QVariant(object->xmlDictionaryRepresentation(base));
     return value;
 }
 
@@ -68,80 +69,67 @@ void XMLSupport::xmlAppendChildDictionaryRepresentation(
         return;
     const QVariant value = xmlValueForKey(key);
 
-    if (value.isNull()) {
+    switch (XmlWriting::kindOf(value)) {
+    case ValueKind::Null:
         if (!xmlSkipEmptyChildren())
             dictionary.insert(childName, QStringLiteral(""));
-        return;
-    }
-    if (RVVariantUtils::isString(value)) {
+        break;
+    case ValueKind::String:
+        // Stored empty or not: unlike the text, the image keeps every string.
         dictionary.insert(childName, value);
-        return;
-    }
-    if (RVVariantUtils::isStringList(value)) {
+        break;
+    case ValueKind::StringList:
         dictionary.insert(childName, value.toList());
-        return;
-    }
-    if (RVVariantUtils::isArray(value)) {
+        break;
+    case ValueKind::Array: {
         QVariantList images;
-        if (value.userType() == QMetaType::QVariantList) {
-            const QVariantList elements = value.toList();
-            for (const QVariant& element : elements) {
-                const QVariant image = imageOf(element, {});
-                if (!image.isNull())
-                    images.append(image);
-            }
+        for (const QVariant& element : XmlWriting::listElements(value)) {
+            const QVariant image = imageOf(element, {});
+            if (!image.isNull())
+                images.append(image);
         }
         dictionary.insert(childName, images);
-        return;
+        break;
     }
-    if (RVVariantUtils::isDict(value)) {
-        const QVariantHash entries
-            = value.userType() == QMetaType::QVariantHash ? value.toHash() : QVariantHash();
-        if (entries.isEmpty())
-            return;
-
-        QString attributeName;
+    case ValueKind::Dictionary: {
+        if (XmlWriting::hashEntries(value).isEmpty())
+            break;
+        const XmlWriting::DictionaryWalk walk = XmlWriting::walkDictionary(*this, key, value);
         // Entries without an identity attribute rename the running name.
-        QString name = xmlNodeNameForChildrenInDictionaryForKey(key, attributeName);
-        const QString arrayEntryName = xmlNodeNameForChildrenInArrayForKey(key);
+        QString name = walk.commonName;
         QVariantHash result;
         QVariantList grouped;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (it.value().isNull())
-                continue;
-            const QString attributeValue
-                = xmlAttributeValueForChildWithKeyInDict(QVariant(it.key()), key);
-            const bool hasAttribute = !attributeValue.isNull() && !attributeName.isNull();
+        for (const XmlWriting::DictionaryEntry& entry : walk.entries) {
             QHash<QString, QVariant> entryBase;
-            if (hasAttribute)
-                entryBase.insert(attributeName, attributeValue);
+            if (entry.hasAttribute)
+                entryBase.insert(walk.attributeName, entry.attributeValue);
             else
-                name = xmlNodeNameForChildAtKeyInDict(it.key(), key);
-            const QVariant written = xmlValueForObjectAtKeyInDict(it.value(), it.key(), key);
+                name = entry.ownName;
 
             QVariant image;
-            if (RVVariantUtils::isArray(written)) {
-                image = gather(written.userType() == QMetaType::QVariantList ? written.toList()
-                                                                             : QVariantList(),
-                    arrayEntryName, entryBase);
-            } else if (RVVariantUtils::isDict(written)) {
-                image = gather(written.userType() == QMetaType::QVariantHash
-                        ? written.toHash().values()
-                        : QVariantList(),
-                    arrayEntryName, entryBase);
-            } else if (RVVariantUtils::isString(written)) {
-                if (hasAttribute) {
-                    QVariantHash pair {{attributeName, attributeValue}};
-                    pair.insert(arrayEntryName.isNull() ? name : arrayEntryName, written);
+            switch (XmlWriting::kindOf(entry.written)) {
+            case ValueKind::StringList:
+            case ValueKind::Array:
+            case ValueKind::Dictionary:
+                image = gather(
+                    XmlWriting::gatheredElements(entry.written), walk.arrayEntryName, entryBase);
+                break;
+            case ValueKind::String:
+                if (entry.hasAttribute) {
+                    QVariantHash pair {{walk.attributeName, entry.attributeValue}};
+                    pair.insert(
+                        walk.arrayEntryName.isNull() ? name : walk.arrayEntryName, entry.written);
                     image = pair;
                 } else {
-                    image = written;
+                    image = entry.written;
                 }
-            } else {
-                image = imageOf(written, entryBase);
+                break;
+            default:
+                image = imageOf(entry.written, entryBase);
+                break;
             }
 
-            if (hasAttribute)
+            if (entry.hasAttribute)
                 grouped.append(image);
             else
                 result.insert(name, image);
@@ -149,7 +137,11 @@ void XMLSupport::xmlAppendChildDictionaryRepresentation(
         if (!grouped.isEmpty() && !name.isNull())
             result.insert(name, grouped);
         dictionary.insert(childName, result);
-        return;
+        break;
     }
-    dictionary.insert(childName, imageOf(value, {}));
+    case ValueKind::Object:
+    case ValueKind::Other:
+        dictionary.insert(childName, imageOf(value, {}));
+        break;
+    }
 }

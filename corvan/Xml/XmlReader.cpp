@@ -3,6 +3,7 @@
 #include "RVFileUtils.h"
 #include "RVVariantUtils.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QXmlStreamReader>
 
@@ -13,48 +14,57 @@ const QString XmlReader::g_XMLDictionaryAttributesKey = QStringLiteral("__attrib
 const QString XmlReader::g_XMLDictionaryReservedPrefix = QStringLiteral("__");
 const QString XmlReader::g_XMLDictionaryAttributePrefix = QStringLiteral("_");
 
-// The tree of a read under way. Nodes live on the heap so that an open element keeps its
-// place while siblings are added around it; values are turned into QVariants at the end.
-struct XmlReader::Value
-{
-    enum Kind { Text, Element, List };
-
-    static Value text(const QString& text)
-    {
-        Value value;
-        value.kind = Text;
-        value.string = text;
-        return value;
-    }
-
-    bool isNull() const { return kind == Text && string.isNull(); }
-
-    Kind kind = Text;
-    QString string;
-    std::shared_ptr<Node> node;
-    QList<Value> items;
-};
-
-struct XmlReader::Node
-{
-    QHash<QString, Value> entries;
-};
-
 struct XmlReader::OpenElement
 {
-    Node* node = nullptr;
+    QString name;
+    QVariantHash node;
 };
 
 namespace {
 
-// Deeper documents are refused: the result is built and released recursively, so an unbounded
-// depth would exhaust the stack.
+// Deeper documents are refused: the result is released recursively, so an unbounded depth would
+// exhaust the stack.
 constexpr std::size_t kMaxDepth = 1024;
 
 bool isReservedNodeKey(const QString& key)
 {
     return key == XmlReader::g_XMLDictionaryCommentsKey || key == XmlReader::g_XMLDictionaryTextKey
         || key == XmlReader::g_XMLDictionaryNodeNameKey;
+}
+
+// Adds value under key: a first value as it is, a second one makes the entry a list. The list
+// is changed in place, so a run of repeated names costs no copy.
+void addEntry(QVariantHash& node, const QString& key, const QVariant& value)
+{
+    const auto it = node.find(key);
+    if (it == node.end()) {
+        node.insert(key, value);
+        return;
+    }
+    QVariant& entry = it.value();
+    if (entry.userType() == QMetaType::QVariantList)
+        static_cast<QVariantList*>(entry.data())->append(value);
+    else if (!entry.isNull())
+        entry = QVariantList {entry, value};
+    else
+        entry = value;
+}
+
+// A copy of exactly the referenced characters: the stream reader's own buffers are larger, and
+// a value sharing one would keep all of it.
+QString compactCopy(const QStringRef& text)
+{
+    return QString(text.unicode(), text.size());
+}
+
+// Attributes, children or any other entry keep an element a dictionary.
+bool keepsDictionary(const QVariantHash& node)
+{
+    for (auto it = node.cbegin(); it != node.cend(); ++it) {
+        if (!isReservedNodeKey(it.key()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -81,10 +91,21 @@ bool XmlReader::readWithDevice(QIODevice* device)
 
 bool XmlReader::readWithData(const QByteArray& data)
 {
+    // Through a device the stream reader decodes a few kilobytes at a time; data added whole
+    // would be decoded whole first.
     makeXmlReader();
     m_reader->clear();
-    m_reader->addData(data);
-    return readWithReader(m_reader);
+    if (!m_dataDevice)
+        m_dataDevice = new QBuffer(this);
+    m_dataDevice->close();
+    m_dataDevice->setData(data);
+    m_dataDevice->open(QIODevice::ReadOnly);
+    m_reader->setDevice(m_dataDevice);
+    const bool read = readWithReader(m_reader);
+    // The stream reader keeps its error texts; the data is not needed any more.
+    m_dataDevice->close();
+    m_dataDevice->setData(QByteArray());
+    return read;
 }
 
 bool XmlReader::readWithString(const QString& text)
@@ -97,9 +118,11 @@ bool XmlReader::readWithString(const QString& text)
 
 bool XmlReader::readWithFile(const QString& path)
 {
+    // Bytes as they are: the stream reader decodes them and handles line ends itself (a text
+    // mode read would drop every 0x0D byte, in UTF-16 text too).
     QByteArray* data = nullptr;
     CorvanConstants::QError* error = nullptr;
-    if (!RVFileUtils::readDataFromPath(path, &data, QIODevice::Text, &error)) {
+    if (!RVFileUtils::readDataFromPath(path, &data, QIODevice::NotOpen, &error)) {
         makeXmlReader();
         m_reader->raiseError(error ? error->message : QString());
         delete error;
@@ -132,7 +155,11 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
         case QXmlStreamReader::Characters:
             // CDATA sections arrive here as well.
             if (!reader->isWhitespace())
-                processText(reader->text().toString());
+                processText(compactCopy(reader->text()));
+            break;
+        case QXmlStreamReader::DTD:
+            if (m_refusesDocumentType)
+                reader->raiseError(tr("Document type declarations are not accepted"));
             break;
         default:
             break;
@@ -140,9 +167,19 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
     }
 }
 
+QString XmlReader::internedName(const QStringRef& name)
+{
+    const QString text = name.toString();
+    const auto found = m_names.constFind(text);
+    if (found != m_names.cend())
+        return *found;
+    m_names.insert(text);
+    return text;
+}
+
 void XmlReader::processStartElement(QXmlStreamReader* reader)
 {
-    const bool isRoot = !m_root;
+    const bool isRoot = !m_rootSeen;
     if (!isRoot && m_stack.empty())
         return; // the stream reader reports a second root as an error first
     if (m_stack.size() >= kMaxDepth) {
@@ -150,53 +187,32 @@ void XmlReader::processStartElement(QXmlStreamReader* reader)
         return;
     }
 
-    auto node = std::make_shared<Node>();
-    const QString name = reader->name().toString();
+    OpenElement element;
+    element.name = internedName(reader->name());
     if (isRoot)
-        node->entries.insert(g_XMLDictionaryNodeNameKey, Value::text(name));
+        element.node.insert(g_XMLDictionaryNodeNameKey, element.name);
     const QXmlStreamAttributes attributes = reader->attributes();
-    for (const QXmlStreamAttribute& attribute : attributes)
-        node->entries.insert(
-            attribute.name().toString(), Value::text(attribute.value().toString()));
-
-    if (isRoot) {
-        m_root = node;
-        m_stack.push_back({node.get()});
-        return;
+    QVariantHash reserved;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QString name = internedName(attribute.name());
+        // A name in the reserved prefix would overwrite the reader's own entries: such
+        // attributes are kept aside in the node's attribute dictionary.
+        if (name.startsWith(g_XMLDictionaryReservedPrefix))
+            reserved.insert(name, compactCopy(attribute.value()));
+        else
+            element.node.insert(name, compactCopy(attribute.value()));
     }
-
-    Value element;
-    element.kind = Value::Element;
-    element.node = node;
-    Value& entry = m_stack.back().node->entries[name];
-    if (entry.kind == Value::List) {
-        entry.items.append(element);
-    } else if (!entry.isNull()) {
-        Value list;
-        list.kind = Value::List;
-        list.items << entry << element;
-        entry = list;
-    } else {
-        entry = element;
-    }
-    m_stack.push_back({node.get()});
+    if (!reserved.isEmpty())
+        element.node.insert(g_XMLDictionaryAttributesKey, reserved);
+    m_rootSeen = true;
+    m_stack.push_back(std::move(element));
 }
 
 void XmlReader::processText(const QString& text)
 {
     if (text.isEmpty() || m_stack.empty())
         return;
-    Value& entry = m_stack.back().node->entries[g_XMLDictionaryTextKey];
-    if (entry.kind == Value::List) {
-        entry.items.append(Value::text(text));
-    } else if (!entry.isNull()) {
-        Value list;
-        list.kind = Value::List;
-        list.items << entry << Value::text(text);
-        entry = list;
-    } else {
-        entry = Value::text(text);
-    }
+    addEntry(m_stack.back().node, g_XMLDictionaryTextKey, text);
 }
 
 void XmlReader::processEndElement()
@@ -205,108 +221,46 @@ void XmlReader::processEndElement()
         qDebug("processEndElement: empty stack.");
         return;
     }
-    Node* top = m_stack.back().node;
+    OpenElement top = std::move(m_stack.back());
     m_stack.pop_back();
 
-    // Attributes, children or any other entry keep the element a dictionary.
-    for (auto it = top->entries.cbegin(); it != top->entries.cend(); ++it) {
-        if (!isReservedNodeKey(it.key()))
-            return;
+    if (keepsDictionary(top.node)) {
+        if (m_stack.empty())
+            m_result = top.node;
+        else
+            addEntry(m_stack.back().node, top.name, top.node);
+        return;
     }
     if (m_stack.empty()) {
         qDebug("processEndElement: empty stack..");
+        m_result = top.node;
         return;
     }
-    Node* parent = m_stack.back().node;
 
-    // The element's name in its parent. A "__name" entry wins, as it does for getNameForNode;
-    // otherwise it is the entry that holds the element, the last one of a list.
-    QString name;
-    const auto named = top->entries.constFind(g_XMLDictionaryNodeNameKey);
-    if (named != top->entries.cend()) {
-        name = named->kind == Value::Text ? named->string : QString();
-    } else {
-        for (auto it = parent->entries.cbegin(); it != parent->entries.cend() && name.isEmpty();
-             ++it) {
-            if (it->kind == Value::Element && it->node.get() == top)
-                name = it.key();
-            for (const Value& item : it->items) {
-                if (item.kind == Value::Element && item.node.get() == top)
-                    name = it.key();
-            }
-        }
-    }
-    if (name.isEmpty())
+    QVariantHash& parent = m_stack.back().node;
+    const QString text = getTextForNode(top.node);
+    if (!text.isEmpty()) {
+        addEntry(parent, top.name, text);
         return;
-
-    QString text;
-    const auto textEntry = top->entries.constFind(g_XMLDictionaryTextKey);
-    if (textEntry != top->entries.cend()) {
-        if (textEntry->kind == Value::Text) {
-            text = textEntry->string;
-        } else if (textEntry->kind == Value::List) {
-            QStringList runs;
-            for (const Value& item : textEntry->items)
-                runs << (item.kind == Value::Text ? item.string : QString());
-            text = runs.join(QLatin1Char('\n'));
-        }
     }
-
-    // top may be released below; nothing reads it afterwards.
-    auto entry = parent->entries.find(name);
-    if (text.isEmpty()) {
-        if (entry != parent->entries.end() && entry->kind == Value::List) {
-            if (!entry->items.isEmpty())
-                entry->items.removeLast();
-        } else {
-            parent->entries.remove(name);
-        }
-    } else if (entry != parent->entries.end() && entry->kind == Value::List) {
-        if (!entry->items.isEmpty())
-            entry->items.last() = Value::text(text);
-    } else {
-        parent->entries.insert(name, Value::text(text));
-    }
+    // An element without content is dropped; one that repeats a name still turns that
+    // name's entry into a list.
+    const auto entry = parent.find(top.name);
+    if (entry != parent.end() && entry->userType() != QMetaType::QVariantList && !entry->isNull())
+        *entry = QVariantList {*entry};
 }
-
-namespace {
-
-template<typename Node, typename Value>
-QVariant variantOf(const Value& value);
-
-template<typename Node, typename Value>
-QVariantHash hashOf(const Node& node)
-{
-    QVariantHash hash;
-    for (auto it = node.entries.cbegin(); it != node.entries.cend(); ++it)
-        hash.insert(it.key(), variantOf<Node, Value>(it.value()));
-    return hash;
-}
-
-template<typename Node, typename Value>
-QVariant variantOf(const Value& value)
-{
-    switch (value.kind) {
-    case Value::Element:
-        return hashOf<Node, Value>(*value.node);
-    case Value::List: {
-        QVariantList list;
-        for (const Value& item : value.items)
-            list.append(variantOf<Node, Value>(item));
-        return list;
-    }
-    case Value::Text:
-        break;
-    }
-    return QVariant(value.string);
-}
-
-} // namespace
 
 bool XmlReader::finishRead(bool hasError)
 {
-    if (m_root)
-        m_result = hashOf<Node, Value>(*m_root);
+    // Elements still open go into their parents as they stand.
+    while (!m_stack.empty()) {
+        OpenElement top = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (m_stack.empty())
+            m_result = top.node;
+        else
+            addEntry(m_stack.back().node, top.name, top.node);
+    }
     resetTree();
     emit readCompleted(hasError);
     return !hasError;
@@ -315,7 +269,7 @@ bool XmlReader::finishRead(bool hasError)
 void XmlReader::resetTree()
 {
     m_stack.clear();
-    m_root.reset();
+    m_names.clear();
 }
 
 QString XmlReader::errorString() const
@@ -417,6 +371,7 @@ QString XmlReader::getNameForNode(const QVariantHash& node, const QVariantHash& 
 void XmlReader::clear()
 {
     resetTree();
+    m_rootSeen = false;
     m_result = QVariant();
 }
 

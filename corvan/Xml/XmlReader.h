@@ -4,20 +4,23 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
 #include <vector>
 
+class QBuffer;
 class QIODevice;
 class QXmlStreamReader;
 
 // Reads a whole XML document into one QVariantHash: attributes and child elements under their
 // plain names, text under "__text" (a list when it came in several runs), repeated children as
 // lists, elements without attributes and children as their text (dropped when empty), and the
-// root's name under "__name". All values are strings.
+// root's name under "__name". All values are strings. Attributes whose names begin with the
+// reserved prefix "__" go into the node's "__attributes" dictionary, never over the reader's
+// own entries.
 class CORVAN_EXPORT XmlReader : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,10 @@ public:
     // Reads from a stream reader that the caller owns and has prepared.
     bool readWithReader(QXmlStreamReader* reader);
 
+    // With refuse set, a document that declares a document type (and so could declare
+    // entities) fails at its declaration. Off by default.
+    void setRefusesDocumentType(bool refuse) { m_refusesDocumentType = refuse; }
+
     // About the reader's own stream reader; empty when there is none.
     QString errorString() const;
     QString errorTypeString() const;
@@ -66,8 +73,6 @@ signals:
     void readCompleted(bool p_hasError = false);
 
 private:
-    struct Node;
-    struct Value;
     struct OpenElement;
 
     void processStartElement(QXmlStreamReader* reader);
@@ -75,10 +80,18 @@ private:
     void processEndElement();
     bool finishRead(bool hasError);
     void resetTree();
+    // One shared copy of each element and attribute name.
+    QString internedName(const QStringRef& name);
 
     QXmlStreamReader* m_reader = nullptr;
+    // The device through which readWithData feeds the stream reader; it keeps the data until
+    // the next read.
+    QBuffer* m_dataDevice = nullptr;
     QVariant m_result;
-    // The tree of the read under way; turned into m_result when the read ends.
-    std::shared_ptr<Node> m_root;
+    // The elements still open, root first. Each builds its own dictionary, which goes into its
+    // parent when it ends, so that nothing is searched for.
     std::vector<OpenElement> m_stack;
+    bool m_rootSeen = false;
+    QSet<QString> m_names;
+    bool m_refusesDocumentType = false;
 };

@@ -118,6 +118,11 @@ bool RVDistantVersionNotifier::takeDataFromDistantVersionResults(
     RVVersion parsed;
     QChar marker;
     versionFromVersionString(versionText, parsed, marker);
+    // A version that cannot be read is never announced as newer.
+    if (!RVVersionIsValid(parsed)) {
+        version = RVAppVersion();
+        return false;
+    }
 
     const QVariant urls = results.value(g_XMLVersionElementName_Url);
     if (urls.isNull()) {

@@ -1,11 +1,45 @@
 #include "LoopbackHttpServer.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace {
+
+// Accepts connections as TLS sockets that begin their handshake at once.
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer(const QSslCertificate& certificate, const QSslKey& key, QObject* parent)
+        : QTcpServer(parent), m_certificate(certificate), m_key(key)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
 
 // Requests larger than this are refused: tests send small bodies only.
 constexpr int kMaxRequestBytes = 64 * 1024 * 1024;
@@ -26,12 +60,51 @@ QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
     return QByteArray();
 }
 
-LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this))
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<LoopbackHttpServer::Request>();
+    listen(new QTcpServer(this));
+}
+
+void LoopbackHttpServer::listen(QTcpServer* server)
+{
+    closeConnections();
+    delete m_server;
+    m_server = server;
     connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
     m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool LoopbackHttpServer::useTls(const QSslCertificate& certificate, const QSslKey& key)
+{
+    if (!QSslSocket::supportsSsl() || certificate.isNull() || key.isNull())
+        return false;
+    listen(new TlsServer(certificate, key, this));
+    m_tls = true;
+    return m_server->isListening();
+}
+
+bool LoopbackHttpServer::makeSelfSignedIdentity(
+    const QString& folder, QSslCertificate* certificate, QSslKey* key)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        return false;
+    const QString keyPath = folder + QStringLiteral("/key.pem");
+    const QString certificatePath = folder + QStringLiteral("/certificate.pem");
+    QProcess process;
+    process.start(openssl,
+        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out", certificatePath});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return false;
+    QFile keyFile(keyPath);
+    QFile certificateFile(certificatePath);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return false;
+    *key = QSslKey(&keyFile, QSsl::Rsa);
+    *certificate = QSslCertificate(&certificateFile);
+    return !key->isNull() && !certificate->isNull();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
@@ -51,7 +124,8 @@ quint16 LoopbackHttpServer::port() const
 
 QUrl LoopbackHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    const QString scheme = m_tls ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port()).arg(path));
 }
 
 QUrl LoopbackHttpServer::refusedUrl(const QString& path)
@@ -76,6 +150,14 @@ LoopbackHttpServer::Route LoopbackHttpServer::answer(
     route.reason = status < 300 ? "OK" : status == 404 ? "Not Found" : "Error";
     route.body = body;
     route.headers = headers;
+    return route;
+}
+
+LoopbackHttpServer::Route LoopbackHttpServer::redirect(int status, const QUrl& location)
+{
+    Route route = answer(status, "<html><body>Moved</body></html>",
+        {qMakePair(QByteArray("Location"), location.toEncoded())});
+    route.reason = "Moved";
     return route;
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpServer;
 class QTcpSocket;
 
@@ -50,9 +52,17 @@ public:
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
+    // Serves https from now on, on a new port, with this identity. A client trusts it once the
+    // certificate is among the default configuration's CA certificates.
+    bool useTls(const QSslCertificate& certificate, const QSslKey& key);
+    // A self-signed certificate for 127.0.0.1 and its key, made with the openssl command in
+    // folder; false when openssl is not installed or fails.
+    static bool makeSelfSignedIdentity(
+        const QString& folder, QSslCertificate* certificate, QSslKey* key);
+
     bool isListening() const;
     quint16 port() const;
-    // http://127.0.0.1:<port><path>
+    // http://127.0.0.1:<port><path>, https once useTls succeeded.
     QUrl url(const QString& path) const;
     // A loopback URL on a port where nothing listens: connections are refused.
     static QUrl refusedUrl(const QString& path);
@@ -60,6 +70,8 @@ public:
     void setRoute(const QByteArray& method, const QString& path, const Route& route);
     static Route answer(int status, const QByteArray& body,
         const QList<QPair<QByteArray, QByteArray>>& headers = {});
+    // A redirect (301, 302, 307...) to location, with a small page as its body.
+    static Route redirect(int status, const QUrl& location);
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsFor(const QByteArray& method) const;
@@ -84,7 +96,10 @@ private:
     void respond(QTcpSocket* socket, const Request& request);
     void send(QTcpSocket* socket, const Route& route, bool keepAlive);
 
+    void listen(QTcpServer* server);
+
     QTcpServer* m_server = nullptr;
+    bool m_tls = false;
     QHash<QString, Route> m_routes; // "METHOD path"
     QHash<QTcpSocket*, Connection> m_connections;
     QList<Request> m_requests;

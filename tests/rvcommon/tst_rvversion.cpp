@@ -208,6 +208,33 @@ private slots:
         QTest::newRow("letter ignored") << "2b.3" << 12u << v(2, 3, 0, 0, 12);
         QTest::newRow("digits run to the end") << "12345" << 0u << v(12345, 0, 0, 0, 8);
         QTest::newRow("lower case word then digits") << "2 rc 4" << 0u << v(2, 4, 0, 0, 12);
+        QTest::newRow("largest part") << "4294967295.1" << 0u << v(4294967295u, 1, 0, 0, 12);
+    }
+
+    // A part beyond 32 bits never wraps into a small number: the version is invalid.
+    void overflowingPartIsInvalid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("wanted");
+
+        QTest::newRow("just past 2^32") << "4294967296" << 0u;
+        QTest::newRow("wraps to 2.0") << "4294967298.0" << 0u;
+        QTest::newRow("eleven digits") << "99999999999" << 0u;
+        QTest::newRow("second part") << "2.99999999999" << 15u;
+        QTest::newRow("fourth part") << "1.2.3.4294967296" << 0u;
+        QTest::newRow("continued after a letter") << "2.11b4294967295" << 0u;
+        QTest::newRow("wanted part 3 only") << "4294967296" << 1u;
+    }
+
+    void overflowingPartIsInvalid()
+    {
+        QFETCH(QString, text);
+        QFETCH(uint, wanted);
+
+        const RVVersion version = RVVersionFromString(text, wanted);
+        QCOMPARE(version, v(0, 0, 0, 0, 0));
+        QVERIFY(!RVVersionIsValid(version));
+        QVERIFY(RVVersionIsValid(RVVersionFromString(QStringLiteral("4294967295"), wanted)));
     }
 
     void fromString()

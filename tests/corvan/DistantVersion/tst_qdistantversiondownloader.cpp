@@ -9,8 +9,14 @@
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -185,6 +191,158 @@ private slots:
             QCOMPARE(LogCapture::count(logLine, "[Error]"), 1);
         QCOMPARE(LogCapture::count("Checking distant version", "[Trace]"), 1);
         QCOMPARE(finished.size(), 1);
+    }
+
+    // What the check never takes: a description past 64 KiB (its transfer is aborted), one that
+    // declares a document type (entities could multiply it), an answer that is not the file.
+    void descriptionsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("level");
+
+        QTest::addColumn<QString>("logLine");
+
+        const QString tooLarge = "Downloaded version description larger than 65536 bytes.";
+        QTest::newRow("70 KiB") << "large" << tooLarge << "[Warning]" << tooLarge;
+        QTest::newRow("70 KiB without a length")
+            << "largeNoLength" << tooLarge << "[Warning]" << tooLarge;
+        const QString dtd = "Document type declarations are not accepted";
+        QTest::newRow("quadratic entities") << "entities" << dtd << "[Error]" << dtd;
+        QTest::newRow("multiple choices page")
+            << "choices"
+            << "Access to the remote content denied, not found or unkown (299)"
+            << "[Error]"
+            << "Error on check version: Download error: HTTP status 300, code [299]";
+    }
+
+    void descriptionsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        QFETCH(QString, level);
+        QFETCH(QString, logLine);
+
+        const QByteArray padding = "\t<Note>" + QByteArray(70 * 1024, 'p') + "</Note>\n";
+        QByteArray large = kDescription;
+        large.insert(large.indexOf("</LastVersion>"), padding);
+        // One 4000-character entity, referenced often: small as text, huge once expanded.
+        QByteArray entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE LastVersion [<!ENTITY e \""
+            + QByteArray(4000, 'e') + "\">]>\n<LastVersion><Version>";
+        for (int i = 0; i < 10000; ++i)
+            entities += "&e;";
+        entities += "</Version></LastVersion>\n";
+        QVERIFY(entities.size() < 64 * 1024);
+
+        LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, kDescription);
+        if (kind == "large" || kind == "largeNoLength") {
+            route = LoopbackHttpServer::answer(200, large);
+            route.noLength = kind == "largeNoLength";
+        } else if (kind == "entities") {
+            route = LoopbackHttpServer::answer(200, entities);
+        } else {
+            route = LoopbackHttpServer::answer(300, kDescription);
+        }
+        m_server->setRoute("GET", "/d/last_version.xml", route);
+
+        QDistantVersionDownloader downloader(true);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url("/d/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY2(
+            downloader.getErrorString().contains(error), qPrintable(downloader.getErrorString()));
+        QVERIFY(downloader.getResults().isEmpty());
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(logLine, level), 1);
+    }
+
+    // A server that stops after the headers ends the check at the time-out, with an error.
+    void stalledAnswerEndsAtTheTimeOut()
+    {
+        LoopbackHttpServer::Route stalled = LoopbackHttpServer::answer(200, kDescription);
+        stalled.partialBytes = 0;
+        stalled.closeAfterPartial = false;
+        m_server->setRoute("GET", "/d/last_version.xml", stalled);
+
+        QDistantVersionDownloader downloader;
+        downloader.setTransferTimeout(300);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url("/d/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(),
+            QString(
+                "No internet access, remote server error or unknown network-related error (5)"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void redirectToTheDescriptionIsFollowed()
+    {
+        m_server->setRoute("GET", "/old/last_version.xml",
+            LoopbackHttpServer::redirect(301, m_server->url("/new/last_version.xml")));
+        m_server->setRoute(
+            "GET", "/new/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
+        QDistantVersionDownloader downloader;
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url("/old/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(downloader.getResults().value("Version").toString(), QString("2.12"));
+        QStringList paths;
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            paths << request.path;
+        QVERIFY2(paths.contains("/old/last_version.xml") && paths.contains("/new/last_version.xml"),
+            qPrintable(paths.join(", ")));
+    }
+
+    // https never hands over to http: the check fails and the http server hears nothing.
+    void redirectFromHttpsToHttpIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QSslCertificate certificate;
+        QSslKey key;
+        if (!QSslSocket::supportsSsl()
+            || !LoopbackHttpServer::makeSelfSignedIdentity(dir.path(), &certificate, &key))
+            QSKIP("needs TLS support and the openssl command");
+        LoopbackHttpServer secure;
+        QVERIFY(secure.useTls(certificate, key));
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        const QSslConfiguration previous = configuration;
+        configuration.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(configuration);
+        auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(previous); });
+
+        m_server->setRoute(
+            "GET", "/plain/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
+        secure.setRoute(
+            "GET", "/ok/last_version.xml", LoopbackHttpServer::answer(200, kDescription));
+        secure.setRoute("GET", "/down/last_version.xml",
+            LoopbackHttpServer::redirect(301, m_server->url("/plain/last_version.xml")));
+
+        QDistantVersionDownloader downloader;
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        // The secure server itself is trusted.
+        downloader.setDistantUrl(secure.url("/ok/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QVERIFY2(!finished.takeFirst().first().toBool(), qPrintable(downloader.getErrorString()));
+
+        downloader.setDistantUrl(secure.url("/down/last_version.xml").toString());
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.takeFirst().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(),
+            QString("No internet access, remote server error or unknown network-related error "
+                    "(%1)")
+                .arg(int(QNetworkReply::InsecureRedirectError)));
+        QVERIFY(downloader.getResults().isEmpty());
+        QVERIFY(m_server->requests().isEmpty());
     }
 
     void unreachableServerAndEmptyUrl()
@@ -426,6 +584,8 @@ private slots:
         QTest::newRow("no check before") << "unchecked";
         QTest::newRow("file not found") << "missing";
         QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("answer that is not the file") << "choices";
+        QTest::newRow("cut body") << "cut";
     }
 
     void firmwareDownloadFailures()
@@ -435,6 +595,20 @@ private slots:
         slow.delayMs = 60000;
         if (how == "cancel")
             m_server->setRoute("GET", "/fw/LOAD3_05.dld", slow);
+        if (how == "choices")
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", LoopbackHttpServer::answer(300, "pick"));
+        LoopbackHttpServer::Route cut = LoopbackHttpServer::answer(200, QByteArray(5000, 'f'));
+        cut.partialBytes = 100;
+        if (how == "cut")
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", cut);
+        // The firmware the user already had stays as it was.
+        const QByteArray previous = "older firmware";
+        QVERIFY(QDir().mkpath(firmwareFolder()));
+        const QString path = firmwareFolder() + "/LOAD3_05.dld";
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(previous);
+        old.close();
         QDistantVersionDownloader downloader(true);
         if (how != "unchecked")
             QVERIFY(check(downloader, "3.5\tmain\n"));
@@ -471,6 +645,9 @@ private slots:
             how == "cancel" ? 1 : 0);
         if (how != "unchecked")
             QCOMPARE(LogCapture::count("Error on download firmware version: ", "[Error]"), 1);
+        QCOMPARE(readFile(path), previous);
+        QCOMPARE(QDir(firmwareFolder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {"LOAD3_05.dld"});
     }
 };
 

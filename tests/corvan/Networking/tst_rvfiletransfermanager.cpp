@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using Manager = RVFileTransferManager;
 
 namespace {
@@ -34,6 +38,37 @@ void writeFile(const QString& path, const QByteArray& data)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
+
+// Lets the process write no file past limit bytes while it lives (nothing for a negative
+// limit): writes beyond it fail as on a full disk. The signal such a write raises is ignored.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+        if (limit < 0)
+            return;
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit reduced = m_previous;
+        reduced.rlim_cur = rlim_t(limit);
+        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (!m_active)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous {};
+    sighandler_t m_previousHandler = SIG_DFL;
+    bool m_active = false;
+};
 
 } // namespace
 
@@ -200,6 +235,18 @@ private slots:
         QTest::newRow("duplicate in a folder with a blank")
             << "/a.txt" << QStringList {"a.txt"} << false << "my folder"
             << "a 2.txt";
+        QTest::newRow("query left out of the name")
+            << "/LOAD3_05.dld?sig=abc&x=1" << QStringList() << true << "out"
+            << "LOAD3_05.dld";
+        QTest::newRow("encoded text in the folder kept as written")
+            << "/a.txt" << QStringList() << false << "%41 dir"
+            << "a.txt";
+        QTest::newRow("encoded slashes stay in the folder")
+            << "/..%2F..%2Fa.txt" << QStringList() << true << "out"
+            << "a.txt";
+        QTest::newRow("backslash is no separator")
+            << "/..%5C..%5Ca.txt" << QStringList() << true << "out"
+            << "Downloaded.._.._a.txt";
     }
 
     void saveToFileNames()
@@ -219,7 +266,8 @@ private slots:
         for (const QString& name : existing)
             writeFile(outputFolder + "/" + name, old);
 
-        m_server->setRoute("GET", urlPath, LoopbackHttpServer::answer(200, "payload"));
+        m_server->setRoute(
+            "GET", urlPath.section('?', 0, 0), LoopbackHttpServer::answer(200, "payload"));
         Manager manager;
         Recorder recorder(manager);
         manager.resetAll();
@@ -230,7 +278,7 @@ private slots:
         manager.append(m_server->url(urlPath), Manager::enTransferMode_Download);
         QVERIFY(run(manager, recorder));
 
-        QVERIFY2(recorder.events.contains("transfer " + urlPath + " ok"),
+        QVERIFY2(recorder.events.contains("transfer " + m_server->url(urlPath).path() + " ok"),
             qPrintable(recorder.events.join(", ")));
         const QString path = outputFolder + "/" + expected;
         QCOMPARE(manager.getOutputFilePath(), path);
@@ -243,6 +291,126 @@ private slots:
         }
         QCOMPARE(QDir(outputFolder).entryList(QDir::Files).size(),
             existing.size() + (existing.contains(expected) ? 0 : 1));
+    }
+
+    // A download that fails for any reason leaves the file the user had byte for byte, and no
+    // temporary file beside it; a good one replaces it.
+    void failedDownloadKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError);
+        QTest::newRow("500") << "500" << int(QNetworkReply::InternalServerError);
+        QTest::newRow("cut body") << "cut" << int(QNetworkReply::RemoteHostClosedError);
+        QTest::newRow("refused connection")
+            << "refused" << int(QNetworkReply::ConnectionRefusedError);
+        QTest::newRow("redirect not followed") << "300" << int(QNetworkReply::UnknownContentError);
+        QTest::newRow("stalled") << "stalled" << int(QNetworkReply::OperationCanceledError);
+        QTest::newRow("full target") << "full" << int(QNetworkReply::OperationCanceledError);
+        QTest::newRow("good transfer") << "good" << int(QNetworkReply::NoError);
+    }
+
+    void failedDownloadKeepsThePreviousFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+
+        // Each kind answers under its own folder, always for the same file name.
+        const QByteArray body(512 * 1024, 'n');
+        LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, body);
+        if (kind == "404" || kind == "500") {
+            route = LoopbackHttpServer::answer(kind.toInt(), "an error page");
+        } else if (kind == "300") {
+            // Multiple choices without a Location: nothing to follow, and the page is no file.
+            route = LoopbackHttpServer::answer(300, "choose");
+        } else if (kind == "cut") {
+            route.partialBytes = 1000;
+        } else if (kind == "stalled") {
+            route.partialBytes = 0;
+            route.closeAfterPartial = false;
+        }
+        m_server->setRoute("GET", "/" + kind + "/firmware.dld", route);
+        const QUrl url = kind == "refused" ? LoopbackHttpServer::refusedUrl("/refused/firmware.dld")
+                                           : m_server->url("/" + kind + "/firmware.dld");
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("firmware.dld");
+        const QByteArray previous = "the firmware the user already had";
+        writeFile(target, previous);
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferTimeout(500);
+        manager.setTransferOptions(
+            Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+        manager.setOutputFileFolder(dir.path());
+        manager.append(url, Manager::enTransferMode_Download);
+        {
+            FileSizeLimit limit(kind == "full" ? 64 * 1024 : -1);
+            QVERIFY(run(manager, recorder));
+        }
+
+        QCOMPARE(manager.getOutputFilePath(), target);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"firmware.dld"});
+        if (kind == "good") {
+            QVERIFY(recorder.events.contains("transfer " + url.path() + " ok"));
+            QVERIFY(readFile(target) == body);
+            QVERIFY(manager.getErrorString().isEmpty());
+            return;
+        }
+        QVERIFY2(recorder.events.contains("transfer " + url.path() + " error"),
+            qPrintable(recorder.events.join(", ")));
+        QVERIFY(readFile(target) == previous);
+        QVERIFY2(manager.getErrorString().endsWith(QString("code [%1]").arg(code)),
+            qPrintable(manager.getErrorString()));
+        if (kind == "full") {
+            QVERIFY2(manager.getErrorString().contains("Problem writing local file"),
+                qPrintable(manager.getErrorString()));
+            QCOMPARE(manager.getLocalizedErrorString(), QString("Download failed"));
+        }
+    }
+
+    // A moved file still arrives; the content, not the redirect page, is saved.
+    void redirectToTheFileIsFollowed()
+    {
+        const QByteArray content = "the file itself";
+        m_server->setRoute("GET", "/moved/a.bin",
+            LoopbackHttpServer::redirect(301, m_server->url("/files/a.bin")));
+        m_server->setRoute("GET", "/files/a.bin", LoopbackHttpServer::answer(200, content));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Manager manager;
+        Recorder recorder(manager);
+        manager.setTransferOption(Manager::enTransferOption_SaveToFile);
+        manager.setOutputFileFolder(dir.path());
+        manager.append(m_server->url("/moved/a.bin"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QVERIFY2(recorder.events.contains("transfer /files/a.bin ok"),
+            qPrintable(recorder.events.join(", ")));
+        QCOMPARE(readFile(dir.filePath("a.bin")), content);
+        QStringList paths;
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            paths << request.path;
+        QVERIFY2(paths.contains("/moved/a.bin") && paths.contains("/files/a.bin"),
+            qPrintable(paths.join(", ")));
+    }
+
+    // A body shorter than its announced length never counts, kept in the reply or not.
+    void shortBodyInTheReplyFails()
+    {
+        LoopbackHttpServer::Route cut = LoopbackHttpServer::answer(200, QByteArray(4000, 'c'));
+        cut.partialBytes = 100;
+        m_server->setRoute("GET", "/cut.xml", cut);
+        Manager manager;
+        Recorder recorder(manager);
+        manager.append(m_server->url("/cut.xml"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+        QVERIFY(recorder.events.contains("transfer /cut.xml error"));
+        QVERIFY(!manager.getErrorString().isEmpty());
     }
 
     void bodyWithoutLengthEndsAtClose()

@@ -2,6 +2,9 @@
 #include "QRawData_Utility.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -280,12 +283,35 @@ private slots:
         QTest::newRow("start address is first record")
             << QStringList {first, hexRecord(0x0103, 0, QByteArray::fromHex("03")), endOfFile()}
             << "01020003";
-        QTest::newRow("other record types ignored")
+        QTest::newRow("start address records ignored")
+            << QStringList {hexRecord(0, 3, QByteArray::fromHex("00001000")), first,
+                   hexRecord(0, 5, QByteArray::fromHex("00001000")), endOfFile()}
+            << "0102";
+        QTest::newRow("address records apply to later records only")
             << QStringList {hexRecord(0, 4, QByteArray::fromHex("0000")), first,
                    hexRecord(0, 2, QByteArray::fromHex("1000")), endOfFile()}
             << "0102";
-        QTest::newRow("overlap appended at the end")
-            << QStringList {first, hexRecord(0x0101, 0, QByteArray::fromHex("aabb"))} << "0102aabb";
+        QTest::newRow("later record overwrites an earlier one")
+            << QStringList {first, hexRecord(0x0101, 0, QByteArray::fromHex("aabb"))} << "01aabb";
+        QTest::newRow("earlier address in a later line")
+            << QStringList {first, hexRecord(0x00FF, 0, QByteArray::fromHex("ee"))} << "ee0102";
+        QTest::newRow("extended linear address")
+            << QStringList {hexRecord(0, 4, QByteArray::fromHex("0001")),
+                   hexRecord(0x0000, 0, QByteArray::fromHex("01020304")), endOfFile()}
+            << "01020304";
+        QTest::newRow("extended segment address")
+            << QStringList {hexRecord(0, 2, QByteArray::fromHex("1000")),
+                   hexRecord(0x0002, 0, QByteArray::fromHex("0a")),
+                   hexRecord(0, 2, QByteArray::fromHex("0000")),
+                   hexRecord(0xFFFF, 0, QByteArray::fromHex("0b")), endOfFile()}
+            << "0b00000a";
+        QTest::newRow("across 64 KiB")
+            << QStringList {hexRecord(0xFFFE, 0, QByteArray::fromHex("0102")),
+                   hexRecord(0, 4, QByteArray::fromHex("0001")),
+                   hexRecord(0x0001, 0, QByteArray::fromHex("04")), endOfFile()}
+            << "01020004";
+        QTest::newRow("short address record ignored")
+            << QStringList {":0100000401FA", first} << "0102";
         QTest::newRow("end of file sorts last") << QStringList {endOfFile(), first} << "0102";
         QTest::newRow("line without colon skipped") << QStringList {first,
             QString(hexRecord(0x0102, 0, QByteArray::fromHex("09"))).replace(0, 1, '#')}
@@ -302,6 +328,59 @@ private slots:
         QFETCH(QString, expected);
         const QString path = writeHexFile("records.hex", lines);
         QCOMPARE(QRawData::readFromHexFile(path).hexString(), expected);
+    }
+
+    // The whole image is allocated: records too far apart are refused, not padded.
+    void intelHexSpanTooWideIsRefused()
+    {
+        const QString path = writeHexFile("wide.hex",
+            {hexRecord(0, 0, QByteArray::fromHex("01")),
+                hexRecord(0, 4, QByteArray::fromHex("F000")),
+                hexRecord(0, 0, QByteArray::fromHex("02")), endOfFile()});
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("hex file spans more than"));
+        QCOMPARE(QRawData::readFromHexFile(path).byteLen(), 0);
+    }
+
+    // Files written by binutils, below, above and across 64 KiB, read back as the bytes put in.
+    void intelHexFromObjcopy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("address");
+
+        QTest::newRow("first 64 KiB") << 40000 << qint64(0);
+        QTest::newRow("at 64 KiB") << 4 << qint64(0x10000);
+        QTest::newRow("large image past 64 KiB") << 200000 << qint64(0x10000);
+        QTest::newRow("across a 64 KiB boundary") << 3000 << qint64(0x2FC00);
+        QTest::newRow("high address") << 70000 << qint64(0x08000000);
+    }
+
+    void intelHexFromObjcopy()
+    {
+        QFETCH(int, size);
+        QFETCH(qint64, address);
+        const QString objcopy = QStandardPaths::findExecutable("objcopy");
+        if (objcopy.isEmpty())
+            QSKIP("objcopy (binutils) is not installed");
+
+        QByteArray image(size, Qt::Uninitialized);
+        quint32 seed = 12345;
+        for (char& byte : image) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 24);
+        }
+        const QString binary = writeFile("image.bin", image);
+        const QString hex = m_dir.filePath("image.hex");
+        QFile::remove(hex);
+        QProcess process;
+        process.start(objcopy,
+            {"-I", "binary", "-O", "ihex", "--change-addresses", QString::number(address), binary,
+                hex});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+
+        const QRawData read = QRawData::readFromHexFile(hex);
+        QCOMPARE(read.byteLen(), size);
+        QVERIFY(read.byteArray() == image);
     }
 
     void intelHexWrongChecksumIsReportedAndKept()

@@ -80,9 +80,9 @@ private slots:
 
         QTest::newRow("double from text")
             << "ratio" << QVariantHash {{"ratio", "1.5"}} << true << QVariant(1.5);
-        QTest::newRow("unescaped string")
+        QTest::newRow("string as read, decoded once")
             << "title" << QVariantHash {{"title", "A&amp;B &lt;x&gt;"}} << true
-            << QVariant("A&B <x>");
+            << QVariant("A&amp;B &lt;x&gt;");
         QTest::newRow("child name")
             << "count" << QVariantHash {{"Count", "12"}} << true << QVariant(12);
         QTest::newRow("key is not the child name")
@@ -112,8 +112,8 @@ private slots:
     void restorationValue()
     {
         Settings settings;
-        QCOMPARE(
-            settings.xmlRestorationValueForKey("title", {{"title", "a&amp;b"}}), QVariant("a&b"));
+        QCOMPARE(settings.xmlRestorationValueForKey("title", {{"title", "a&amp;b"}}),
+            QVariant("a&amp;b"));
         QCOMPARE(settings.xmlRestorationValueForKey("count", {{"Count", 3}}), QVariant(3));
         QVERIFY(!settings.xmlRestorationValueForKey("count", {{"count", 3}}).isValid());
     }
@@ -121,7 +121,7 @@ private slots:
     void oldAndNewKeyNames()
     {
         Settings settings;
-        QVERIFY(settings.xmlRestoreValueForKeys({"oldName", "newName"}, {{"oldName", "v&amp;w"}}));
+        QVERIFY(settings.xmlRestoreValueForKeys({"oldName", "newName"}, {{"oldName", "v&w"}}));
         QCOMPARE(settings.m_newName, QString("v&w"));
         // The old name was offered first and became a dynamic property.
         QVERIFY(settings.dynamicPropertyNames().contains("oldName"));

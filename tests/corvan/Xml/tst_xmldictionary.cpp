@@ -1,10 +1,13 @@
 #include "QObjectXML.h"
 #include "XMLSupport.h"
+#include "XmlReader.h"
 #include "configuredxml.h"
 
 #include <QDateTime>
 #include <QVector>
+
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,28 @@ public:
 class TestXmlDictionary : public QObject
 {
     Q_OBJECT
+
+    // The texts a value holds: lists in order, dictionaries by key (their element names do not
+    // count), numbers as text.
+    static QStringList leaves(const QVariant& value)
+    {
+        if (value.userType() == QMetaType::QVariantList) {
+            QStringList all;
+            for (const QVariant& element : value.toList())
+                all << leaves(element);
+            return all;
+        }
+        if (value.userType() == QMetaType::QVariantHash) {
+            const QVariantHash hash = value.toHash();
+            QStringList keys = hash.keys();
+            std::sort(keys.begin(), keys.end());
+            QStringList all;
+            for (const QString& key : qAsConst(keys))
+                all << leaves(hash.value(key));
+            return all;
+        }
+        return {value.toString()};
+    }
 
 private slots:
     void childForms_data()
@@ -153,6 +178,43 @@ private slots:
         QHash<QString, QVariant> target {{"c", "old"}};
         object.xmlAppendChildDictionaryRepresentation("c", target);
         QCOMPARE(target, (QHash<QString, QVariant> {{"c", "x"}}));
+    }
+
+    // One object, written both ways: the XML read back and the image hold the same leaves for
+    // every key, except where the image keeps what the text leaves out as empty.
+    void textAndImageHoldTheSame()
+    {
+        Nested nested;
+        QObjectXML::pointerTypeId();
+        Configured object({{"attributes", QStringList {"id"}},
+            {"children",
+                QStringList {"name", "gain", "tags", "values", "table", "nested", "empty", "nul"}},
+            {"arrayName", "v"},
+            {"values",
+                QVariantHash {{"id", 7}, {"name", "A&B <x>"}, {"gain", 1.5},
+                    {"tags", QStringList {"x", "y"}}, {"values", QVariantList {1, "two", 3.5}},
+                    {"table", QVariantHash {{"a", "1"}, {"b", 2}}},
+                    {"nested", QVariant::fromValue<QObjectXML*>(&nested)}, {"empty", QString("")},
+                    {"nul", QString("ab") + QChar(0) + "c"}}}});
+
+        XmlReader reader;
+        QVERIFY(reader.readWithData(object.xmlRepresentation().toUtf8()));
+        QVariantHash text = reader.getXmlDictionaryRef();
+        text.remove(XmlReader::g_XMLDictionaryNodeNameKey);
+        const QVariantHash image = object.xmlDictionaryRepresentation({});
+
+        const QStringList textOnlyLeavesOut {"empty", "nul"};
+        QCOMPARE(image.value("empty"), QVariant(QString("")));
+        QCOMPARE(image.value("nul"), QVariant(QString("ab") + QChar(0) + "c"));
+        QStringList imageKeys = image.keys();
+        for (const QString& key : textOnlyLeavesOut)
+            imageKeys.removeOne(key);
+        QStringList textKeys = text.keys();
+        std::sort(imageKeys.begin(), imageKeys.end());
+        std::sort(textKeys.begin(), textKeys.end());
+        QCOMPARE(textKeys, imageKeys);
+        for (const QString& key : qAsConst(textKeys))
+            QCOMPARE(leaves(text.value(key)), leaves(image.value(key)));
     }
 
     void nestedObjects()

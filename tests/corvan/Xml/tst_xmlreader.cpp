@@ -1,7 +1,10 @@
 #include "QObjectXML.h"
 #include "XmlReader.h"
 
+#include "HeapPeak.h"
+
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -29,6 +32,32 @@ public:
     double m_gain = 1.5;
     QStringList m_tags {"x", "y"};
 };
+
+namespace {
+
+// A root holding count leaves of one name.
+QByteArray repeatedLeaves(int count)
+{
+    QByteArray xml = "<r>\n";
+    for (int i = 0; i < count; ++i)
+        xml += "\t<a>" + QByteArray::number(i) + "</a>\n";
+    return xml + "</r>\n";
+}
+
+// Records as the writer lays them out, about bytes long.
+QByteArray recordDocument(int bytes)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Records>\n";
+    for (int i = 0; xml.size() < bytes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "\t<Record id=\"" + n + "\">\n\t\t<name>Record " + n + "</name>\n\t\t<gain>"
+            + QByteArray::number(i % 100) + ".5</gain>\n\t\t<tags>\n\t\t\t<tag>x" + n
+            + "</tag>\n\t\t\t<tag>y</tag>\n\t\t</tags>\n\t</Record>\n";
+    }
+    return xml + "</Records>\n";
+}
+
+} // namespace
 
 class TestXmlReader : public QObject
 {
@@ -89,11 +118,22 @@ private slots:
         QTest::newRow("namespace prefixes dropped")
             << "<p:r xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></p:r>" << true
             << QVariantHash {{"__name", "r"}, {"a", "1"}, {"b", "2"}};
-        // getNameForNode answers the "__name" entry first.
+        // Attributes in the reserved prefix never overwrite the reader's own entries.
         QTest::newRow("child carrying a __name attribute")
             << "<r><a __name=\"n\">t</a></r>" << true
             << QVariantHash {{"__name", "r"},
-                   {"a", QVariantHash {{"__name", "n"}, {"__text", "t"}}}, {"n", "t"}};
+                   {"a",
+                       QVariantHash {
+                           {"__attributes", QVariantHash {{"__name", "n"}}}, {"__text", "t"}}}};
+        QTest::newRow("reserved attribute naming a sibling")
+            << "<r><b>keep me</b><a __name=\"b\"/></r>" << true
+            << QVariantHash {{"__name", "r"}, {"b", "keep me"},
+                   {"a", QVariantHash {{"__attributes", QVariantHash {{"__name", "b"}}}}}};
+        QTest::newRow("reserved attributes on the root")
+            << "<r __name=\"x\" __text=\"y\" __comments=\"z\">t</r>" << true
+            << QVariantHash {{"__name", "r"}, {"__text", "t"},
+                   {"__attributes",
+                       QVariantHash {{"__name", "x"}, {"__text", "y"}, {"__comments", "z"}}}};
         QTest::newRow("premature end keeps open nodes")
             << "<r><a x=\"1\"><b>2</b>" << false
             << QVariantHash {{"__name", "r"}, {"a", QVariantHash {{"x", "1"}, {"b", "2"}}}};
@@ -229,6 +269,127 @@ private slots:
         QCOMPARE(freshCompleted.count(), 0);
         QCOMPARE(fresh.errorTypeString(), QString("Custom error"));
         QVERIFY(fresh.errorString().contains("empty.xml"));
+    }
+
+    // Files are read as bytes: carriage returns, alone or inside a UTF-16 code unit, reach the
+    // stream reader, which handles line ends itself.
+    void filesReadAsTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        // U+010D and U+0D0A hold a 0x0D byte in UTF-16.
+        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n"
+                                           "<r a=\"\u010D\">\r\n<b>one\r\ntwo \u0D0A\u010D</b>\r\n"
+                                           "<c>\r</c></r>\r\n");
+        QTest::newRow("UTF-8") << xml.arg("UTF-8").toUtf8();
+        for (const bool bigEndian : {false, true}) {
+            const QString text = QChar(QChar::ByteOrderMark) + xml.arg("UTF-16");
+            QByteArray bytes;
+            for (const QChar c : text) {
+                const char high = char(c.unicode() >> 8);
+                const char low = char(c.unicode() & 0xFF);
+                bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+            }
+            QVERIFY(bytes.contains('\r'));
+            QTest::newRow(bigEndian ? "UTF-16BE" : "UTF-16LE") << bytes;
+        }
+    }
+
+    void filesReadAsTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("crlf.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        XmlReader fromData;
+        QVERIFY(fromData.readWithData(bytes));
+        const QVariantHash expected {{"__name", "r"}, {"a", QStringLiteral("\u010D")},
+            {"b", QStringLiteral("one\ntwo \u0D0A\u010D")}};
+        QCOMPARE(fromData.getXmlDictionaryRef(), expected);
+        XmlReader fromFile;
+        QVERIFY2(fromFile.readWithFile(path), qPrintable(fromFile.errorString()));
+        QCOMPARE(fromFile.getXmlDictionaryRef(), expected);
+    }
+
+    void documentTypeRefusedOnRequest()
+    {
+        const QString xml = "<!DOCTYPE r [<!ENTITY e \"x\">]><r><a>&e;</a></r>";
+        XmlReader reader;
+        QVERIFY(reader.readWithString(xml));
+        QCOMPARE(reader.getXmlDictionaryRef(), (QVariantHash {{"__name", "r"}, {"a", "x"}}));
+
+        reader.setRefusesDocumentType(true);
+        QSignalSpy completed(&reader, &XmlReader::readCompleted);
+        QVERIFY(!reader.readWithString(xml));
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(completed.first().first().toBool(), true);
+        QVERIFY(reader.errorString().contains("Document type declarations are not accepted"));
+        QVERIFY(reader.getXmlDictionaryRef().isEmpty());
+        QVERIFY(reader.readWithString("<r><a>&amp;</a></r>"));
+    }
+
+    // Reading time grows with the document, not with its square: doubling the document at most
+    // triples the best of several reads (ratios within one run, no absolute time).
+    void readingTimeGrowsLinearly_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("repetitions");
+
+        QTest::newRow("repeated leaves") << "leaves" << 10000 << 5;
+        QTest::newRow("records") << "records" << 1024 * 1024 << 3;
+    }
+
+    void readingTimeGrowsLinearly()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, size);
+        QFETCH(int, repetitions);
+
+        QVector<qint64> times;
+        for (int factor : {1, 2, 4}) {
+            const QByteArray xml
+                = shape == "leaves" ? repeatedLeaves(size * factor) : recordDocument(size * factor);
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int repetition = 0; repetition < repetitions; ++repetition) {
+                XmlReader reader;
+                QElapsedTimer timer;
+                timer.start();
+                QVERIFY(reader.readWithData(xml));
+                best = qMin(best, timer.nsecsElapsed());
+            }
+            times << best;
+        }
+        for (int i = 1; i < times.size(); ++i) {
+            QVERIFY2(times.at(i) <= 3 * times.at(i - 1),
+                qPrintable(QString("%1 ns then %2 ns").arg(times.at(i - 1)).arg(times.at(i))));
+        }
+    }
+
+    // The result is built directly: the peak heap of reading a 10 MB file, the file's bytes
+    // included, stays under ten times its size.
+    void peakMemoryUnderTenTimesTheDocument()
+    {
+        const QByteArray xml = recordDocument(10 * 1024 * 1024);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("records.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(xml), qint64(xml.size()));
+        file.close();
+
+        XmlReader reader;
+        HeapPeak::start();
+        QVERIFY(reader.readWithFile(path));
+        const double ratio = double(HeapPeak::peak()) / double(xml.size());
+        QVERIFY(reader.getXmlDictionaryRef().value("Record").toList().size() > 1000);
+        QVERIFY2(ratio < 10.0, qPrintable(QString("peak %1 times the file").arg(ratio)));
     }
 
     void writerTextReadsBack()

@@ -112,10 +112,10 @@ private slots:
             << QVariantHash {{"children", QStringList {"n", "ns", "e", "z"}},
                    {"values", emptyValues}, {"skip", false}}
             << lines({"<Item>", "\t<n/>", "\t<ns/>", "\t<e/>", "\t<z/>", "</Item>"});
-        QTest::newRow("leading U+0000 is not empty")
+        QTest::newRow("leading U+0000 is not empty, and left out")
             << QVariantHash {{"children", QStringList {"z"}},
                    {"values", QVariantHash {{"z", QString(QChar(0)) + "a"}}}}
-            << lines({"<Item>", "\t<z>" + QString(QChar(0)) + "a</z>", "</Item>"});
+            << lines({"<Item>", "\t<z>a</z>", "</Item>"});
         QTest::newRow("empty child name") << QVariantHash {{"children", QStringList {"s"}},
             {"childNames", QVariantHash {{"s", ""}}}, {"values", QVariantHash {{"s", "x"}}}}
                                           << lines({"<Item>", "</Item>"});
@@ -312,10 +312,15 @@ private slots:
     {
         XMLSupport base;
         QCOMPARE(base.xmlNodeName(), QString("10XMLSupport"));
-        QCOMPARE(base.xmlRepresentation(), kDeclaration + "\n<10XMLSupport/>\n");
+        // The base's name cannot be an XML name: nothing is written under it.
+        QTest::ignoreMessage(QtWarningMsg,
+            "10XMLSupport: '10XMLSupport' of its own element cannot be an XML name and was "
+            "left out");
+        QCOMPARE(base.xmlRepresentation(), kDeclaration + "\n\n");
         QCOMPARE(base.xmlValueForKey("k"), QVariant("k"));
         QCOMPARE(base.xmlValueForKeyUsingDateFormat("k", "yyyy"), QVariant("k"));
-        QCOMPARE(base.valueFromXMLStringForKey("a&amp;b&lt;", "k"), QVariant("a&b<"));
+        // Texts come from the reader already decoded: restoring decodes nothing more.
+        QCOMPARE(base.valueFromXMLStringForKey("a&amp;b&lt;", "k"), QVariant("a&amp;b&lt;"));
         QString attribute = "unchanged";
         QVERIFY(base.xmlNodeNameForChildrenInDictionaryForKey("k", attribute).isNull());
         QCOMPARE(attribute, QString("unchanged"));

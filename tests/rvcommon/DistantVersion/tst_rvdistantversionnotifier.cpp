@@ -160,6 +160,9 @@ private slots:
             << dictionaryOf("<v><Version>2.12</Version><DownloadUrl>x</DownloadUrl></v>") << true
             << "2.12" << QDateTime() << "";
         QTest::newRow("empty") << QVariantHash() << false << "" << QDateTime() << "";
+        QTest::newRow("version part beyond 32 bits")
+            << dictionaryOf(descriptionXml(Description {"99999999999"})) << false << ""
+            << QDateTime() << "";
     }
 
     void readingDescription()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Limits and time-outs of the library that its callers do not choose.
+namespace CorvanLimits {
+
+// Widest span of addresses an Intel HEX file may cover: a file with records further apart is
+// refused rather than turned into a buffer of that size.
+inline constexpr int kHexImageMaxBytes = 64 * 1024 * 1024;
+
+// Largest version description accepted; the transfer is aborted past it.
+inline constexpr qint64 kVersionDescriptionMaxBytes = 64 * 1024;
+
+// A transfer that moves no byte for this long is aborted.
+inline constexpr int kTransferStallTimeoutMs = 30000;
+
+} // namespace CorvanLimits
