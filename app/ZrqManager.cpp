@@ -20,7 +20,7 @@
 ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent)
 {
     m_log.addDestination();
-    ZRQ_LINK_LOG(m_log, Info,
+    MODULE_LOG(m_log, Info,
         QStringLiteral("Building the device side, version check %1")
             .arg(autoUpdateEnabled ? QStringLiteral("on") : QStringLiteral("off")));
 
@@ -45,12 +45,12 @@ ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent
     m_stateMachine = new ZrqStateMachine(m_controller, m_model, this);
     connectStateMachine();
     m_stateMachine->start();
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Device side built, state machine started"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Device side built, state machine started"));
 }
 
 ZrqManager::~ZrqManager()
 {
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Releasing the device side"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Releasing the device side"));
     m_stateMachine->stop();
     m_model->deleteLater();
     m_controller->deleteLater();
@@ -60,7 +60,7 @@ ZrqManager::~ZrqManager()
 void ZrqManager::checkConnection(const QMetaObject::Connection& connection, int row)
 {
     if (!connection)
-        ZRQ_LINK_LOG(m_log, Error, QStringLiteral("Connection %1 could not be made").arg(row));
+        MODULE_LOG(m_log, Error, QStringLiteral("Connection %1 could not be made").arg(row));
 }
 
 void ZrqManager::connectModelAndGroups()
@@ -199,7 +199,7 @@ void ZrqManager::connectStateMachine()
 void ZrqManager::initializeDistantVersionNotifier()
 {
     if (!m_model->autoUpdateEnabled()) {
-        ZRQ_LINK_LOG(m_log, Info, QStringLiteral("Version check switched off"));
+        MODULE_LOG(m_log, Info, QStringLiteral("Version check switched off"));
         onDistantVersionFinished();
         return;
     }
@@ -211,14 +211,14 @@ void ZrqManager::initializeDistantVersionNotifier()
         &ZrqManager::onCheckAppVersionFinished);
     connect(m_notifier, &RVDistantVersionNotifier::distantVersionFinished, this,
         &ZrqManager::onDistantVersionFinished);
-    ZRQ_LINK_LOG(m_log, Debug,
+    MODULE_LOG(m_log, Debug,
         QStringLiteral("Version check prepared under %1")
             .arg(QuilUpdateConstants::updateBaseAddress()));
 }
 
 void ZrqManager::onCheckAppVersionFinished(RVAppVersion p_latestVersion)
 {
-    ZRQ_LINK_LOG(m_log, Info,
+    MODULE_LOG(m_log, Info,
         QStringLiteral("Newer version published: %1").arg(p_latestVersion.versionString()));
     m_model->setLatestAppDistantVersion(p_latestVersion);
     m_model->setHasNewAppDistantVersion(true);
@@ -229,6 +229,6 @@ void ZrqManager::onDistantVersionFinished()
     // The notifier emits distantVersionFinished as its last act, so it may go here.
     delete m_notifier;
     m_notifier = nullptr;
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Version check ended"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Version check ended"));
     emit distantVersionChecked();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ModuleLog.h"
 #include "RVAppVersion.h"
 #include "ZrqFirmwareDb.h"
-#include "ZrqLinkLog.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -56,5 +56,5 @@ private:
     RVSpeakerDB* m_speakerDb = nullptr;
     // Exists from construction (checking on) until the check has finished.
     RVDistantVersionNotifier* m_notifier = nullptr;
-    const ZrqLinkLog m_log {QStringLiteral("ZrqManager")};
+    const ModuleLog m_log {QStringLiteral("ZrqManager")};
 };

@@ -166,7 +166,7 @@ void ZrqStateMachine::setState(const QString& state)
 {
     if (state == m_state)
         return;
-    ZRQ_LINK_LOG(m_log, Info, QStringLiteral("Main App SM: %1 -> %2").arg(m_state, state));
+    MODULE_LOG(m_log, Info, QStringLiteral("Main App SM: %1 -> %2").arg(m_state, state));
     m_state = state;
     emit stateChanged(state);
 }
@@ -193,7 +193,7 @@ void ZrqStateMachine::onApplicationLoaded()
     ZrqRequestProcessor* processor = m_controller->processor();
     ZrqMonitor* monitor = processor ? processor->monitor() : nullptr;
     if (!monitor) {
-        ZRQ_LINK_LOG(m_log, Error, QStringLiteral("No link monitor, device detection not enabled"));
+        MODULE_LOG(m_log, Error, QStringLiteral("No link monitor, device detection not enabled"));
         return;
     }
     QTimer::singleShot(kEnableDetectionDelayMs, monitor, &ZrqMonitor::enable);

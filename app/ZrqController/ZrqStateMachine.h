@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include <QState>
 #include <QStateMachine>
@@ -70,5 +70,5 @@ private:
     QTimer m_pollingTimer;
     QTimer m_deviceStatusTimer;
     QTimer m_mainModeTimer;
-    const ZrqLinkLog m_log {QStringLiteral("ZrqStateMachine")};
+    const ModuleLog m_log {QStringLiteral("ZrqStateMachine")};
 };

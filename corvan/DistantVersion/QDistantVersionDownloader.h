@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QLoggerLevel.h"
+#include "ModuleLog.h"
 #include "corvan_global.h"
 
 #include <QObject>
@@ -70,12 +70,12 @@ private:
     // Drops every connection to the manager and resets it: an operation under way is abandoned.
     void resetTransferManager();
     void failFirmwareDownload();
-    void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
 
     QString m_distantUrl;
     QString m_errorString;
     RVFileTransferManager* m_transferManager = nullptr;
     bool m_verbose = false;
+    const ModuleLog m_log;
     QVariantHash m_results;
     QString m_onlineFirmwareVersion;
     QString m_onlineFirmwareUrl;
