@@ -1,6 +1,7 @@
 #include "QuilManager.h"
 
 #include "CorvanConstants.h"
+#include "ModuleLog.h"
 #include "QLoggerManager.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
@@ -38,6 +39,13 @@ constexpr int kDesignHeight = 480;
 
 const QString QuilManager::kVersion = QStringLiteral("2.11");
 const QString QuilManager::kModule = QStringLiteral("QuilManager");
+
+namespace {
+
+// Defined after kModule, whose text it copies.
+const ModuleLog kLog(QuilManager::kModule);
+
+} // namespace
 
 QuilManager::QuilManager(QObject* parent) : QObject(parent)
 {
@@ -128,16 +136,15 @@ void QuilManager::initializeLogger()
     logger->setDefaultFileDestination(
         logFileName(QCoreApplication::applicationName(), kVersion, QDate::currentDate()));
 
-    logger->addDestination(QString(), kModule, QLogger::Info, QString(), QLogger::DefaultMode,
-        QLogger::DefaultFileDisplay, QLogger::LogMessageDisplays());
+    kLog.addDestination(QLogger::Info);
 
     const QString name = QGuiApplication::applicationDisplayName();
-    log(QStringLiteral("\n\n-------- %1 Openned --------").arg(name), "initializeLogger", __LINE__);
-    log(QStringLiteral("%1 %2").arg(name, kVersion), "initializeLogger", __LINE__);
-    log(QStringLiteral("%1 | curr:%2 build:%3")
+    MODULE_LOG(kLog, Info, QStringLiteral("\n\n-------- %1 Openned --------").arg(name));
+    MODULE_LOG(kLog, Info, QStringLiteral("%1 %2").arg(name, kVersion));
+    MODULE_LOG(kLog, Info,
+        QStringLiteral("%1 | curr:%2 build:%3")
             .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
-                QSysInfo::buildCpuArchitecture()),
-        "initializeLogger", __LINE__);
+                QSysInfo::buildCpuArchitecture()));
 }
 
 void QuilManager::initializeModel()
@@ -232,7 +239,7 @@ void QuilManager::onAppIsTerminating()
     delete m_zrqManager;
     m_zrqManager = nullptr;
 
-    log(QStringLiteral("\n---- Close Logger ----\n"), "onAppIsTerminating", __LINE__);
+    MODULE_LOG(kLog, Info, QStringLiteral("\n---- Close Logger ----\n"));
     QLogger::QLoggerManager::getInstance()->closeLogger();
 }
 
@@ -248,10 +255,4 @@ void QuilManager::onSettingsChanged()
         model->setDevModeEnabled(m_settings->developerModeEnabled());
         model->setAutoUpdateEnabled(m_settings->versionCheckEnabled());
     }
-}
-
-void QuilManager::log(const QString& message, const char* function, int line) const
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Info, message,
-        QString::fromLatin1(function), QStringLiteral(__FILE__), line);
 }

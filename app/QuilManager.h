@@ -71,7 +71,6 @@ private slots:
 private:
     void clampLogSettings();
     void applyGeometry();
-    void log(const QString& message, const char* function, int line) const;
 
     QQuickView* m_view = nullptr;
     QuilSettings* m_settings = nullptr;

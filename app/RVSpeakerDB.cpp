@@ -1,6 +1,6 @@
 #include "RVSpeakerDB.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "RVCabinet.h"
 #include "RVCabinetMode.h"
 #include "RVCabinetVariant.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("RVSpeakerDB");
+const ModuleLog kLog(QStringLiteral("RVSpeakerDB"));
 const QString kFamilyIconPattern = QStringLiteral(":/images/series/seriesIcon%1");
 const QString kFamilyIconFallback = QStringLiteral(":/images/series/seriesIconX.svg");
 const QString kCabinetIcon2xPattern = QStringLiteral(":/images/speakers/cabIcon%1@2x.png");
@@ -21,12 +21,6 @@ const QString kCabinetIconPattern = QStringLiteral(":/images/speakers/cabIcon%1.
 const QString kCabinetIconFallback = QStringLiteral(":/images/speakers/cabIconUnknown.png");
 // Cabinet icons are looked for under the first 1 to 4 characters of the preset id.
 constexpr int kCabinetIconLongestPrefix = 4;
-
-void log(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
 
 QString resourceUrl(const QString& path)
 {
@@ -50,9 +44,7 @@ RVSpeakerDB::RVSpeakerDB(QObject* parent) : RVSpeakerDB(kPresetsFile, parent) { 
 
 RVSpeakerDB::RVSpeakerDB(const QString& fileName, QObject* parent) : QObject(parent)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
     load(fileName);
 }
 
@@ -60,9 +52,8 @@ void RVSpeakerDB::load(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        log(QLogger::Warning,
-            QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()), __func__,
-            __LINE__);
+        MODULE_LOG(
+            kLog, Warning, QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
         return;
     }
 
@@ -79,15 +70,13 @@ void RVSpeakerDB::load(const QString& fileName)
     }
 
     if (reader.hasError()) {
-        log(QLogger::Warning,
+        MODULE_LOG(kLog, Warning,
             QStringLiteral("%1, line %2: %3; the family in progress and the rest are left out")
-                .arg(fileName, QString::number(reader.lineNumber()), reader.errorString()),
-            __func__, __LINE__);
+                .arg(fileName, QString::number(reader.lineNumber()), reader.errorString()));
     }
-    log(QLogger::Info,
+    MODULE_LOG(kLog, Info,
         QStringLiteral("%1 families read from %2")
-            .arg(QString::number(m_families.size()), fileName),
-        __func__, __LINE__);
+            .arg(QString::number(m_families.size()), fileName));
 }
 
 const RVCabinet* RVSpeakerDB::cabinet(const QString& presetId) const

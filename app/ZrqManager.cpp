@@ -17,10 +17,133 @@
 #include "ZrqModel.h"
 #include "ZrqStateMachine.h"
 
+namespace {
+
+template<typename Member>
+struct ClassOf;
+
+template<typename Function, typename Class>
+struct ClassOf<Function Class::*>
+{
+    using Type = Class;
+};
+
+// Connects two pieces given as QObject by member-function pointers; a piece of another class
+// than the pointer's gives a connection that is not made.
+template<typename Signal, typename Slot>
+QMetaObject::Connection connectMembers(QObject* sender, Signal signal, QObject* receiver, Slot slot)
+{
+    return QObject::connect(qobject_cast<typename ClassOf<Signal>::Type*>(sender), signal,
+        qobject_cast<typename ClassOf<Slot>::Type*>(receiver), slot);
+}
+
+using Row = ZrqManager::Connection;
+
+} // namespace
+
+// A row made with member-function pointers; its names are the pointers as written.
+#define BY_POINTERS(row, sender, signalMember, receiver, slotMember)                               \
+    Row                                                                                            \
+    {                                                                                              \
+        row, Row::sender, #signalMember, Row::receiver, #slotMember, false,                        \
+            [](QObject* s, QObject* r) {                                                           \
+                return connectMembers(s, &signalMember, r, &slotMember);                           \
+            }                                                                                      \
+    }
+
+// A row made by signature text.
+#define BY_SIGNATURE(row, sender, signalSignature, receiver, slotSignature)                        \
+    Row                                                                                            \
+    {                                                                                              \
+        row, Row::sender, #signalSignature, Row::receiver, #slotSignature, true,                   \
+            [](QObject* s, QObject* r) {                                                           \
+                return QObject::connect(s, SIGNAL(signalSignature), r, SLOT(slotSignature));       \
+            }                                                                                      \
+    }
+
+const std::vector<ZrqManager::Connection>& ZrqManager::connections()
+{
+    static const std::vector<Connection> rows {
+        BY_POINTERS(1, Controller, ZrqController::zrqConnected, Model, ZrqModel::onZrqConnected),
+        BY_POINTERS(
+            2, Controller, ZrqController::zrqDisconnected, Model, ZrqModel::onZrqDisconnected),
+        BY_POINTERS(3, DeviceInfo, ZrqController_DeviceInfo::deviceNameRead, Model,
+            ZrqModel::updateDeviceName),
+        BY_POINTERS(4, DeviceInfo, ZrqController_DeviceInfo::outputMetersRead, Model,
+            ZrqModel::updateOutputMeters),
+        BY_POINTERS(5, DeviceInfo, ZrqController_DeviceInfo::inputMetersRead, Model,
+            ZrqModel::updateInputMeters),
+        BY_POINTERS(6, DeviceInfo, ZrqController_DeviceInfo::outputCompressorMetersRead, Model,
+            ZrqModel::updateCompressorMeters),
+        BY_POINTERS(7, DeviceInfo, ZrqController_DeviceInfo::mainFwVersionRead, Model,
+            ZrqModel::updateMainFwVersion),
+        BY_POINTERS(8, DeviceInfo, ZrqController_DeviceInfo::dspFwVersionRead, Model,
+            ZrqModel::updateDspFwVersion),
+        BY_POINTERS(9, DeviceInfo, ZrqController_DeviceInfo::presetFwVersionRead, Model,
+            ZrqModel::updatePresetFwVersion),
+        BY_POINTERS(10, DeviceInfo, ZrqController_DeviceInfo::deviceStatusRead, Model,
+            ZrqModel::updateDeviceStatus),
+        BY_POINTERS(11, DeviceInfo, ZrqController_DeviceInfo::deviceSecurityStatusRead, Model,
+            ZrqModel::updateSecurityStatus),
+        BY_POINTERS(12, Gains, ZrqController_GainsSettings::outputGainsRead, Model,
+            ZrqModel::updateOutputGains),
+        BY_POINTERS(13, Gains, ZrqController_GainsSettings::frontPanelGainsRead, Model,
+            ZrqModel::updateFrontPanelGains),
+        BY_POINTERS(14, Model, ZrqModel::notifyRequestToWriteGains, Gains,
+            ZrqController_GainsSettings::writeOutputGains),
+        BY_POINTERS(15, Delays, ZrqController_DelaysSettings::outputDelaysRead, Model,
+            ZrqModel::updateOutputDelays),
+        BY_POINTERS(16, Model, ZrqModel::notifyRequestToWriteDelays, Delays,
+            ZrqController_DelaysSettings::writeOutputDelays),
+        BY_POINTERS(17, Patch, ZrqController_PatchSettings::preProcessingPatchRead, Model,
+            ZrqModel::preProcessingPatchRead),
+        BY_POINTERS(18, Patch, ZrqController_PatchSettings::outputPatchRead, Model,
+            ZrqModel::outputPatchRead),
+        BY_POINTERS(19, Model, ZrqModel::notifyRequestToWritePreProcessingPatch, Patch,
+            ZrqController_PatchSettings::writePreProcessingPatch),
+        // quint8 and uchar are the same meta type.
+        BY_SIGNATURE(20, Model, notifyRequestToWriteOutputPatch(int, quint8), Patch,
+            writeOutputPatch(int, quint8)),
+        BY_POINTERS(21, Eq, ZrqController_EqSettings::eqRead, Model, ZrqModel::eqRead),
+        BY_POINTERS(
+            22, Model, ZrqModel::notifyRequestToWriteEq, Eq, ZrqController_EqSettings::write),
+        BY_POINTERS(23, Compressor, ZrqController_CompressorSettings::compressorRead, Model,
+            ZrqModel::compressorRead),
+        BY_POINTERS(24, Model, ZrqModel::notifyRequestToWriteCompressor, Compressor,
+            ZrqController_CompressorSettings::write),
+        BY_POINTERS(25, Speaker, ZrqController_SpeakerSettings::speakerModeRead, Model,
+            ZrqModel::updateSpeakerMode),
+        BY_POINTERS(26, Speaker, ZrqController_SpeakerSettings::speakerPresetRead, Model,
+            ZrqModel::updateSpeakerPreset),
+        BY_POINTERS(27, Model, ZrqModel::notifyRequestToWriteSpeakerVariant, Speaker,
+            ZrqController_SpeakerSettings::writeSpeakerVariant),
+        BY_POINTERS(28, SpecificFunctions, ZrqController_SpecificFunctions::digitalMuxStatusRead,
+            Model, ZrqModel::updateDigitalMux),
+        BY_POINTERS(29, Model, ZrqModel::notifyRequestToWriteDigitalMux, SpecificFunctions,
+            ZrqController_SpecificFunctions::writeDigitalMuxStatus),
+        BY_SIGNATURE(30, Model, notifyRequestToChangeMainPreset(QString), FirmwareUpdate,
+            startUploadMainPreset(QString)),
+        BY_SIGNATURE(31, Model, notifyRequestToChangeSubPreset(QString), FirmwareUpdate,
+            startUploadSubPreset(QString)),
+        BY_POINTERS(32, Model, ZrqModel::notifyRequestToUploadFirmware, FirmwareUpdate,
+            ZrqFirmwareUpdateController::startUploadFirmware),
+        BY_SIGNATURE(33, StateMachine, started(), Controller, start()),
+        BY_SIGNATURE(34, StateMachine, stateChanged(QString), Model, setState(QString)),
+        BY_POINTERS(35, StateMachine, ZrqStateMachine::pollingTimeout, ScreenController,
+            QuilScreenController::pollingTimeout),
+        BY_POINTERS(36, StateMachine, ZrqStateMachine::applicationLoaded, Notifier,
+            RVDistantVersionNotifier::startProcess),
+    };
+    return rows;
+}
+
+#undef BY_POINTERS
+#undef BY_SIGNATURE
+
 ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent)
 {
     m_log.addDestination();
-    ZRQ_LINK_LOG(m_log, Info,
+    MODULE_LOG(m_log, Info,
         QStringLiteral("Building the device side, version check %1")
             .arg(autoUpdateEnabled ? QStringLiteral("on") : QStringLiteral("off")));
 
@@ -35,7 +158,7 @@ ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent
     m_model = new ZrqModel(this);
     m_model->setFirmwareDb(&m_firmwareDb);
     m_model->setAutoUpdateEnabled(autoUpdateEnabled);
-    connectModelAndGroups();
+    connectRows(1, 32);
 
     m_screenController = new QuilScreenController(m_controller, m_model, this);
     m_speakerDb = new RVSpeakerDB(this);
@@ -43,14 +166,14 @@ ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent
     initializeDistantVersionNotifier();
 
     m_stateMachine = new ZrqStateMachine(m_controller, m_model, this);
-    connectStateMachine();
+    connectRows(33, 36);
     m_stateMachine->start();
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Device side built, state machine started"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Device side built, state machine started"));
 }
 
 ZrqManager::~ZrqManager()
 {
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Releasing the device side"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Releasing the device side"));
     m_stateMachine->stop();
     m_model->deleteLater();
     m_controller->deleteLater();
@@ -60,146 +183,61 @@ ZrqManager::~ZrqManager()
 void ZrqManager::checkConnection(const QMetaObject::Connection& connection, int row)
 {
     if (!connection)
-        ZRQ_LINK_LOG(m_log, Error, QStringLiteral("Connection %1 could not be made").arg(row));
+        MODULE_LOG(m_log, Error, QStringLiteral("Connection %1 could not be made").arg(row));
 }
 
-void ZrqManager::connectModelAndGroups()
+QObject* ZrqManager::part(Connection::Part part) const
 {
-    ZrqController* const c = m_controller;
-    ZrqModel* const model = m_model;
-    ZrqController_DeviceInfo* const info = c->deviceInfo();
-    ZrqController_GainsSettings* const gains = c->gains();
-    ZrqController_DelaysSettings* const delays = c->delays();
-    ZrqController_PatchSettings* const patch = c->patch();
-    ZrqController_EqSettings* const eq = c->eq();
-    ZrqController_CompressorSettings* const compressor = c->compressor();
-    ZrqController_SpeakerSettings* const speaker = c->speaker();
-    ZrqController_SpecificFunctions* const specific = c->specificFunctions();
-    ZrqFirmwareUpdateController* const firmware = c->firmwareUpdateController();
-
-    checkConnection(connect(c, &ZrqController::zrqConnected, model, &ZrqModel::onZrqConnected), 1);
-    checkConnection(
-        connect(c, &ZrqController::zrqDisconnected, model, &ZrqModel::onZrqDisconnected), 2);
-
-    checkConnection(connect(info, &ZrqController_DeviceInfo::deviceNameRead, model,
-                        &ZrqModel::updateDeviceName),
-        3);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::outputMetersRead, model,
-                        &ZrqModel::updateOutputMeters),
-        4);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::inputMetersRead, model,
-                        &ZrqModel::updateInputMeters),
-        5);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::outputCompressorMetersRead, model,
-                        &ZrqModel::updateCompressorMeters),
-        6);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::mainFwVersionRead, model,
-                        &ZrqModel::updateMainFwVersion),
-        7);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::dspFwVersionRead, model,
-                        &ZrqModel::updateDspFwVersion),
-        8);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::presetFwVersionRead, model,
-                        &ZrqModel::updatePresetFwVersion),
-        9);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::deviceStatusRead, model,
-                        &ZrqModel::updateDeviceStatus),
-        10);
-    checkConnection(connect(info, &ZrqController_DeviceInfo::deviceSecurityStatusRead, model,
-                        &ZrqModel::updateSecurityStatus),
-        11);
-
-    checkConnection(connect(gains, &ZrqController_GainsSettings::outputGainsRead, model,
-                        &ZrqModel::updateOutputGains),
-        12);
-    checkConnection(connect(gains, &ZrqController_GainsSettings::frontPanelGainsRead, model,
-                        &ZrqModel::updateFrontPanelGains),
-        13);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToWriteGains, gains,
-                        &ZrqController_GainsSettings::writeOutputGains),
-        14);
-
-    checkConnection(connect(delays, &ZrqController_DelaysSettings::outputDelaysRead, model,
-                        &ZrqModel::updateOutputDelays),
-        15);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToWriteDelays, delays,
-                        &ZrqController_DelaysSettings::writeOutputDelays),
-        16);
-
-    checkConnection(connect(patch, &ZrqController_PatchSettings::preProcessingPatchRead, model,
-                        &ZrqModel::preProcessingPatchRead),
-        17);
-    checkConnection(connect(patch, &ZrqController_PatchSettings::outputPatchRead, model,
-                        &ZrqModel::outputPatchRead),
-        18);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToWritePreProcessingPatch, patch,
-                        &ZrqController_PatchSettings::writePreProcessingPatch),
-        19);
-    // By signature text; quint8 and uchar are the same meta type.
-    checkConnection(connect(model, SIGNAL(notifyRequestToWriteOutputPatch(int, quint8)), patch,
-                        SLOT(writeOutputPatch(int, quint8))),
-        20);
-
-    checkConnection(connect(eq, &ZrqController_EqSettings::eqRead, model, &ZrqModel::eqRead), 21);
-    checkConnection(
-        connect(model, &ZrqModel::notifyRequestToWriteEq, eq, &ZrqController_EqSettings::write),
-        22);
-
-    checkConnection(connect(compressor, &ZrqController_CompressorSettings::compressorRead, model,
-                        &ZrqModel::compressorRead),
-        23);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToWriteCompressor, compressor,
-                        &ZrqController_CompressorSettings::write),
-        24);
-
-    checkConnection(connect(speaker, &ZrqController_SpeakerSettings::speakerModeRead, model,
-                        &ZrqModel::updateSpeakerMode),
-        25);
-    checkConnection(connect(speaker, &ZrqController_SpeakerSettings::speakerPresetRead, model,
-                        &ZrqModel::updateSpeakerPreset),
-        26);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToWriteSpeakerVariant, speaker,
-                        &ZrqController_SpeakerSettings::writeSpeakerVariant),
-        27);
-
-    checkConnection(connect(specific, &ZrqController_SpecificFunctions::digitalMuxStatusRead, model,
-                        &ZrqModel::updateDigitalMux),
-        28);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToWriteDigitalMux, specific,
-                        &ZrqController_SpecificFunctions::writeDigitalMuxStatus),
-        29);
-
-    checkConnection(connect(model, SIGNAL(notifyRequestToChangeMainPreset(QString)), firmware,
-                        SLOT(startUploadMainPreset(QString))),
-        30);
-    checkConnection(connect(model, SIGNAL(notifyRequestToChangeSubPreset(QString)), firmware,
-                        SLOT(startUploadSubPreset(QString))),
-        31);
-    checkConnection(connect(model, &ZrqModel::notifyRequestToUploadFirmware, firmware,
-                        &ZrqFirmwareUpdateController::startUploadFirmware),
-        32);
+    switch (part) {
+    case Connection::Controller:
+        return m_controller;
+    case Connection::Model:
+        return m_model;
+    case Connection::DeviceInfo:
+        return m_controller->deviceInfo();
+    case Connection::Gains:
+        return m_controller->gains();
+    case Connection::Delays:
+        return m_controller->delays();
+    case Connection::Patch:
+        return m_controller->patch();
+    case Connection::Eq:
+        return m_controller->eq();
+    case Connection::Compressor:
+        return m_controller->compressor();
+    case Connection::Speaker:
+        return m_controller->speaker();
+    case Connection::SpecificFunctions:
+        return m_controller->specificFunctions();
+    case Connection::FirmwareUpdate:
+        return m_controller->firmwareUpdateController();
+    case Connection::StateMachine:
+        return m_stateMachine;
+    case Connection::ScreenController:
+        return m_screenController;
+    case Connection::Notifier:
+        return m_notifier;
+    }
+    return nullptr;
 }
 
-void ZrqManager::connectStateMachine()
+void ZrqManager::connectRows(int first, int last)
 {
-    checkConnection(connect(m_stateMachine, SIGNAL(started()), m_controller, SLOT(start())), 33);
-    checkConnection(
-        connect(m_stateMachine, SIGNAL(stateChanged(QString)), m_model, SLOT(setState(QString))),
-        34);
-    checkConnection(connect(m_stateMachine, &ZrqStateMachine::pollingTimeout, m_screenController,
-                        &QuilScreenController::pollingTimeout),
-        35);
-    if (m_notifier) {
-        checkConnection(connect(m_stateMachine, &ZrqStateMachine::applicationLoaded, m_notifier,
-                            &RVDistantVersionNotifier::startProcess),
-            36);
+    for (const Connection& connection : connections()) {
+        if (connection.row < first || connection.row > last)
+            continue;
+        QObject* const sender = part(connection.sender);
+        QObject* const receiver = part(connection.receiver);
+        // Only the notifier may be missing: version checking is off.
+        if (sender && receiver)
+            checkConnection(connection.make(sender, receiver), connection.row);
     }
 }
 
 void ZrqManager::initializeDistantVersionNotifier()
 {
     if (!m_model->autoUpdateEnabled()) {
-        ZRQ_LINK_LOG(m_log, Info, QStringLiteral("Version check switched off"));
+        MODULE_LOG(m_log, Info, QStringLiteral("Version check switched off"));
         onDistantVersionFinished();
         return;
     }
@@ -211,14 +249,14 @@ void ZrqManager::initializeDistantVersionNotifier()
         &ZrqManager::onCheckAppVersionFinished);
     connect(m_notifier, &RVDistantVersionNotifier::distantVersionFinished, this,
         &ZrqManager::onDistantVersionFinished);
-    ZRQ_LINK_LOG(m_log, Debug,
+    MODULE_LOG(m_log, Debug,
         QStringLiteral("Version check prepared under %1")
             .arg(QuilUpdateConstants::updateBaseAddress()));
 }
 
 void ZrqManager::onCheckAppVersionFinished(RVAppVersion p_latestVersion)
 {
-    ZRQ_LINK_LOG(m_log, Info,
+    MODULE_LOG(m_log, Info,
         QStringLiteral("Newer version published: %1").arg(p_latestVersion.versionString()));
     m_model->setLatestAppDistantVersion(p_latestVersion);
     m_model->setHasNewAppDistantVersion(true);
@@ -229,6 +267,6 @@ void ZrqManager::onDistantVersionFinished()
     // The notifier emits distantVersionFinished as its last act, so it may go here.
     delete m_notifier;
     m_notifier = nullptr;
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Version check ended"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Version check ended"));
     emit distantVersionChecked();
 }

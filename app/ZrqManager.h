@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ModuleLog.h"
 #include "RVAppVersion.h"
 #include "ZrqFirmwareDb.h"
-#include "ZrqLinkLog.h"
 
 #include <QMetaObject>
 #include <QObject>
+
+#include <vector>
 
 class QuilScreenController;
 class RVDistantVersionNotifier;
@@ -22,6 +24,40 @@ class ZrqManager : public QObject
     Q_OBJECT
 
 public:
+    // One row of the wiring between the pieces of the device side. A row made with member-function
+    // pointers names them as written (class::member), one made by signature text its signatures.
+    struct Connection
+    {
+        enum Part {
+            Controller,
+            Model,
+            DeviceInfo,
+            Gains,
+            Delays,
+            Patch,
+            Eq,
+            Compressor,
+            Speaker,
+            SpecificFunctions,
+            FirmwareUpdate,
+            StateMachine,
+            ScreenController,
+            Notifier
+        };
+
+        int row;
+        Part sender;
+        const char* signal;
+        Part receiver;
+        const char* slot;
+        bool bySignature;
+        QMetaObject::Connection (*make)(QObject* sender, QObject* receiver);
+    };
+
+    // Rows 1 to 36 in the order they are made: 1 to 32 once the model exists, 33 to 36 once the
+    // state machine exists (36 only with a notifier).
+    static const std::vector<Connection>& connections();
+
     // autoUpdateEnabled: whether the new-version check runs once the firmware image is loaded.
     explicit ZrqManager(bool autoUpdateEnabled, QObject* parent = nullptr);
     ~ZrqManager() override;
@@ -30,6 +66,8 @@ public:
     ZrqModel* model() const { return m_model; }
     RVSpeakerDB* speakerDb() const { return m_speakerDb; }
     ZrqFirmwareDb* firmwareDb() { return &m_firmwareDb; }
+    // The piece a row names; null for the notifier when there is none.
+    QObject* part(Connection::Part part) const;
 
 signals:
     // The version check has ended, or was not started.
@@ -43,8 +81,8 @@ private slots:
     void onDistantVersionFinished();
 
 private:
-    void connectModelAndGroups();
-    void connectStateMachine();
+    // Makes the rows first to last whose pieces exist.
+    void connectRows(int first, int last);
     // Logs a connection that could not be made (row 0: the catalogue's).
     void checkConnection(const QMetaObject::Connection& connection, int row);
 
@@ -56,5 +94,5 @@ private:
     RVSpeakerDB* m_speakerDb = nullptr;
     // Exists from construction (checking on) until the check has finished.
     RVDistantVersionNotifier* m_notifier = nullptr;
-    const ZrqLinkLog m_log {QStringLiteral("ZrqManager")};
+    const ModuleLog m_log {QStringLiteral("ZrqManager")};
 };

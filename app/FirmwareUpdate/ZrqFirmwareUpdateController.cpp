@@ -1,6 +1,6 @@
 #include "ZrqFirmwareUpdateController.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "ZrqFirmwareConstants.h"
 #include "ZrqRequestProcessor.h"
 
@@ -8,26 +8,16 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqFirmwareUpdateController");
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
+const ModuleLog kLog(QStringLiteral("ZrqFirmwareUpdateController"));
 
 } // namespace
-
-#define CONTROLLER_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
 
 ZrqFirmwareUpdateController::ZrqFirmwareUpdateController(
     ZrqRequestProcessor* requestProcessor, QObject* parent)
     : QObject(parent), m_debugMessage(QStringLiteral("Press start to begin"))
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
-        QLogger::LogMessageDisplays());
-    CONTROLLER_LOG(Trace, QStringLiteral("Initialized"));
+    kLog.addDestination();
+    MODULE_LOG(kLog, Trace, QStringLiteral("Initialized"));
     m_uploadClock.start();
     initialize(requestProcessor);
 }
@@ -142,7 +132,7 @@ void ZrqFirmwareUpdateController::setDebugMessage(const QString& message)
     if (message == m_debugMessage)
         return;
     m_debugMessage = message;
-    CONTROLLER_LOG(Debug, message);
+    MODULE_LOG(kLog, Debug, message);
     emit debugMessageChanged();
 }
 
@@ -260,7 +250,7 @@ void ZrqFirmwareUpdateController::stop()
         return;
     m_worker->requestAbort();
     if (!m_worker->waitForEntryActions(kFwStopWaitMs)) {
-        CONTROLLER_LOG(Warning,
+        MODULE_LOG(kLog, Warning,
             QStringLiteral("Upload still running after %1 ms, stopping anyway").arg(kFwStopWaitMs));
     }
     makeWorkerUnreachable();

@@ -1,13 +1,13 @@
 #include "ZrqFirmwareWorker.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "ZrqFirmware.h"
 
 #include <QMutexLocker>
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqFirmwareWorker");
+const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
 
 // The four version bytes as text, up to the first zero byte.
 QString versionText(const ZrqFirmware* section)
@@ -81,9 +81,7 @@ QString ZrqFirmwareWorker::errorCodeToString(int code)
 ZrqFirmwareWorker::ZrqFirmwareWorker(bool checkBlocks, const QString& fileName, QObject* parent)
     : QObject(parent), m_fileName(fileName), m_checkBlocks(checkBlocks)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
     m_workerClock.start();
 }
 

@@ -1,6 +1,6 @@
 #include "ZrqFirmwareWorker.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "QRawData.h"
 #include "ZrqFirmware.h"
 #include "ZrqFirmwareConstants.h"
@@ -12,13 +12,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqFirmwareWorker");
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
+const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
 
 void releaseSections(ZrqFirmware* mainFirmware, ZrqFirmware* dspFirmware,
     const QMap<QString, ZrqFirmware*>& mainPresets, const QMap<QString, ZrqFirmware*>& subPresets)
@@ -35,8 +29,6 @@ void releaseSections(ZrqFirmware* mainFirmware, ZrqFirmware* dspFirmware,
 
 } // namespace
 
-#define WORKER_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
-
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile()
 {
     return loadFile(m_fileName);
@@ -46,21 +38,21 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile(const QString& fileName
 {
     const QString parseError = QStringLiteral("Error parsing file, %1");
 
-    WORKER_LOG(Trace, QStringLiteral("Opening file"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Opening file"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        WORKER_LOG(Error, parseError.arg(errorCodeToString(enErrCode_FileNotFound)));
+        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_FileNotFound)));
         return enErrCode_FileNotFound;
     }
-    WORKER_LOG(Trace, QStringLiteral("File opened, create byte array"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("File opened, create byte array"));
     const QByteArray bytes = file.readAll();
-    WORKER_LOG(Trace, QStringLiteral("Create rawdata"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Create rawdata"));
     QRawData fileData;
     fileData.setByteArray(bytes);
-    WORKER_LOG(Trace, QStringLiteral("File read, file size %1").arg(fileData.byteLen()));
+    MODULE_LOG(kLog, Trace, QStringLiteral("File read, file size %1").arg(fileData.byteLen()));
 
     if (fileData.byteLen() < kFwFrameOverhead) {
-        WORKER_LOG(Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
+        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
         return enErrCode_BadFile;
     }
 
@@ -75,20 +67,20 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile(const QString& fileName
         if (fileLength - pos >= 4) {
             // A length of 2^31 or more reads as 0.
             sectionLength = fileData.getVal(int(pos), 4);
-            WORKER_LOG(Trace,
+            MODULE_LOG(kLog, Trace,
                 QStringLiteral("Fw size: %1, fw data size: %2")
                     .arg(sectionLength)
                     .arg(fileLength - 8));
         }
         if (sectionLength == 0 || sectionLength >= fileLength - pos - 7) {
-            WORKER_LOG(Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
+            MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
             replaceImage(image);
             return enErrCode_BadFile;
         }
 
         auto* section = new ZrqFirmware(this);
         if (!section->load(fileData, int(pos))) {
-            WORKER_LOG(Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
+            MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
             section->deleteLater();
             replaceImage(image);
             return enErrCode_BadFile;
@@ -106,7 +98,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile(const QString& fileName
         } else if (tag == QLatin1String(kFwTagPreset)) {
             addPreset(section, image);
         } else if (tag != QLatin1String(kFwTagCabinet)) {
-            WORKER_LOG(Warning, QStringLiteral("Unmanaged fw slot, target is [%1]").arg(tag));
+            MODULE_LOG(kLog, Warning, QStringLiteral("Unmanaged fw slot, target is [%1]").arg(tag));
             section->deleteLater();
         }
 
@@ -114,14 +106,14 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile(const QString& fileName
     }
 
     if (!image.mainFirmware || !image.dspFirmware) {
-        WORKER_LOG(Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
+        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
         releaseSections(image.mainFirmware, image.dspFirmware, image.mainPresets, image.subPresets);
         clearFirmware();
         return enErrCode_BadFile;
     }
 
     replaceImage(image);
-    WORKER_LOG(Debug,
+    MODULE_LOG(kLog, Debug,
         QStringLiteral("File parsed, main version %1")
             .arg(image.mainFirmware->fwVersion().getStringVal(0, 4)));
     emit fwFileLoaded();
@@ -144,25 +136,25 @@ void ZrqFirmwareWorker::addPreset(ZrqFirmware* section, Image& image)
     const QString version = section->fwVersion().getStringVal(0, 4);
 
     if (version.size() < 4) {
-        WORKER_LOG(Warning,
+        MODULE_LOG(kLog, Warning,
             QStringLiteral("fw version too short for %1 preset %2: %3").arg(kind, id, version));
         section->deleteLater();
         return;
     }
     if (version.at(0) != QLatin1Char('2') || version.mid(2, 2) != QLatin1String("11")) {
-        WORKER_LOG(
-            Warning, QStringLiteral("Bad fw version for %1 preset %2: %3").arg(kind, id, version));
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Bad fw version for %1 preset %2: %3").arg(kind, id, version));
         section->deleteLater();
         return;
     }
 
-    WORKER_LOG(Trace, QStringLiteral("Adding %1 preset %2").arg(kind, id));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Adding %1 preset %2").arg(kind, id));
     if (kind == QLatin1String(kFwPresetKindMain)) {
         image.mainPresets.insert(id, section);
     } else if (kind == QLatin1String(kFwPresetKindSub)) {
         image.subPresets.insert(id, section);
     } else {
-        WORKER_LOG(Warning, QStringLiteral("Unhandled preset %2").arg(kind));
+        MODULE_LOG(kLog, Warning, QStringLiteral("Unhandled preset %2").arg(kind));
         section->deleteLater();
     }
 }

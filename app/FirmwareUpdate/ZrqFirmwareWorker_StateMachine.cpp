@@ -1,6 +1,6 @@
 #include "ZrqFirmwareWorker.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "ZrqRequestProcessor.h"
 
 #include <QDeadlineTimer>
@@ -12,17 +12,9 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqFirmwareWorker");
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
+const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
 
 } // namespace
-
-#define WORKER_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
 
 // Marks the enclosing entry action as running until the scope ends.
 #define ENTRY_ACTION_SCOPE()                                                                       \
@@ -352,7 +344,7 @@ void ZrqFirmwareWorker::updateState(enState newState)
     const enState oldState = m_state.load();
     if (newState == oldState)
         return;
-    WORKER_LOG(Info,
+    MODULE_LOG(kLog, Info,
         QStringLiteral("Firmware SM: %1 -> %2")
             .arg(stateToString(oldState), stateToString(newState)));
     m_state = newState;

@@ -1,6 +1,6 @@
 #include "ZrqFirmwareWorker.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "QRawData.h"
 #include "ZrqFirmware.h"
 #include "ZrqMessageGeneric.h"
@@ -19,18 +19,7 @@ namespace {
 
 using Code = ZrqFirmwareWorker::enErrCode;
 
-const QString kModule = QStringLiteral("ZrqFirmwareWorker");
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
-
-#define UPLOAD_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
-// For the helpers below, which log under the name of the operation they serve.
-#define UPLOAD_LOG_AS(function, level, message)                                                    \
-    logMessage(QLogger::level, message, function, __LINE__)
+const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
 
 // How many times the processor posts a request again after a reply time-out.
 constexpr int kStatusRetries = 3;
@@ -88,20 +77,21 @@ bool handOver(ZrqRequestProcessor* processor, ZrqRequest* request, HandOver how)
 Code handOverOutcome(bool taken, const ZrqRequest& request, const char* function)
 {
     if (!taken) {
-        UPLOAD_LOG_AS(function, Error,
+        MODULE_LOG_AT(kLog, QLogger::Error,
             QStringLiteral("Error posting request, %1")
-                .arg(codeText(ZrqFirmwareWorker::enErrCode_CommunicationError)));
+                .arg(codeText(ZrqFirmwareWorker::enErrCode_CommunicationError)),
+            function);
         return ZrqFirmwareWorker::enErrCode_CommunicationError;
     }
     switch (request.status()) {
     case ZrqRequest::enStatus_Timeout:
-        UPLOAD_LOG_AS(function, Trace, QStringLiteral("TIMEOUT"));
+        MODULE_LOG_AT(kLog, QLogger::Trace, QStringLiteral("TIMEOUT"), function);
         return ZrqFirmwareWorker::enErrCode_Timeout;
     case ZrqRequest::enStatus_ErrorWriting:
-        UPLOAD_LOG_AS(function, Trace, QStringLiteral("Error writing"));
+        MODULE_LOG_AT(kLog, QLogger::Trace, QStringLiteral("Error writing"), function);
         return ZrqFirmwareWorker::enErrCode_CommunicationError;
     case ZrqRequest::enStatus_NotSent:
-        UPLOAD_LOG_AS(function, Trace, QStringLiteral("Not Sent"));
+        MODULE_LOG_AT(kLog, QLogger::Trace, QStringLiteral("Not Sent"), function);
         return ZrqFirmwareWorker::enErrCode_CommunicationError;
     default:
         return ZrqFirmwareWorker::enErrCode_Ok;
@@ -113,7 +103,8 @@ bool isRefused(const ZrqRequest& request, const QString& badReplyLine, const cha
 {
     if (!request.reply().hasError())
         return false;
-    UPLOAD_LOG_AS(function, Error, badReplyLine.arg(request.replyFrame().hexString()));
+    MODULE_LOG_AT(
+        kLog, QLogger::Error, badReplyLine.arg(request.replyFrame().hexString()), function);
     return true;
 }
 
@@ -121,16 +112,17 @@ bool isRefused(const ZrqRequest& request, const QString& badReplyLine, const cha
 void checkChecksum(const ZrqMessageGeneric& reply, const char* function)
 {
     if (!reply.isValid())
-        UPLOAD_LOG_AS(function, Error, QStringLiteral("Bad checksum"));
+        MODULE_LOG_AT(kLog, QLogger::Error, QStringLiteral("Bad checksum"), function);
 }
 
 bool interrupted(const ZrqFirmwareWorker& worker, const char* function)
 {
     if (!worker.isAbortRequested())
         return false;
-    UPLOAD_LOG_AS(function, Error,
+    MODULE_LOG_AT(kLog, QLogger::Error,
         QStringLiteral("Upload stopped, %1")
-            .arg(codeText(ZrqFirmwareWorker::enErrCode_Interrupted)));
+            .arg(codeText(ZrqFirmwareWorker::enErrCode_Interrupted)),
+        function);
     return true;
 }
 
@@ -170,22 +162,23 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
 
     if (interrupted(worker, function))
         return interruptedCode;
-    UPLOAD_LOG_AS(function, Debug, QStringLiteral("Reading firmware state"));
+    MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Reading firmware state"), function);
     uchar state = 0;
     Code code = exchanges.readState(state);
     if (code != ZrqFirmwareWorker::enErrCode_Ok) {
-        UPLOAD_LOG_AS(function, Error,
-            QStringLiteral("Error reading firmware's state, %1").arg(codeText(code)));
+        MODULE_LOG_AT(kLog, QLogger::Error,
+            QStringLiteral("Error reading firmware's state, %1").arg(codeText(code)), function);
         return code;
     }
     if (state != 0) {
-        UPLOAD_LOG_AS(
-            function, Error, QStringLiteral("Firmware is already downloading, stop new download"));
+        MODULE_LOG_AT(kLog, QLogger::Error,
+            QStringLiteral("Firmware is already downloading, stop new download"), function);
         return ZrqFirmwareWorker::enErrCode_BadState;
     }
 
-    UPLOAD_LOG_AS(function, Debug,
-        QStringLiteral("Firmware state is %1, setting it to %2").arg(state).arg(plan.startStatus));
+    MODULE_LOG_AT(kLog, QLogger::Debug,
+        QStringLiteral("Firmware state is %1, setting it to %2").arg(state).arg(plan.startStatus),
+        function);
     for (int attempt = 0; attempt < plan.startAttempts; ++attempt) {
         if (interrupted(worker, function))
             return interruptedCode;
@@ -194,22 +187,22 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
             break;
     }
     if (code != ZrqFirmwareWorker::enErrCode_Ok) {
-        UPLOAD_LOG_AS(function, Error,
-            QStringLiteral("Error setting firmware's state, %1").arg(codeText(code)));
+        MODULE_LOG_AT(kLog, QLogger::Error,
+            QStringLiteral("Error setting firmware's state, %1").arg(codeText(code)), function);
         return code;
     }
 
-    UPLOAD_LOG_AS(function, Debug, plan.sendingLine);
+    MODULE_LOG_AT(kLog, QLogger::Debug, plan.sendingLine, function);
     code = exchanges.sendBlocks();
     if (code != ZrqFirmwareWorker::enErrCode_Ok) {
-        UPLOAD_LOG_AS(function, Error, plan.sendFailedLine.arg(codeText(code)));
+        MODULE_LOG_AT(kLog, QLogger::Error, plan.sendFailedLine.arg(codeText(code)), function);
         return code;
     }
 
     if (interrupted(worker, function))
         return interruptedCode;
-    UPLOAD_LOG_AS(
-        function, Debug, QStringLiteral("Setting firmware state to %1").arg(plan.endStatus));
+    MODULE_LOG_AT(kLog, QLogger::Debug,
+        QStringLiteral("Setting firmware state to %1").arg(plan.endStatus), function);
     // The device takes the data size modulo 65536.
     const Code result = exchanges.writeEndState(
         plan.endStatus, ushort(plan.section->dataSize() % 65536), plan.section->checksum());
@@ -219,7 +212,7 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
         for (int i = 0; i < plan.waitSteps; ++i) {
             if (interrupted(worker, function))
                 return interruptedCode;
-            UPLOAD_LOG_AS(function, Debug, QStringLiteral("Waiting..."));
+            MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Waiting..."), function);
             QThread::msleep(ulong(plan.step));
             emit worker.stepDone();
         }
@@ -235,15 +228,16 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
             break;
         if (interrupted(worker, function))
             return interruptedCode;
-        UPLOAD_LOG_AS(function, Debug, QStringLiteral("Waiting..."));
+        MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Waiting..."), function);
         QThread::msleep(ulong(plan.step));
     }
     emit worker.stepDone();
     if (status != ZrqFirmwareWorker::enErrCode_Ok) {
-        UPLOAD_LOG_AS(function, Error,
+        MODULE_LOG_AT(kLog, QLogger::Error,
             QStringLiteral("No device status after %1 reads, %2")
                 .arg(plan.pollRounds)
-                .arg(codeText(ZrqFirmwareWorker::enErrCode_Timeout)));
+                .arg(codeText(ZrqFirmwareWorker::enErrCode_Timeout)),
+            function);
         // A failed end status is the better reason.
         return result != ZrqFirmwareWorker::enErrCode_Ok ? result
                                                          : ZrqFirmwareWorker::enErrCode_Timeout;
@@ -282,12 +276,12 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readFirmwareState(enFwTarget tar
     checkChecksum(reply, __FUNCTION__);
     const QRawData data = reply.data();
     if (data.byteLen() < 2) {
-        UPLOAD_LOG(
-            Error, QStringLiteral("Bad reply, data is too short (%1 bytes").arg(data.byteLen()));
+        MODULE_LOG(kLog, Error,
+            QStringLiteral("Bad reply, data is too short (%1 bytes").arg(data.byteLen()));
         return enErrCode_BadReply;
     }
     state = data.at(1);
-    UPLOAD_LOG(Trace, QStringLiteral("Firmware state is %1").arg(state));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Firmware state is %1").arg(state));
     return enErrCode_Ok;
 }
 
@@ -309,7 +303,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareState(
             __FUNCTION__))
         return enErrCode_BadReply;
     checkChecksum(request->reply(), __FUNCTION__);
-    UPLOAD_LOG(Trace, QStringLiteral("Firmware state set"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Firmware state set"));
     return enErrCode_Ok;
 }
 
@@ -339,16 +333,16 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareStateNoReply(
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
     enFwTarget target, uint id, const QRawData& payload)
 {
-    UPLOAD_LOG(Trace, QStringLiteral("Creating request"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Creating request"));
     auto request = std::make_unique<ZrqRequest>();
     // The device takes the id's low byte.
     const quint8 index = quint8(id & 0xFF);
     const ZrqMessageGeneric message = target == enFwTarget_Main
         ? buildMainBlockWriteRequest(index, payload)
         : buildDspBlockWriteRequest(index, payload);
-    UPLOAD_LOG(Trace, QStringLiteral("Copying block message"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Copying block message"));
     request->setRequest(message);
-    UPLOAD_LOG(Debug, QStringLiteral("posting sendBlock request"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("posting sendBlock request"));
     const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
     const Code code = handOverOutcome(taken, *request, __FUNCTION__);
     if (!taken || code != enErrCode_Ok)
@@ -359,7 +353,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
         return enErrCode_BadReply;
     const ZrqMessageGeneric reply = request->reply();
     checkChecksum(reply, __FUNCTION__);
-    UPLOAD_LOG(Trace, QStringLiteral("Block sent: %1").arg(reply.data().hexString()));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Block sent: %1").arg(reply.data().hexString()));
     return enErrCode_Ok;
 }
 
@@ -384,11 +378,11 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
     const QRawData data = reply.data();
     // Selector and id come before the payload.
     if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2) {
-        UPLOAD_LOG(Error, badReply.arg(request->replyFrame().hexString()));
+        MODULE_LOG(kLog, Error, badReply.arg(request->replyFrame().hexString()));
         return enErrCode_BadReply;
     }
     checkChecksum(reply, __FUNCTION__);
-    UPLOAD_LOG(Trace, QStringLiteral("Block received: %1").arg(data.hexString()));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Block received: %1").arg(data.hexString()));
     payload = data.getRange(2, -1);
     return enErrCode_Ok;
 }
@@ -401,10 +395,10 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::stopMainLoad()
     const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
     // Any reply keeps the device in its boot loader, a Nack too.
     if (taken && request->status() == ZrqRequest::enStatus_Completed) {
-        UPLOAD_LOG(Debug, QStringLiteral("Device locked on boot"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Device locked on boot"));
         return enErrCode_Ok;
     }
-    UPLOAD_LOG(Error,
+    MODULE_LOG(kLog, Error,
         QStringLiteral("Error posting request, %1").arg(codeText(enErrCode_CommunicationError)));
     return enErrCode_CommunicationError;
 }
@@ -419,7 +413,7 @@ void ZrqFirmwareWorker::reboot()
     if (!m_requestProcessor || !m_requestProcessor->postRequest(request, kWaitedPostPriority)) {
         m_lastErrorCode = enErrCode_CommunicationError;
         delete request;
-        UPLOAD_LOG(Error,
+        MODULE_LOG(kLog, Error,
             QStringLiteral("Error posting request, %1")
                 .arg(codeText(enErrCode_CommunicationError)));
         emit failed();
@@ -432,7 +426,7 @@ void ZrqFirmwareWorker::reboot()
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()
 {
-    UPLOAD_LOG(Trace, QStringLiteral("Creating request"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Creating request"));
     auto request = std::make_unique<ZrqRequest>();
     request->setRequest(buildDeviceInfoReadRequest(kDeviceStatusItem));
     const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
@@ -445,7 +439,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()
         return enErrCode_BadReply;
     const ZrqMessageGeneric reply = request->reply();
     checkChecksum(reply, __FUNCTION__);
-    UPLOAD_LOG(Trace, QStringLiteral("Status is %1").arg(reply.data().getStringVal(1, -1)));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Status is %1").arg(reply.data().getStringVal(1, -1)));
     return enErrCode_Ok;
 }
 
@@ -455,7 +449,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
     if (firmware && !firmware->allBlocksParsed())
         firmware->parseAll();
     if (!firmware || !firmware->allBlocksParsed()) {
-        UPLOAD_LOG(Error, QStringLiteral("Error parsing blocks"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Error parsing blocks"));
         return enErrCode_BadFile;
     }
 
@@ -464,7 +458,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
         const uint id = it.key();
         const QRawData& payload = it.value();
-        UPLOAD_LOG(Debug, QStringLiteral("Sending block #%1").arg(id));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Sending block #%1").arg(id));
         Code code = enErrCode_Ok;
         for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
             if (interrupted(*this, __FUNCTION__))
@@ -474,12 +468,12 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
                 break;
         }
         if (code != enErrCode_Ok) {
-            UPLOAD_LOG(Error, failedLine.arg(codeText(code)));
+            MODULE_LOG(kLog, Error, failedLine.arg(codeText(code)));
             return code;
         }
 
         if (m_checkBlocks) {
-            UPLOAD_LOG(Debug, QStringLiteral("Block #%1 sent, check it").arg(id));
+            MODULE_LOG(kLog, Debug, QStringLiteral("Block #%1 sent, check it").arg(id));
             QRawData readBack;
             for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
                 if (interrupted(*this, __FUNCTION__))
@@ -489,17 +483,17 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
                     break;
             }
             if (code != enErrCode_Ok) {
-                UPLOAD_LOG(Error, failedLine.arg(codeText(code)));
+                MODULE_LOG(kLog, Error, failedLine.arg(codeText(code)));
                 return code;
             }
             if (readBack.byteLen() != payload.byteLen() || readBack != payload) {
-                UPLOAD_LOG(
-                    Error, QStringLiteral("Error uploading firmware, mismatch on sent block"));
+                MODULE_LOG(kLog, Error,
+                    QStringLiteral("Error uploading firmware, mismatch on sent block"));
                 return enErrCode_CommunicationError;
             }
         }
 
-        UPLOAD_LOG(Debug,
+        MODULE_LOG(kLog, Debug,
             QStringLiteral("Block #%1 of #%2 for %3 sent")
                 .arg(id)
                 .arg(firmware->blockCount())
@@ -519,7 +513,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()
         mainWait = m_mainWait;
     }
     if (!section) {
-        UPLOAD_LOG(Error, QStringLiteral("Firmware is not loaded yet"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Firmware is not loaded yet"));
         emit failed();
         return kNotLoaded;
     }
@@ -557,7 +551,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
         section = m_dspFirmware;
     }
     if (!section) {
-        UPLOAD_LOG(Error, QStringLiteral("Firmware is not loaded yet"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Firmware is not loaded yet"));
         emit failed();
         return kNotLoaded;
     }
@@ -613,7 +607,8 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
         }
     }
     if (!section) {
-        UPLOAD_LOG_AS(function, Error, QStringLiteral("No preset fw for %1").arg(presetId));
+        MODULE_LOG_AT(
+            kLog, QLogger::Error, QStringLiteral("No preset fw for %1").arg(presetId), function);
         emit failed();
         return enErrCode_BadFile;
     }

@@ -1,7 +1,7 @@
 #include "ZrqMonitor.h"
 
+#include "ModuleLog.h"
 #include "UsbHidUart.h"
-#include "ZrqLinkLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqProtocolCodec.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-const ZrqLinkLog kLog(QStringLiteral("ZrqMonitor"));
+const ModuleLog kLog(QStringLiteral("ZrqMonitor"));
 
 // Pause between two detection attempts while no device is connected.
 constexpr int kCheckIntervalMs = 250;
@@ -73,7 +73,7 @@ ZrqMonitor::ZrqMonitor(bool acceptBridgeIds, QObject* parent)
     : QObject(parent), m_acceptBridgeIds(acceptBridgeIds)
 {
     kLog.addDestination();
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Logger created"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Logger created"));
 }
 
 ZrqMonitor::~ZrqMonitor()
@@ -152,7 +152,7 @@ bool ZrqMonitor::startsWithFalseStart() const
 
 void ZrqMonitor::initialize()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("initializing"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("initializing"));
 
     {
         QMutexLocker lock(&m_detectionMutex);
@@ -175,7 +175,7 @@ void ZrqMonitor::initialize()
 
 void ZrqMonitor::initializeStateMachine()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Initialize state machine"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Initialize state machine"));
 
     UsbHidUart* transport = m_transport.load();
     m_parserMachine = new QStateMachine();
@@ -261,11 +261,11 @@ void ZrqMonitor::closeConnection()
     QMutexLocker lock(&m_linkMutex);
     UsbHidUart* transport = m_transport.load();
     if (transport && transport->isOpen()) {
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Device disconnected, close it"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Device disconnected, close it"));
         transport->close();
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Device closed"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Device closed"));
     }
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Zrq disconnected"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Zrq disconnected"));
     setIsConnected(false);
 }
 
@@ -281,7 +281,7 @@ ZrqMonitor::enErrCode ZrqMonitor::write(QRawData data)
         return enErrCode_NotConnected;
     if (written >= data.byteLen())
         return enErrCode_Ok;
-    ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error writing to usb hid device"));
+    MODULE_LOG(kLog, Error, QStringLiteral("Error writing to usb hid device"));
     return enErrCode_CommunicationError;
 }
 
@@ -301,13 +301,13 @@ void ZrqMonitor::checkIsConnected()
         return;
     QList<QPair<quint16, quint16>> found;
     const bool enumerated = transport->checkIsConnected(found, 0, 0);
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Finished checking device connected."));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Finished checking device connected."));
 
     if (enumerated && !transport->isOpen()) {
         ZrqUsbDevice row {0, 0, 0};
         bool known = false;
         for (const auto& id : found) {
-            ZRQ_LINK_LOG(kLog, Debug,
+            MODULE_LOG(kLog, Debug,
                 QStringLiteral("Detected vid[%1] pid[%2]").arg(hex4(id.first), hex4(id.second)));
             if (findUsbDeviceById(id, row)) {
                 known = true;
@@ -317,7 +317,7 @@ void ZrqMonitor::checkIsConnected()
         const bool connectable
             = known && row.kind != 0 && (m_acceptBridgeIds || !isBridgeDeviceKind(row));
         if (connectable) {
-            ZRQ_LINK_LOG(kLog, Info,
+            MODULE_LOG(kLog, Info,
                 QStringLiteral("Device connected vid[%1] pid[%2], initialize ID.")
                     .arg(hex4(row.vendorId), hex4(row.productId)));
             if (transport->initialize(row.vendorId, row.productId)) {
@@ -335,10 +335,10 @@ void ZrqMonitor::setIsConnected(bool connected)
     if (m_connected.exchange(connected) == connected)
         return;
     if (connected) {
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Zrq connected"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Zrq connected"));
         emit zrqConnected();
     } else {
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Zrq disconnected"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Zrq disconnected"));
         emit zrqDisconnected();
     }
 }
@@ -347,7 +347,7 @@ void ZrqMonitor::startCheckConnectionTimer()
 {
     if (!m_checkTimer)
         return;
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Start connection Timer"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Start connection Timer"));
     m_checkTimer->stop();
     m_checkTimer->setSingleShot(true);
     m_checkTimer->start(kCheckIntervalMs);
@@ -357,71 +357,71 @@ void ZrqMonitor::stopCheckConnectionTimer()
 {
     if (!m_checkTimer)
         return;
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Stop connection Timer"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Stop connection Timer"));
     if (m_checkTimer->isActive())
         m_checkTimer->stop();
 }
 
 void ZrqMonitor::onStateMachineStarted()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Parser state machine started"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Parser state machine started"));
 }
 
 void ZrqMonitor::onStateMachineStopped()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Parser state machine stopped"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Parser state machine stopped"));
     m_parserMachine = nullptr;
     emit finished();
 }
 
 void ZrqMonitor::onIdleStateEntered()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Idle"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Idle"));
 }
 
 void ZrqMonitor::onParsingStateEntered()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Data arrived, parsing"));
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("stopping timer"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Data arrived, parsing"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("stopping timer"));
     m_parseTimer->stop();
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Timer stopped"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Timer stopped"));
     if (m_parseTimer->isActive())
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Timer still active!!!!"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Timer still active!!!!"));
 
     UsbHidUart* transport = m_transport.load();
     while (transport->bytesAvailable() > 0) {
         QRawData chunk;
         const int count = transport->read(chunk);
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(count));
+        MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(count));
         if (count <= 0)
             break; // nothing to take although bytes were announced: do not spin
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("appending data"));
+        MODULE_LOG(kLog, Trace, QStringLiteral("appending data"));
         appendReceived(chunk);
-        ZRQ_LINK_LOG(
+        MODULE_LOG(
             kLog, Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
         parseReceiveBuffer();
     }
 
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Starting timer"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Starting timer"));
     m_parseTimer->start(kParseTimeoutMs);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("On entered done"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("On entered done"));
 }
 
 void ZrqMonitor::parseReceiveBuffer()
 {
     while (m_receiveBuffer.byteLen() > 0) {
         ZrqMessageGeneric message;
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
+        MODULE_LOG(kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
         // A noise byte that looks like a start byte would hold back everything behind it
         // until the parse time-out, and with it the reply.
         if (startsWithFalseStart()) {
-            ZRQ_LINK_LOG(
+            MODULE_LOG(
                 kLog, Trace, QStringLiteral("No frame of the device is that long: false start"));
             dropReceived(1);
             continue;
         }
         const int parsed = decodeMessage(m_receiveBuffer, &message);
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
+        MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
         if (parsed <= 0)
             break;
         if (!message.isValid()) {
@@ -431,7 +431,7 @@ void ZrqMonitor::parseReceiveBuffer()
             continue;
         }
         dropReceived(parsed);
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("message arrived"));
+        MODULE_LOG(kLog, Trace, QStringLiteral("message arrived"));
         emit messageArrived(message);
     }
 }
@@ -444,7 +444,7 @@ void ZrqMonitor::expireParseTimeout()
 void ZrqMonitor::onTimeoutStateEntered()
 {
     if (m_receiveBuffer.byteLen() > 0) {
-        ZRQ_LINK_LOG(kLog, Warning,
+        MODULE_LOG(kLog, Warning,
             QStringLiteral("Timeout on parsing, clear input buffer [%1]")
                 .arg(receiveBufferLogHex()));
         clearReceived();
@@ -453,6 +453,6 @@ void ZrqMonitor::onTimeoutStateEntered()
 
 void ZrqMonitor::onErrorStateEntered()
 {
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Error"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Error"));
     clearReceived();
 }

@@ -1,6 +1,6 @@
 #include "ZrqRequestProcessor.h"
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMonitor.h"
 #include "ZrqRequest.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-const ZrqLinkLog kLog(QStringLiteral("ZrqRequestProcessor"));
+const ModuleLog kLog(QStringLiteral("ZrqRequestProcessor"));
 constexpr uchar kHighestPriority = 3;
 constexpr uchar kExecutePriority = 3;
 // Posting is refused once this many requests wait at priorities 0 to 2.
@@ -93,7 +93,7 @@ bool ZrqRequestProcessor::isValidPriority(uchar priority)
 bool ZrqRequestProcessor::postRequest(ZrqRequest* request)
 {
     if (!request) {
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Null request refused"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
     return postRequest(request, request->priority());
@@ -102,7 +102,7 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request)
 bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
 {
     if (!request) {
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Null request refused"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
     if (!admitPost(priority, __FUNCTION__))
@@ -116,7 +116,7 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
     case enQueueResult_Refused:
         break;
     }
-    ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Processor stopped, request refused"));
+    MODULE_LOG(kLog, Warning, QStringLiteral("Processor stopped, request refused"));
     return false;
 }
 
@@ -136,15 +136,15 @@ bool ZrqRequestProcessor::admitPost(uchar priority, const char* function) const
 {
     // Only priorities 0 to 3 are ever served.
     if (!isValidPriority(priority)) {
-        ZRQ_LINK_LOG_AT(kLog, QLogger::Error,
+        MODULE_LOG_AT(kLog, QLogger::Error,
             QStringLiteral("Priority %1 is not served, request refused").arg(priority), function);
         return false;
     }
     if (queuedCount() > kMaxQueuedRequests - 1) {
-        ZRQ_LINK_LOG_AT(kLog, QLogger::Error, QStringLiteral("Request buffer is full"), function);
+        MODULE_LOG_AT(kLog, QLogger::Error, QStringLiteral("Request buffer is full"), function);
         return false;
     }
-    ZRQ_LINK_LOG_AT(kLog, QLogger::Trace, QStringLiteral("Posting request"), function);
+    MODULE_LOG_AT(kLog, QLogger::Trace, QStringLiteral("Posting request"), function);
     return true;
 }
 
@@ -172,7 +172,7 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
                 continue;
             if ((waiting.commandType() & 0x0F) != 0) {
                 // A write: the waiting request keeps its place and carries the newest data.
-                ZRQ_LINK_LOG_AT(kLog, QLogger::Trace,
+                MODULE_LOG_AT(kLog, QLogger::Trace,
                     QStringLiteral("Merging request, changing data from %1 to %2")
                         .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
                             redactedDataHex(incoming.operationCode(), incoming.data())),
@@ -287,7 +287,7 @@ void ZrqRequestProcessor::completeDropped(const QList<ZrqRequest*>& requests)
 {
     if (requests.isEmpty())
         return;
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Dropping %1 queued requests").arg(requests.size()));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Dropping %1 queued requests").arg(requests.size()));
     // Outside the queue mutex: a sender's slot may post again.
     for (ZrqRequest* request : requests) {
         if (request)
@@ -309,7 +309,7 @@ void ZrqRequestProcessor::waitForCompletionsSignalled()
 bool ZrqRequestProcessor::executeRequest(ZrqRequest* request)
 {
     if (!request) {
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Null request refused"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
     QEventLoop loop;
@@ -518,14 +518,14 @@ void ZrqRequestProcessor::onPaused()
 
 void ZrqRequestProcessor::onZrqConnected()
 {
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Zrq connected"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Zrq connected"));
     m_connected.store(true);
     emit zrqConnected();
 }
 
 void ZrqRequestProcessor::onZrqDisconnected()
 {
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Zrq disconnected"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Zrq disconnected"));
     m_connected.store(false);
     emit zrqDisconnected();
 }

@@ -3,7 +3,7 @@
 
 #include "ZrqRequestProcessor.h"
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolVocabulary.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-const ZrqLinkLog kLog(QStringLiteral("ZrqRequestProcessor"));
+const ModuleLog kLog(QStringLiteral("ZrqRequestProcessor"));
 // Data bytes after DATA_0 shown in full; longer data shows only the first bytes.
 constexpr int kMaxDataBytesShown = 32;
 constexpr int kRequestBytesShown = 31;
@@ -177,7 +177,7 @@ void ZrqRequestProcessor::initializeStateMachine()
 void ZrqRequestProcessor::onStateMachineStarted()
 {
     HandlerScope scope(m_handlerDepth);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("State machine started"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("State machine started"));
     // A machine that only starts while it is being stopped serves nothing.
     if (!m_stopping)
         emit started();
@@ -186,7 +186,7 @@ void ZrqRequestProcessor::onStateMachineStarted()
 void ZrqRequestProcessor::onStateMachineStopped()
 {
     HandlerScope scope(m_handlerDepth);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("State machine stopped"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("State machine stopped"));
     if (!m_stopHandled) {
         m_stopHandled = true;
         releaseHeldRequests();
@@ -196,13 +196,13 @@ void ZrqRequestProcessor::onStateMachineStopped()
 void ZrqRequestProcessor::onRunningEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Running"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Running"));
 }
 
 void ZrqRequestProcessor::onErrorStateEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Communication error"));
+    MODULE_LOG(kLog, Error, QStringLiteral("Communication error"));
     if (m_stopping)
         return;
     // The request failed: a later time-out must not fire for the next one.
@@ -216,13 +216,13 @@ void ZrqRequestProcessor::onErrorStateEntered()
 void ZrqRequestProcessor::onProcessQueuesEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Process queues"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Process queues"));
 }
 
 void ZrqRequestProcessor::onWaitRequestEntered()
 {
     HandlerScope scope(m_handlerDepth);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Waiting request to process"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Waiting request to process"));
 }
 
 void ZrqRequestProcessor::onDequeueRequestEntered()
@@ -230,7 +230,7 @@ void ZrqRequestProcessor::onDequeueRequestEntered()
     HandlerScope scope(m_handlerDepth);
     if (m_stopping)
         return;
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Check for next request to process"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Check for next request to process"));
     // Every completing path has let go of the previous request already.
     m_currentRequest = takeNextRequest();
     if (!m_currentRequest) {
@@ -255,11 +255,11 @@ void ZrqRequestProcessor::onWriteRequestEntered()
     ZrqRequest* request = m_currentRequest;
     if (m_stopping || !request)
         return;
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Write request"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Write request"));
     request->setWrittenTime(QDateTime::currentDateTimeUtc());
     logRequest(request, QLogger::Debug);
     const QRawData frame = request->requestFrame();
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("--> %1").arg(redactedFrameHex(frame)));
+    MODULE_LOG(kLog, Trace, QStringLiteral("--> %1").arg(redactedFrameHex(frame)));
 
     ZrqMonitor* monitor = m_monitor.load();
     const ZrqMonitor::enErrCode result
@@ -267,7 +267,7 @@ void ZrqRequestProcessor::onWriteRequestEntered()
     m_writeClock.start();
     switch (result) {
     case ZrqMonitor::enErrCode_Ok:
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Request written"));
+        MODULE_LOG(kLog, Trace, QStringLiteral("Request written"));
         if (request->noReply()) {
             m_currentRequest = nullptr;
             completeRequest(request, ZrqRequest::enStatus_Completed);
@@ -278,14 +278,14 @@ void ZrqRequestProcessor::onWriteRequestEntered()
         }
         break;
     case ZrqMonitor::enErrCode_CommunicationError:
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error writing"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Error writing"));
         ++m_writeErrorsPending;
         m_currentRequest = nullptr;
         completeRequest(request, ZrqRequest::enStatus_CommunicationError);
         emit errorWriting();
         break;
     case ZrqMonitor::enErrCode_NotConnected:
-        ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Not connected"));
+        MODULE_LOG(kLog, Warning, QStringLiteral("Not connected"));
         m_currentRequest = nullptr;
         completeRequest(request, ZrqRequest::enStatus_NotSent);
         emit errorWriting();
@@ -298,7 +298,7 @@ void ZrqRequestProcessor::onWaitReplyEntered()
     HandlerScope scope(m_handlerDepth);
     if (m_stopping)
         return;
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Wait reply"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Wait reply"));
     m_replyTimer->start(m_replyTimeout.load());
 }
 
@@ -307,7 +307,7 @@ void ZrqRequestProcessor::onReplyArrivedEntered(QEvent* event)
     HandlerScope scope(m_handlerDepth);
     if (m_stopping)
         return;
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Reply arrived"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Reply arrived"));
     m_replyTimer->stop();
 
     ZrqMessageGeneric reply;
@@ -337,19 +337,19 @@ void ZrqRequestProcessor::onTimeoutEntered()
     if (m_stopping || !request)
         return;
     m_currentRequest = nullptr;
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("<-- TIMEOUT:"));
+    MODULE_LOG(kLog, Info, QStringLiteral("<-- TIMEOUT:"));
     logRequest(request, QLogger::Debug);
 
     if (request->maxRetry() > request->retryCount()) {
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Retrying failed request"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Retrying failed request"));
         request->incrementRetryCount();
         if (repostRequest(request))
             return;
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error on retry"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Error on retry"));
         completeRequest(request, ZrqRequest::enStatus_Timeout);
         return;
     }
-    ZRQ_LINK_LOG(kLog, Info,
+    MODULE_LOG(kLog, Info,
         QStringLiteral("Error on retry after request timeout: %1")
             .arg(redactedFrameHex(request->requestFrame())));
     completeRequest(request, ZrqRequest::enStatus_Timeout);
@@ -374,7 +374,7 @@ void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
             }
         }
     }
-    ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Unexpected message:"));
+    MODULE_LOG(kLog, Warning, QStringLiteral("Unexpected message:"));
     logReplyMessage(msg, QLogger::Error);
 }
 

@@ -146,7 +146,7 @@ void QuilScreenController::install(enPollSet pollSet)
         break;
     }
 
-    ZRQ_LINK_LOG(m_log, Debug,
+    MODULE_LOG(m_log, Debug,
         QStringLiteral("Poll set %1 installed for screen \"%2\", device type %3")
             .arg(QLatin1String(QMetaEnum::fromType<enPollSet>().valueToKey(pollSet)),
                 m_model->activeScreen())

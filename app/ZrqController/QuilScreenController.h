@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include <QObject>
 #include <QString>
@@ -48,5 +48,5 @@ private:
 
     ZrqController* const m_controller;
     ZrqModel* const m_model;
-    const ZrqLinkLog m_log {QStringLiteral("QuilScreenController")};
+    const ModuleLog m_log {QStringLiteral("QuilScreenController")};
 };

@@ -59,7 +59,7 @@ ZrqController::ZrqController(QObject* parent) : QObject(parent)
     m_specificFunctions = new ZrqController_SpecificFunctions(m_processor, this);
 
     m_firmwareUpdateController = new ZrqFirmwareUpdateController(m_processor, this);
-    ZRQ_LINK_LOG(m_log, Trace, QStringLiteral("Initialized"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Initialized"));
 }
 
 ZrqController::~ZrqController()
@@ -92,7 +92,7 @@ void ZrqController::stop()
 
     if (!m_processor)
         return;
-    ZRQ_LINK_LOG(m_log, Debug, QStringLiteral("Stopping the request processor"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("Stopping the request processor"));
     // Quits the thread through finished().
     m_processor->stop();
     if (m_thread.isRunning()) {

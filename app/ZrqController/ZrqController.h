@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include <QObject>
 #include <QThread>
@@ -70,5 +70,5 @@ private:
     ZrqController_SpeakerSettings* m_speaker = nullptr;
     ZrqController_SecuritySettings* m_security = nullptr;
     ZrqController_SpecificFunctions* m_specificFunctions = nullptr;
-    const ZrqLinkLog m_log {QStringLiteral("ZrqController")};
+    const ModuleLog m_log {QStringLiteral("ZrqController")};
 };

@@ -26,13 +26,13 @@ bool ZrqController_SecuritySettings::unlock(QString password)
     if (!canPost())
         return false;
     if (m_unlockInProgress) {
-        ZRQ_LINK_LOG(log(), Warning, QStringLiteral("Unlock already in progress, nothing sent"));
+        MODULE_LOG(log(), Warning, QStringLiteral("Unlock already in progress, nothing sent"));
         return false;
     }
     bool ok = false;
     const ZrqMessageGeneric message = buildUnlockRequest(password, &ok);
     if (!ok) {
-        ZRQ_LINK_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
+        MODULE_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
         return false;
     }
     auto* request = new ZrqRequest(this);
@@ -46,7 +46,7 @@ bool ZrqController_SecuritySettings::unlock(QString password)
     // Released with deleteLater whatever the outcome.
     const Reply reply(request, log());
     if (!executed) {
-        ZRQ_LINK_LOG(log(), Debug, QStringLiteral("Unlock not executed"));
+        MODULE_LOG(log(), Debug, QStringLiteral("Unlock not executed"));
         return false;
     }
     if (!reply.acceptsWriteReply(
@@ -63,7 +63,7 @@ void ZrqController_SecuritySettings::lock(QString password)
     bool ok = false;
     const ZrqMessageGeneric message = buildLockRequest(password, &ok);
     if (!ok) {
-        ZRQ_LINK_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
+        MODULE_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
         return;
     }
     postWrite(message, kSecurityMaxRetry);

@@ -57,14 +57,14 @@ void ZrqSettingsGroup::post(ZrqRequest* request, int priority)
     const bool posted = priority < 0 ? m_processor->postRequest(request)
                                      : m_processor->postRequest(request, uchar(priority));
     if (!posted) {
-        ZRQ_LINK_LOG(m_log, Warning,
+        MODULE_LOG(m_log, Warning,
             QStringLiteral("Request refused: %1").arg(describe(request->request())));
         request->deleteLater();
         return;
     }
     // A merged request never completes: the like request already queued stands for it.
     if (request->status() == ZrqRequest::enStatus_Merged) {
-        ZRQ_LINK_LOG(
+        MODULE_LOG(
             m_log, Trace, QStringLiteral("Request merged: %1").arg(describe(request->request())));
         request->deleteLater();
     }
@@ -74,12 +74,12 @@ bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function
 {
     if (channel >= 0 && channel < count)
         return true;
-    ZRQ_LINK_LOG_AT(m_log, QLogger::Warning,
+    MODULE_LOG_AT(m_log, QLogger::Warning,
         QStringLiteral("Channel %1 out of range, nothing sent").arg(channel), function);
     return false;
 }
 
-ZrqSettingsGroup::Reply::Reply(QObject* sender, const ZrqLinkLog& log)
+ZrqSettingsGroup::Reply::Reply(QObject* sender, const ModuleLog& log)
     : m_request(qobject_cast<ZrqRequest*>(sender)), m_log(log)
 {
     if (!m_request)
@@ -115,7 +115,7 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
 {
     if (!m_completed) {
         if (m_request) {
-            ZRQ_LINK_LOG(m_log, Debug,
+            MODULE_LOG(m_log, Debug,
                 QStringLiteral("%1 failed with status %2: %3")
                     .arg(QLatin1String(toWrite ? "Write" : "Read"))
                     .arg(m_request->status())
@@ -143,6 +143,6 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
 
 void ZrqSettingsGroup::Reply::logRefused(const char* reason) const
 {
-    ZRQ_LINK_LOG(m_log, Debug,
+    MODULE_LOG(m_log, Debug,
         QStringLiteral("Reply refused (%1): %2").arg(QLatin1String(reason), describe(m_message)));
 }

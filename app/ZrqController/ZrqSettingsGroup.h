@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ModuleLog.h"
 #include "QRawData.h"
-#include "ZrqLinkLog.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqRequest.h"
 
@@ -44,7 +44,7 @@ protected:
     class Reply
     {
     public:
-        Reply(QObject* sender, const ZrqLinkLog& log);
+        Reply(QObject* sender, const ModuleLog& log);
         ~Reply();
         Reply(const Reply&) = delete;
         Reply& operator=(const Reply&) = delete;
@@ -70,7 +70,7 @@ protected:
             quint8 selector, quint8 selectorMask) const;
 
         ZrqRequest* m_request = nullptr;
-        const ZrqLinkLog& m_log;
+        const ModuleLog& m_log;
         bool m_completed = false;
         bool m_repostOnFail = false;
         ZrqMessageGeneric m_message;
@@ -79,7 +79,7 @@ protected:
 
     ZrqSettingsGroup(ZrqRequestProcessor* processor, const QString& module, QObject* parent);
 
-    const ZrqLinkLog& log() const { return m_log; }
+    const ModuleLog& log() const { return m_log; }
 
     // False, silently, without a processor or while no device is connected.
     bool canPost() const;
@@ -116,5 +116,5 @@ private:
 
     // Guarded: a parser still queued when the controller has deleted the processor finds null.
     const QPointer<ZrqRequestProcessor> m_processor;
-    const ZrqLinkLog m_log;
+    const ModuleLog m_log;
 };

@@ -8,6 +8,8 @@
 #include "ZrqMonitor.h"
 #include "ZrqRequestProcessor.h"
 
+#include <QHash>
+
 namespace {
 
 // Lets the state machine's start settle before the monitor begins its 250 ms detection.
@@ -39,134 +41,140 @@ ZrqStateMachine::ZrqStateMachine(ZrqController* controller, ZrqModel* model, QOb
 
 ZrqStateMachine::~ZrqStateMachine() = default;
 
-QState* ZrqStateMachine::addState(const char* name)
+const std::vector<ZrqStateMachine::Transition>& ZrqStateMachine::transitions()
 {
-    auto* state = new QState(this);
-    state->setObjectName(QLatin1String(name));
-    return state;
+    static const std::vector<Transition> rows = [] {
+        using T = Transition;
+        const auto signal = [](auto member) { return QMetaMethod::fromSignal(member); };
+        const QMetaMethod connected = signal(&ZrqController::zrqConnected);
+        const QMetaMethod disconnected = signal(&ZrqController::zrqDisconnected);
+        const QMetaMethod fwUploadStarted
+            = signal(&ZrqFirmwareUpdateController::mainFwUploadStarted);
+        const QMetaMethod uploadCompleted
+            = signal(&ZrqFirmwareUpdateController::presetUploadCompleted);
+        const QMetaMethod uploadFailed = signal(&ZrqFirmwareUpdateController::failed);
+        return std::vector<Transition> {
+            {"Loading", T::FirmwareUpdate, signal(&ZrqFirmwareUpdateController::fwLoaded),
+                "WaitingZrq"},
+            {"WaitingZrq", T::Controller, connected, "ReadStartupInfos"},
+            {"ReadStartupInfos", T::Machine, signal(&ZrqStateMachine::deviceInfoRead),
+                "CheckStatus"},
+            {"ReadStartupInfos", T::Controller, disconnected, "WaitingZrq"},
+            {"CheckStatus", T::Model, signal(&ZrqModel::mainReached), "ReadLockStatus"},
+            {"CheckStatus", T::Machine, signal(&ZrqStateMachine::waitForMainTimeout),
+                "LockedOnBoot"},
+            {"CheckStatus", T::Controller, disconnected, "WaitingZrq"},
+            {"LockedOnBoot", T::FirmwareUpdate, fwUploadStarted, "UploadingMainFw"},
+            {"LockedOnBoot", T::Controller, disconnected, "WaitingZrq"},
+            {"ReadLockStatus", T::Model, signal(&ZrqModel::zrqUnlocked), "ReadCurrentPreset"},
+            {"ReadLockStatus", T::Model, signal(&ZrqModel::zrqLocked), "PollingLocked"},
+            {"ReadLockStatus", T::Controller, disconnected, "WaitingZrq"},
+            {"ReadCurrentPreset", T::Speaker,
+                signal(&ZrqController_SpeakerSettings::speakerPresetRead), "CheckMainVersion"},
+            {"ReadCurrentPreset", T::Controller, disconnected, "WaitingZrq"},
+            {"CheckMainVersion", T::Model, signal(&ZrqModel::mainFwChecked), "CheckDspVersion"},
+            {"CheckMainVersion", T::Model, signal(&ZrqModel::mainFwMismatch), "RequireMainFw"},
+            {"CheckMainVersion", T::Controller, disconnected, "WaitingZrq"},
+            {"RequireMainFw", T::FirmwareUpdate, fwUploadStarted, "UploadingMainFw"},
+            {"RequireMainFw", T::Controller, disconnected, "WaitingZrq"},
+            // The device reboots during the upload: a disconnection does not end this state.
+            {"UploadingMainFw", T::FirmwareUpdate, uploadCompleted, "Polling"},
+            {"UploadingMainFw", T::FirmwareUpdate, uploadFailed, "Failed"},
+            {"CheckDspVersion", T::Model, signal(&ZrqModel::dspFwChecked), "CheckPresetVersion"},
+            {"CheckDspVersion", T::Model, signal(&ZrqModel::dspFwMismatch), "RequireMainFw"},
+            {"CheckDspVersion", T::Controller, disconnected, "WaitingZrq"},
+            {"CheckPresetVersion", T::Model, signal(&ZrqModel::presetFwChecked), "Polling"},
+            {"CheckPresetVersion", T::Model, signal(&ZrqModel::presetFwMismatch), "RequireMainFw"},
+            {"CheckPresetVersion", T::Controller, disconnected, "WaitingZrq"},
+            {"UploadingPreset", T::FirmwareUpdate, uploadCompleted, "Polling"},
+            {"UploadingPreset", T::FirmwareUpdate, uploadFailed, "Failed"},
+            {"UploadingPreset", T::Controller, disconnected, "WaitingZrq"},
+            {"PollingLocked", T::Model, signal(&ZrqModel::zrqUnlocked), "ReadCurrentPreset"},
+            {"PollingLocked", T::Controller, disconnected, "WaitingZrq"},
+            {"PollingLocked", T::FirmwareUpdate, uploadFailed, "Failed"},
+            {"Polling", T::Model, signal(&ZrqModel::mainFwVersionChanged), "ReadStartupInfos"},
+            {"Polling", T::Model, signal(&ZrqModel::dspFwVersionChanged), "CheckDspVersion"},
+            {"Polling", T::FirmwareUpdate,
+                signal(&ZrqFirmwareUpdateController::presetUploadStarted), "UploadingPreset"},
+            {"Polling", T::Controller, disconnected, "WaitingZrq"},
+            {"Polling", T::FirmwareUpdate, uploadFailed, "Failed"},
+            {"Polling", T::Model, signal(&ZrqModel::zrqLocked), "PollingLocked"},
+            // Failed passes on at once: its entry makes the controller re-announce the connection.
+            {"Failed", T::Controller, connected, "FatalError"},
+            {"Failed", T::Controller, disconnected, "WaitingZrq"},
+            {"FatalError", T::Controller, disconnected, "WaitingZrq"},
+        };
+    }();
+    return rows;
+}
+
+QObject* ZrqStateMachine::transitionSender(Transition::Sender sender) const
+{
+    switch (sender) {
+    case Transition::Machine:
+        return const_cast<ZrqStateMachine*>(this);
+    case Transition::Controller:
+        return m_controller;
+    case Transition::Model:
+        return m_model;
+    case Transition::FirmwareUpdate:
+        return m_controller->firmwareUpdateController();
+    case Transition::Speaker:
+        return m_controller->speaker();
+    }
+    return nullptr;
 }
 
 void ZrqStateMachine::buildStates()
 {
-    ZrqController* const controller = m_controller;
-    ZrqModel* const model = m_model;
-    ZrqFirmwareUpdateController* const firmware = controller->firmwareUpdateController();
-    ZrqController_SpeakerSettings* const speaker = controller->speaker();
+    // In creation order; the loading state runs onApplicationLoaded when it is left.
+    static const struct
+    {
+        const char* name;
+        void (ZrqStateMachine::*onEntered)();
+    } states[] = {
+        {"Loading", nullptr},
+        {"WaitingZrq", &ZrqStateMachine::onWaitingZrqEntered},
+        {"ReadStartupInfos", &ZrqStateMachine::onReadIdInfosEntered},
+        {"CheckStatus", &ZrqStateMachine::onCheckDeviceStatusEntered},
+        {"LockedOnBoot", &ZrqStateMachine::onLockOnBootEntered},
+        {"ReadLockStatus", &ZrqStateMachine::onReadLockStatusEntered},
+        {"ReadCurrentPreset", &ZrqStateMachine::onReadCurrentPresetEntered},
+        {"CheckMainVersion", &ZrqStateMachine::onCheckMainVersionEntered},
+        {"RequireMainFw", &ZrqStateMachine::onRequireMainFirmwareEntered},
+        {"UploadingMainFw", &ZrqStateMachine::onUploadingMainFirmwareEntered},
+        {"CheckDspVersion", &ZrqStateMachine::onCheckDspVersionEntered},
+        {"CheckPresetVersion", &ZrqStateMachine::onCheckPresetVersionEntered},
+        {"UploadingPreset", &ZrqStateMachine::onUploadingPresetEntered},
+        {"Polling", &ZrqStateMachine::onPollingEntered},
+        {"PollingLocked", &ZrqStateMachine::onPollingEntered},
+        {"Failed", &ZrqStateMachine::onFailedEntered},
+        {"FatalError", &ZrqStateMachine::onFatalErrorEntered},
+    };
 
-    QState* loading = addState("Loading");
-    QState* waitingZrq = addState("WaitingZrq");
-    QState* readStartupInfos = addState("ReadStartupInfos");
-    QState* checkStatus = addState("CheckStatus");
-    QState* lockedOnBoot = addState("LockedOnBoot");
-    QState* readLockStatus = addState("ReadLockStatus");
-    QState* readCurrentPreset = addState("ReadCurrentPreset");
-    QState* checkMainVersion = addState("CheckMainVersion");
-    QState* requireMainFw = addState("RequireMainFw");
-    QState* uploadingMainFw = addState("UploadingMainFw");
-    QState* checkDspVersion = addState("CheckDspVersion");
-    QState* checkPresetVersion = addState("CheckPresetVersion");
-    QState* uploadingPreset = addState("UploadingPreset");
-    QState* polling = addState("Polling");
-    QState* pollingLocked = addState("PollingLocked");
-    QState* failed = addState("Failed");
-    QState* fatalError = addState("FatalError");
-
-    connect(loading, &QState::exited, this, &ZrqStateMachine::onApplicationLoaded);
-    connect(waitingZrq, &QState::entered, this, &ZrqStateMachine::onWaitingZrqEntered);
-    connect(checkStatus, &QState::entered, this, &ZrqStateMachine::onCheckDeviceStatusEntered);
-    connect(fatalError, &QState::entered, this, &ZrqStateMachine::onFatalErrorEntered);
-    connect(readLockStatus, &QState::entered, this, &ZrqStateMachine::onReadLockStatusEntered);
-    connect(
-        readCurrentPreset, &QState::entered, this, &ZrqStateMachine::onReadCurrentPresetEntered);
-    connect(readStartupInfos, &QState::entered, this, &ZrqStateMachine::onReadIdInfosEntered);
-    connect(checkMainVersion, &QState::entered, this, &ZrqStateMachine::onCheckMainVersionEntered);
-    connect(requireMainFw, &QState::entered, this, &ZrqStateMachine::onRequireMainFirmwareEntered);
-    connect(
-        uploadingMainFw, &QState::entered, this, &ZrqStateMachine::onUploadingMainFirmwareEntered);
-    connect(checkDspVersion, &QState::entered, this, &ZrqStateMachine::onCheckDspVersionEntered);
-    connect(
-        checkPresetVersion, &QState::entered, this, &ZrqStateMachine::onCheckPresetVersionEntered);
-    connect(uploadingPreset, &QState::entered, this, &ZrqStateMachine::onUploadingPresetEntered);
-    connect(polling, &QState::entered, this, &ZrqStateMachine::onPollingEntered);
-    connect(pollingLocked, &QState::entered, this, &ZrqStateMachine::onPollingEntered);
-    connect(failed, &QState::entered, this, &ZrqStateMachine::onFailedEntered);
-    connect(lockedOnBoot, &QState::entered, this, &ZrqStateMachine::onLockOnBootEntered);
-
-    loading->addTransition(firmware, &ZrqFirmwareUpdateController::fwLoaded, waitingZrq);
-
-    waitingZrq->addTransition(controller, &ZrqController::zrqConnected, readStartupInfos);
-
-    readStartupInfos->addTransition(this, &ZrqStateMachine::deviceInfoRead, checkStatus);
-    readStartupInfos->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    checkStatus->addTransition(model, &ZrqModel::mainReached, readLockStatus);
-    checkStatus->addTransition(this, &ZrqStateMachine::waitForMainTimeout, lockedOnBoot);
-    checkStatus->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    lockedOnBoot->addTransition(
-        firmware, &ZrqFirmwareUpdateController::mainFwUploadStarted, uploadingMainFw);
-    lockedOnBoot->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    readLockStatus->addTransition(model, &ZrqModel::zrqUnlocked, readCurrentPreset);
-    readLockStatus->addTransition(model, &ZrqModel::zrqLocked, pollingLocked);
-    readLockStatus->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    readCurrentPreset->addTransition(
-        speaker, &ZrqController_SpeakerSettings::speakerPresetRead, checkMainVersion);
-    readCurrentPreset->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    checkMainVersion->addTransition(model, &ZrqModel::mainFwChecked, checkDspVersion);
-    checkMainVersion->addTransition(model, &ZrqModel::mainFwMismatch, requireMainFw);
-    checkMainVersion->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    requireMainFw->addTransition(
-        firmware, &ZrqFirmwareUpdateController::mainFwUploadStarted, uploadingMainFw);
-    requireMainFw->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    // The device reboots during the upload: a disconnection does not end this state.
-    uploadingMainFw->addTransition(
-        firmware, &ZrqFirmwareUpdateController::presetUploadCompleted, polling);
-    uploadingMainFw->addTransition(firmware, &ZrqFirmwareUpdateController::failed, failed);
-
-    checkDspVersion->addTransition(model, &ZrqModel::dspFwChecked, checkPresetVersion);
-    checkDspVersion->addTransition(model, &ZrqModel::dspFwMismatch, requireMainFw);
-    checkDspVersion->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    checkPresetVersion->addTransition(model, &ZrqModel::presetFwChecked, polling);
-    checkPresetVersion->addTransition(model, &ZrqModel::presetFwMismatch, requireMainFw);
-    checkPresetVersion->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    uploadingPreset->addTransition(
-        firmware, &ZrqFirmwareUpdateController::presetUploadCompleted, polling);
-    uploadingPreset->addTransition(firmware, &ZrqFirmwareUpdateController::failed, failed);
-    uploadingPreset->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    pollingLocked->addTransition(model, &ZrqModel::zrqUnlocked, readCurrentPreset);
-    pollingLocked->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-    pollingLocked->addTransition(firmware, &ZrqFirmwareUpdateController::failed, failed);
-
-    polling->addTransition(model, &ZrqModel::mainFwVersionChanged, readStartupInfos);
-    polling->addTransition(model, &ZrqModel::dspFwVersionChanged, checkDspVersion);
-    polling->addTransition(
-        firmware, &ZrqFirmwareUpdateController::presetUploadStarted, uploadingPreset);
-    polling->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-    polling->addTransition(firmware, &ZrqFirmwareUpdateController::failed, failed);
-    polling->addTransition(model, &ZrqModel::zrqLocked, pollingLocked);
-
-    // Failed passes on at once: its entry makes the controller re-announce the connection.
-    failed->addTransition(controller, &ZrqController::zrqConnected, fatalError);
-    failed->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    fatalError->addTransition(controller, &ZrqController::zrqDisconnected, waitingZrq);
-
-    setInitialState(loading);
+    QHash<QByteArray, QState*> byName;
+    for (const auto& row : states) {
+        auto* state = new QState(this);
+        state->setObjectName(QLatin1String(row.name));
+        byName.insert(row.name, state);
+        if (row.onEntered)
+            connect(state, &QState::entered, this, row.onEntered);
+        else
+            connect(state, &QState::exited, this, &ZrqStateMachine::onApplicationLoaded);
+    }
+    for (const Transition& transition : transitions()) {
+        byName.value(transition.from)
+            ->addTransition(transitionSender(transition.sender),
+                transition.signal.methodSignature().constData(), byName.value(transition.to));
+    }
+    setInitialState(byName.value("Loading"));
 }
 
 void ZrqStateMachine::setState(const QString& state)
 {
     if (state == m_state)
         return;
-    ZRQ_LINK_LOG(m_log, Info, QStringLiteral("Main App SM: %1 -> %2").arg(m_state, state));
+    MODULE_LOG(m_log, Info, QStringLiteral("Main App SM: %1 -> %2").arg(m_state, state));
     m_state = state;
     emit stateChanged(state);
 }
@@ -193,7 +201,7 @@ void ZrqStateMachine::onApplicationLoaded()
     ZrqRequestProcessor* processor = m_controller->processor();
     ZrqMonitor* monitor = processor ? processor->monitor() : nullptr;
     if (!monitor) {
-        ZRQ_LINK_LOG(m_log, Error, QStringLiteral("No link monitor, device detection not enabled"));
+        MODULE_LOG(m_log, Error, QStringLiteral("No link monitor, device detection not enabled"));
         return;
     }
     QTimer::singleShot(kEnableDetectionDelayMs, monitor, &ZrqMonitor::enable);

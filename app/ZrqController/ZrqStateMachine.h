@@ -1,11 +1,14 @@
 #pragma once
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
+#include <QMetaMethod>
 #include <QState>
 #include <QStateMachine>
 #include <QString>
 #include <QTimer>
+
+#include <vector>
 
 class ZrqController;
 class ZrqModel;
@@ -22,6 +25,20 @@ public:
     static constexpr int kPollingIntervalMs = 250;
     static constexpr int kDeviceStatusIntervalMs = 1000;
     static constexpr int kMainModeTimeoutMs = 30000;
+
+    // One signal transition: the states by their object names, the signal by its sender.
+    struct Transition
+    {
+        enum Sender { Machine, Controller, Model, FirmwareUpdate, Speaker };
+
+        const char* from;
+        Sender sender;
+        QMetaMethod signal;
+        const char* to;
+    };
+
+    // Every transition, grouped by the state it leaves.
+    static const std::vector<Transition>& transitions();
 
     ZrqStateMachine(ZrqController* controller, ZrqModel* model, QObject* parent = nullptr);
     ~ZrqStateMachine() override;
@@ -59,8 +76,8 @@ private slots:
     void verifyDeviceInfo();
 
 private:
-    QState* addState(const char* name);
     void buildStates();
+    QObject* transitionSender(Transition::Sender sender) const;
     void setState(const QString& state);
     void stopDeviceTimers();
 
@@ -70,5 +87,5 @@ private:
     QTimer m_pollingTimer;
     QTimer m_deviceStatusTimer;
     QTimer m_mainModeTimer;
-    const ZrqLinkLog m_log {QStringLiteral("ZrqStateMachine")};
+    const ModuleLog m_log {QStringLiteral("ZrqStateMachine")};
 };

@@ -1,5 +1,6 @@
 #include "ZrqModel.h"
 
+#include "ModuleLog.h"
 #include "QLoggerManager.h"
 #include "RVQuilConstants.h"
 #include "RVVersion.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqModel");
+const ModuleLog kLog(QStringLiteral("ZrqModel"));
 const QString kNoSpeakerId = QStringLiteral("   ");
 const QString kInitialState = QStringLiteral("WaitingZrq");
 const QString kInitialScreen = QStringLiteral("main");
@@ -94,9 +95,7 @@ const QString ZrqModel::kDefaultName = QStringLiteral("ZRQ");
 ZrqModel::ZrqModel(QObject* parent)
     : QObject(parent), m_name(kDefaultName), m_activeScreen(kInitialScreen), m_state(kInitialState)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
 
     m_inputList = new ZrqInputListModel(this);
     for (int kind = 0; kind < 4; ++kind)
@@ -296,9 +295,9 @@ void ZrqModel::setActiveScreen(const QString& activeScreen)
 {
     if (m_activeScreen == activeScreen)
         return;
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Trace,
+    MODULE_LOG_AT(kLog, QLogger::Trace,
         QStringLiteral("Active screen changed from %1 to %2").arg(m_activeScreen, activeScreen),
-        QStringLiteral("setActiveScreen"), QStringLiteral(__FILE__), __LINE__);
+        "setActiveScreen");
     m_activeScreen = activeScreen;
     emit activeScreenChanged();
     emit currentViewIndexChanged();
@@ -626,10 +625,10 @@ void ZrqModel::downloadLatestDistantVersion(bool p_download)
     const QUrl url(text, QUrl::TolerantMode);
     if (!isWebUrl(url)) {
         // Encoded, so that the text cannot break the log line.
-        QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Warning,
+        MODULE_LOG_AT(kLog, QLogger::Warning,
             QStringLiteral("Download location refused, not an http or https URL with a host: %1")
                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(text, ":/?#[]@!$&'()*+,;=%"))),
-            QStringLiteral("downloadLatestDistantVersion"), QStringLiteral(__FILE__), __LINE__);
+            "downloadLatestDistantVersion");
         return;
     }
     QDesktopServices::openUrl(url);

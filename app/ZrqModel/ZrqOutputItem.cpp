@@ -1,19 +1,17 @@
 #include "ZrqOutputItem.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 
 #include <cmath>
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqOutputItem");
+const ModuleLog kLog(QStringLiteral("ZrqOutputItem"));
 const QString kNoSpeakerId = QStringLiteral("   ");
 
 void addLogDestination()
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
 }
 
 // Stores a changed value and announces it with its own signal, then as a change of the row.

@@ -1,21 +1,19 @@
 #include "ZrqOutputListModel.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "ZrqOutputItem.h"
 
 #include <QtGlobal>
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqOutputListModel");
+const ModuleLog kLog(QStringLiteral("ZrqOutputListModel"));
 
 } // namespace
 
 ZrqOutputListModel::ZrqOutputListModel(QObject* parent) : ListModel(new ZrqOutputItem(), parent)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
 }
 
 void ZrqOutputListModel::setGain(int outputIndex, uchar gain)

@@ -1,6 +1,6 @@
 #include "ZrqProtocolTester.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "UsbHidUart.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("ZrqProtocolTester");
+const ModuleLog kLog(QStringLiteral("ZrqProtocolTester"));
 const QString kNoProcessor = QStringLiteral("No request processor: the bench is not connected");
 
 // Delay of the first stress request after startTest.
@@ -27,9 +27,7 @@ bool isCompleting(int status)
 
 ZrqProtocolTester::ZrqProtocolTester(QObject* parent) : QObject(parent)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule, QLogger::Trace,
-        QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
-        QLogger::LogMessageDisplays());
+    kLog.addDestination(QLogger::Trace);
 
     m_fwStatusPayload.setHexString(QStringLiteral("00000000"));
     m_rawTestRequest = buildDeviceInfoReadFrame(0x04).hexString();
@@ -113,7 +111,7 @@ int ZrqProtocolTester::interval() const
 void ZrqProtocolTester::setInterval(int interval)
 {
     if (!m_processor) {
-        log(QLogger::Warning, kNoProcessor, __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Warning, kNoProcessor);
         return;
     }
     if (m_processor->writeInterval() == interval)
@@ -132,7 +130,7 @@ int ZrqProtocolTester::timeout() const
 void ZrqProtocolTester::setTimeout(int timeout)
 {
     if (!m_processor) {
-        log(QLogger::Warning, kNoProcessor, __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Warning, kNoProcessor);
         return;
     }
     if (this->timeout() == timeout)
@@ -256,7 +254,7 @@ void ZrqProtocolTester::changeState(int state)
 void ZrqProtocolTester::startTest()
 {
     if (m_state == State_Working) {
-        log(QLogger::Debug, QStringLiteral("process is running"), __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Debug, QStringLiteral("process is running"));
         return;
     }
     if (!canSend(__FUNCTION__))
@@ -273,19 +271,19 @@ void ZrqProtocolTester::startTest()
     m_totalTime = 0;
     m_runForever = true;
 
-    log(QLogger::Error, QStringLiteral("emitting post request signal"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Error, QStringLiteral("emitting post request signal"));
     const quint64 run = ++m_run;
     QTimer::singleShot(kFirstPostDelayMs, this, [this, run] {
         // A stop (or a stop and a new start) within the delay cancels this run's first post.
         if (m_run == run && m_state == State_Working)
             onPostTestRequest();
     });
-    log(QLogger::Error, QStringLiteral("Releasing"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Error, QStringLiteral("Releasing"));
 }
 
 void ZrqProtocolTester::onPostTestRequest()
 {
-    log(QLogger::Error, QStringLiteral("Posting request"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Error, QStringLiteral("Posting request"));
     ZrqRequestProcessor* processor = m_processor;
     if (!processor) {
         setDebugMessage(kNoProcessor);
@@ -326,7 +324,7 @@ void ZrqProtocolTester::onPostTestRequest()
 
 void ZrqProtocolTester::onRequestWritten()
 {
-    log(QLogger::Trace, QStringLiteral("request posted"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("request posted"));
     // Requests of stopped runs do not count.
     if (sender() && sender() == m_current.data())
         ++m_written;
@@ -334,10 +332,10 @@ void ZrqProtocolTester::onRequestWritten()
 
 void ZrqProtocolTester::onRequestCompleted()
 {
-    log(QLogger::Trace, QStringLiteral("request completed"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("request completed"));
     auto* request = static_cast<ZrqRequest*>(sender());
     if (!request) {
-        log(QLogger::Error, QStringLiteral("return null object"), __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Error, QStringLiteral("return null object"));
         return;
     }
     const int status = request->status();
@@ -359,32 +357,29 @@ void ZrqProtocolTester::handleEndedRequest(ZrqRequest* request, int status)
     case ZrqRequest::enStatus_Completed: {
         const int milliseconds = executionTime(*request);
         addSuccess(milliseconds);
-        log(QLogger::Debug,
-            QStringLiteral("request #%1 processed in %2").arg(m_queued).arg(milliseconds),
-            __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Debug,
+            QStringLiteral("request #%1 processed in %2").arg(m_queued).arg(milliseconds));
         break;
     }
     case ZrqRequest::enStatus_Timeout:
         ++m_timeouts;
-        log(QLogger::Warning, QStringLiteral("Timeout"), __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Warning, QStringLiteral("Timeout"));
         break;
     case ZrqRequest::enStatus_ErrorWriting:
         ++m_errors;
-        log(QLogger::Warning, QStringLiteral("Error writing"), __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Warning, QStringLiteral("Error writing"));
         break;
     case ZrqRequest::enStatus_NotSent:
         ++m_errors;
-        log(QLogger::Warning, QStringLiteral("Error posting, device disconnected"), __FUNCTION__,
-            __LINE__);
+        MODULE_LOG(kLog, Warning, QStringLiteral("Error posting, device disconnected"));
         break;
     case ZrqRequest::enStatus_CommunicationError:
         ++m_errors;
-        log(QLogger::Warning, QStringLiteral("Communication error"), __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Warning, QStringLiteral("Communication error"));
         break;
     case ZrqRequest::enStatus_Merged:
         ++m_errors;
-        log(QLogger::Warning, QStringLiteral("Request merged into a queued one"), __FUNCTION__,
-            __LINE__);
+        MODULE_LOG(kLog, Warning, QStringLiteral("Request merged into a queued one"));
         break;
     default:
         return;
@@ -400,7 +395,7 @@ void ZrqProtocolTester::handleEndedRequest(ZrqRequest* request, int status)
         if (m_runForever && m_state == State_Working)
             emit postTestRequest();
     } else if (m_state == State_Working) {
-        log(QLogger::Debug, QStringLiteral("Test completed"), __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Debug, QStringLiteral("Test completed"));
         setDebugMessage(finalText());
         changeState(State_Idle);
     }
@@ -430,10 +425,10 @@ void ZrqProtocolTester::stopTest()
 
 void ZrqProtocolTester::pauseTest()
 {
-    log(QLogger::Trace, QStringLiteral("Pausing on disconnection"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("Pausing on disconnection"));
     if (m_state != State_Working)
         return;
-    log(QLogger::Trace, QStringLiteral("Paused on disconnection"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("Paused on disconnection"));
     setDebugMessage(QStringLiteral("Device disconnected, reconnect to restart testing"));
     changeState(State_Paused);
 }
@@ -447,13 +442,13 @@ void ZrqProtocolTester::resumeTest()
         changeState(State_Idle);
     }
     setDebugMessage(QStringLiteral("Test restarted"));
-    log(QLogger::Trace, QStringLiteral("Resumed"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("Resumed"));
     changeState(State_Working);
     // A request still pending from before the pause carries the run on when it completes, so
     // that the run never has two requests in the processor.
     if (!m_current)
         emit postTestRequest();
-    log(QLogger::Trace, QStringLiteral("Posting request"), __FUNCTION__, __LINE__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("Posting request"));
 }
 
 // One-shot requests -------------------------------------------------------------------------------
@@ -462,7 +457,7 @@ bool ZrqProtocolTester::canSend(const char* function)
 {
     if (m_processor)
         return true;
-    log(QLogger::Warning, kNoProcessor, function, __LINE__);
+    MODULE_LOG_AT(kLog, QLogger::Warning, kNoProcessor, function);
     setDebugMessage(kNoProcessor);
     return false;
 }
@@ -633,16 +628,9 @@ void ZrqProtocolTester::resetUart()
     if (!transport) {
         const QString text
             = QStringLiteral("No device link: the request processor has not started");
-        log(QLogger::Warning, text, __FUNCTION__, __LINE__);
+        MODULE_LOG(kLog, Warning, text);
         setDebugMessage(text);
         return;
     }
     transport->reset();
-}
-
-void ZrqProtocolTester::log(
-    QLogger::LogLevel level, const QString& message, const char* function, int line) const
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QLoggerLevel.h"
 #include "QRawData.h"
 
 #include <QObject>
@@ -130,7 +129,6 @@ private:
     void showStatus(int status);
     void showNoReplyResult(int status);
     static int executionTime(const ZrqRequest& request);
-    void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
 
     QRawData m_fwStatusPayload;
     int m_blockSize = 512;

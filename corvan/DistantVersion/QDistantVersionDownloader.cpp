@@ -1,7 +1,7 @@
 #include "QDistantVersionDownloader.h"
 
 #include "CorvanLimits.h"
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "RVFileTransferManager.h"
 #include "RVStringUtils.h"
 #include "XmlReader.h"
@@ -20,32 +20,20 @@ const QString kModule = QStringLiteral("QDistantVersionDownloader");
 
 } // namespace
 
-#define DOWNLOADER_LOG(level, message) log(QLogger::level, message, __FUNCTION__, __LINE__)
-
 QDistantVersionDownloader::QDistantVersionDownloader(bool verbose, QObject* parent)
     : QObject(parent),
       m_transferManager(new RVFileTransferManager(verbose, this)),
-      m_verbose(verbose)
+      m_verbose(verbose),
+      m_log(kModule, verbose)
 {
     if (m_verbose) {
-        QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-            QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-            QLogger::LogMessageDisplays());
+        m_log.addDestination();
     }
 }
 
 QDistantVersionDownloader::~QDistantVersionDownloader()
 {
-    DOWNLOADER_LOG(Debug, QStringLiteral("# DistantVersion invalidation"));
-}
-
-void QDistantVersionDownloader::log(
-    QLogger::LogLevel level, const QString& message, const char* function, int line) const
-{
-    if (!m_verbose)
-        return;
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
+    MODULE_LOG(m_log, Debug, QStringLiteral("# DistantVersion invalidation"));
 }
 
 void QDistantVersionDownloader::setDistantUrl(const QString& url)
@@ -100,7 +88,7 @@ void QDistantVersionDownloader::fetchDistantVersion()
 {
     if (m_distantUrl.isEmpty()) {
         m_errorString = QStringLiteral("Undefined Url.");
-        DOWNLOADER_LOG(Error,
+        MODULE_LOG(m_log, Error,
             QStringLiteral("Error on start fetching distant version: %1.").arg(m_errorString));
         emit fetchDistantVersionFinished(true);
         return;
@@ -109,7 +97,7 @@ void QDistantVersionDownloader::fetchDistantVersion()
     m_errorString.clear();
     m_descriptionTooLarge = false;
     resetTransferManager();
-    DOWNLOADER_LOG(Trace, QStringLiteral("Checking distant version"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Checking distant version"));
     connect(m_transferManager, &RVFileTransferManager::finished, this,
         &QDistantVersionDownloader::onDistantVersionRequestCompleted);
     connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
@@ -132,19 +120,19 @@ void QDistantVersionDownloader::onDescriptionProgress(qint64 bytesReceived, qint
 
 void QDistantVersionDownloader::onDistantVersionRequestCompleted()
 {
-    DOWNLOADER_LOG(Trace, QStringLiteral("Request completed"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Request completed"));
     QNetworkReply* reply = m_transferManager->getCurrentReply();
     if (m_descriptionTooLarge
         || (reply && reply->bytesAvailable() > CorvanLimits::kVersionDescriptionMaxBytes)) {
         m_errorString = QStringLiteral("Downloaded version description larger than %1 bytes.")
                             .arg(CorvanLimits::kVersionDescriptionMaxBytes);
-        DOWNLOADER_LOG(Warning, m_errorString);
+        MODULE_LOG(m_log, Warning, m_errorString);
         emit fetchDistantVersionFinished(true);
         return;
     }
     if (!reply || !m_transferManager->getErrorString().isEmpty()) {
         m_errorString = m_transferManager->getLocalizedErrorString();
-        DOWNLOADER_LOG(Error,
+        MODULE_LOG(m_log, Error,
             QStringLiteral("Error on check version: %1.").arg(m_transferManager->getErrorString()));
         emit fetchDistantVersionFinished(true);
         return;
@@ -155,8 +143,8 @@ void QDistantVersionDownloader::onDistantVersionRequestCompleted()
     if (extension.isEmpty()) {
         m_errorString
             = QStringLiteral("Downloaded file error: no type %1").arg(reply->errorString());
-        DOWNLOADER_LOG(
-            Error, QStringLiteral("Error on verifying reply url: %1").arg(m_errorString));
+        MODULE_LOG(
+            m_log, Error, QStringLiteral("Error on verifying reply url: %1").arg(m_errorString));
         emit fetchDistantVersionFinished(true);
         return;
     }
@@ -164,7 +152,7 @@ void QDistantVersionDownloader::onDistantVersionRequestCompleted()
     if (extension.compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0) {
         // A ".txt" description is not read either: every type but XML is reported alike.
         m_errorString = QStringLiteral("Unsupported downloaded file type: %1.").arg(extension);
-        DOWNLOADER_LOG(Error, m_errorString);
+        MODULE_LOG(m_log, Error, m_errorString);
         emit fetchDistantVersionFinished(true);
         return;
     }
@@ -172,9 +160,9 @@ void QDistantVersionDownloader::onDistantVersionRequestCompleted()
     bool outOfMemory = false;
     if (!readDescription(reply, &outOfMemory)) {
         if (outOfMemory)
-            DOWNLOADER_LOG(Warning, m_errorString);
+            MODULE_LOG(m_log, Warning, m_errorString);
         else
-            DOWNLOADER_LOG(Error, m_errorString);
+            MODULE_LOG(m_log, Error, m_errorString);
         emit fetchDistantVersionFinished(true);
         return;
     }
@@ -214,7 +202,7 @@ void QDistantVersionDownloader::checkFirmwareVersion()
         emit checkFirmwareVersionFinished();
         return;
     }
-    DOWNLOADER_LOG(Trace, QStringLiteral("Checking new firmware version"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Checking new firmware version"));
     resetTransferManager();
     connect(m_transferManager, &RVFileTransferManager::finishedDownloadTransfer, this,
         &QDistantVersionDownloader::onHttpFirmwareRequestCompleted);
@@ -225,11 +213,11 @@ void QDistantVersionDownloader::checkFirmwareVersion()
 
 void QDistantVersionDownloader::onHttpFirmwareRequestCompleted(QNetworkReply* reply)
 {
-    DOWNLOADER_LOG(Trace, QStringLiteral("Request completed"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Request completed"));
     if (!reply) {
-        DOWNLOADER_LOG(Error, QStringLiteral("Error on check firmware version: no reply."));
+        MODULE_LOG(m_log, Error, QStringLiteral("Error on check firmware version: no reply."));
     } else if (!transferSucceeded()) {
-        DOWNLOADER_LOG(Error,
+        MODULE_LOG(m_log, Error,
             QStringLiteral("Error on check firmware version request: %1 code: %2")
                 .arg(m_transferManager->getErrorString())
                 .arg(int(reply->error())));
@@ -251,12 +239,12 @@ void QDistantVersionDownloader::parseTxt(QTextStream* stream)
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
         if (fields.size() != 2) {
-            DOWNLOADER_LOG(Error, QStringLiteral("Invalid entry: %1").arg(line));
+            MODULE_LOG(m_log, Error, QStringLiteral("Invalid entry: %1").arg(line));
             continue;
         }
         const QString& version = fields.first();
         if (version.isEmpty() || !version.contains(QLatin1Char('.'))) {
-            DOWNLOADER_LOG(Error, QStringLiteral("Invalid version number: %1").arg(line));
+            MODULE_LOG(m_log, Error, QStringLiteral("Invalid version number: %1").arg(line));
             continue;
         }
         // Text order, not number order; of equal texts the first stays.
@@ -266,13 +254,13 @@ void QDistantVersionDownloader::parseTxt(QTextStream* stream)
         }
     }
     if (!found) {
-        DOWNLOADER_LOG(Error, QStringLiteral("Error on reading available firmware"));
+        MODULE_LOG(m_log, Error, QStringLiteral("Error on reading available firmware"));
         return;
     }
 
     const QStringList digits = newest.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (digits.size() != 2) {
-        DOWNLOADER_LOG(Error, QStringLiteral("Invalid number of digits: %1").arg(newest));
+        MODULE_LOG(m_log, Error, QStringLiteral("Invalid number of digits: %1").arg(newest));
         return;
     }
     const uint major = digits.at(0).toUInt(nullptr, 10);
@@ -287,7 +275,7 @@ void QDistantVersionDownloader::parseTxt(QTextStream* stream)
         + name + QStringLiteral(".dld");
 
     if (name != m_onlineFirmwareVersion) {
-        DOWNLOADER_LOG(Info,
+        MODULE_LOG(m_log, Info,
             QStringLiteral("Online firmware version changed from %1 to %2, Url [%3]")
                 .arg(m_onlineFirmwareVersion, name, m_onlineFirmwareUrl));
         m_onlineFirmwareVersion = name;
@@ -310,13 +298,13 @@ void QDistantVersionDownloader::downloadFirmwareVersion()
     const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dataLocation.isEmpty()) {
         // Never fall back on a folder at the root of the file system.
-        DOWNLOADER_LOG(Error,
+        MODULE_LOG(m_log, Error,
             QStringLiteral("Error on download firmware version: no writable data location."));
         failFirmwareDownload();
         return;
     }
 
-    DOWNLOADER_LOG(Trace, QStringLiteral("Start download new firmware version"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Start download new firmware version"));
     resetTransferManager();
     connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
         &QDistantVersionDownloader::onTransferProgressChanged);
@@ -340,14 +328,14 @@ void QDistantVersionDownloader::onTransferProgressChanged(qint64 bytesReceived, 
 
 void QDistantVersionDownloader::onHttpFirmwareDownloadCompleted(QNetworkReply* reply)
 {
-    DOWNLOADER_LOG(Trace, QStringLiteral("Download completed"));
+    MODULE_LOG(m_log, Trace, QStringLiteral("Download completed"));
     // The manager's verdict counts: a file that was not written whole, or an answer that is not
     // the file, fails without a network error.
     if (!reply || !transferSucceeded()) {
         if (!reply) {
-            DOWNLOADER_LOG(Error, QStringLiteral("Error on download firmware version."));
+            MODULE_LOG(m_log, Error, QStringLiteral("Error on download firmware version."));
         } else {
-            DOWNLOADER_LOG(Error,
+            MODULE_LOG(m_log, Error,
                 QStringLiteral("Error on download firmware version: %1 code: %2")
                     .arg(m_transferManager->getErrorString())
                     .arg(int(reply->error())));
@@ -366,6 +354,6 @@ void QDistantVersionDownloader::cancelDownloadFirmware()
 {
     if (m_transferManager->getState() != RVFileTransferManager::enRVFileTransfer_Downloading)
         return;
-    DOWNLOADER_LOG(Warning, QStringLiteral("Cancel current firmware download"));
+    MODULE_LOG(m_log, Warning, QStringLiteral("Cancel current firmware download"));
     m_transferManager->cancelTransfer();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QLoggerLevel.h"
+#include "ModuleLog.h"
 #include "corvan_global.h"
 
 #include <QObject>
@@ -78,12 +78,12 @@ private:
     // Reads the description in the reply into the results; false with the error text set.
     bool readDescription(QNetworkReply* reply, bool* outOfMemory);
     bool transferSucceeded() const;
-    void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
 
     QString m_distantUrl;
     QString m_errorString;
     RVFileTransferManager* m_transferManager = nullptr;
     bool m_verbose = false;
+    const ModuleLog m_log;
     QVariantHash m_results;
     QString m_onlineFirmwareVersion;
     QString m_onlineFirmwareUrl;

@@ -1,7 +1,7 @@
 #include "RVFileTransferManager.h"
 
 #include "CorvanConstants.h"
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,33 +38,23 @@ QString firstFreePath(const QDir& folder, const QString& name)
 
 } // namespace
 
-#define TRANSFER_LOG(level, message) log(QLogger::level, message, __FUNCTION__, __LINE__)
-
 RVFileTransferManager::RVFileTransferManager(bool verbose, QObject* parent)
-    : QObject(parent), m_verbose(verbose), m_networkManager(new QNetworkAccessManager(this))
+    : QObject(parent),
+      m_verbose(verbose),
+      m_log(kModule, verbose),
+      m_networkManager(new QNetworkAccessManager(this))
 {
     qRegisterMetaType<RVFileTransferManager::enRVFileTransferState>();
     m_networkManager->clearAccessCache();
     if (m_verbose) {
-        QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-            QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-            QLogger::LogMessageDisplays());
+        m_log.addDestination();
     }
 }
 
 RVFileTransferManager::~RVFileTransferManager()
 {
-    TRANSFER_LOG(Debug, QStringLiteral("## RVFileTransferManager invalidation"));
+    MODULE_LOG(m_log, Debug, QStringLiteral("## RVFileTransferManager invalidation"));
     resetStatus();
-}
-
-void RVFileTransferManager::log(
-    QLogger::LogLevel level, const QString& message, const char* function, int line) const
-{
-    if (!m_verbose)
-        return;
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
 }
 
 void RVFileTransferManager::append(const RVFileTransferData& data)
@@ -196,7 +186,7 @@ void RVFileTransferManager::stepLater()
 void RVFileTransferManager::startNextTransfer()
 {
     if (m_queue.isEmpty()) {
-        TRANSFER_LOG(Info,
+        MODULE_LOG(m_log, Info,
             QStringLiteral("%1/%2 file(s) transfered successfully")
                 .arg(m_successCount)
                 .arg(m_appendedCount));
@@ -297,7 +287,8 @@ void RVFileTransferManager::processDownload(const QUrl& url)
         connect(m_currentReply, &QIODevice::readyRead, this,
             &RVFileTransferManager::onDownloadReadyRead);
     }
-    TRANSFER_LOG(Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
+    MODULE_LOG(
+        m_log, Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
 }
 
 bool RVFileTransferManager::writeAvailable()
@@ -382,7 +373,7 @@ void RVFileTransferManager::onDownloadFinished()
         setState(enRVFileTransfer_TransferError);
         emit finishedTransfer(reply->url(), true);
     } else {
-        TRANSFER_LOG(Debug, QStringLiteral("Succeed."));
+        MODULE_LOG(m_log, Debug, QStringLiteral("Succeed."));
         ++m_successCount;
         setState(enRVFileTransfer_TransferSuccess);
         emit finishedTransfer(reply->url(), false);
@@ -415,7 +406,8 @@ void RVFileTransferManager::processUpload(const QUrl& url)
 {
     const QNetworkRequest request = requestFor(url);
     if (m_currentData.buffer) {
-        TRANSFER_LOG(Debug, QStringLiteral("Buffer size: %1").arg(m_currentData.buffer->size()));
+        MODULE_LOG(
+            m_log, Debug, QStringLiteral("Buffer size: %1").arg(m_currentData.buffer->size()));
         setState(enRVFileTransfer_Uploading);
         adoptReply(m_networkManager->put(request, m_currentData.buffer));
     } else if (m_options.testFlag(enTransferOption_FromInputFile)) {
@@ -448,7 +440,8 @@ void RVFileTransferManager::processUpload(const QUrl& url)
         &RVFileTransferManager::onTransferProgress);
     connect(
         m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onUploadFinished);
-    TRANSFER_LOG(Debug, QStringLiteral("Uploading to %1...").arg(url.host(QUrl::FullyDecoded)));
+    MODULE_LOG(
+        m_log, Debug, QStringLiteral("Uploading to %1...").arg(url.host(QUrl::FullyDecoded)));
 }
 
 void RVFileTransferManager::onUploadFinished()
@@ -477,7 +470,7 @@ void RVFileTransferManager::onUploadFinished()
         setState(enRVFileTransfer_TransferError);
         emit finishedTransfer(reply->url(), true);
     } else {
-        TRANSFER_LOG(Info, QStringLiteral("Succeed."));
+        MODULE_LOG(m_log, Info, QStringLiteral("Succeed."));
         ++m_successCount;
         setState(enRVFileTransfer_TransferSuccess);
         emit finishedTransfer(reply->url(), false);
@@ -537,6 +530,6 @@ QString RVFileTransferManager::localizedErrorStringForCode(QNetworkReply::Networ
 void RVFileTransferManager::setErrorString(const QString& text, QLogger::LogLevel level)
 {
     m_errorString = text;
-    log(level == QLogger::Warning ? QLogger::Warning : QLogger::Error, text, "setErrorString",
-        __LINE__);
+    MODULE_LOG_AT(m_log, level == QLogger::Warning ? QLogger::Warning : QLogger::Error, text,
+        "setErrorString");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvanLimits.h"
+#include "ModuleLog.h"
 #include "QLoggerLevel.h"
 #include "corvan_global.h"
 
@@ -128,7 +129,6 @@ private:
     QString _getOutputFilePath(const QUrl& url) const;
     QString localizedErrorStringForCode(QNetworkReply::NetworkError code) const;
     void setErrorString(const QString& text, QLogger::LogLevel level);
-    void log(QLogger::LogLevel level, const QString& message, const char* function, int line) const;
     // Ends a transfer that failed before its request was sent.
     void failBeforeRequest(const QUrl& url);
     // Writes what the reply holds to the output file; false once a write failed.
@@ -144,6 +144,7 @@ private:
     void adoptReply(QNetworkReply* reply);
 
     bool m_verbose = false;
+    const ModuleLog m_log;
     QString m_errorString;
     QString m_localizedErrorString;
     QNetworkAccessManager* m_networkManager = nullptr;

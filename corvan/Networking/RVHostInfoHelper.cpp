@@ -1,19 +1,13 @@
 #include "RVHostInfoHelper.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 
 #include <QNetworkInterface>
 #include <QTimer>
 
 namespace {
 
-const QString kModule = QStringLiteral("RVHostInfoHelper");
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
+const ModuleLog kLog(QStringLiteral("RVHostInfoHelper"));
 
 bool containsIPv4(const QList<QHostAddress>& addresses, const QHostAddress& address)
 {
@@ -26,19 +20,15 @@ bool containsIPv4(const QList<QHostAddress>& addresses, const QHostAddress& addr
 
 } // namespace
 
-#define HOST_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
-
 RVHostInfoHelper::RVHostInfoHelper(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<QHostInfo>();
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
 }
 
 RVHostInfoHelper::~RVHostInfoHelper()
 {
-    HOST_LOG(Debug, QStringLiteral("## RVHostInfoHelper invalidation"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("## RVHostInfoHelper invalidation"));
 }
 
 void RVHostInfoHelper::setDescription(const QString& description)
@@ -75,7 +65,7 @@ bool RVHostInfoHelper::isLocalAddress(const QHostAddress& address, const QHostIn
 void RVHostInfoHelper::onLocalHostFetched(const QHostInfo& host)
 {
     if (host.error() != QHostInfo::NoError) {
-        HOST_LOG(Warning,
+        MODULE_LOG(kLog, Warning,
             QStringLiteral("LookUp failed: code [%1] %2")
                 .arg(int(host.error()))
                 .arg(host.errorString()));

@@ -1,7 +1,7 @@
 #include "Corvan.h"
 
+#include "ModuleLog.h"
 #include "QLocalizable.h"
-#include "QLoggerManager.h"
 #include "QRawData.h"
 
 Corvan* Corvan::INSTANCE = nullptr;
@@ -12,10 +12,8 @@ Corvan::Corvan(QObject* parent) : QObject(parent) { }
 Corvan::~Corvan()
 {
     // No destination is added here: the logger keeps the record until the module has one.
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        QString::fromLatin1(metaObject()->className()), QLogger::Debug,
-        QStringLiteral("# Corvan invalidation"), QStringLiteral("~Corvan"),
-        QStringLiteral(__FILE__), __LINE__);
+    const ModuleLog log(QString::fromLatin1(metaObject()->className()));
+    MODULE_LOG(log, Debug, QStringLiteral("# Corvan invalidation"));
 }
 
 Corvan* Corvan::instance()

@@ -450,14 +450,4 @@ bool QLoggerManager::closeLogger()
     return finished;
 }
 
-// Kept for callers that log through a free function; not part of the exported interface.
-Q_DECL_HIDDEN void QLog_(const QString& module, LogLevel level, const QString& message,
-    const QString& function, const QString& file, int line);
-
-void QLog_(const QString& module, LogLevel level, const QString& message, const QString& function,
-    const QString& file, int line)
-{
-    QLoggerManager::getInstance()->enqueueMessage(module, level, message, function, file, line);
-}
-
 } // namespace QLogger

@@ -1,6 +1,7 @@
 #include "RVDistantVersionNotifier.h"
 
 #include "CorvanConstants.h"
+#include "ModuleLog.h"
 #include "QDistantVersionDownloader.h"
 #include "QLoggerManager.h"
 #include "RVStringUtils.h"
@@ -23,13 +24,7 @@ const QString RVDistantVersionNotifier::g_XMLVersionElementName_UrlWin = QString
 
 namespace {
 
-const QString kModule = QStringLiteral("RVDistantVersionNotifier");
-
-void logMessage(QLogger::LogLevel level, const QString& message, const char* function, int line)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), line);
-}
+const ModuleLog kLog(QStringLiteral("RVDistantVersionNotifier"));
 
 // A missing key or a value of another type reads as an empty text.
 QString stringValue(const QVariantHash& hash, const QString& key)
@@ -40,8 +35,6 @@ QString stringValue(const QVariantHash& hash, const QString& key)
 
 } // namespace
 
-#define NOTIFIER_LOG(level, message) logMessage(QLogger::level, message, __FUNCTION__, __LINE__)
-
 RVDistantVersionNotifier::RVDistantVersionNotifier(QObject* parent)
     : RVDistantVersionNotifier(false, parent)
 {
@@ -50,14 +43,12 @@ RVDistantVersionNotifier::RVDistantVersionNotifier(QObject* parent)
 RVDistantVersionNotifier::RVDistantVersionNotifier(bool isBetaVersion, QObject* parent)
     : QObject(parent), m_isBetaVersion(isBetaVersion)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
 }
 
 RVDistantVersionNotifier::~RVDistantVersionNotifier()
 {
-    NOTIFIER_LOG(Debug, QStringLiteral("RVDistantVersionNotifier invalidation"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("RVDistantVersionNotifier invalidation"));
 }
 
 void RVDistantVersionNotifier::setIsBetaVersion(bool isBetaVersion)
@@ -167,7 +158,7 @@ void RVDistantVersionNotifier::latestVersionFromVersions(
 void RVDistantVersionNotifier::startProcess()
 {
     if (m_downloader) {
-        NOTIFIER_LOG(Warning, QStringLiteral("A version check is under way: start ignored"));
+        MODULE_LOG(kLog, Warning, QStringLiteral("A version check is under way: start ignored"));
         return;
     }
     if (m_baseLocation.isEmpty()) {
@@ -186,8 +177,7 @@ void RVDistantVersionNotifier::startProcess()
 void RVDistantVersionNotifier::collectResults(bool hasError, const QString& errorFormat)
 {
     if (hasError) {
-        logMessage(QLogger::Error, errorFormat.arg(m_downloader->getErrorString()), __FUNCTION__,
-            __LINE__);
+        MODULE_LOG(kLog, Error, errorFormat.arg(m_downloader->getErrorString()));
         return;
     }
     RVAppVersion version;
@@ -239,7 +229,7 @@ void RVDistantVersionNotifier::releaseDownloader()
 bool RVDistantVersionNotifier::debugEnabled() const
 {
     QLogger::LogLevel level = QLogger::DefaultLevel;
-    if (!QLogger::QLoggerManager::getInstance()->levelOf(kModule, &level))
+    if (!QLogger::QLoggerManager::getInstance()->levelOf(kLog.module(), &level))
         return false;
     return level == QLogger::Trace || level == QLogger::Debug;
 }
@@ -253,7 +243,7 @@ void RVDistantVersionNotifier::compareVersionsAndNotifyIfNeeded()
     const bool debug = debugEnabled();
     if (debug) {
         for (const RVAppVersion& version : qAsConst(m_collectedVersions)) {
-            NOTIFIER_LOG(Debug,
+            MODULE_LOG(kLog, Debug,
                 QStringLiteral("Distant version found: %1 [%2][%3][%4][%5][%6]")
                     .arg(version.versionString(), version.date().toString(Qt::TextDate),
                         RVVersionString(version.version()), QString(version.isBeta()),
@@ -264,7 +254,7 @@ void RVDistantVersionNotifier::compareVersionsAndNotifyIfNeeded()
     RVAppVersion latest = m_currentVersion;
     latestVersionFromVersions(m_collectedVersions, latest);
     if (debug) {
-        NOTIFIER_LOG(Debug,
+        MODULE_LOG(kLog, Debug,
             QStringLiteral("Latest distant version: %1 [%2]")
                 .arg(latest.versionString(), latest.date().toString(Qt::TextDate)));
     }
@@ -272,7 +262,7 @@ void RVDistantVersionNotifier::compareVersionsAndNotifyIfNeeded()
     if (latest.versionString() != m_currentVersion.versionString()
         || RVVersionCompare(latest.version(), m_currentVersion.version()) != 0
         || latest.isBeta() != m_currentVersion.isBeta()) {
-        NOTIFIER_LOG(Info,
+        MODULE_LOG(kLog, Info,
             QStringLiteral("Notify version: %1 [%2] !")
                 .arg(latest.versionString(), latest.date().toString(Qt::TextDate)));
         QPointer<RVDistantVersionNotifier> self(this);

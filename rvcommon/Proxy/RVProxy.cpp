@@ -1,6 +1,6 @@
 #include "RVProxy.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "RVIDUtils.h"
 #include "RVProxyContainer.h"
 #include "RVProxyParameter.h"
@@ -58,10 +58,10 @@ RVProxy::RVProxy(const RVProxy& other, QObject* qparent)
 RVProxy::~RVProxy()
 {
     if (!m_parentProxy) {
-        QLogger::QLoggerManager::getInstance()->enqueueMessage(logModule(), QLogger::Debug,
+        const ModuleLog log(logModule());
+        MODULE_LOG(log, Debug,
             QStringLiteral("## RVProxy invalidation: %1 %2")
-                .arg(*RVProxyParamKeyFromName(m_name), RVDeviceFamilyString(m_family)),
-            __FUNCTION__, __FILE__, __LINE__);
+                .arg(*RVProxyParamKeyFromName(m_name), RVDeviceFamilyString(m_family)));
     }
 }
 

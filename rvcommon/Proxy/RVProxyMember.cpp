@@ -1,6 +1,6 @@
 #include "RVProxyMember.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "RVProxy.h"
 #include "RVProxyContainer.h"
 #include "RVProxyParameter.h"
@@ -43,9 +43,7 @@ QString RVProxyMember::logModule()
 
 void RVProxyMember::registerAndConnect()
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), logModule(),
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    ModuleLog(logModule()).addDestination();
     connect(this, &RVProxyMember::didUpdateDescrs, this, &RVProxyMember::onUpdateDescrs);
 }
 

@@ -2,14 +2,14 @@
 
 #include "UsbHidUartListener_Desktop.h"
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
 
 namespace {
-const ZrqLinkLog kLog(QStringLiteral("UsbHidUart"));
+const ModuleLog kLog(QStringLiteral("UsbHidUart"));
 constexpr int kReportSize = 64;
 // Byte 0 of an output report counts the UART bytes, so a report carries at most 63.
 constexpr int kMaxPayload = kReportSize - 1;
@@ -21,7 +21,7 @@ const QString kNothingFoundSuffix = QStringLiteral("found in the system.");
 UsbHidUart::UsbHidUart(QObject* parent) : QObject(parent)
 {
     kLog.addDestination();
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Logger created"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Logger created"));
 }
 
 UsbHidUart::~UsbHidUart()
@@ -32,14 +32,14 @@ UsbHidUart::~UsbHidUart()
 
 bool UsbHidUart::initialize(quint16 vid, quint16 pid)
 {
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Initializing"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Initializing"));
     QMutexLocker listenerLock(&m_listenerMutex);
     QMutexLocker lock(&m_handleMutex);
     if (m_handle) {
-        ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("Device already initialized"));
+        MODULE_LOG(kLog, Warning, QStringLiteral("Device already initialized"));
         return true;
     }
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Opening device"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Opening device"));
     m_handle = hid_open(vid, pid, nullptr);
     if (!m_handle) {
         logHidError(nullptr, "HID open error");
@@ -48,19 +48,19 @@ bool UsbHidUart::initialize(quint16 vid, quint16 pid)
     // Reads block until a report arrives or their time-out passes.
     hid_set_nonblocking(m_handle, 0);
 
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Enabling UART"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Enabling UART"));
     if (!setUartEnable(true)) {
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Error enabling uart"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Error enabling uart"));
         hid_close(m_handle);
         m_handle = nullptr;
         return false;
     }
 
     if (m_listener || m_listenerThread) {
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("Listener thread is running"));
+        MODULE_LOG(kLog, Error, QStringLiteral("Listener thread is running"));
         return true;
     }
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Initializing listener with device"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Initializing listener with device"));
     m_listener = new UsbHidUartListener_Desktop(m_handle);
     m_listenerThread = new QThread;
     m_listener->moveToThread(m_listenerThread);
@@ -70,7 +70,7 @@ bool UsbHidUart::initialize(quint16 vid, quint16 pid)
         m_listener, &UsbHidUartListener_Desktop::finished, this, &UsbHidUart::onListenerFinished);
     connect(m_listener, &UsbHidUartListener_Desktop::finished, m_listenerThread, &QThread::quit);
 
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Starting listener"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Starting listener"));
     m_listenerThread->start();
     return true;
 }
@@ -83,20 +83,20 @@ bool UsbHidUart::isOpen() const
 
 void UsbHidUart::close()
 {
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Destroy listener"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Destroy listener"));
     QMutexLocker listenerLock(&m_listenerMutex);
     // The listener reads through the handle: it must be stopped before the handle goes.
     if (m_listenerThread) {
         if (m_listenerThread->isRunning()) {
             if (m_listener) {
-                ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Stopping listener"));
+                MODULE_LOG(kLog, Info, QStringLiteral("Stopping listener"));
                 m_listener->stop();
             }
-            ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Quit thread"));
+            MODULE_LOG(kLog, Info, QStringLiteral("Quit thread"));
             m_listenerThread->quit();
-            ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Waiting listener thread stop"));
+            MODULE_LOG(kLog, Info, QStringLiteral("Waiting listener thread stop"));
             m_listenerThread->wait();
-            ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Listener thread stopped"));
+            MODULE_LOG(kLog, Info, QStringLiteral("Listener thread stopped"));
         } else {
             // Ended after a failed read; let it finish leaving before it is deleted.
             m_listenerThread->wait();
@@ -116,12 +116,12 @@ void UsbHidUart::close()
 
     QMutexLocker lock(&m_handleMutex);
     if (m_handle) {
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Close device"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Close device"));
         hid_close(m_handle);
-        ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Device closed"));
+        MODULE_LOG(kLog, Debug, QStringLiteral("Device closed"));
         m_handle = nullptr;
     } else {
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Device already closed"));
+        MODULE_LOG(kLog, Trace, QStringLiteral("Device already closed"));
     }
 }
 
@@ -160,7 +160,7 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
             reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
             size_t(kReportSize));
         if (result < n + 1) {
-            ZRQ_LINK_LOG(kLog, Error,
+            MODULE_LOG(kLog, Error,
                 QStringLiteral("Error writing: %1 bytes written on %2 bytes to write")
                     .arg(result)
                     .arg(n + 1));
@@ -173,7 +173,7 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
         sent += n;
         remaining -= n;
     } while (remaining > 0 && timer.elapsed() < timeoutMs);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Write done"));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Write done"));
     return sent;
 }
 
@@ -202,7 +202,7 @@ int UsbHidUart::read(QRawData& out)
 
 bool UsbHidUart::checkIsConnected(QList<QPair<quint16, quint16>>& found, quint16 vid, quint16 pid)
 {
-    ZRQ_LINK_LOG(kLog, Debug,
+    MODULE_LOG(kLog, Debug,
         QStringLiteral("Enumerating vid[%1], pid[%2]")
             .arg(vid, 4, 16, QLatin1Char('0'))
             .arg(pid, 4, 16, QLatin1Char('0')));
@@ -215,11 +215,11 @@ bool UsbHidUart::checkIsConnected(QList<QPair<quint16, quint16>>& found, quint16
         const wchar_t* text = hid_error(nullptr);
         const QString message = text ? QString::fromWCharArray(text) : QString();
         if (!message.isEmpty() && !message.endsWith(kNothingFoundSuffix)) {
-            ZRQ_LINK_LOG(kLog, Error, QStringLiteral("HID enumerate error: %1").arg(message));
+            MODULE_LOG(kLog, Error, QStringLiteral("HID enumerate error: %1").arg(message));
         }
     }
     hid_free_enumeration(devices);
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("End: %1 device(s) connected.").arg(found.size()));
+    MODULE_LOG(kLog, Debug, QStringLiteral("End: %1 device(s) connected.").arg(found.size()));
     return result;
 }
 
@@ -233,7 +233,7 @@ bool UsbHidUart::setUartEnable(bool enable)
     QRawData report;
     report.append(kReportUartEnable);
     report.append(static_cast<unsigned char>(enable ? 1 : 0));
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("--> %1").arg(report.hexString()));
+    MODULE_LOG(kLog, Info, QStringLiteral("--> %1").arg(report.hexString()));
     const int result = hid_send_feature_report(m_handle,
         reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
         size_t(report.byteLen()));
@@ -245,7 +245,7 @@ bool UsbHidUart::setUartEnable(bool enable)
     if (getUartEnable() != enable) {
         return false;
     }
-    ZRQ_LINK_LOG(kLog, Debug, QStringLiteral("Done"));
+    MODULE_LOG(kLog, Debug, QStringLiteral("Done"));
     return true;
 }
 
@@ -267,7 +267,7 @@ bool UsbHidUart::getUartEnable()
         return false;
     }
     report.setByteArray(buffer);
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("<-- %1").arg(report.hexString()));
+    MODULE_LOG(kLog, Info, QStringLiteral("<-- %1").arg(report.hexString()));
     return report.at(1) == 1;
 }
 
@@ -277,7 +277,7 @@ void UsbHidUart::logHidError(hid_device* device, const char* context)
     if (!text) {
         return;
     }
-    ZRQ_LINK_LOG_AT(kLog, QLogger::Error,
+    MODULE_LOG_AT(kLog, QLogger::Error,
         QStringLiteral("%1: %2").arg(QString::fromLatin1(context), QString::fromWCharArray(text)),
         "logHidError");
 }

@@ -1,11 +1,11 @@
 #include "UsbHidUartListener_Desktop.h"
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include <QMutexLocker>
 
 namespace {
-const ZrqLinkLog kLog(QStringLiteral("UsbHidUartListener_Desktop"));
+const ModuleLog kLog(QStringLiteral("UsbHidUartListener_Desktop"));
 constexpr int kReportSize = 64;
 // Byte 0 counts the UART bytes that follow it in the report.
 constexpr int kMaxPayload = kReportSize - 1;
@@ -47,7 +47,7 @@ void UsbHidUartListener_Desktop::storeAlive(bool alive)
     if (m_alive == alive) {
         return;
     }
-    ZRQ_LINK_LOG(kLog, Info, alive ? QStringLiteral("Enabling") : QStringLiteral("Stopping"));
+    MODULE_LOG(kLog, Info, alive ? QStringLiteral("Enabling") : QStringLiteral("Stopping"));
     m_alive = alive;
 }
 
@@ -72,7 +72,7 @@ void UsbHidUartListener_Desktop::stop()
 
 void UsbHidUartListener_Desktop::listen()
 {
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Started"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Started"));
     {
         QMutexLocker lock(&m_mutex);
         if (!m_stopRequested) {
@@ -80,16 +80,15 @@ void UsbHidUartListener_Desktop::listen()
         }
     }
     while (isAlive()) {
-        ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Listening"));
+        MODULE_LOG(kLog, Trace, QStringLiteral("Listening"));
         QByteArray buffer(kReportSize, '\0');
         const int result = hid_read_timeout(m_device,
             reinterpret_cast<unsigned char*>(buffer.data()), size_t(buffer.size()), kReadTimeoutMs);
         if (result < 0) {
-            ZRQ_LINK_LOG(
-                kLog, Error, QStringLiteral("Device disconnected, returned %1").arg(result));
+            MODULE_LOG(kLog, Error, QStringLiteral("Device disconnected, returned %1").arg(result));
             const wchar_t* text = hid_error(m_device);
             if (text) {
-                ZRQ_LINK_LOG(kLog, Error,
+                MODULE_LOG(kLog, Error,
                     QStringLiteral("HID read error: %2").arg(QString::fromWCharArray(text)));
             }
             setIsAlive(false);
@@ -99,14 +98,14 @@ void UsbHidUartListener_Desktop::listen()
             buffer.truncate(result);
             if (payloadOf(buffer) > 0) {
                 enqueueReport(buffer);
-                ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Data arrived"));
+                MODULE_LOG(kLog, Trace, QStringLiteral("Data arrived"));
                 emit readyRead();
             }
         }
     }
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Exiting from listening loop"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Exiting from listening loop"));
     emit finished();
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("Exited"));
+    MODULE_LOG(kLog, Info, QStringLiteral("Exited"));
 }
 
 void UsbHidUartListener_Desktop::enqueueReport(const QByteArray& report)

@@ -2,12 +2,12 @@
 
 #include "SilabChipInfo.h"
 
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include <QMutexLocker>
 
 namespace {
-const ZrqLinkLog kLog(QStringLiteral("UsbHidUart"));
+const ModuleLog kLog(QStringLiteral("UsbHidUart"));
 constexpr int kReportSize = 64;
 
 constexpr unsigned char kReportReset = 0x40;
@@ -54,7 +54,7 @@ bool fitsReport(const QRawData& data, int capacity, const QString& what, const c
 {
     if (data.byteLen() <= capacity)
         return true;
-    ZRQ_LINK_LOG_AT(kLog, QLogger::Error,
+    MODULE_LOG_AT(kLog, QLogger::Error,
         QStringLiteral("%1 too long: %2 bytes, at most %3")
             .arg(what)
             .arg(data.byteLen())
@@ -100,8 +100,7 @@ bool UsbHidUart::getFeatureReport(QRawData& report, const char* function, const 
         return false;
     }
     report.setByteArray(buffer);
-    ZRQ_LINK_LOG_AT(
-        kLog, QLogger::Trace, QStringLiteral("<-- %1").arg(report.hexString()), function);
+    MODULE_LOG_AT(kLog, QLogger::Trace, QStringLiteral("<-- %1").arg(report.hexString()), function);
     return true;
 }
 
@@ -114,7 +113,7 @@ bool UsbHidUart::sendFeatureReport(const QRawData& report, const char* function,
         return false;
     }
     if (logBytes) {
-        ZRQ_LINK_LOG_AT(kLog, logLevel, QStringLiteral("--> %1").arg(report.hexString()), function);
+        MODULE_LOG_AT(kLog, logLevel, QStringLiteral("--> %1").arg(report.hexString()), function);
     }
     const int result = hid_send_feature_report(m_handle,
         reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
@@ -149,12 +148,12 @@ bool UsbHidUart::setUartConfig(
     report.append(static_cast<unsigned char>(flowControl));
     report.append(static_cast<unsigned char>(dataBits));
     report.append(static_cast<unsigned char>(stopBits));
-    ZRQ_LINK_LOG(kLog, Info, QStringLiteral("--> %1").arg(report.hexString()));
+    MODULE_LOG(kLog, Info, QStringLiteral("--> %1").arg(report.hexString()));
     const int sent = hid_send_feature_report(m_handle,
         reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
         size_t(report.byteLen()));
     if (sent < kUartConfigLength) {
-        ZRQ_LINK_LOG(kLog, Error, QStringLiteral("--> error on hid_send_feature_report:"));
+        MODULE_LOG(kLog, Error, QStringLiteral("--> error on hid_send_feature_report:"));
         logHidError(m_handle, "HID send feature report (setUartConfig) error");
         emit error();
         return false;
@@ -164,13 +163,13 @@ bool UsbHidUart::setUartConfig(
     const int got = hid_get_feature_report(
         m_handle, reinterpret_cast<unsigned char*>(buffer.data()), size_t(buffer.size()));
     if (got < 0) {
-        ZRQ_LINK_LOG(kLog, Warning, QStringLiteral("--> error on hid_get_feature_report:"));
+        MODULE_LOG(kLog, Warning, QStringLiteral("--> error on hid_get_feature_report:"));
         logHidError(m_handle, "HID get feature report (setUartConfig) error");
         emit error();
         return false;
     }
     const QRawData readBack(buffer, 0, got);
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("<-- %1").arg(readBack.hexString()));
+    MODULE_LOG(kLog, Trace, QStringLiteral("<-- %1").arg(readBack.hexString()));
     if (readBack.byteLen() < kUartConfigLength) {
         return false;
     }
@@ -390,7 +389,7 @@ bool UsbHidUart::setBootConfigurationIndex(quint8 index)
 bool UsbHidUart::setParameterForNextGet(quint8 reportId, const QByteArray& parameters)
 {
     if (parameters.size() > kMaxParameters) {
-        ZRQ_LINK_LOG(kLog, Error,
+        MODULE_LOG(kLog, Error,
             QStringLiteral("Too many parameters: %1, at most %2")
                 .arg(parameters.size())
                 .arg(kMaxParameters));
@@ -409,7 +408,7 @@ bool UsbHidUart::createOTPConfiguration(const QRawData& configuration)
     const int total = configuration.byteLen();
     // The total travels as a 16-bit field.
     if (total > kMaxOtpLength) {
-        ZRQ_LINK_LOG(kLog, Error,
+        MODULE_LOG(kLog, Error,
             QStringLiteral("Configuration too long: %1 bytes, at most %2")
                 .arg(total)
                 .arg(kMaxOtpLength));
@@ -455,7 +454,7 @@ QRawData UsbHidUart::getOTPConfiguration(quint8 index, bool& success)
     // with it, for ever: no more blocks than the OTP area holds.
     for (int blocks = 0;; ++blocks) {
         if (blocks == kMaxOtpBlocks) {
-            ZRQ_LINK_LOG(kLog, Error,
+            MODULE_LOG(kLog, Error,
                 QStringLiteral("OTP configuration longer than the OTP area: %1 blocks read")
                     .arg(blocks));
             return QRawData();
@@ -478,6 +477,6 @@ QRawData UsbHidUart::getOTPConfiguration(quint8 index, bool& success)
     if (result.byteLen() > 2) {
         result = result.getRange(2, -1);
     }
-    ZRQ_LINK_LOG(kLog, Trace, QStringLiteral("Otp configuration is %1").arg(result.hexString()));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Otp configuration is %1").arg(result.hexString()));
     return result;
 }

@@ -1,18 +1,12 @@
 #include "RVEQBand.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 
 #include <tuple>
 
 namespace {
 
-const QString kModule = QStringLiteral("RVEQBand");
-
-void logTrace(const QString& message, const char* function)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Trace, message,
-        QString::fromLatin1(function), QStringLiteral(__FILE__), __LINE__);
-}
+const ModuleLog kLog(QStringLiteral("RVEQBand"));
 
 std::tuple<uint, uint, uint, uint> orderKey(const RVEQBand& band)
 {
@@ -34,9 +28,7 @@ RVEQBand::RVEQBand(QObject* parent) : ListItem(parent)
 
 void RVEQBand::init()
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
     // Every shown value refreshes the row.
     const auto refreshRow = [this] { emit dataChanged(-1); };
     for (void (RVEQBand::*changed)() : {&RVEQBand::displayIndexChanged, &RVEQBand::frequencyChanged,
@@ -161,7 +153,7 @@ void RVEQBand::updateBandType(uchar bandType)
 {
     if (int(m_bandType) == bandType)
         return;
-    logTrace(QStringLiteral("updating band type value to %1").arg(int(bandType)), __func__);
+    MODULE_LOG(kLog, Trace, QStringLiteral("updating band type value to %1").arg(int(bandType)));
     m_bandType = RVEQBandType(bandType);
     emit bandTypeChanged();
 }
@@ -189,8 +181,8 @@ void RVEQBand::updateIsEnabled(bool isEnabled)
     if (m_isEnabled == isEnabled)
         return;
     m_isEnabled = isEnabled;
-    logTrace(
-        QStringLiteral("updating band isEnabled value to %1").arg(isEnabled ? 1 : 0), __func__);
+    MODULE_LOG(
+        kLog, Trace, QStringLiteral("updating band isEnabled value to %1").arg(isEnabled ? 1 : 0));
     emit isEnabledChanged();
 }
 

@@ -1,6 +1,6 @@
 #include "RVEq.h"
 
-#include "QLoggerManager.h"
+#include "ModuleLog.h"
 #include "RVEQBandListModel.h"
 #include "ZrqEqBand.h"
 
@@ -8,21 +8,13 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("RVEq");
-
-void log(QLogger::LogLevel level, const QString& message, const char* function)
-{
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, level, message, QString::fromLatin1(function), QStringLiteral(__FILE__), __LINE__);
-}
+const ModuleLog kLog(QStringLiteral("RVEq"));
 
 } // namespace
 
 RVEq::RVEq(QObject* parent) : QObject(parent)
 {
-    QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
-        QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
-        QLogger::LogMessageDisplays());
+    kLog.addDestination();
     m_bandList = new RVEQBandListModel(this);
     connect(m_bandList, &QAbstractItemModel::dataChanged, this, &RVEq::onDataChanged);
     buildRows();
@@ -292,9 +284,8 @@ void RVEq::selectBand(int index)
         row->setIsMoreOpen(false);
     }
     m_selectedBandId = index;
-    log(QLogger::Debug,
-        QStringLiteral("Selecting band %1 for channel %2").arg(index).arg(int(m_channelIndex)),
-        __func__);
+    MODULE_LOG(kLog, Debug,
+        QStringLiteral("Selecting band %1 for channel %2").arg(index).arg(int(m_channelIndex)));
     emit selectedBandIdChanged();
 }
 
@@ -372,7 +363,7 @@ void RVEq::onEqRead(int channelIndex, bool isEnabled, QList<ZrqEqBand*> bands)
     if (channelIndex != m_channelIndex)
         return;
     if (m_isEditing || !m_writeClock.hasElapsed(kEditHoldOffMs)) {
-        log(QLogger::Trace, QStringLiteral("editor under use, reply discarded"), __func__);
+        MODULE_LOG(kLog, Trace, QStringLiteral("editor under use, reply discarded"));
         for (ZrqEqBand* band : bands) {
             if (band)
                 band->deleteLater();
@@ -423,8 +414,7 @@ void RVEq::composeWriteRequest()
 
 void RVEq::onDataChanged()
 {
-    log(QLogger::Debug, QStringLiteral("Data changed for channel %1").arg(int(m_channelIndex)),
-        __func__);
+    MODULE_LOG(kLog, Debug, QStringLiteral("Data changed for channel %1").arg(int(m_channelIndex)));
     emit dataChanged();
 }
 

@@ -1,5 +1,5 @@
 import QtQuick 2.10
-import "../javascript/RVEQBiquadFilter.js" as RVEQBiquadFilter
+import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
 
 // The response of one band, drawn small, with its on/off switch underneath. A click on the
@@ -14,17 +14,16 @@ Item {
     property real q: 1.4
     property bool isOn: true
     property bool clickEnabled: true
-    property real frequencyMin: 20
-    property real frequencyMax: 20000
-    property real gainMin: -18
-    property real gainMax: 18
+    property real frequencyMin: EqCurve.kFrequencyMin
+    property real frequencyMax: EqCurve.kFrequencyMax
+    property real gainMin: EqCurve.kGainMin
+    property real gainMax: EqCurve.kGainMax
     property int totalPoints: 50
-    property int sampleRate: 96000
 
     signal clicked
     signal activationClicked(bool turnOn)
 
-    readonly property color _color: isOn ? "#007AFF" : "#8F8F8F"
+    readonly property color _color: isOn ? EqCurve.kCurveColor : "#8F8F8F"
 
     implicitWidth: 60 * devicePixelRatio
     implicitHeight: 40 * devicePixelRatio
@@ -64,12 +63,9 @@ Item {
             var fa = PlotHelper.frequencyAxis(width, 0, 0, thumbnail.totalPoints,
                                               thumbnail.frequencyMin, thumbnail.frequencyMax)
             var ga = PlotHelper.gainAxis(height, 2, 2, thumbnail.gainMin, thumbnail.gainMax)
-            var frequencies = []
-            for (var i = 0; i < thumbnail.totalPoints; ++i)
-                frequencies.push(PlotHelper.frequencyOfPoint(fa, i))
-            var levels = RVEQBiquadFilter.responseLevels([{ type: thumbnail.bandType,
-                frequency: thumbnail.frequency, gain: thumbnail.gain, q: thumbnail.q }],
-                frequencies, thumbnail.sampleRate)
+            var band = { type: thumbnail.bandType, frequency: thumbnail.frequency,
+                         gain: thumbnail.gain, q: thumbnail.q }
+            var levels = EqCurve.curveOfBands([band], fa).levels
             ctx.beginPath()
             for (var j = 0; j < levels.length; ++j) {
                 var level = Math.max(thumbnail.gainMin * 2, Math.min(thumbnail.gainMax * 2, levels[j]))

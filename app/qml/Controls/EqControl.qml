@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/RVEQBiquadFilter.js" as RVEQBiquadFilter
 import "../javascript/PlotHelper.js" as PlotHelper
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
@@ -15,16 +16,14 @@ Item {
     property var frequencyModel: null
     property var gainModel: null
     property var qModel: null
-    readonly property bool listsReady: _count(frequencyModel) > 1 && _count(gainModel) > 1
-                                       && _count(qModel) > 1
+    readonly property bool listsReady: EqCurve.isLoaded(frequencyModel)
+                                       && EqCurve.isLoaded(gainModel) && EqCurve.isLoaded(qModel)
 
-    property real frequencyMin: _count(frequencyModel) > 1 ? _displayAt(frequencyModel, 0) : 20
-    property real frequencyMax: _count(frequencyModel) > 1
-                                ? _displayAt(frequencyModel, frequencyModel.count - 1) : 20000
-    property real gainMin: _count(gainModel) > 1 ? _displayAt(gainModel, 0) : -18
-    property real gainMax: _count(gainModel) > 1 ? _displayAt(gainModel, gainModel.count - 1) : 18
+    property real frequencyMin: EqCurve.firstDisplayValue(frequencyModel, EqCurve.kFrequencyMin)
+    property real frequencyMax: EqCurve.lastDisplayValue(frequencyModel, EqCurve.kFrequencyMax)
+    property real gainMin: EqCurve.firstDisplayValue(gainModel, EqCurve.kGainMin)
+    property real gainMax: EqCurve.lastDisplayValue(gainModel, EqCurve.kGainMax)
     property int frequencyTotalPoints: 200
-    property int sampleRate: 96000
     property real insetLeft: width * 0.05
     property real insetRight: width * 0.05
     property real insetTop: height * 0.05
@@ -52,7 +51,7 @@ Item {
     ]
 
     readonly property bool isEqEnabled: eq ? eq.isEnabled : false
-    readonly property color curveColor: isEqEnabled ? "#007AFF" : "#FF4C33"
+    readonly property color curveColor: isEqEnabled ? EqCurve.kCurveColor : EqCurve.kCurveOffColor
     readonly property color curveFillColor: isEqEnabled ? "#5F0000FF" : "#5FFF0000"
 
     // The response last drawn: the frequency (Hz) and level (dB) of each point.
@@ -71,14 +70,6 @@ Item {
     property int _pinchedBand: -1
     property real _rememberedQ: 0
     property var _crossOverItems: []
-
-    function _count(model) {
-        return model && model.count !== undefined ? model.count : 0
-    }
-
-    function _displayAt(model, row) {
-        return XmlModelHelper.displayValueAt(model, row)
-    }
 
     // The display value of a device value, NaN when the list lacks it.
     function displayValueOf(model, deviceValue) {
@@ -132,21 +123,18 @@ Item {
 
     // A band whose value is missing from its list stops the drawing: the curve stays as it was.
     function updateCurve() {
-        if (!listsReady || !eq || !frequencyAxis || !gainAxis)
+        if (!eq || !frequencyAxis || !gainAxis)
             return
-        var bands = RVEQBiquadFilter.bandsOfEq(eq, frequencyModel, gainModel, qModel)
-        if (bands === null)
+        var response = EqCurve.curveOfEq(eq, frequencyModel, gainModel, qModel, frequencyAxis)
+        if (response === null)
             return
-        var pointFrequencies = []
-        for (var i = 0; i < frequencyTotalPoints; ++i)
-            pointFrequencies.push(PlotHelper.frequencyOfPoint(frequencyAxis, i))
-        var pointLevels = RVEQBiquadFilter.responseLevels(bands, pointFrequencies, sampleRate)
         var points = []
-        for (var j = 0; j < pointLevels.length; ++j)
-            points.push({ x: PlotHelper.xOfPoint(frequencyAxis, j), y: yOfGain(pointLevels[j]) })
+        for (var j = 0; j < response.levels.length; ++j)
+            points.push({ x: PlotHelper.xOfPoint(frequencyAxis, j),
+                          y: yOfGain(response.levels[j]) })
         var zero = yOfGain(0)
-        frequencies = pointFrequencies
-        levels = pointLevels
+        frequencies = response.frequencies
+        levels = response.levels
         curve.fillPoints = points.concat([{ x: width, y: zero }, { x: 0, y: zero }])
         curve.points = points
     }

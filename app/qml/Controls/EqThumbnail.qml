@@ -1,8 +1,6 @@
 import QtQuick 2.10
-import QtQuick.XmlListModel 2.0
-import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
-import "../javascript/RVEQBiquadFilter.js" as RVEQBiquadFilter
 
 // A small drawing of an EQ's summed response, with an on/off switch. A click on the switch emits
 // activationClicked (the state asked for); a click elsewhere emits clicked (open the editor). The
@@ -19,15 +17,16 @@ Rectangle {
     property bool isReadOnly: false
 
     property int frequencyTotalPoints: 100
-    property real sampleRate: 96000
-    readonly property real frequencyMin: _firstDisplayValue(frequencyModel, 20)
-    readonly property real frequencyMax: _lastDisplayValue(frequencyModel, 20000)
-    readonly property real gainMin: _firstDisplayValue(gainModel, -18)
-    readonly property real gainMax: _lastDisplayValue(gainModel, 18)
+    readonly property real frequencyMin: EqCurve.firstDisplayValue(frequencyModel,
+                                                                   EqCurve.kFrequencyMin)
+    readonly property real frequencyMax: EqCurve.lastDisplayValue(frequencyModel,
+                                                                  EqCurve.kFrequencyMax)
+    readonly property real gainMin: EqCurve.firstDisplayValue(gainModel, EqCurve.kGainMin)
+    readonly property real gainMax: EqCurve.lastDisplayValue(gainModel, EqCurve.kGainMax)
 
     // The level in dB at each point of the curve; empty when a band's value is not in its list.
     property var curveLevels: []
-    readonly property color curveColor: isOn ? "#007AFF" : "#FF4C33"
+    readonly property color curveColor: isOn ? EqCurve.kCurveColor : EqCurve.kCurveOffColor
     readonly property string fillStyle: isOn ? "rgba(0, 0, 255, 0.37)" : "rgba(255, 0, 0, 0.37)"
 
     signal clicked
@@ -41,33 +40,11 @@ Rectangle {
     border.color: isOn ? "#479efc" : "#4E4D59"
     border.width: Math.max(1, devicePixelRatio)
 
-    function _isLoaded(model) {
-        return !!model && model.count > 1
-                && (model.status === undefined || model.status === XmlListModel.Ready)
-    }
-
-    function _firstDisplayValue(model, fallback) {
-        return _isLoaded(model) ? XmlModelHelper.displayValueAt(model, 0) : fallback
-    }
-
-    function _lastDisplayValue(model, fallback) {
-        return _isLoaded(model) ? XmlModelHelper.displayValueAt(model, model.count - 1) : fallback
-    }
-
     function recompute() {
-        var levels = []
-        if (_isLoaded(frequencyModel) && _isLoaded(gainModel) && _isLoaded(qModel)
-                && plot.width > 0) {
-            var bands = RVEQBiquadFilter.bandsOfEq(eq, frequencyModel, gainModel, qModel)
-            if (bands !== null) {
-                var axis = plot.frequencyAxis()
-                var frequencies = []
-                for (var i = 0; i < frequencyTotalPoints; ++i)
-                    frequencies.push(PlotHelper.frequencyOfPoint(axis, i))
-                levels = RVEQBiquadFilter.responseLevels(bands, frequencies, sampleRate)
-            }
-        }
-        curveLevels = levels
+        var response = plot.width > 0
+                ? EqCurve.curveOfEq(eq, frequencyModel, gainModel, qModel, plot.frequencyAxis())
+                : null
+        curveLevels = response === null ? [] : response.levels
         plot.requestPaint()
     }
 

@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -109,6 +110,99 @@ ZrqInputItem* input(ZrqModel* model, int index)
     return qobject_cast<ZrqInputItem*>(qobject_cast<ListModel*>(model->inputList())->at(index));
 }
 
+using Part = ZrqManager::Connection::Part;
+
+// The wiring of the device side: sender, signal, receiver and slot (a signal where the receiver
+// relays the value), by name or, for the rows made by signature text, by signature.
+struct ExpectedRow
+{
+    int row;
+    Part sender;
+    const char* signal;
+    Part receiver;
+    const char* slot;
+    bool bySignature;
+};
+
+const ExpectedRow kExpectedRows[] = {
+    {1, Part::Controller, "zrqConnected", Part::Model, "onZrqConnected", false},
+    {2, Part::Controller, "zrqDisconnected", Part::Model, "onZrqDisconnected", false},
+    {3, Part::DeviceInfo, "deviceNameRead", Part::Model, "updateDeviceName", false},
+    {4, Part::DeviceInfo, "outputMetersRead", Part::Model, "updateOutputMeters", false},
+    {5, Part::DeviceInfo, "inputMetersRead", Part::Model, "updateInputMeters", false},
+    {6, Part::DeviceInfo, "outputCompressorMetersRead", Part::Model, "updateCompressorMeters",
+        false},
+    {7, Part::DeviceInfo, "mainFwVersionRead", Part::Model, "updateMainFwVersion", false},
+    {8, Part::DeviceInfo, "dspFwVersionRead", Part::Model, "updateDspFwVersion", false},
+    {9, Part::DeviceInfo, "presetFwVersionRead", Part::Model, "updatePresetFwVersion", false},
+    {10, Part::DeviceInfo, "deviceStatusRead", Part::Model, "updateDeviceStatus", false},
+    {11, Part::DeviceInfo, "deviceSecurityStatusRead", Part::Model, "updateSecurityStatus", false},
+    {12, Part::Gains, "outputGainsRead", Part::Model, "updateOutputGains", false},
+    {13, Part::Gains, "frontPanelGainsRead", Part::Model, "updateFrontPanelGains", false},
+    {14, Part::Model, "notifyRequestToWriteGains", Part::Gains, "writeOutputGains", false},
+    {15, Part::Delays, "outputDelaysRead", Part::Model, "updateOutputDelays", false},
+    {16, Part::Model, "notifyRequestToWriteDelays", Part::Delays, "writeOutputDelays", false},
+    {17, Part::Patch, "preProcessingPatchRead", Part::Model, "preProcessingPatchRead", false},
+    {18, Part::Patch, "outputPatchRead", Part::Model, "outputPatchRead", false},
+    {19, Part::Model, "notifyRequestToWritePreProcessingPatch", Part::Patch,
+        "writePreProcessingPatch", false},
+    {20, Part::Model, "notifyRequestToWriteOutputPatch(int,quint8)", Part::Patch,
+        "writeOutputPatch(int,quint8)", true},
+    {21, Part::Eq, "eqRead", Part::Model, "eqRead", false},
+    {22, Part::Model, "notifyRequestToWriteEq", Part::Eq, "write", false},
+    {23, Part::Compressor, "compressorRead", Part::Model, "compressorRead", false},
+    {24, Part::Model, "notifyRequestToWriteCompressor", Part::Compressor, "write", false},
+    {25, Part::Speaker, "speakerModeRead", Part::Model, "updateSpeakerMode", false},
+    {26, Part::Speaker, "speakerPresetRead", Part::Model, "updateSpeakerPreset", false},
+    {27, Part::Model, "notifyRequestToWriteSpeakerVariant", Part::Speaker, "writeSpeakerVariant",
+        false},
+    {28, Part::SpecificFunctions, "digitalMuxStatusRead", Part::Model, "updateDigitalMux", false},
+    {29, Part::Model, "notifyRequestToWriteDigitalMux", Part::SpecificFunctions,
+        "writeDigitalMuxStatus", false},
+    {30, Part::Model, "notifyRequestToChangeMainPreset(QString)", Part::FirmwareUpdate,
+        "startUploadMainPreset(QString)", true},
+    {31, Part::Model, "notifyRequestToChangeSubPreset(QString)", Part::FirmwareUpdate,
+        "startUploadSubPreset(QString)", true},
+    {32, Part::Model, "notifyRequestToUploadFirmware", Part::FirmwareUpdate, "startUploadFirmware",
+        false},
+    {33, Part::StateMachine, "started()", Part::Controller, "start()", true},
+    {34, Part::StateMachine, "stateChanged(QString)", Part::Model, "setState(QString)", true},
+    {35, Part::StateMachine, "pollingTimeout", Part::ScreenController, "pollingTimeout", false},
+    {36, Part::StateMachine, "applicationLoaded", Part::Notifier, "startProcess", false},
+};
+
+// The name a row of the manager's table gives: the member of a class::member, the signature of
+// a row made by signature text.
+QByteArray nameInRow(const char* text)
+{
+    const QByteArray name(text);
+    const int scope = name.lastIndexOf("::");
+    return QMetaObject::normalizedSignature(scope < 0 ? text : name.mid(scope + 2).constData());
+}
+
+// The method of an object by name, or by signature when the text has one.
+QMetaMethod methodOf(const QObject* object, const char* text)
+{
+    const QMetaObject* meta = object->metaObject();
+    if (QByteArray(text).contains('('))
+        return meta->method(meta->indexOfMethod(QMetaObject::normalizedSignature(text)));
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        if (meta->method(i).name() == text)
+            return meta->method(i);
+    }
+    return QMetaMethod();
+}
+
+// Whether the manager's row is made: true when its connection could be taken down.
+bool isConnected(const ZrqManager& manager, const ExpectedRow& row)
+{
+    const QObject* sender = manager.part(row.sender);
+    const QObject* receiver = manager.part(row.receiver);
+    const QMetaMethod signal = methodOf(sender, row.signal);
+    return signal.methodType() == QMetaMethod::Signal && methodOf(receiver, row.slot).isValid()
+        && QObject::disconnect(sender, signal, receiver, QMetaMethod());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -122,6 +216,8 @@ private slots:
     void initTestCase();
 
     void catalogueIsFilledBeforeLoadingIsLeft();
+    void connectionTableHoldsEveryRow();
+    void everyRowIsConnected();
     void modelWriteRequestSendsOneFrame_data();
     void modelWriteRequestSendsOneFrame();
     void groupReadReachesModel_data();
@@ -153,6 +249,42 @@ void tst_ZrqManager::catalogueIsFilledBeforeLoadingIsLeft()
     QCOMPARE(presetVersionWhenLoaded, QStringLiteral("2.11/2.11"));
     QVERIFY(!side.manager->firmwareDb()->mains().isEmpty());
     QCOMPARE(side.model()->state(), QStringLiteral("WaitingZrq"));
+}
+
+void tst_ZrqManager::connectionTableHoldsEveryRow()
+{
+    const std::vector<ZrqManager::Connection>& rows = ZrqManager::connections();
+    QCOMPARE(rows.size(), std::size(kExpectedRows));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ZrqManager::Connection& row = rows.at(i);
+        const ExpectedRow& expected = kExpectedRows[i];
+        const QByteArray where = "row " + QByteArray::number(expected.row);
+        QVERIFY2(row.row == expected.row, where);
+        QVERIFY2(row.sender == expected.sender, where);
+        QVERIFY2(nameInRow(row.signal) == expected.signal, where + ": " + row.signal);
+        QVERIFY2(row.receiver == expected.receiver, where);
+        QVERIFY2(nameInRow(row.slot) == expected.slot, where + ": " + row.slot);
+        QVERIFY2(row.bySignature == expected.bySignature, where);
+    }
+}
+
+// Each row is taken down once: only a connection the manager made can be.
+void tst_ZrqManager::everyRowIsConnected()
+{
+    {
+        ManagerSide side(false);
+        QVERIFY(!side.manager->part(Part::Notifier));
+        for (const ExpectedRow& row : kExpectedRows) {
+            if (row.receiver != Part::Notifier)
+                QVERIFY2(isConnected(*side.manager, row), QByteArray::number(row.row));
+        }
+    }
+    // With version checking on, the notifier waits for the end of loading.
+    auto manager = std::make_unique<ZrqManager>(true);
+    QVERIFY(manager->part(Part::Notifier));
+    QVERIFY(isConnected(*manager, kExpectedRows[std::size(kExpectedRows) - 1]));
+    manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_ZrqManager::modelWriteRequestSendsOneFrame_data()

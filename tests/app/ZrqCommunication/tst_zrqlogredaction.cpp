@@ -3,7 +3,6 @@
 #include "QLoggerManager.h"
 #include "QRawData.h"
 #include "UsbHidUart.h"
-#include "ZrqLinkLog.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
@@ -90,7 +89,6 @@ private slots:
     void stateStartedMidStreamHidesNoLess();
     void messageDataKeepsSelectorAndLengthOnly_data();
     void messageDataKeepsSelectorAndLengthOnly();
-    void linkLogBuildsTextOnlyForRecordsThatPass();
     void pinStaysHiddenWhenLoggingStartsMidFrame();
     void pinOfReplySplitByParserHidesInMonitorLog();
 
@@ -219,27 +217,6 @@ void tst_ZrqLogRedaction::messageDataKeepsSelectorAndLengthOnly()
     QFETCH(QString, printable);
     QCOMPARE(redactedDataHex(operationCode, data, from, count), hex);
     QCOMPARE(redactedDataPrintable(operationCode, data, from, count), printable);
-}
-
-void tst_ZrqLogRedaction::linkLogBuildsTextOnlyForRecordsThatPass()
-{
-    const ZrqLinkLog log(QStringLiteral("LinkLogProbe"));
-    log.addDestination(QLogger::Warning);
-    int built = 0;
-    const auto text = [&built] {
-        ++built;
-        return QStringLiteral("probe");
-    };
-    ZRQ_LINK_LOG(log, Debug, text());
-    QCOMPARE(built, 0);
-    ZRQ_LINK_LOG(log, Error, text());
-    QCOMPARE(built, 1);
-    QVERIFY(!log.passes(QLogger::Info));
-    QVERIFY(log.passes(QLogger::Warning));
-    // The logger keeps the records of a module until its destination is added.
-    const ZrqLinkLog later(QStringLiteral("LinkLogProbeWithoutDestination"));
-    QVERIFY(later.passes(QLogger::Trace));
-    QVERIFY(!later.passes(QLogger::Trace, false));
 }
 
 // Lines filtered out by their level still follow the stream: a PIN whose frame began while the

@@ -1,5 +1,12 @@
 #include "DeviceSideFixture.h"
 #include "LinkTestBase.h"
+#include "ZrqController_SpeakerSettings.h"
+#include "ZrqFirmwareUpdateController.h"
+
+#include <QSignalTransition>
+#include <QState>
+
+#include <algorithm>
 
 using namespace ControllerTestSupport;
 
@@ -46,6 +53,76 @@ void matchImage(HidSimulatorDeviceResponder& device)
     device.setPresetFwVersion(QStringLiteral("2.11/2.11"));
 }
 
+using Sender = ZrqStateMachine::Transition::Sender;
+
+// The machine's transitions: source state, sender, signal, target state.
+struct ExpectedTransition
+{
+    const char* from;
+    Sender sender;
+    const char* signal;
+    const char* to;
+};
+
+const ExpectedTransition kExpectedTransitions[] = {
+    {"Loading", Sender::FirmwareUpdate, "fwLoaded()", "WaitingZrq"},
+    {"WaitingZrq", Sender::Controller, "zrqConnected()", "ReadStartupInfos"},
+    {"ReadStartupInfos", Sender::Machine, "deviceInfoRead()", "CheckStatus"},
+    {"ReadStartupInfos", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"CheckStatus", Sender::Model, "mainReached()", "ReadLockStatus"},
+    {"CheckStatus", Sender::Machine, "waitForMainTimeout()", "LockedOnBoot"},
+    {"CheckStatus", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"LockedOnBoot", Sender::FirmwareUpdate, "mainFwUploadStarted()", "UploadingMainFw"},
+    {"LockedOnBoot", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"ReadLockStatus", Sender::Model, "zrqUnlocked()", "ReadCurrentPreset"},
+    {"ReadLockStatus", Sender::Model, "zrqLocked()", "PollingLocked"},
+    {"ReadLockStatus", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"ReadCurrentPreset", Sender::Speaker, "speakerPresetRead(QString,QString)",
+        "CheckMainVersion"},
+    {"ReadCurrentPreset", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"CheckMainVersion", Sender::Model, "mainFwChecked()", "CheckDspVersion"},
+    {"CheckMainVersion", Sender::Model, "mainFwMismatch()", "RequireMainFw"},
+    {"CheckMainVersion", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"RequireMainFw", Sender::FirmwareUpdate, "mainFwUploadStarted()", "UploadingMainFw"},
+    {"RequireMainFw", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"UploadingMainFw", Sender::FirmwareUpdate, "presetUploadCompleted()", "Polling"},
+    {"UploadingMainFw", Sender::FirmwareUpdate, "failed()", "Failed"},
+    {"CheckDspVersion", Sender::Model, "dspFwChecked()", "CheckPresetVersion"},
+    {"CheckDspVersion", Sender::Model, "dspFwMismatch()", "RequireMainFw"},
+    {"CheckDspVersion", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"CheckPresetVersion", Sender::Model, "presetFwChecked()", "Polling"},
+    {"CheckPresetVersion", Sender::Model, "presetFwMismatch()", "RequireMainFw"},
+    {"CheckPresetVersion", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"UploadingPreset", Sender::FirmwareUpdate, "presetUploadCompleted()", "Polling"},
+    {"UploadingPreset", Sender::FirmwareUpdate, "failed()", "Failed"},
+    {"UploadingPreset", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"PollingLocked", Sender::Model, "zrqUnlocked()", "ReadCurrentPreset"},
+    {"PollingLocked", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"PollingLocked", Sender::FirmwareUpdate, "failed()", "Failed"},
+    {"Polling", Sender::Model, "mainFwVersionChanged()", "ReadStartupInfos"},
+    {"Polling", Sender::Model, "dspFwVersionChanged()", "CheckDspVersion"},
+    {"Polling", Sender::FirmwareUpdate, "presetUploadStarted()", "UploadingPreset"},
+    {"Polling", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"Polling", Sender::FirmwareUpdate, "failed()", "Failed"},
+    {"Polling", Sender::Model, "zrqLocked()", "PollingLocked"},
+    {"Failed", Sender::Controller, "zrqConnected()", "FatalError"},
+    {"Failed", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"FatalError", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+};
+
+// A transition as text, for comparing lists of them.
+QString transitionText(
+    const QString& from, const QString& sender, const QByteArray& signal, const QString& to)
+{
+    return QStringLiteral("%1 --%2.%3--> %4").arg(from, sender, QString::fromLatin1(signal), to);
+}
+
+QString senderName(Sender sender)
+{
+    static const char* const names[] = {"machine", "controller", "model", "firmware", "speaker"};
+    return QString::fromLatin1(names[sender]);
+}
+
 QStringList texts(const QSignalSpy& spy)
 {
     QStringList found;
@@ -61,6 +138,7 @@ class tst_ZrqStateMachine : public LinkTestBase
     Q_OBJECT
 
 private slots:
+    void transitionsFollowTheTable();
     void normalDeviceIsCheckedStepByStepUntilPolling();
     void lockedDeviceGoesOnOnlyOnceUnlocked();
     void bootModeIsWaitedForUntilTheMainModeTimeout_data();
@@ -76,6 +154,47 @@ private slots:
 private:
     TestEnvironment m_environment;
 };
+
+// The machine's table, and the transitions it builds from it, row by row.
+void tst_ZrqStateMachine::transitionsFollowTheTable()
+{
+    QStringList expected;
+    for (const ExpectedTransition& row : kExpectedTransitions)
+        expected << transitionText(row.from, senderName(row.sender), row.signal, row.to);
+    QCOMPARE(expected.size(), 42);
+
+    QStringList table;
+    for (const ZrqStateMachine::Transition& row : ZrqStateMachine::transitions()) {
+        table << transitionText(
+            row.from, senderName(row.sender), row.signal.methodSignature(), row.to);
+    }
+    QCOMPARE(table, expected);
+
+    DeviceSideFixture side;
+    const QHash<const QObject*, QString> senders {{&side.machine, senderName(Sender::Machine)},
+        {&side.controller, senderName(Sender::Controller)},
+        {&side.model, senderName(Sender::Model)},
+        {side.controller.firmwareUpdateController(), senderName(Sender::FirmwareUpdate)},
+        {side.controller.speaker(), senderName(Sender::Speaker)}};
+    QStringList built;
+    QStringList states;
+    for (const QState* state :
+        side.machine.findChildren<QState*>(QString(), Qt::FindDirectChildrenOnly)) {
+        states << state->objectName();
+        for (const QAbstractTransition* transition : state->transitions()) {
+            const auto* bySignal = qobject_cast<const QSignalTransition*>(transition);
+            QVERIFY(bySignal);
+            built << transitionText(state->objectName(),
+                senders.value(bySignal->senderObject(), QStringLiteral("?")), bySignal->signal(),
+                bySignal->targetState()->objectName());
+        }
+    }
+    QCOMPARE(states.size(), 17);
+    QCOMPARE(side.machine.initialState()->objectName(), QStringLiteral("Loading"));
+    std::sort(built.begin(), built.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(built, expected);
+}
 
 void tst_ZrqStateMachine::normalDeviceIsCheckedStepByStepUntilPolling()
 {

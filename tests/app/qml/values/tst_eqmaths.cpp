@@ -8,12 +8,16 @@ namespace {
 
 const char* const kImports = "import com.orvi.qmlcomponents 1.0\n"
                              "import \"javascript/RVEQBiquadFilter.js\" as Biquad\n"
+                             "import \"javascript/EqCurve.js\" as EqCurve\n"
                              "import \"javascript/PlotHelper.js\" as PlotHelper\n"
                              "import \"javascript/CompressorHelper.js\" as CompressorHelper\n";
 
-// A helper to sweep the editor's 200 points from 20 Hz to 20 kHz, and an EQ of its own.
+// A helper to sweep the editor's 200 points from 20 Hz to 20 kHz, an EQ of its own and two lists
+// that are not loaded.
 const char* const kBody = R"(
     RVEq { id: eq }
+    ListModel { id: emptyList }
+    ListModel { id: oneRow; ListElement { deviceValue: 48; displayValue: 6 } }
     function sweep() {
         var axis = PlotHelper.frequencyAxis(400, 20, 20, 200, 20, 20000)
         var frequencies = []
@@ -64,6 +68,7 @@ private slots:
     void cutsMirrorBoosts_data();
     void cutsMirrorBoosts();
     void bandsOfAnEqComeFromTheLists();
+    void eqCurveIsTheBandsResponseOnceEveryListHasLoaded();
     void axesRoundTrip_data();
     void axesRoundTrip();
     void compressorCurvePoints_data();
@@ -261,6 +266,42 @@ void tst_EqMaths::bandsOfAnEqComeFromTheLists()
     // A device value that no list row holds stops the drawing.
     QVERIFY(m_fx->eval("eq.addBand(200, 36, 17, true, 1)").toBool());
     QVERIFY(m_fx->eval("Biquad.bandsOfEq(eq, frequency, gain, q) === null").toBool());
+}
+
+// The one curve drawer of the editor and both thumbnails.
+void tst_EqMaths::eqCurveIsTheBandsResponseOnceEveryListHasLoaded()
+{
+    QVERIFY(loadValueListScene(*m_fx, kBody, {"frequency", "gain", "q"}, QSize(10, 10), kImports));
+    QVERIFY(m_fx->eval("eq.addBand(68, 48, 17, true, 1)").toBool());
+    QVERIFY(m_fx->eval("eq.addBand(40, 24, 40, true, 5)").toBool());
+    const QString axis = QStringLiteral("PlotHelper.frequencyAxis(400, 20, 20, 200, 20, 20000)");
+    const auto curveWith = [&](const char* gainList) {
+        return QStringLiteral("EqCurve.curveOfEq(eq, frequency, %1, q, %2)").arg(gainList, axis);
+    };
+
+    const QVariantMap curve = m_fx->eval(curveWith("gain")).toMap();
+    QCOMPARE(doubles(curve.value("frequencies")), doubles(m_fx->eval("sweep()")));
+    QCOMPARE(doubles(curve.value("levels")),
+        doubles(m_fx->eval("Biquad.responseLevels(Biquad.bandsOfEq(eq, frequency, gain, q), "
+                           "sweep(), 96000)")));
+    // One band alone, as the band thumbnail draws it.
+    QCOMPARE(doubles(m_fx->eval(QStringLiteral("EqCurve.curveOfBands([{ type: 1, frequency: 1000, "
+                                               "gain: 6, q: 1.4 }], %1).levels")
+                                    .arg(axis))),
+        doubles(m_fx->eval("levels(1, 1000, 6, 1.4)")));
+
+    // No curve until every list has loaded: a list needs two rows.
+    for (const char* list : {"emptyList", "oneRow", "null"})
+        QVERIFY2(m_fx->eval(curveWith(list) + " === null").toBool(), list);
+    // The axes run over the lists once loaded, over the default range before.
+    QCOMPARE(
+        m_fx->eval("EqCurve.firstDisplayValue(frequency, EqCurve.kFrequencyMin)").toDouble(), 20.0);
+    QCOMPARE(m_fx->eval("EqCurve.lastDisplayValue(gain, EqCurve.kGainMax)").toDouble(), 18.0);
+    QCOMPARE(m_fx->eval("EqCurve.lastDisplayValue(oneRow, -7)").toDouble(), -7.0);
+
+    // A device value that no list row holds leaves the curve as it was drawn.
+    QVERIFY(m_fx->eval("eq.addBand(200, 36, 17, true, 1)").toBool());
+    QVERIFY(m_fx->eval(curveWith("gain") + " === null").toBool());
 }
 
 void tst_EqMaths::axesRoundTrip_data()

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "QLoggerLevel.h"
+#include "corvan_global.h"
 
 #include <QString>
 
-// The log of one module of the device link (request processor, link monitor, transport,
-// listener). A record goes to the logger only when the level of the module's destination lets
-// it through, and its text is built only then: use ZRQ_LINK_LOG, never build the text first.
-// Reentrant; the level is read afresh for every record.
-class ZrqLinkLog
+// The log of one module. A record goes to the logger only when the level of the module's
+// destination lets it through, and its text is built only then: use MODULE_LOG, never build the
+// text first. Reentrant; the level is read afresh for every record.
+class CORVAN_EXPORT ModuleLog
 {
 public:
-    explicit ZrqLinkLog(const QString& module);
+    // A log that is not enabled lets no record through (a quiet mode of its owner).
+    explicit ModuleLog(const QString& module, bool enabled = true);
 
     const QString& module() const { return m_module; }
 
@@ -29,14 +30,14 @@ public:
 
 private:
     QString m_module;
+    bool m_enabled;
 };
 
 // Logs under the calling function's name; message is evaluated only when the record passes.
-#define ZRQ_LINK_LOG(log, level, message)                                                          \
-    ZRQ_LINK_LOG_AT(log, QLogger::level, message, __FUNCTION__)
+#define MODULE_LOG(log, level, message) MODULE_LOG_AT(log, QLogger::level, message, __FUNCTION__)
 
 // The same with a level given as a value and an explicit function name.
-#define ZRQ_LINK_LOG_AT(log, level, message, function)                                             \
+#define MODULE_LOG_AT(log, level, message, function)                                               \
     do {                                                                                           \
         if ((log).passes(level))                                                                   \
             (log).write(level, (message), (function), __FILE__, __LINE__);                         \

@@ -1,24 +1,26 @@
-#include "ZrqLinkLog.h"
+#include "ModuleLog.h"
 
 #include "QLoggerManager.h"
 
-ZrqLinkLog::ZrqLinkLog(const QString& module) : m_module(module) { }
+ModuleLog::ModuleLog(const QString& module, bool enabled) : m_module(module), m_enabled(enabled) { }
 
-void ZrqLinkLog::addDestination(QLogger::LogLevel level) const
+void ModuleLog::addDestination(QLogger::LogLevel level) const
 {
     QLogger::QLoggerManager::getInstance()->addDestination(QString(), m_module, level, QString(),
         QLogger::DefaultMode, QLogger::DefaultFileDisplay, QLogger::LogMessageDisplays());
 }
 
-bool ZrqLinkLog::passes(QLogger::LogLevel level, bool withoutDestination) const
+bool ModuleLog::passes(QLogger::LogLevel level, bool withoutDestination) const
 {
+    if (!m_enabled)
+        return false;
     QLogger::LogLevel destinationLevel = QLogger::DefaultLevel;
     if (!QLogger::QLoggerManager::getInstance()->levelOf(m_module, &destinationLevel))
         return withoutDestination;
     return level >= destinationLevel;
 }
 
-void ZrqLinkLog::write(QLogger::LogLevel level, const QString& message, const char* function,
+void ModuleLog::write(QLogger::LogLevel level, const QString& message, const char* function,
     const char* file, int line) const
 {
     QLogger::QLoggerManager::getInstance()->enqueueMessage(

@@ -1,0 +1,143 @@
+#include "ModuleLog.h"
+#include "QLoggerManager.h"
+#include "logtestsupport.h"
+
+#include <QtTest>
+
+using namespace QLogger;
+
+namespace {
+
+QLoggerManager* logger()
+{
+    return QLoggerManager::getInstance();
+}
+
+// Runs after every record enqueued before it: same thread, same event priority.
+void sync()
+{
+    QVERIFY(QMetaObject::invokeMethod(
+        logger(), [] {}, Qt::BlockingQueuedConnection));
+}
+
+} // namespace
+
+class tst_ModuleLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString logsPath(const QString& file) const { return m_dir.path() + "/logs/" + file; }
+
+private slots:
+    void initTestCase();
+    void filteredRecordBuildsNoText_data();
+    void filteredRecordBuildsNoText();
+    void recordNamesModuleFunctionAndMessage();
+    void moduleWithoutDestinationKeepsItsRecords();
+    void logNotEnabledPassesNothing();
+};
+
+void tst_ModuleLog::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    logger()->setDefaultFileDestinationFolder(m_dir.path());
+}
+
+void tst_ModuleLog::filteredRecordBuildsNoText_data()
+{
+    QTest::addColumn<int>("destinationLevel");
+    QTest::addColumn<int>("recordLevel");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("below the level") << int(Warning) << int(Debug) << false;
+    QTest::newRow("at the level") << int(Warning) << int(Warning) << true;
+    QTest::newRow("above the level") << int(Warning) << int(Fatal) << true;
+    QTest::newRow("trace destination") << int(Trace) << int(Trace) << true;
+    QTest::newRow("fatal destination") << int(Fatal) << int(Error) << false;
+}
+
+void tst_ModuleLog::filteredRecordBuildsNoText()
+{
+    QFETCH(int, destinationLevel);
+    QFETCH(int, recordLevel);
+    QFETCH(bool, written);
+
+    const QString module = QStringLiteral("Filter%1").arg(QTest::currentDataTag()).remove(' ');
+    const QString file = module.toLower();
+    QVERIFY(logger()->addDestination(file, module, LogLevel(destinationLevel), QString(), FileOnly,
+        NumberSuffix, LogMessageDisplays(ShowMessage)));
+    const ModuleLog log(module);
+    int built = 0;
+    const auto text = [&built] {
+        ++built;
+        return QStringLiteral("probe");
+    };
+
+    QCOMPARE(log.passes(LogLevel(recordLevel)), written);
+    MODULE_LOG_AT(log, LogLevel(recordLevel), text(), "probe");
+    QCOMPARE(built, written ? 1 : 0);
+
+    // A record that always passes closes the file, so that the probe's absence is seen.
+    MODULE_LOG(log, Fatal, QStringLiteral("end"));
+    sync();
+    const QStringList expected = written ? QStringList({"probe ", "end "}) : QStringList({"end "});
+    QTRY_COMPARE(readLines(logsPath(file + ".log")), expected);
+}
+
+void tst_ModuleLog::recordNamesModuleFunctionAndMessage()
+{
+    const ModuleLog log(QStringLiteral("Named"));
+    QCOMPARE(log.module(), QStringLiteral("Named"));
+    QVERIFY(logger()->addDestination(QStringLiteral("named"), log.module(), Trace, QString(),
+        FileOnly, NumberSuffix, ShowLevel | ShowModule | ShowFunction | ShowMessage));
+
+    MODULE_LOG(log, Info, QStringLiteral("by the caller's name"));
+    MODULE_LOG_AT(log, Error, QStringLiteral("by a given name"), "someOperation");
+    sync();
+
+    const QStringList lines = readLines(logsPath("named.log"));
+    QCOMPARE(lines.size(), 2);
+    for (const char* part :
+        {"Info", "Named", "recordNamesModuleFunctionAndMessage", "by the caller's name"})
+        QVERIFY2(lines.at(0).contains(part), qPrintable(lines.at(0)));
+    for (const char* part : {"Error", "Named", "someOperation", "by a given name"})
+        QVERIFY2(lines.at(1).contains(part), qPrintable(lines.at(1)));
+}
+
+void tst_ModuleLog::moduleWithoutDestinationKeepsItsRecords()
+{
+    const ModuleLog log(QStringLiteral("Later"));
+    // The logger keeps the records of a module until its destination is added.
+    QVERIFY(log.passes(Trace));
+    QVERIFY(!log.passes(Trace, false));
+    MODULE_LOG(log, Warning, QStringLiteral("kept"));
+    sync();
+
+    QVERIFY(logger()->addDestination(QStringLiteral("later"), log.module(), Warning, QString(),
+        FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage)));
+    QVERIFY(!log.passes(Info));
+    MODULE_LOG(log, Warning, QStringLiteral("written"));
+    QTRY_COMPARE(readLines(logsPath("later.log")), QStringList({"kept ", "written "}));
+}
+
+void tst_ModuleLog::logNotEnabledPassesNothing()
+{
+    const ModuleLog quiet(QStringLiteral("Quiet"), false);
+    QVERIFY(logger()->addDestination(QStringLiteral("quiet"), quiet.module(), Trace, QString(),
+        FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage)));
+    int built = 0;
+    MODULE_LOG(quiet, Fatal, (++built, QStringLiteral("dropped")));
+    QCOMPARE(built, 0);
+    QVERIFY(!quiet.passes(Fatal));
+
+    // The same module through an enabled log still writes.
+    const ModuleLog loud(quiet.module());
+    MODULE_LOG(loud, Info, QStringLiteral("written"));
+    QTRY_COMPARE(readLines(logsPath("quiet.log")), QStringList({"written "}));
+}
+
+QTEST_GUILESS_MAIN(tst_ModuleLog)
+#include "tst_modulelog.moc"
