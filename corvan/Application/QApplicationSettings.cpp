@@ -42,7 +42,12 @@ QApplicationSettings::QApplicationSettings(QObject* parent)
     load();
 }
 
-QApplicationSettings::~QApplicationSettings() = default;
+QApplicationSettings::~QApplicationSettings()
+{
+    // A shared instance deleted by its parent leaves no dangling pointer behind.
+    if (g_sharedSettings == this)
+        g_sharedSettings = nullptr;
+}
 
 QApplicationSettings* QApplicationSettings::sharedSettings(QObject* parent)
 {

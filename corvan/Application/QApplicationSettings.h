@@ -32,7 +32,8 @@ public:
     explicit QApplicationSettings(QObject* parent = nullptr);
     ~QApplicationSettings() override;
 
-    // Created on first use with the given parent; the parent of later calls is ignored.
+    // Created on first use with the given parent; the parent of later calls is ignored. Deleting
+    // the instance, also through its parent, releases it.
     static QApplicationSettings* sharedSettings(QObject* parent = nullptr);
     static void releaseSharedSettings();
     // 0 light, 1 dark.
