@@ -21,7 +21,7 @@ constexpr int kQmlMinor = 0;
 // Registers T under its declared name, then the short name as an alias of it; where the declared
 // registration fails, the short name is registered on its own. Repeating it re-registers the same
 // ids and aliases.
-template <typename T>
+template<typename T>
 void registerWithAlias(const char* p_name)
 {
     if (qRegisterMetaType<T>() > QMetaType::UnknownType)
@@ -51,15 +51,14 @@ void Corvan::initializeTypes()
     registerWithAlias<CorvanConstants::QError>("QError");
     qRegisterMetaType<QCoreWindowController>("QCoreWindowController");
 
-    qmlRegisterType<TranslationController>(kQmlModule, kQmlMajor, kQmlMinor,
-        "TranslationController");
+    qmlRegisterType<TranslationController>(
+        kQmlModule, kQmlMajor, kQmlMinor, "TranslationController");
     qmlRegisterAnonymousType<QCoreWindowController>(kQmlModule, kQmlMajor);
-    qmlRegisterUncreatableType<QBackupDocument>(kQmlModule, kQmlMajor, kQmlMinor,
-        "QBackupDocument", cannotBeCreated("QBackupDocument"));
-    qmlRegisterUncreatableType<QDocument>(kQmlModule, kQmlMajor, kQmlMinor, "QDocument",
-        cannotBeCreated("QDocument"));
-    qmlRegisterType<QApplicationMessage>(kQmlModule, kQmlMajor, kQmlMinor,
-        "QApplicationMessage");
+    qmlRegisterUncreatableType<QBackupDocument>(
+        kQmlModule, kQmlMajor, kQmlMinor, "QBackupDocument", cannotBeCreated("QBackupDocument"));
+    qmlRegisterUncreatableType<QDocument>(
+        kQmlModule, kQmlMajor, kQmlMinor, "QDocument", cannotBeCreated("QDocument"));
+    qmlRegisterType<QApplicationMessage>(kQmlModule, kQmlMajor, kQmlMinor, "QApplicationMessage");
     qmlRegisterUncreatableType<QApplicationMessageAction>(kQmlModule, kQmlMajor, kQmlMinor,
         "QApplicationMessageAction", cannotBeCreated("QApplicationMessageAction"));
     qmlRegisterUncreatableMetaObject(CorvanConstants::staticMetaObject, kQmlModule, kQmlMajor,

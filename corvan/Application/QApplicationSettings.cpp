@@ -247,8 +247,8 @@ void QApplicationSettings::saveSetting(const QVariantHash& p_hash,
     const Latin1NamePair& p_valueNames, QLatin1String p_hashName, QLatin1String p_groupName,
     bool p_allowReset)
 {
-    saveSetting(p_hash, toNamePair(p_valueNames), QString(p_hashName), QString(p_groupName),
-        p_allowReset);
+    saveSetting(
+        p_hash, toNamePair(p_valueNames), QString(p_hashName), QString(p_groupName), p_allowReset);
 }
 
 void QApplicationSettings::saveSetting(const QVariantHash& p_hash, const NamePair& p_valueNames,

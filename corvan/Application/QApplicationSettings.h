@@ -21,8 +21,8 @@
 class CORVAN_EXPORT QApplicationSettings : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool versionCheckEnabled READ versionCheckEnabled WRITE setVersionCheckEnabled
-            NOTIFY versionCheckEnabledChanged)
+    Q_PROPERTY(bool versionCheckEnabled READ versionCheckEnabled WRITE setVersionCheckEnabled NOTIFY
+            versionCheckEnabledChanged)
 
 public:
     using Latin1NamePair = QPair<QLatin1String, QLatin1String>;
@@ -63,8 +63,8 @@ public:
     // Single values.
     Q_INVOKABLE void saveSetting(const QVariant& p_value, QLatin1String p_valueName,
         QLatin1String p_groupName = QLatin1String());
-    Q_INVOKABLE void saveSetting(
-        const QVariant& p_value, const QString& p_valueName, const QString& p_groupName = QString());
+    Q_INVOKABLE void saveSetting(const QVariant& p_value, const QString& p_valueName,
+        const QString& p_groupName = QString());
     // A list as an array, element i holding its value under p_valueName.
     Q_INVOKABLE void saveSetting(const QVariantList& p_list, QLatin1String p_valueName,
         QLatin1String p_arrayName, QLatin1String p_groupName = QLatin1String(),
@@ -80,8 +80,8 @@ public:
         const QString& p_hashName, const QString& p_groupName = QString(),
         bool p_allowReset = true);
     // Element i holds every pair of hash i, each value under its own key.
-    Q_INVOKABLE void saveSettings(const QList<QVariantHash>& p_values,
-        const QString& p_elementName, const QString& p_groupName, bool p_allowReset = true);
+    Q_INVOKABLE void saveSettings(const QList<QVariantHash>& p_values, const QString& p_elementName,
+        const QString& p_groupName, bool p_allowReset = true);
 
     // The readers return the default unchanged when the array has no "size" entry.
     Q_INVOKABLE QVariant retrieveSetting(QLatin1String p_valueName,
@@ -91,9 +91,8 @@ public:
     Q_INVOKABLE QVariantList retrieveSetting(QLatin1String p_valueName, QLatin1String p_arrayName,
         const QVariantList& p_defaultValue = QVariantList(),
         QLatin1String p_groupName = QLatin1String());
-    Q_INVOKABLE QVariantList retrieveSetting(const QString& p_valueName,
-        const QString& p_arrayName, const QVariantList& p_defaultValue,
-        const QString& p_groupName);
+    Q_INVOKABLE QVariantList retrieveSetting(const QString& p_valueName, const QString& p_arrayName,
+        const QVariantList& p_defaultValue, const QString& p_groupName);
     // A later element with an equal key replaces the value of an earlier one.
     Q_INVOKABLE QVariantHash retrieveSetting(const Latin1NamePair& p_valueNames,
         QLatin1String p_hashName, const QVariantHash& p_defaultValue = QVariantHash(),

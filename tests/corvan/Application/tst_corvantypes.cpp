@@ -50,12 +50,10 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("enclosing");
         QTest::newRow("QRawData") << QByteArray("QRawData") << QByteArray("QRawData")
-                                  << qMetaTypeId<QRawData>() << int(ByValue)
-                                  << QByteArray();
+                                  << qMetaTypeId<QRawData>() << int(ByValue) << QByteArray();
         QTest::newRow("QApplicationMessage")
             << QByteArray("QApplicationMessage") << QByteArray("QApplicationMessage")
-            << qMetaTypeId<QApplicationMessage>() << int(ByValue)
-            << QByteArray();
+            << qMetaTypeId<QApplicationMessage>() << int(ByValue) << QByteArray();
         const QByteArray message("QApplicationMessage");
         QTest::newRow("AppMessageState")
             << QByteArray("AppMessageState") << QByteArray("QApplicationMessage::AppMessageState")
@@ -67,14 +65,12 @@ private slots:
             << QByteArray("AppMessageType") << QByteArray("QApplicationMessage::AppMessageType")
             << qMetaTypeId<QApplicationMessage::AppMessageType>() << int(Enumeration) << message;
         QTest::newRow("AppMessageOption")
-            << QByteArray("AppMessageOption")
-            << QByteArray("QApplicationMessage::AppMessageOption")
+            << QByteArray("AppMessageOption") << QByteArray("QApplicationMessage::AppMessageOption")
             << qMetaTypeId<QApplicationMessage::AppMessageOption>() << int(Enumeration) << message;
         QTest::newRow("AppMessageOptions")
             << QByteArray("AppMessageOptions")
             << QByteArray("QApplicationMessage::AppMessageOptions")
-            << qMetaTypeId<QApplicationMessage::AppMessageOptions>() << int(Flags)
-            << message;
+            << qMetaTypeId<QApplicationMessage::AppMessageOptions>() << int(Flags) << message;
         QTest::newRow("AppMessageReleaseMode")
             << QByteArray("AppMessageReleaseMode")
             << QByteArray("QApplicationMessage::AppMessageReleaseMode")
@@ -143,9 +139,9 @@ private slots:
     void qmlClassesHavePointerAndListTypes_data()
     {
         QTest::addColumn<QByteArray>("className");
-        for (const char* name : {"TranslationController", "QCoreWindowController",
-                 "QBackupDocument", "QDocument", "QApplicationMessage",
-                 "QApplicationMessageAction"}) {
+        for (const char* name :
+            {"TranslationController", "QCoreWindowController", "QBackupDocument", "QDocument",
+                "QApplicationMessage", "QApplicationMessageAction"}) {
             QTest::newRow(name) << QByteArray(name);
         }
     }
@@ -154,36 +150,35 @@ private slots:
     {
         QFETCH(QByteArray, className);
         QVERIFY(QMetaType::type(className + '*') != QMetaType::UnknownType);
-        QVERIFY(QMetaType::type("QQmlListProperty<" + className + '>')
-            != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("QQmlListProperty<" + className + '>') != QMetaType::UnknownType);
     }
 
     void qmlCreatesTheCreatableTypesAndReadsTheConstants()
     {
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQml 2.15\n"
-                          "import DUZizev.ui 1.0\n"
-                          "QtObject {\n"
-                          "    property TranslationController translation: TranslationController {}\n"
-                          "    property QApplicationMessage message: QApplicationMessage {\n"
-                          "        title: 'Hello'\n"
-                          "        level: QApplicationMessage.Level_Warn\n"
-                          "    }\n"
-                          "    property int yes: CorvanConstants.RVYES\n"
-                          "    property int warning: CorvanConstants.RVWARNING\n"
-                          "    property QDocument document: null\n"
-                          "    property QBackupDocument backup: null\n"
-                          "    property QApplicationMessageAction action: null\n"
-                          "    property string spanish: translation.AppLanguageString(\n"
-                          "        TranslationController.AppLanguage_Spanish)\n"
-                          "}\n",
+        component.setData(
+            "import QtQml 2.15\n"
+            "import DUZizev.ui 1.0\n"
+            "QtObject {\n"
+            "    property TranslationController translation: TranslationController {}\n"
+            "    property QApplicationMessage message: QApplicationMessage {\n"
+            "        title: 'Hello'\n"
+            "        level: QApplicationMessage.Level_Warn\n"
+            "    }\n"
+            "    property int yes: CorvanConstants.RVYES\n"
+            "    property int warning: CorvanConstants.RVWARNING\n"
+            "    property QDocument document: null\n"
+            "    property QBackupDocument backup: null\n"
+            "    property QApplicationMessageAction action: null\n"
+            "    property string spanish: translation.AppLanguageString(\n"
+            "        TranslationController.AppLanguage_Spanish)\n"
+            "}\n",
             QUrl());
         QScopedPointer<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
 
-        auto* translation
-            = qvariant_cast<TranslationController*>(object->property("translation"));
+        auto* translation = qvariant_cast<TranslationController*>(object->property("translation"));
         QVERIFY(translation);
         QCOMPARE(translation->getCurrentLanguage(), TranslationController::AppLanguage_English);
         auto* message = qvariant_cast<QApplicationMessage*>(object->property("message"));
@@ -199,10 +194,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QString>("text");
-        QTest::newRow("QBackupDocument")
-            << QByteArray("QBackupDocument") << "The type QBackupDocument cannot be created in QML.";
-        QTest::newRow("QDocument") << QByteArray("QDocument")
-                                   << "The type QDocument cannot be created in QML.";
+        QTest::newRow("QBackupDocument") << QByteArray("QBackupDocument")
+                                         << "The type QBackupDocument cannot be created in QML.";
+        QTest::newRow("QDocument")
+            << QByteArray("QDocument") << "The type QDocument cannot be created in QML.";
         QTest::newRow("QApplicationMessageAction")
             << QByteArray("QApplicationMessageAction")
             << "The type QApplicationMessageAction cannot be created in QML.";

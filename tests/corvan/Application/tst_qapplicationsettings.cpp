@@ -235,8 +235,8 @@ private slots:
         QCOMPARE(store.value("Empty").toBool(), true);
 
         QCOMPARE(settings.retrieveSetting(QStringLiteral("Top")), QVariant(42));
-        QCOMPARE(settings.retrieveSetting(
-                     QLatin1String("Inner"), QVariant(), QLatin1String("Group")),
+        QCOMPARE(
+            settings.retrieveSetting(QLatin1String("Inner"), QVariant(), QLatin1String("Group")),
             QVariant("text"));
         QCOMPARE(settings.retrieveSetting(QStringLiteral("Missing"), QVariant(7)), QVariant(7));
         QVERIFY(!settings.retrieveSetting(QStringLiteral("Missing")).isValid());
@@ -283,11 +283,10 @@ private slots:
         QCOMPARE(store.value(prefix + "Items/2/Value").toString(), QStringLiteral("two"));
         QCOMPARE(store.value(prefix + "Items/3/Value").toDouble(), 3.5);
 
-        const QVariantList read = latin1
-            ? settings.retrieveSetting(QLatin1String("Value"), QLatin1String("Items"),
-                QVariantList(), QLatin1String(group8))
-            : settings.retrieveSetting(
-                QStringLiteral("Value"), QStringLiteral("Items"), QVariantList(), group);
+        const QVariantList read = latin1 ? settings.retrieveSetting(QLatin1String("Value"),
+                                      QLatin1String("Items"), QVariantList(), QLatin1String(group8))
+                                         : settings.retrieveSetting(QStringLiteral("Value"),
+                                             QStringLiteral("Items"), QVariantList(), group);
         QCOMPARE(read.size(), 3);
         QCOMPARE(read.at(0).toInt(), 1);
         QCOMPARE(read.at(1).toString(), QStringLiteral("two"));
@@ -309,8 +308,7 @@ private slots:
         QCOMPARE(settings.retrieveSetting(
                      QStringLiteral("V"), QStringLiteral("List"), defaultList, QString()),
             defaultList);
-        QCOMPARE(settings.retrieveSetting(names, QStringLiteral("Hash"), defaultHash),
-            defaultHash);
+        QCOMPARE(settings.retrieveSetting(names, QStringLiteral("Hash"), defaultHash), defaultHash);
         QCOMPARE(settings.retrieveSettings({"k"}, QStringLiteral("Hashes"), defaultHashes),
             defaultHashes);
 
@@ -327,8 +325,8 @@ private slots:
                         QStringLiteral("V"), QStringLiteral("List"), defaultList, QString())
                     .isEmpty());
         QVERIFY(settings.retrieveSetting(names, QStringLiteral("Hash"), defaultHash).isEmpty());
-        QVERIFY(settings.retrieveSettings({"k"}, QStringLiteral("Hashes"), defaultHashes)
-                    .isEmpty());
+        QVERIFY(
+            settings.retrieveSettings({"k"}, QStringLiteral("Hashes"), defaultHashes).isEmpty());
     }
 
     void shorterListKeepsOldElementsOnlyWithoutReset_data()
@@ -362,7 +360,8 @@ private slots:
         QApplicationSettings settings;
         const QVariantHash hash
             = {{QStringLiteral("alpha"), 1}, {QStringLiteral("beta"), QStringLiteral("b")}};
-        settings.saveSetting(hash, QApplicationSettings::Latin1NamePair(QLatin1String("Key"), QLatin1String("Value")),
+        settings.saveSetting(hash,
+            QApplicationSettings::Latin1NamePair(QLatin1String("Key"), QLatin1String("Value")),
             QLatin1String("Pairs"), QLatin1String("G"));
 
         QSettings store;
@@ -400,7 +399,8 @@ private slots:
         }
         QApplicationSettings settings;
         const QVariantHash read = settings.retrieveSetting(
-            QApplicationSettings::Latin1NamePair(QLatin1String("Key"), QLatin1String("Value")), QLatin1String("Pairs"));
+            QApplicationSettings::Latin1NamePair(QLatin1String("Key"), QLatin1String("Value")),
+            QLatin1String("Pairs"));
         QCOMPARE(read, QVariantHash({{"a", 3}, {"b", 2}}));
     }
 
@@ -482,7 +482,8 @@ private slots:
         QCOMPARE(signatures.mid(0, 6),
             QStringList({"settingsChanged()", "useSystemStyleChanged()", "styleChanged()",
                 "versionCheckEnabledChanged()", "save()", "resetToDefault()"}));
-        QCOMPARE(signatures.at(6), QStringLiteral("saveSetting(QVariant,QLatin1String,QLatin1String)"));
+        QCOMPARE(
+            signatures.at(6), QStringLiteral("saveSetting(QVariant,QLatin1String,QLatin1String)"));
         QCOMPARE(signatures.at(7), QStringLiteral("saveSetting(QVariant,QLatin1String)"));
         QCOMPARE(signatures.last(), QStringLiteral("removeSetting(QString)"));
         QCOMPARE(signatures.count("retrieveSetting(QString,QString,QVariantList,QString)"), 1);

@@ -45,8 +45,8 @@ private slots:
         QStringList order;
         QVariantList arguments;
         QEvent::Type entryType = QEvent::None;
-        connect(argument, QOverload<QEvent*>::of(&RVStateArgument::entered), this,
-            [&](QEvent* event) {
+        connect(
+            argument, QOverload<QEvent*>::of(&RVStateArgument::entered), this, [&](QEvent* event) {
                 order << "entered(QEvent*)";
                 entryType = event->type();
                 if (event->type() == QEvent::StateMachineSignal)
@@ -68,8 +68,8 @@ private slots:
 
         emit emitter.leave();
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(order,
-            QStringList({"entered(QEvent*)", "entered()", "exited (own)", "exited (base)"}));
+        QCOMPARE(
+            order, QStringList({"entered(QEvent*)", "entered()", "exited (own)", "exited (base)"}));
     }
 
     void hooksAreSlotsThatDispatchVirtually()

@@ -222,8 +222,8 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, name);
         TranslationController controller;
-        QCOMPARE(controller.AppLanguageString(TranslationController::enAppLanguage(language)),
-            name);
+        QCOMPARE(
+            controller.AppLanguageString(TranslationController::enAppLanguage(language)), name);
     }
 
     void valueOutsideTheEnumerationSelectsEnglishTranslations()
