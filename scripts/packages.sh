@@ -8,6 +8,7 @@ PACKAGES=(
     qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
     qml-module-qtquick-xmllistmodel qml-module-qtgraphicaleffects qml-module-qtqml-models2
     qml-module-qtqml
+    qttools5-dev-tools qttools5-dev
     libhidapi-dev
     xvfb xauth imagemagick python3-xlib
     fonts-dejavu-core

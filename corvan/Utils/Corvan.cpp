@@ -2,7 +2,6 @@
 
 #include "ModuleLog.h"
 #include "QLocalizable.h"
-#include "QRawData.h"
 
 Corvan* Corvan::INSTANCE = nullptr;
 QHash<QString, const CorvanConstants::LocalizedTable*> Corvan::g_qLocalizedTables;
@@ -37,13 +36,6 @@ void Corvan::addQLocalTable(const QString& name, const CorvanConstants::Localize
 const CorvanConstants::LocalizedTable* Corvan::qLocalTableForName(const QString& name)
 {
     return g_qLocalizedTables.value(name, nullptr);
-}
-
-void Corvan::initializeTypes()
-{
-    // The QML types of the library are registered with its application services.
-    qRegisterMetaType<QRawData>("QRawData");
-    qRegisterMetaType<CorvanConstants::QError>("QError");
 }
 
 void Corvan::onOpenningModule()

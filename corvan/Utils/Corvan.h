@@ -25,7 +25,8 @@ public:
     static void addQLocalTable(const QString& name, const CorvanConstants::LocalizedTable* table);
     static const CorvanConstants::LocalizedTable* qLocalTableForName(const QString& name);
 
-    // Registers the library's meta-types.
+    // Registers the library's meta-types and its QML types in "DUZizev.ui" 1.0 (defined with the
+    // application services). No guard: a second call repeats every registration harmlessly.
     static void initializeTypes();
 
     static Corvan* INSTANCE;
