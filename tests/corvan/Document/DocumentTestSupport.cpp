@@ -57,6 +57,8 @@ bool TestDocument::writeToUrlForSaveAction(const QUrl& url, const QString& typeN
 {
     writeToUrlForSaveActionCalls.fetchAndAddOrdered(1);
     writeThread.storeRelease(QThread::currentThread());
+    if (switches.failWithoutRecord)
+        return false;
     return QDocument::writeToUrlForSaveAction(url, typeName, saveType, documentUrl, error);
 }
 

@@ -37,6 +37,7 @@ public:
         bool failReading = false; // readFromData fails
         bool failWriting = false; // getDataOfType fails
         bool truncateThenFail = false; // writeToFile empties its target, then fails
+        bool failWithoutRecord = false; // writeToUrlForSaveAction fails, giving no error record
         bool asynchronousWriting = false; // canAsynchronouslyWrite answers true
         bool autosaveInPlace = false; // autosavesInPlace answers true
         bool keepBackupFile = false; // keepsBackupFile answers true
