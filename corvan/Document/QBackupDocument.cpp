@@ -1,16 +1,13 @@
 #include "QBackupDocument.h"
 
+#include "DocumentFiles.h"
 #include "RVStringUtils.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 constexpr int kPopUpErrorType = 3;
-constexpr qint64 kCopyChunkSize = 64 * 1024;
 
 // In the order of QBackupFileSuffix.
 const QString kBackupFileSuffixes[] = {
@@ -33,14 +30,6 @@ bool isKnownSuffix(int suffix)
     return suffix >= 0 && suffix < kBackupFileSuffixCount;
 }
 
-bool copyError(QBackupDocument::QError** error, const QString& sourceName,
-    const QString& targetName, int fileError)
-{
-    CorvanConstants::makeError(error,
-        QObject::tr("Error copying %1 to %2 (code %3).").arg(sourceName, targetName).arg(fileError),
-        17, kPopUpErrorType);
-    return false;
-}
 
 } // namespace
 
@@ -83,7 +72,7 @@ int QBackupDocument::backupFileSuffixIndex(const QString& suffix)
 QString QBackupDocument::generateUrlForBackupFile(
     const QString& fileName, const QUrl& folderUrl, QBackupFileSuffix suffix)
 {
-    return RVStringUtils::stringWithPath(folderUrl.toString(),
+    return RVStringUtils::stringWithPath(DocumentFiles::localPath(folderUrl),
         RVStringUtils::stringWithExtension(fileName, backupFileSuffixString(suffix)));
 }
 
@@ -100,43 +89,5 @@ bool QBackupDocument::writeUrlToBackupFolder(const QUrl& url, const QUrl& folder
         CorvanConstants::makeError(error, QObject::tr("No backup directory."), 3, kPopUpErrorType);
         return false;
     }
-
-    const QString sourcePath = url.toString();
-    const QString sourceName = url.fileName(QUrl::FullyDecoded);
-    const QString targetName = QFileInfo(targetPath).fileName();
-    QFile source(sourcePath);
-    if (!source.exists()) {
-        CorvanConstants::makeError(error,
-            QObject::tr("The original file %1 does not exist: %2 (code %3).")
-                .arg(sourcePath, source.errorString())
-                .arg(source.error()),
-            2, kPopUpErrorType);
-        return false;
-    }
-    if (!QFileInfo(sourcePath).isFile() || !source.open(QIODevice::ReadOnly))
-        return copyError(error, sourceName, targetName, source.error());
-
-    QDir().mkpath(QFileInfo(targetPath).path());
-    // An older copy made read-only would refuse its replacement.
-    const QFileInfo older(targetPath);
-    if (older.isFile() && !older.isWritable())
-        QFile::setPermissions(targetPath, older.permissions() | QFileDevice::WriteOwner);
-
-    // The new copy is written aside and renamed over the older one once complete.
-    QSaveFile copy(targetPath);
-    if (!copy.open(QIODevice::WriteOnly))
-        return copyError(error, sourceName, targetName, copy.error());
-    QByteArray chunk;
-    for (;;) {
-        chunk = source.read(kCopyChunkSize);
-        if (chunk.isEmpty())
-            break;
-        if (copy.write(chunk) != chunk.size())
-            return copyError(error, sourceName, targetName, copy.error());
-    }
-    if (source.error() != QFileDevice::NoError)
-        return copyError(error, sourceName, targetName, source.error());
-    if (!copy.commit())
-        return copyError(error, sourceName, targetName, copy.error());
-    return true;
+    return DocumentFiles::copyFileAtomically(DocumentFiles::localPath(url), targetPath, error);
 }

@@ -1,5 +1,7 @@
 #include "QDocument.h"
 
+#include "DocumentFiles.h"
+#include "QCoreWindowController.h"
 #include "QLoggerManager.h"
 #include "RVFileUtils.h"
 #include "RVStringUtils.h"
@@ -106,6 +108,13 @@ void QDocument::construct()
     giveId();
 }
 
+void QDocument::log(int level, const QString& message, const char* function, int line) const
+{
+    QLogger::QLoggerManager::getInstance()->enqueueMessage(
+        QString::fromLatin1(metaObject()->className()), QLogger::LogLevel(level), message,
+        QString::fromLatin1(function), QStringLiteral("Document/qdocument"), line);
+}
+
 QDocument::~QDocument()
 {
     QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Debug,
@@ -159,18 +168,6 @@ bool QDocument::onDocumentCreatedWithType(const QString& typeName, QError** erro
         CorvanConstants::qLocalizedString(QStringLiteral("UNSUPPORTED_TYPE")).arg(typeName), -1,
         kPopUpErrorType);
     return true;
-}
-
-bool QDocument::onDocumentCreatedWithUrl(const QString& typeName, const QUrl& url, QError** error)
-{
-    // A document that could not read its file never takes the file's URL, with or without an
-    // error record: saving it would write its empty content over the user's file.
-    if (!readFromUrl(url, typeName, error))
-        return true;
-    setFileUrl(url);
-    setFileType(typeName);
-    updateMetadata(false, QUrl(), QString(), SaveActionSave);
-    return false;
 }
 
 // --- Types ---
@@ -354,7 +351,8 @@ QUrl QDocument::obtainBackupFolderUrl()
     // one under the working folder.
     const QString& backups = CorvanConstants::qBackupsPath(nullptr);
     if (QDir::isAbsolutePath(backups))
-        m_backupFolderUrl = QUrl(RVStringUtils::stringWithPath(backups, m_sessionID));
+        m_backupFolderUrl
+            = DocumentFiles::urlForLocalPath(RVStringUtils::stringWithPath(backups, m_sessionID));
     else
         m_backupFolderUrl = QUrl();
     return backupFolderUrlRef();
@@ -385,7 +383,8 @@ QUrl QDocument::obtainBackupFileUrl()
         name = RVStringUtils::stringWithExtension(
             fileUrlRef().fileName(QUrl::FullyDecoded), kAutosaveSuffix);
     }
-    return QUrl(RVStringUtils::stringWithPath(folder.toString(), name));
+    return DocumentFiles::urlForLocalPath(
+        RVStringUtils::stringWithPath(DocumentFiles::localPath(folder), name));
 }
 
 const QUrl& QDocument::backupFileUrlRef() const
@@ -403,7 +402,7 @@ void QDocument::setBackupFileUrl(const QUrl& url)
 
 QVariantList QDocument::getBackupFileVersions() const
 {
-    const QString folder = backupFolderUrlRef().toString();
+    const QString folder = DocumentFiles::localPath(backupFolderUrlRef());
     if (!QDir::isAbsolutePath(folder))
         return QVariantList();
     QVariant found = QVariantList();
@@ -420,7 +419,7 @@ bool QDocument::parseBackupFileName(const QFileInfo* info, QVariant& out)
     if (index < 0)
         return true;
     auto* backup = new QBackupDocument(QBackupDocument::QBackupFileSuffix(index),
-        QUrl(info->absoluteFilePath()), info->lastModified(), nullptr);
+        DocumentFiles::urlForLocalPath(info->absoluteFilePath()), info->lastModified(), nullptr);
     static_cast<QVariantList*>(out.data())->append(QVariant::fromValue(backup));
     return true;
 }
@@ -431,11 +430,6 @@ QQmlListProperty<QBackupDocument> QDocument::getBackupDocuments()
         this, &m_backupDocuments, &appendBackup, &countBackups, &backupAt, &clearBackups);
 }
 
-bool QDocument::writeToBackupFileUrl(const QUrl& url, const QUrl& backupUrl, QError** error)
-{
-    return RVFileUtils::copyFile(url, backupUrl, true, error);
-}
-
 void QDocument::cleanQBackupDocuments(bool p_deleteFiles)
 {
     const QList<QBackupDocument*> entries = m_backupDocuments;
@@ -444,7 +438,7 @@ void QDocument::cleanQBackupDocuments(bool p_deleteFiles)
         if (!m_backupDocuments.contains(entry))
             continue;
         if (p_deleteFiles)
-            RVFileUtils::removeFile(entry->getFileUrl().toString(), nullptr);
+            RVFileUtils::removeFile(DocumentFiles::localPath(entry->getFileUrl()), nullptr);
         m_backupDocuments.removeOne(entry);
         emit backupDocumentsChanged();
         delete entry;
@@ -543,137 +537,6 @@ void QDocument::initializeAutosavingTimer()
 
 // --- Not provided yet: each fails (or does nothing) without touching a file. ---
 
-QByteArray* QDocument::getDataOfType(const QString& typeName, QError** error)
-{
-    Q_UNUSED(typeName)
-    unavailable(error, "getDataOfType");
-    return nullptr;
-}
-
-bool QDocument::readFromData(QByteArray* data, const QString& typeName, QError** error)
-{
-    Q_UNUSED(data)
-    Q_UNUSED(typeName)
-    return unavailable(error, "readFromData");
-}
-
-bool QDocument::readFromFile(const QString& path, const QString& typeName, QError** error)
-{
-    Q_UNUSED(path)
-    Q_UNUSED(typeName)
-    return unavailable(error, "readFromFile");
-}
-
-bool QDocument::writeToFile(const QString& path, const QString& typeName, QError** error)
-{
-    Q_UNUSED(path)
-    Q_UNUSED(typeName)
-    return unavailable(error, "writeToFile");
-}
-
-bool QDocument::readMetadata(const QUrl& url, QJsonObject& metadata, QError** error)
-{
-    Q_UNUSED(url)
-    Q_UNUSED(metadata)
-    return unavailable(error, "readMetadata");
-}
-
-bool QDocument::writeMetadata(const QUrl& url, const QJsonObject& metadata, QError** error)
-{
-    Q_UNUSED(url)
-    Q_UNUSED(metadata)
-    return unavailable(error, "writeMetadata");
-}
-
-bool QDocument::readFromUrl(const QUrl& url, const QString& typeName, QError** error)
-{
-    Q_UNUSED(url)
-    Q_UNUSED(typeName)
-    return unavailable(error, "readFromUrl");
-}
-
-bool QDocument::writeToUrl(const QUrl& url, const QString& typeName, QError** error)
-{
-    Q_UNUSED(url)
-    Q_UNUSED(typeName)
-    return unavailable(error, "writeToUrl");
-}
-
-bool QDocument::updateMetadata(bool p_checkOutsideChanges, const QUrl& p_url,
-    const QString& p_typeName, QDocument::SaveActionType p_saveType)
-{
-    Q_UNUSED(p_checkOutsideChanges)
-    Q_UNUSED(p_url)
-    Q_UNUSED(p_typeName)
-    Q_UNUSED(p_saveType)
-    return false;
-}
-
-bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
-    QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError)
-{
-    Q_UNUSED(p_url)
-    Q_UNUSED(p_typeName)
-    Q_UNUSED(p_saveType)
-    return unavailable(p_outError, "writeSafelyToURL");
-}
-
-void QDocument::saveToUrlForSaveAction(
-    const QUrl& url, const QString& typeName, SaveActionType saveType, bool checkOutsideChanges)
-{
-    Q_UNUSED(url)
-    Q_UNUSED(typeName)
-    Q_UNUSED(saveType)
-    Q_UNUSED(checkOutsideChanges)
-}
-
-void QDocument::updateChangeCountForSaveAction(SaveActionType saveType)
-{
-    Q_UNUSED(saveType)
-}
-
-QString QDocument::getLocalizedSaveAction(SaveActionType saveType) const
-{
-    Q_UNUSED(saveType)
-    return QString();
-}
-
-void QDocument::saveDocument() { }
-
-void QDocument::saveDocumentAs() { }
-
-void QDocument::exportDocumentAs() { }
-
-void QDocument::onFileDialogClosed(
-    QDocument::DocumentAction p_action, const QUrl& p_folder, const QList<QUrl>& p_urls)
-{
-    Q_UNUSED(p_action)
-    Q_UNUSED(p_folder)
-    Q_UNUSED(p_urls)
-}
-
-void QDocument::onSaveDocumentAs(const QUrl& p_url, const QString& p_typeName)
-{
-    Q_UNUSED(p_url)
-    Q_UNUSED(p_typeName)
-}
-
-void QDocument::onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QString& p_typeName)
-{
-    Q_UNUSED(p_url)
-    Q_UNUSED(p_typeName)
-}
-
-void QDocument::onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
-    QDocument::SaveActionType p_saveType, bool p_hasError, CorvanConstants::QError* p_error)
-{
-    Q_UNUSED(p_url)
-    Q_UNUSED(p_typeName)
-    Q_UNUSED(p_saveType)
-    Q_UNUSED(p_hasError)
-    Q_UNUSED(p_error)
-}
-
 void QDocument::updateChangeCount(DocumentChangeTypes changes)
 {
     Q_UNUSED(changes)
@@ -703,8 +566,7 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
     return unavailable(error, "revertToUrl");
 }
 
-// Window controllers live in the application module; until the close flow uses them the
-// document neither adopts nor shows any.
+// The presented messages reach the adopted controllers; closing them is still to come.
 QCoreWindowController* QDocument::makeWindowControllers()
 {
     return nullptr;
@@ -712,7 +574,12 @@ QCoreWindowController* QDocument::makeWindowControllers()
 
 void QDocument::addWindowController(QCoreWindowController* controller)
 {
-    Q_UNUSED(controller)
+    if (!controller || m_windowControllers.contains(controller))
+        return;
+    m_windowControllers.append(controller);
+    controller->setDocument(m_weakSelf.toStrongRef());
+    connect(controller, &QCoreWindowController::closed, this, &QDocument::onControllerClosed,
+        Qt::UniqueConnection);
 }
 
 void QDocument::removeWindowController(QCoreWindowController* controller)

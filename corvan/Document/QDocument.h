@@ -284,8 +284,25 @@ protected slots:
     void autosaveDocument();
 
 private:
+    struct SaveInFlight;
+
     void construct();
     QString getDisplayNameWithoutExtension() const { return getDisplayName(false); }
+    // A record of the Corvan logger with the run-time class name as module.
+    void log(int level, const QString& message, const char* function, int line) const;
+    // The question put when the file changed on disk since the document last saw it.
+    void askAboutOutsideChange(const QUrl& url, const QString& typeName, SaveActionType saveType);
+    void onOutsideChangeAnswered(CorvanConstants::RVBOOL answer, const QVariant& context);
+    // Applied on the document's thread once a safe write has ended: the new backup-file URL,
+    // then the completion.
+    void finishSave(const QUrl& url, const QString& typeName, SaveActionType saveType,
+        bool result, const QSharedPointer<SaveInFlight>& flight);
+    // A save that writes nothing: the save-failure message with the reason.
+    void refuseSave(const QUrl& url, const QString& typeName, SaveActionType saveType,
+        const QString& reason);
+    // Where a safe write sends a new backup-file URL: the running save's record, or the
+    // document on its own thread.
+    void deliverBackupFileUrl(const QUrl& url);
 
     QWeakPointer<QDocument> m_weakSelf;
     QVector<QCoreWindowController*> m_windowControllers;

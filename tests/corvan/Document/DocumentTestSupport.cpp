@@ -39,6 +39,8 @@ bool TestDocument::readFromData(QByteArray* data, const QString& typeName, QErro
 bool TestDocument::writeToFile(const QString& path, const QString& typeName, QError** error)
 {
     writeToFileCalls.fetchAndAddOrdered(1);
+    if (switches.beforeWriteToFile)
+        switches.beforeWriteToFile(path);
     if (switches.truncateThenFail) {
         QFile target(path);
         if (target.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -54,6 +56,9 @@ bool TestDocument::writeToUrlForSaveAction(const QUrl& url, const QString& typeN
     SaveActionType saveType, const QUrl& documentUrl, QError** error)
 {
     writeToUrlForSaveActionCalls.fetchAndAddOrdered(1);
+    writeThread.storeRelease(QThread::currentThread());
+    if (switches.failWithoutRecord)
+        return false;
     return QDocument::writeToUrlForSaveAction(url, typeName, saveType, documentUrl, error);
 }
 
@@ -66,6 +71,38 @@ bool TestDocument::canAsynchronouslyWrite(SaveActionType saveType) const
 bool TestDocument::autosavesInPlace() const
 {
     return switches.autosaveInPlace;
+}
+
+bool TestDocument::keepsBackupFile() const
+{
+    return switches.keepBackupFile;
+}
+
+void TestDocument::updateChangeCount(DocumentChangeTypes changes)
+{
+    changeCountUpdates.append(changes);
+    QDocument::updateChangeCount(changes);
+}
+
+void TestDocument::onFileDialogClosed(
+    QDocument::DocumentAction p_action, const QUrl& p_folder, const QList<QUrl>& p_urls)
+{
+    dialogAnswers.append(qMakePair(p_action, p_urls));
+    QDocument::onFileDialogClosed(p_action, p_folder, p_urls);
+}
+
+void TestDocument::onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+    QDocument::SaveActionType p_saveType, bool p_hasError, CorvanConstants::QError* p_error)
+{
+    Completion completion;
+    completion.url = p_url;
+    completion.saveType = p_saveType;
+    completion.hasError = p_hasError;
+    completion.errorMessage = p_error ? p_error->message : QString();
+    completion.thread = QThread::currentThread();
+    completions.append(completion);
+    QDocument::onSaveToUrlForSaveActionFinished(
+        p_url, p_typeName, p_saveType, p_hasError, p_error);
 }
 
 QSharedPointer<QDocument> TestDocument::initTestDocument(

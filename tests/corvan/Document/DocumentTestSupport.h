@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QAtomicInt>
+#include <QAtomicPointer>
 #include <QByteArray>
 #include <QDateTime>
 #include <QSharedPointer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -33,8 +37,22 @@ public:
         bool failReading = false; // readFromData fails
         bool failWriting = false; // getDataOfType fails
         bool truncateThenFail = false; // writeToFile empties its target, then fails
+        bool failWithoutRecord = false; // writeToUrlForSaveAction fails, giving no error record
         bool asynchronousWriting = false; // canAsynchronouslyWrite answers true
         bool autosaveInPlace = false; // autosavesInPlace answers true
+        bool keepBackupFile = false; // keepsBackupFile answers true
+        // Runs first in writeToFile, with the target path (on the writing thread).
+        std::function<void(const QString&)> beforeWriteToFile;
+    };
+
+    // What reached the completion of a save.
+    struct Completion
+    {
+        QUrl url;
+        SaveActionType saveType = SaveActionSave;
+        bool hasError = false;
+        QString errorMessage;
+        QThread* thread = nullptr;
     };
 
     // Taken by each new document, so that a switch holds already while an init function runs.
@@ -48,6 +66,13 @@ public:
     QAtomicInt getDataOfTypeCalls;
     QAtomicInt writeToFileCalls;
     QAtomicInt writeToUrlForSaveActionCalls;
+    // The thread of the last writeToUrlForSaveAction.
+    QAtomicPointer<QThread> writeThread;
+    // On the document's thread: the change-count updates, the completions and the dialog
+    // answers received.
+    QList<DocumentChangeTypes> changeCountUpdates;
+    QList<Completion> completions;
+    QList<QPair<DocumentAction, QList<QUrl>>> dialogAnswers;
 
     QByteArray* getDataOfType(const QString& typeName, QError** error) override;
     bool readFromData(QByteArray* data, const QString& typeName, QError** error) override;
@@ -56,8 +81,20 @@ public:
         const QUrl& documentUrl, QError** error) override;
     bool canAsynchronouslyWrite(SaveActionType saveType) const override;
     bool autosavesInPlace() const override;
+    bool keepsBackupFile() const override;
+    void updateChangeCount(DocumentChangeTypes changes) override;
 
     using QDocument::cleanQBackupDocuments;
+    using QDocument::writeSafelyToURL;
+
+protected slots:
+    void onFileDialogClosed(QDocument::DocumentAction p_action, const QUrl& p_folder,
+        const QList<QUrl>& p_urls) override;
+    void onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+        QDocument::SaveActionType p_saveType, bool p_hasError,
+        CorvanConstants::QError* p_error) override;
+
+public:
 
     // Init functions as a host writes them: the subclass made, shared, then the created hook.
     static QSharedPointer<QDocument> initTestDocument(

@@ -39,7 +39,7 @@ struct BackupList
     {
         QStringList lines;
         for (const QBackupDocument* backup : items) {
-            lines << QDir(folder).relativeFilePath(backup->getFileUrl().toString()) + ":"
+            lines << QDir(folder).relativeFilePath(backup->getFileUrl().toLocalFile()) + ":"
                     + QBackupDocument::backupFileSuffixString(backup->getSuffix());
         }
         return lines;
@@ -66,7 +66,7 @@ private:
     // Files in the document's backup folder, each with its content equal to its name.
     static QString fillBackupFolder(QDocument& document, const QStringList& names)
     {
-        const QString folder = document.obtainBackupFolderUrl().toString();
+        const QString folder = document.obtainBackupFolderUrl().toLocalFile();
         for (const QString& name : names)
             writeFileData(QDir(folder).filePath(name), name.toUtf8());
         return folder;
@@ -198,8 +198,8 @@ private slots:
         QDocument document;
         document.setSessionID(QStringLiteral("S"));
         const QString expected = CorvanConstants::qBackupsPath(nullptr) + "/S";
-        QCOMPARE(document.backupFolderUrlRef().toString(), expected);
-        QCOMPARE(document.obtainBackupFolderUrl().toString(), expected);
+        QCOMPARE(document.backupFolderUrlRef().toLocalFile(), expected);
+        QCOMPARE(document.obtainBackupFolderUrl().toLocalFile(), expected);
         QCOMPARE(QBackupDocument::generateUrlForBackupFile(
                      "Gig.orvi", document.backupFolderUrlRef(), QBackupDocument::LastSavedFile),
             expected + "/Gig.orvi.lastsaved");
@@ -265,9 +265,9 @@ private slots:
         document.setFileUrl(QUrl(fileUrl));
         document.setFileType(fileType);
         document.setDefaultName(defaultName);
-        const QString folder = document.backupFolderUrlRef().toString();
+        const QString folder = document.backupFolderUrlRef().toLocalFile();
 
-        const QString path = document.obtainBackupFileUrl().toString();
+        const QString path = document.obtainBackupFileUrl().toLocalFile();
 
         QCOMPARE(path, folder + "/" + name);
         QCOMPARE(QFileInfo(path).absolutePath(), folder);
@@ -281,21 +281,21 @@ private slots:
         QVERIFY(writeFileData(source("Gig.orvi"), "content"));
         QDocument document;
         const QUrl folder = document.obtainBackupFolderUrl();
-        QVERIFY(!QFileInfo::exists(folder.toString()));
+        QVERIFY(!QFileInfo::exists(folder.toLocalFile()));
 
         QString outPath;
         ErrorHolder error;
         QVERIFY(QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gig.orvi")), folder,
             QBackupDocument::LastSavedFile, QString(), &outPath, error.out()));
         QVERIFY(!error.error);
-        QCOMPARE(outPath, folder.toString() + "/Gig.orvi.lastsaved");
+        QCOMPARE(outPath, folder.toLocalFile() + "/Gig.orvi.lastsaved");
         QCOMPARE(readFileData(outPath), QByteArray("content"));
 
         // A name given replaces the source's own.
         QVERIFY(QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gig.orvi")), folder,
             QBackupDocument::LastOpenedFile, QStringLiteral("Show.orvi"), &outPath, nullptr));
-        QCOMPARE(outPath, folder.toString() + "/Show.orvi.lastopened");
-        QCOMPARE(entriesOf(folder.toString()),
+        QCOMPARE(outPath, folder.toLocalFile() + "/Show.orvi.lastopened");
+        QCOMPARE(entriesOf(folder.toLocalFile()),
             QStringList({"Gig.orvi.lastsaved", "Show.orvi.lastopened"}));
     }
 
@@ -316,8 +316,8 @@ private slots:
             gig, folder, QBackupDocument::LastSavedFile, QString(), &outPath, nullptr));
 
         QCOMPARE(readFileData(outPath), QByteArray("second, longer"));
-        QCOMPARE(readFileData(folder.toString() + "/Gig.orvi.lastopened"), QByteArray("first"));
-        QCOMPARE(entriesOf(folder.toString()),
+        QCOMPARE(readFileData(folder.toLocalFile() + "/Gig.orvi.lastopened"), QByteArray("first"));
+        QCOMPARE(entriesOf(folder.toLocalFile()),
             QStringList({"Gig.orvi.lastopened", "Gig.orvi.lastsaved"}));
     }
 
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(error.error->type, 3);
         QVERIFY(error.error->message.startsWith("Error copying Gig.orvi to Gig.orvi.lastsaved"));
         QCOMPARE(readFileData(outPath), older);
-        QCOMPARE(entriesOf(folder.toString()), QStringList({"Gig.orvi.lastsaved"}));
+        QCOMPARE(entriesOf(folder.toLocalFile()), QStringList({"Gig.orvi.lastsaved"}));
     }
 
     // Copying a backup onto itself (a source already named as its copy) keeps its data.
@@ -375,7 +375,7 @@ private slots:
         ErrorHolder error;
         QVERIFY(!QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gone.orvi")), folder,
             QBackupDocument::LastOpenedFile, QString(), &outPath, error.out()));
-        QCOMPARE(outPath, folder.toString() + "/Gone.orvi.lastopened");
+        QCOMPARE(outPath, folder.toLocalFile() + "/Gone.orvi.lastopened");
         QVERIFY(error.error);
         QCOMPARE(error.error->code, 2);
         QCOMPARE(error.error->type, 3);
@@ -452,7 +452,7 @@ private slots:
         for (const QBackupDocument* backup : backups.items) {
             QVERIFY(!backup->parent());
             QCOMPARE(backup->getLastModificationDate(),
-                QFileInfo(backup->getFileUrl().toString()).lastModified());
+                QFileInfo(backup->getFileUrl().toLocalFile()).lastModified());
         }
     }
 
@@ -479,7 +479,7 @@ private slots:
     {
         QDocument document;
         QVERIFY(document.getBackupFileVersions().isEmpty());
-        QVERIFY(QDir().mkpath(document.obtainBackupFolderUrl().toString()));
+        QVERIFY(QDir().mkpath(document.obtainBackupFolderUrl().toLocalFile()));
         QVERIFY(document.getBackupFileVersions().isEmpty());
     }
 

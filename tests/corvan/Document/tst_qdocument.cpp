@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(document.getSessionID(), accepted ? id : before);
         QCOMPARE(changed.count(), accepted ? 1 : 0);
         if (accepted) {
-            QCOMPARE(document.backupFolderUrlRef().toString(),
+            QCOMPARE(document.backupFolderUrlRef().toLocalFile(),
                 CorvanConstants::qBackupsPath(nullptr) + "/" + id);
         } else {
             QCOMPARE(document.backupFolderUrlRef(), folderBefore);
@@ -148,10 +148,10 @@ private slots:
         QDocument document;
         QString folderSeen;
         connect(&document, &QDocument::sessionIdChanged, this,
-            [&] { folderSeen = document.obtainBackupFolderUrl().toString(); });
+            [&] { folderSeen = document.obtainBackupFolderUrl().toLocalFile(); });
         document.setSessionID(QStringLiteral("S"));
         QCOMPARE(folderSeen, CorvanConstants::qBackupsPath(nullptr) + "/S");
-        QCOMPARE(document.backupFolderUrlRef().toString(), folderSeen);
+        QCOMPARE(document.backupFolderUrlRef().toLocalFile(), folderSeen);
     }
 
     // --- names ---

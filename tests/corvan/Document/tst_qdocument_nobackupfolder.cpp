@@ -60,6 +60,30 @@ private slots:
         QCOMPARE(error.error->message, QStringLiteral("No backup directory."));
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), before);
     }
+
+    // Nothing to record into: opening and saving still work, and nothing lands in the working
+    // folder.
+    void documentOpensAndSavesWithoutRecords()
+    {
+        QTemporaryDir sources;
+        const QString gig = sources.filePath(QStringLiteral("Gig.orvi"));
+        QVERIFY(writeFileData(gig, "content"));
+        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+
+        ErrorHolder error;
+        const QSharedPointer<TestDocument> document
+            = TestDocument::open(QUrl::fromLocalFile(gig), error.out());
+        QVERIFY(document);
+        QVERIFY(!error.error);
+        QCOMPARE(document->getFileUrl(), QUrl::fromLocalFile(gig));
+
+        document->switches.content = "saved";
+        QVERIFY(document->writeSafelyToURL(
+            document->getFileUrl(), "orvi", QDocument::SaveActionSave, error.out()));
+        QVERIFY(!error.error);
+        QCOMPARE(readFileData(gig), QByteArray("saved"));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
 };
 
 DOCUMENT_TEST_MAIN_WITH(TestQDocumentNoBackupFolder, true)

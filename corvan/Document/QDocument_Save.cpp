@@ -1,0 +1,495 @@
+#include "QDocument.h"
+
+#include "DocumentFiles.h"
+#include "QApplicationMessage.h"
+#include "QLoggerLevel.h"
+#include "RVFileUtils.h"
+#include "RVStringUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtConcurrent>
+
+// The safe write and the save flows: Save, Save As, Export As and the pipeline every save
+// (autosave included) goes through.
+
+namespace QDocumentSave {
+
+// A new backup-file URL found by a safe write. A write changes no field of the document: the
+// URL travels to the completion, which sets it on the document's thread.
+struct BackupFileDelivery
+{
+    bool set = false;
+    QUrl url;
+};
+
+// The delivery of the save running on this thread, if any.
+thread_local BackupFileDelivery* t_delivery = nullptr;
+
+class DeliveryScope
+{
+public:
+    explicit DeliveryScope(BackupFileDelivery* delivery) : m_previous(t_delivery)
+    {
+        t_delivery = delivery;
+    }
+    ~DeliveryScope() { t_delivery = m_previous; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+private:
+    BackupFileDelivery* m_previous;
+};
+
+} // namespace QDocumentSave
+
+// One save between its request and its completion. The error is filled on the writing thread
+// and read only once the write has finished.
+struct QDocument::SaveInFlight
+{
+    QError* error = nullptr;
+    QDocumentSave::BackupFileDelivery delivery;
+
+    SaveInFlight() = default;
+    SaveInFlight(const SaveInFlight&) = delete;
+    SaveInFlight& operator=(const SaveInFlight&) = delete;
+    ~SaveInFlight() { delete error; }
+};
+
+namespace {
+
+constexpr int kPopUpErrorType = 3;
+
+QString localized(const char* key)
+{
+    return CorvanConstants::qLocalizedString(QString::fromLatin1(key));
+}
+
+QString threadAddress()
+{
+    return QString::asprintf("%8p", static_cast<void*>(QThread::currentThread()));
+}
+
+bool makesTemporaryBackup(QDocument::SaveActionType saveType)
+{
+    return saveType == QDocument::SaveActionSave || saveType == QDocument::SaveActionSaveAs
+        || saveType == QDocument::SaveActionAutosaveElsewhere
+        || saveType == QDocument::SaveActionAutosaveInPlace;
+}
+
+bool isAutosave(QDocument::SaveActionType saveType)
+{
+    return saveType == QDocument::SaveActionAutosaveElsewhere
+        || saveType == QDocument::SaveActionAutosaveInPlace;
+}
+
+// A temporary copy left by an earlier write (one that could not be restored, or a crash) may be
+// the only good copy of the file: the new one takes another name.
+QString freeTemporaryName(const QUrl& folderUrl, const QString& fileName)
+{
+    if (folderUrl.isEmpty())
+        return fileName;
+    QString name = fileName;
+    for (int index = 2; QFileInfo::exists(QBackupDocument::generateUrlForBackupFile(
+             name, folderUrl, QBackupDocument::TemporaryFile));
+         ++index)
+        name = QStringLiteral("%1 %2").arg(fileName).arg(index);
+    return name;
+}
+
+// The URL a dialog answer names, in the form the save writes to.
+QUrl dialogTarget(const QUrl& url)
+{
+#ifndef Q_OS_WIN
+    if (url.isLocalFile()) {
+        // A query or fragment would be dropped by the conversion: the save refuses it.
+        if (url.hasQuery() || url.hasFragment())
+            return url;
+        return DocumentFiles::urlForLocalPath(url.toLocalFile());
+    }
+#endif
+    QString text = url.toString();
+    RVFileUtils::formatQmlUrlString(text);
+    const QUrl pathForm(text, QUrl::TolerantMode);
+#ifdef Q_OS_WIN
+    if (QDir::isAbsolutePath(text))
+        return DocumentFiles::urlForLocalPath(text);
+#endif
+    if (DocumentFiles::exactPathProblem(pathForm).isEmpty())
+        return DocumentFiles::urlForLocalPath(pathForm.toString());
+    return pathForm;
+}
+
+} // namespace
+
+// --- The safe write ---
+
+bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
+    QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError)
+{
+    bool result = false;
+    bool hasNewBackupFileUrl = false;
+    QUrl newBackupFileUrl;
+    {
+        // Nothing below processes events or emits: a queued save cannot come back in here.
+        QMutexLocker lock(&m_mutex);
+        log(QLogger::Trace,
+            QStringLiteral("Session %1: running from thread [%2]")
+                .arg(getSessionName(), threadAddress()),
+            "writeSafelyToURL", __LINE__);
+
+        const QUrl documentUrl = fileUrlRef();
+        const QString documentPath = DocumentFiles::localPath(documentUrl);
+        // On a pool thread the folder was computed before the write started.
+        const QUrl folder = QThread::currentThread() == thread() ? obtainBackupFolderUrl()
+                                                                 : backupFolderUrlRef();
+
+        QString temporaryPath;
+        if (makesTemporaryBackup(p_saveType) && !documentUrl.isEmpty()) {
+            QError* local = nullptr;
+            const QString name
+                = freeTemporaryName(folder, documentUrl.fileName(QUrl::FullyDecoded));
+            if (!QBackupDocument::writeUrlToBackupFolder(documentUrl, folder,
+                    QBackupDocument::TemporaryFile, name, &temporaryPath, &local)) {
+                log(QLogger::Warning,
+                    QStringLiteral("Session %1: error writing to temporary backup file: %2")
+                        .arg(getSessionName(), local ? local->message : QString()),
+                    "writeSafelyToURL", __LINE__);
+                temporaryPath.clear();
+            }
+            delete local;
+        }
+
+        result = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
+
+        bool keepTemporary = false;
+        if (!result) {
+            qWarning("QDocument:: An error occurred during the write process -> restore the "
+                     "document from the temporary file");
+            // Only the document's own file can have been damaged by this write.
+            if (!temporaryPath.isEmpty()
+                && DocumentFiles::isSameFile(DocumentFiles::localPath(p_url), documentPath)) {
+                QError* restoreError = nullptr;
+                const bool restored = DocumentFiles::haveSameContent(temporaryPath, documentPath)
+                    || DocumentFiles::copyFileAtomically(
+                        temporaryPath, documentPath, &restoreError);
+                if (!restored) {
+                    keepTemporary = true;
+                    log(QLogger::Error,
+                        QStringLiteral("Session %1: the document's file could not be restored "
+                                       "(%2); its previous content is kept in %3")
+                            .arg(getSessionName(),
+                                restoreError ? restoreError->message : QString(), temporaryPath),
+                        "writeSafelyToURL", __LINE__);
+                    const QError* writeError = p_outError ? *p_outError : nullptr;
+                    CorvanConstants::makeError(p_outError,
+                        RVStringUtils::stringByAppendingSentence(
+                            writeError ? writeError->message : QString(),
+                            tr("The document's file could not be restored: its previous content "
+                               "is kept in %1.")
+                                .arg(temporaryPath)),
+                        writeError ? writeError->code : -1,
+                        writeError ? writeError->type : kPopUpErrorType);
+                }
+                delete restoreError;
+            }
+        } else {
+            switch (p_saveType) {
+            case SaveActionSave:
+                // A subclass that keeps its backup file keeps its autosave and its URL.
+                if (!keepsBackupFile()) {
+                    const QString backupPath = DocumentFiles::localPath(backupFileUrlRef());
+                    if (!backupFileUrlRef().isEmpty() && QFileInfo::exists(backupPath)
+                        && !QFile::remove(backupPath)) {
+                        log(QLogger::Warning,
+                            QStringLiteral("Session %1: unable to remove backup file.")
+                                .arg(getSessionName()),
+                            "writeSafelyToURL", __LINE__);
+                    }
+                    hasNewBackupFileUrl = true;
+                    newBackupFileUrl = QUrl();
+                }
+                if (!folder.isEmpty()) {
+                    result = QBackupDocument::writeUrlToBackupFolder(p_url, folder,
+                        QBackupDocument::LastSavedFile, QString(), nullptr, p_outError);
+                }
+                break;
+            case SaveActionAutosaveElsewhere:
+            case SaveActionAutosaveInPlace:
+                hasNewBackupFileUrl = true;
+                newBackupFileUrl = p_url;
+                break;
+            case SaveActionSaveAs:
+                // A titled document takes a new session: its old folder keeps what it had, and
+                // the read-back records the new file in the new one.
+                if (documentUrl.isEmpty() && !folder.isEmpty()) {
+                    result = QBackupDocument::writeUrlToBackupFolder(p_url, folder,
+                        QBackupDocument::LastOpenedFile, QString(), nullptr, p_outError);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+
+        if (!keepTemporary && !temporaryPath.isEmpty() && QFileInfo::exists(temporaryPath)
+            && !QFile::remove(temporaryPath)) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: unable to remove temporary backup file.")
+                    .arg(getSessionName()),
+                "writeSafelyToURL", __LINE__);
+        }
+    }
+    if (hasNewBackupFileUrl)
+        deliverBackupFileUrl(newBackupFileUrl);
+    return result;
+}
+
+void QDocument::deliverBackupFileUrl(const QUrl& url)
+{
+    if (QDocumentSave::t_delivery) {
+        QDocumentSave::t_delivery->set = true;
+        QDocumentSave::t_delivery->url = url;
+        return;
+    }
+    if (QThread::currentThread() == thread()) {
+        setBackupFileUrl(url);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, url]() { setBackupFileUrl(url); }, Qt::QueuedConnection);
+}
+
+// --- The save flows ---
+
+void QDocument::saveDocument()
+{
+    log(QLogger::Trace,
+        QStringLiteral("Session %1: saving document: %2, type: %3")
+            .arg(getSessionName(), m_fileUrl.fileName(QUrl::FullyDecoded), m_fileType),
+        "saveDocument", __LINE__);
+    if (fileUrlRef().isEmpty() || m_fileType.isEmpty()) {
+        emit openFileDialog(ActionSaveAs);
+        return;
+    }
+    // A plain Save takes the road of a dialog answer.
+    onFileDialogClosed(ActionSave, QUrl(m_fileUrl.path(QUrl::FullyDecoded), QUrl::TolerantMode),
+        QList<QUrl> {m_fileUrl});
+}
+
+void QDocument::saveDocumentAs()
+{
+    emit openFileDialog(ActionSaveAs);
+}
+
+void QDocument::exportDocumentAs()
+{
+    emit openFileDialog(ActionExportAs);
+}
+
+void QDocument::onFileDialogClosed(
+    QDocument::DocumentAction p_action, const QUrl& p_folder, const QList<QUrl>& p_urls)
+{
+    Q_UNUSED(p_folder)
+    if (p_urls.isEmpty())
+        return;
+    const QUrl target = dialogTarget(p_urls.first());
+    const QString name = m_fileUrl.fileName(QUrl::FullyDecoded);
+    const QString targetName = target.fileName(QUrl::FullyDecoded);
+
+    switch (p_action) {
+    case ActionSave:
+        log(QLogger::Trace,
+            QStringLiteral("Session %1: saving document %2").arg(getSessionName(), name),
+            "onFileDialogClosed", __LINE__);
+        saveToUrlForSaveAction(target, m_fileType, SaveActionSave, true);
+        break;
+    case ActionSaveAs:
+        log(QLogger::Trace,
+            QStringLiteral("Session %1: saving document %2 as %4")
+                .arg(getSessionName(), name, targetName),
+            "onFileDialogClosed", __LINE__);
+        onSaveDocumentAs(target, m_fileType);
+        break;
+    case ActionExportAs:
+        log(QLogger::Trace,
+            QStringLiteral("Session %1: exporting document %2 as %4")
+                .arg(getSessionName(), name, targetName),
+            "onFileDialogClosed", __LINE__);
+        saveToUrlForSaveAction(target, m_fileType, SaveActionExportAs, true);
+        break;
+    case ActionMoveTo:
+        log(QLogger::Trace,
+            QStringLiteral("Session %1: moving document %2").arg(getSessionName(), name),
+            "onFileDialogClosed", __LINE__);
+        moveToUrl(target);
+        break;
+    default:
+        break;
+    }
+}
+
+void QDocument::onSaveDocumentAs(const QUrl& p_url, const QString& p_typeName)
+{
+    saveToUrlForSaveAction(p_url, p_typeName, SaveActionSaveAs, true);
+}
+
+void QDocument::saveToUrlForSaveAction(
+    const QUrl& url, const QString& typeName, SaveActionType saveType, bool checkOutsideChanges)
+{
+    // A URL whose path does not come back exactly would be written under another name.
+    const QString problem = DocumentFiles::exactPathProblem(url);
+    if (!problem.isEmpty()) {
+        refuseSave(url, typeName, saveType, problem);
+        return;
+    }
+    if (checkOutsideChanges && saveType != SaveActionSaveAs
+        && !updateMetadata(true, url, typeName, saveType))
+        return;
+
+    const QSharedPointer<SaveInFlight> flight = QSharedPointer<SaveInFlight>::create();
+    if (!canAsynchronouslyWrite(saveType)) {
+        bool result = false;
+        {
+            QDocumentSave::DeliveryScope scope(&flight->delivery);
+            result = writeSafelyToURL(url, typeName, saveType, &flight->error);
+        }
+        finishSave(url, typeName, saveType, result, flight);
+        return;
+    }
+
+    log(QLogger::Trace, QStringLiteral("main thread [%1]").arg(threadAddress()),
+        "saveToUrlForSaveAction", __LINE__);
+    // The pool's write reads the folder and changes no field.
+    obtainBackupFolderUrl();
+    const auto write = [this, url, typeName, saveType, flight]() {
+        QDocumentSave::DeliveryScope scope(&flight->delivery);
+        return writeSafelyToURL(url, typeName, saveType, &flight->error);
+    };
+
+    if (isAutosave(saveType)) {
+        auto* watcher = new QFutureWatcher<bool>(this);
+        // The write uses the document on the pool: a shared document stays alive until the
+        // completion has run. The reference goes with the watcher, once it is no child of the
+        // document any more.
+        const QSharedPointer<QDocument> keepAlive = m_weakSelf.toStrongRef();
+        connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, url, typeName, saveType, flight, keepAlive]() {
+                finishSave(url, typeName, saveType, watcher->result(), flight);
+                watcher->setParent(nullptr);
+                watcher->deleteLater();
+            });
+        watcher->setFuture(QtConcurrent::run(write));
+        return;
+    }
+
+    QFuture<bool> future = QtConcurrent::run(write);
+    future.waitForFinished();
+    finishSave(url, typeName, saveType, future.result(), flight);
+}
+
+void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionType saveType,
+    bool result, const QSharedPointer<SaveInFlight>& flight)
+{
+    if (flight->delivery.set)
+        setBackupFileUrl(flight->delivery.url);
+    // A writer may fail without a record: the user is told all the same.
+    if (!result && !flight->error) {
+        CorvanConstants::makeError(
+            &flight->error, tr("The document could not be written."), -1, kPopUpErrorType);
+    }
+    QError* error = flight->error;
+    flight->error = nullptr;
+    onSaveToUrlForSaveActionFinished(url, typeName, saveType, !result, error);
+    // The failure message deletes its record; after a success nobody took it.
+    if (result)
+        delete error;
+}
+
+void QDocument::refuseSave(
+    const QUrl& url, const QString& typeName, SaveActionType saveType, const QString& reason)
+{
+    log(QLogger::Error,
+        QStringLiteral("Session %1: nothing written to %2: %3")
+            .arg(getSessionName(), url.toString(), reason),
+        "saveToUrlForSaveAction", __LINE__);
+    QError* error = nullptr;
+    CorvanConstants::makeError(&error, reason, -1, kPopUpErrorType);
+    onSaveToUrlForSaveActionFinished(url, typeName, saveType, true, error);
+}
+
+void QDocument::onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+    QDocument::SaveActionType p_saveType, bool p_hasError, CorvanConstants::QError* p_error)
+{
+    if (p_hasError) {
+        QApplicationMessage::presentErrorMessage(p_error, localized("DOC_SAVING_ERR"),
+            localized("DOC_SAVE_ERR").arg(getLocalizedSaveAction(p_saveType)),
+            m_windowControllers, this, nullptr, true);
+    } else {
+        if (p_saveType == SaveActionSaveAs) {
+            if (fileUrlRef().isEmpty())
+                cleanQBackupDocuments(true);
+            else
+                updateIdForDuplicate();
+            onSaveDocumentAsIsAboutToFinished(p_url, p_typeName);
+        }
+        updateChangeCountForSaveAction(p_saveType);
+    }
+    updateMetadata(false, QUrl(), QString(), SaveActionSave);
+    emit updateBackupDocuments();
+}
+
+void QDocument::onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QString& p_typeName)
+{
+    QError* error = nullptr;
+    if (readFromUrl(p_url, p_typeName, &error)) {
+        delete error;
+        setFileModificationDate(QFileInfo(DocumentFiles::localPath(p_url)).lastModified());
+        setFileUrl(p_url);
+        setFileType(p_typeName);
+        return;
+    }
+    if (!error) {
+        CorvanConstants::makeError(
+            &error, tr("The saved file could not be read back."), -1, kPopUpErrorType);
+    }
+    log(QLogger::Error,
+        QStringLiteral("Session %1: %2 (code: %3).")
+            .arg(getSessionName(), error->message)
+            .arg(error->code),
+        "onSaveDocumentAsIsAboutToFinished", __LINE__);
+    QApplicationMessage::presentErrorMessage(
+        error, QString(), QString(), m_windowControllers, this, nullptr, true);
+}
+
+void QDocument::updateChangeCountForSaveAction(SaveActionType saveType)
+{
+    switch (saveType) {
+    case SaveActionSave:
+    case SaveActionSaveAs:
+    case SaveActionAutosaveAs:
+        updateChangeCount(DocumentChangeType::ChangeCleared);
+        break;
+    case SaveActionAutosaveElsewhere:
+    case SaveActionAutosaveInPlace:
+        updateChangeCount(DocumentChangeType::ChangeAutosaved);
+        break;
+    default:
+        break;
+    }
+    emit documentEditedChanged();
+}
+
+QString QDocument::getLocalizedSaveAction(SaveActionType saveType) const
+{
+    static const char* const keys[] = {"SAVE", "SAVE_AS", "EXPORT_AS", "AUTOSAVE_ELSEWHERE",
+        "AUTOSAVE_IN_PLACE", "AUTOSAVE_AS"};
+    const int index = int(saveType);
+    if (index < 0 || index >= int(sizeof(keys) / sizeof(keys[0])))
+        return QString();
+    return localized(keys[index]);
+}

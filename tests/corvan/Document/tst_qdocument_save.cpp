@@ -1,0 +1,589 @@
+#include "Corvan.h"
+#include "DocumentTestSupport.h"
+#include "QApplicationMessage.h"
+#include "QDocument.h"
+#include "RecordingWindowController.h"
+
+#include <QDirIterator>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+using QError = CorvanConstants::QError;
+using ChangeTypes = QList<QDocument::DocumentChangeTypes>;
+
+namespace {
+
+const QByteArray kOldContent = "the user's saved show\n";
+const QDocument::DocumentChangeTypes kCleared = QDocument::DocumentChangeType::ChangeCleared;
+const QDocument::DocumentChangeTypes kAutosaved = QDocument::DocumentChangeType::ChangeAutosaved;
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestQDocumentSave : public QObject
+{
+    Q_OBJECT
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content,
+        RecordingWindowController* controller = nullptr)
+    {
+        if (!writeFileData(path(name), content))
+            return {};
+        QSharedPointer<TestDocument> document
+            = TestDocument::open(QUrl::fromLocalFile(path(name)), nullptr);
+        if (document && controller)
+            document->addWindowController(controller);
+        return document;
+    }
+
+    static void answerDialog(QDocument* document, QDocument::DocumentAction action, const QUrl& url)
+    {
+        emit document->fileDialogClosed(action, url.adjusted(QUrl::RemoveFilename), {url});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Corvan::onOpenningModule();
+        qRegisterMetaType<QDocument::DocumentAction>();
+    }
+
+    void init() { m_dir.reset(new QTemporaryDir); }
+
+    void cleanup()
+    {
+        TestDocument::defaultSwitches = TestDocument::Switches();
+        TestDocument::unregisterInitFunctions();
+        m_dir.reset();
+    }
+
+    // --- asking for a file ---
+
+    void saveAsksForAFileWithoutFileOrType_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("untitled") << false;
+        QTest::newRow("file without type") << true;
+    }
+
+    void saveAsksForAFileWithoutFileOrType()
+    {
+        QFETCH(bool, withFile);
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        if (withFile) {
+            QVERIFY(writeFileData(path("Gig.orvi"), kOldContent));
+            document->setFileUrl(QUrl::fromLocalFile(path("Gig.orvi")));
+            document->setFileType(QString());
+        }
+        QSignalSpy dialog(document.data(), &QDocument::openFileDialog);
+
+        document->saveDocument();
+
+        QCOMPARE(dialog.count(), 1);
+        QCOMPARE(dialog.at(0).at(0).value<QDocument::DocumentAction>(), QDocument::ActionSaveAs);
+        QVERIFY(document->dialogAnswers.isEmpty());
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QCOMPARE(filesUnder(m_dir->path()), withFile ? QStringList({"Gig.orvi"}) : QStringList());
+    }
+
+    // A document that could not read its file (no error record asked for) is untitled: a Save
+    // asks for a file instead of writing its empty content over the user's.
+    void failedOpenLeavesNoFileToOverwrite()
+    {
+        QVERIFY(writeFileData(path("Gig.orvi"), kOldContent));
+        TestDocument::registerInitFunctions();
+        TestDocument::defaultSwitches.failReading = true;
+        const QSharedPointer<QDocument> document = QDocument::documentInitFuncUrlForType("orvi")(
+            "orvi", QUrl::fromLocalFile(path("Gig.orvi")), nullptr, nullptr);
+        QVERIFY(document);
+        QVERIFY(document->getFileUrl().isEmpty());
+        QSignalSpy dialog(document.data(), &QDocument::openFileDialog);
+
+        document->saveDocument();
+
+        QCOMPARE(dialog.count(), 1);
+        QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
+    }
+
+    void saveDocumentAndExportAskTheHost()
+    {
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        QSignalSpy dialog(document.data(), &QDocument::openFileDialog);
+        document->saveDocumentAs();
+        document->exportDocumentAs();
+        QCOMPARE(dialog.count(), 2);
+        QCOMPARE(dialog.at(0).at(0).value<QDocument::DocumentAction>(), QDocument::ActionSaveAs);
+        QCOMPARE(dialog.at(1).at(0).value<QDocument::DocumentAction>(), QDocument::ActionExportAs);
+    }
+
+    // --- Save ---
+
+    void plainSaveTakesTheDialogRoad()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.content = "saved";
+
+        document->saveDocument();
+
+        QCOMPARE(document->dialogAnswers.size(), 1);
+        QCOMPARE(document->dialogAnswers.at(0).first, QDocument::ActionSave);
+        QCOMPARE(document->dialogAnswers.at(0).second, QList<QUrl>({document->getFileUrl()}));
+        QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("saved"));
+        QCOMPARE(document->completions.size(), 1);
+        QCOMPARE(document->completions.at(0).saveType, QDocument::SaveActionSave);
+        QVERIFY(!document->completions.at(0).hasError);
+        QCOMPARE(document->changeCountUpdates, ChangeTypes({kCleared}));
+        QCOMPARE(readFileData(document->backupFolderUrlRef().toLocalFile() + "/Gig.orvi.lastsaved"),
+            QByteArray("saved"));
+        QCOMPARE(document->getFileModificationDate().toSecsSinceEpoch(),
+            QFileInfo(path("Gig.orvi")).lastModified().toSecsSinceEpoch());
+    }
+
+    void dialogAnswersThatWriteNothing_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("withUrl");
+        QTest::newRow("cancelled save") << int(QDocument::ActionSave) << false;
+        QTest::newRow("cancelled save as") << int(QDocument::ActionSaveAs) << false;
+        QTest::newRow("open") << int(QDocument::ActionOpen) << true;
+        QTest::newRow("revert") << int(QDocument::ActionRevert) << true;
+        QTest::newRow("idle") << int(QDocument::ActionIdle) << true;
+    }
+
+    void dialogAnswersThatWriteNothing()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, withUrl);
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        const QList<QUrl> urls = withUrl ? QList<QUrl>({QUrl::fromLocalFile(path("Other.orvi"))})
+                                         : QList<QUrl>();
+
+        emit document->fileDialogClosed(QDocument::DocumentAction(action), QUrl(), urls);
+
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QVERIFY(document->completions.isEmpty());
+        QCOMPARE(filesUnder(m_dir->path()), QStringList({"Gig.orvi"}));
+    }
+
+    // An outside change holds the save; "Continue" saves over it.
+    void continueAnswerSavesOverTheOutsideChange()
+    {
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent, &controller);
+        QVERIFY(document);
+        document->switches.content = "edited in the program";
+        QVERIFY(writeFileData(path("Gig.orvi"), "rewritten outside"));
+        QVERIFY(setFileModificationTime(
+            path("Gig.orvi"), document->getFileModificationDate().addSecs(2)));
+
+        document->saveDocument();
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("rewritten outside"));
+        QTRY_COMPARE(controller.messages().size(), 1);
+
+        controller.lastMessage()->executeAction(0);
+        QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("edited in the program"));
+        QCOMPARE(document->completions.size(), 1);
+        QVERIFY(!document->completions.at(0).hasError);
+        QCOMPARE(document->changeCountUpdates, ChangeTypes({kCleared}));
+    }
+
+    // --- Save As and Export As ---
+
+    void saveAsBindsTheDocumentToTheNewFile_data()
+    {
+        QTest::addColumn<bool>("titled");
+        QTest::newRow("titled") << true;
+        QTest::newRow("untitled") << false;
+    }
+
+    void saveAsBindsTheDocumentToTheNewFile()
+    {
+        QFETCH(bool, titled);
+        const QSharedPointer<TestDocument> document
+            = titled ? open("Gig.orvi", kOldContent) : TestDocument::create();
+        QVERIFY(document);
+        const QString sessionBefore = document->getSessionID();
+        const QString folderBefore = document->backupFolderUrlRef().toLocalFile();
+        // A backup the session knows of; an untitled document's Save As deletes its file.
+        const QString autosave = document->obtainBackupFileUrl().toLocalFile();
+        QVERIFY(writeFileData(autosave, "autosaved"));
+        QQmlListProperty<QBackupDocument> backups = document->getBackupDocuments();
+        backups.append(&backups, new QBackupDocument(QBackupDocument::LastAutosavedFile,
+                                     QUrl::fromLocalFile(autosave), QDateTime::currentDateTime()));
+        document->switches.content = "saved as";
+        const int readsBefore = document->readFromDataCalls.loadAcquire();
+        QSignalSpy urlChanged(document.data(), &QDocument::fileUrlChanged);
+        QSignalSpy nameChanged(document.data(), &QDocument::displayNameChanged);
+        const QUrl target = QUrl::fromLocalFile(path("shows/Show.orvi"));
+
+        answerDialog(document.data(), QDocument::ActionSaveAs, target);
+
+        QCOMPARE(readFileData(path("shows/Show.orvi")), QByteArray("saved as"));
+        if (titled)
+            QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
+        QCOMPARE(document->getFileUrl(), target);
+        QCOMPARE(document->fileType(), QStringLiteral("orvi"));
+        QCOMPARE(document->property("displayName").toString(), QStringLiteral("Show"));
+        QCOMPARE(urlChanged.count(), 1);
+        QVERIFY(nameChanged.count() >= 1);
+        QCOMPARE(document->changeCountUpdates, ChangeTypes({kCleared}));
+        // The document read back what it wrote.
+        QCOMPARE(document->readFromDataCalls.loadAcquire(), readsBefore + 1);
+        QCOMPARE(document->getFileModificationDate().toSecsSinceEpoch(),
+            QFileInfo(path("shows/Show.orvi")).lastModified().toSecsSinceEpoch());
+        QCOMPARE(readFileData(document->backupFolderUrlRef().toLocalFile() + "/Show.orvi.lastopened"),
+            QByteArray("saved as"));
+
+        if (titled) {
+            QVERIFY(document->getSessionID() != sessionBefore);
+            QVERIFY(document->backupFolderUrlRef().toLocalFile() != folderBefore);
+            QCOMPARE(readFileData(autosave), QByteArray("autosaved"));
+            QCOMPARE(backups.count(&backups), 1);
+            document->cleanQBackupDocuments();
+        } else {
+            QCOMPARE(document->getSessionID(), sessionBefore);
+            QVERIFY(!QFileInfo::exists(autosave));
+            QCOMPARE(backups.count(&backups), 0);
+        }
+    }
+
+    void exportLeavesTheDocumentAsItWas()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        const QUrl url = document->getFileUrl();
+        const QString session = document->getSessionID();
+        const QUrl autosave = document->obtainBackupFileUrl();
+        document->setBackupFileUrl(autosave);
+        document->switches.content = "exported";
+        QSignalSpy edited(document.data(), &QDocument::documentEditedChanged);
+        QSignalSpy urlChanged(document.data(), &QDocument::fileUrlChanged);
+
+        answerDialog(document.data(), QDocument::ActionExportAs,
+            QUrl::fromLocalFile(path("Copy.orvi")));
+
+        QCOMPARE(readFileData(path("Copy.orvi")), QByteArray("exported"));
+        QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
+        QCOMPARE(document->getFileUrl(), url);
+        QCOMPARE(document->getSessionID(), session);
+        QCOMPARE(document->backupFileUrlRef(), autosave);
+        QVERIFY(document->changeCountUpdates.isEmpty());
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(urlChanged.count(), 0);
+        QCOMPARE(document->completions.size(), 1);
+        QCOMPARE(document->completions.at(0).saveType, QDocument::SaveActionExportAs);
+        QVERIFY(!document->completions.at(0).hasError);
+    }
+
+    // --- failures ---
+
+    void failedSavePresentsOneMessage_data()
+    {
+        QTest::addColumn<int>("saveType");
+        QTest::addColumn<QString>("actionText");
+        QTest::newRow("save") << int(QDocument::SaveActionSave) << "Save";
+        QTest::newRow("save as") << int(QDocument::SaveActionSaveAs) << "Save As";
+        QTest::newRow("export as") << int(QDocument::SaveActionExportAs) << "Export As";
+        QTest::newRow("autosave") << int(QDocument::SaveActionAutosaveElsewhere) << "Autosave";
+    }
+
+    void failedSavePresentsOneMessage()
+    {
+        QFETCH(int, saveType);
+        QFETCH(QString, actionText);
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent, &controller);
+        QVERIFY(document);
+        const QUrl url = document->getFileUrl();
+        document->switches.failWriting = true;
+        QUrl target = url;
+        if (saveType == QDocument::SaveActionAutosaveElsewhere)
+            target = document->obtainBackupFileUrl();
+        else if (saveType != QDocument::SaveActionSave)
+            target = QUrl::fromLocalFile(path("Other.orvi"));
+
+        QTest::ignoreMessage(QtWarningMsg,
+            "QDocument:: An error occurred during the write process -> restore the document "
+            "from the temporary file");
+        document->saveToUrlForSaveAction(
+            target, "orvi", QDocument::SaveActionType(saveType), true);
+
+        QCOMPARE(document->completions.size(), 1);
+        QVERIFY(document->completions.at(0).hasError);
+        QVERIFY(document->changeCountUpdates.isEmpty());
+        QCOMPARE(document->getFileUrl(), url);
+        QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
+        QTRY_COMPARE(controller.messages().size(), 1);
+        const QApplicationMessage* message = controller.lastMessage();
+        QCOMPARE(message->title(), QStringLiteral("Saving Issue"));
+        QCOMPARE(message->string(),
+            QStringLiteral("An error occured during a %1 operation. Test writer failed.")
+                .arg(actionText));
+        QCOMPARE(message->level(), QApplicationMessage::Level_Error);
+        QCOMPARE(message->type(), QApplicationMessage::Type_Popup);
+    }
+
+    // A writer that fails without saying why is still reported (no message used to appear).
+    void failureWithoutRecordIsStillShown()
+    {
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent, &controller);
+        QVERIFY(document);
+        document->switches.failWithoutRecord = true;
+
+        QTest::ignoreMessage(QtWarningMsg,
+            "QDocument:: An error occurred during the write process -> restore the document "
+            "from the temporary file");
+        document->saveDocument();
+
+        QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
+        QTRY_COMPARE(controller.messages().size(), 1);
+        QCOMPARE(controller.lastMessage()->string(),
+            QStringLiteral(
+                "An error occured during a Save operation. The document could not be written."));
+    }
+
+    // --- texts and change counts ---
+
+    void saveActionsHaveTheirTexts_data()
+    {
+        QTest::addColumn<int>("saveType");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "Save";
+        QTest::newRow("1") << 1 << "Save As";
+        QTest::newRow("2") << 2 << "Export As";
+        QTest::newRow("3") << 3 << "Autosave";
+        QTest::newRow("4") << 4 << "Autosave in place";
+        QTest::newRow("5") << 5 << "Autosave As";
+        QTest::newRow("6") << 6 << "";
+        QTest::newRow("-1") << -1 << "";
+    }
+
+    void saveActionsHaveTheirTexts()
+    {
+        QFETCH(int, saveType);
+        QFETCH(QString, text);
+        QDocument document;
+        QCOMPARE(document.getLocalizedSaveAction(QDocument::SaveActionType(saveType)), text);
+    }
+
+    void changeCountFollowsTheSaveAction_data()
+    {
+        QTest::addColumn<int>("saveType");
+        QTest::addColumn<ChangeTypes>("updates");
+        QTest::newRow("save") << int(QDocument::SaveActionSave) << ChangeTypes({kCleared});
+        QTest::newRow("save as") << int(QDocument::SaveActionSaveAs) << ChangeTypes({kCleared});
+        QTest::newRow("export as") << int(QDocument::SaveActionExportAs) << ChangeTypes();
+        QTest::newRow("autosave")
+            << int(QDocument::SaveActionAutosaveElsewhere) << ChangeTypes({kAutosaved});
+        QTest::newRow("autosave in place")
+            << int(QDocument::SaveActionAutosaveInPlace) << ChangeTypes({kAutosaved});
+        QTest::newRow("autosave as")
+            << int(QDocument::SaveActionAutosaveAs) << ChangeTypes({kCleared});
+        QTest::newRow("outside the range") << 9 << ChangeTypes();
+    }
+
+    void changeCountFollowsTheSaveAction()
+    {
+        QFETCH(int, saveType);
+        QFETCH(ChangeTypes, updates);
+        TestDocument document;
+        QSignalSpy edited(&document, &QDocument::documentEditedChanged);
+        document.updateChangeCountForSaveAction(QDocument::SaveActionType(saveType));
+        QCOMPARE(document.changeCountUpdates, updates);
+        QCOMPARE(edited.count(), 1);
+    }
+
+    // --- writing on the pool ---
+
+    // The autosave's completion comes back through the watcher, on the document's thread; a
+    // document released meanwhile lives until then.
+    void autosaveOnThePoolCompletesThroughTheWatcher()
+    {
+        const QSharedPointer<TestDocument> opened = open("Gig.orvi", kOldContent);
+        QVERIFY(opened);
+        opened->switches.asynchronousWriting = true;
+        opened->switches.content = "autosaved";
+        const QUrl target = opened->obtainBackupFileUrl();
+
+        opened->saveToUrlForSaveAction(target, "orvi", QDocument::SaveActionAutosaveElsewhere, true);
+        QVERIFY(opened->completions.isEmpty());
+        const QPointer<QFutureWatcherBase> watcher = opened->findChild<QFutureWatcherBase*>();
+        QVERIFY(watcher);
+
+        QTRY_COMPARE(opened->completions.size(), 1);
+        const TestDocument::Completion completion = opened->completions.at(0);
+        QCOMPARE(completion.thread, opened->thread());
+        QVERIFY(!completion.hasError);
+        QVERIFY(opened->writeThread.loadAcquire() != opened->thread());
+        QCOMPARE(opened->backupFileUrlRef(), target);
+        QCOMPARE(opened->changeCountUpdates, ChangeTypes({kAutosaved}));
+        QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
+        QTRY_VERIFY(watcher.isNull());
+    }
+
+    void documentReleasedDuringAutosaveLivesUntilTheCompletion()
+    {
+        QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "autosaved";
+        const QUrl target = document->obtainBackupFileUrl();
+        QSemaphore writing;
+        QSemaphore release;
+        document->switches.beforeWriteToFile = [&](const QString&) {
+            writing.release();
+            release.acquire();
+        };
+        const QPointer<TestDocument> alive = document.data();
+
+        document->saveToUrlForSaveAction(
+            target, "orvi", QDocument::SaveActionAutosaveElsewhere, true);
+        writing.acquire();
+        document.reset();
+        QVERIFY(alive);
+        release.release();
+
+        QTRY_VERIFY(alive.isNull());
+        QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
+    }
+
+    // Other actions wait for the pool: the completion has run on the caller's thread when the
+    // call returns.
+    void saveAsOnThePoolCompletesBeforeReturning()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "saved as";
+        const QUrl target = QUrl::fromLocalFile(path("Show.orvi"));
+
+        answerDialog(document.data(), QDocument::ActionSaveAs, target);
+
+        QCOMPARE(document->completions.size(), 1);
+        QCOMPARE(document->completions.at(0).thread, QThread::currentThread());
+        QVERIFY(!document->completions.at(0).hasError);
+        QCOMPARE(document->getFileUrl(), target);
+        QCOMPARE(readFileData(path("Show.orvi")), QByteArray("saved as"));
+        QVERIFY(document->findChildren<QFutureWatcherBase*>().isEmpty());
+    }
+
+    // --- the chosen file ---
+
+    void dialogUrlSavesToItsPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "x/Gig.orvi";
+        // The name itself holds "%20": the file of that name, not "Gig x.orvi".
+        QTest::newRow("percent text") << "Gig%20x.orvi";
+        QTest::newRow("percent") << "100%.orvi";
+        QTest::newRow("hash") << "Gig#1.orvi";
+        QTest::newRow("question mark") << "Gig?.orvi";
+        QTest::newRow("accent") << "Café.orvi";
+    }
+
+    // The dialog's local-file URL saves exactly the file chosen, whatever its name holds.
+    void dialogUrlSavesToItsPath()
+    {
+        QFETCH(QString, name);
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        document->switches.content = "chosen";
+        // The file a decoded name would hit.
+        QVERIFY(writeFileData(path("Gig x.orvi"), "keep"));
+
+        answerDialog(document.data(), QDocument::ActionSaveAs, QUrl::fromLocalFile(path(name)));
+
+        QCOMPARE(readFileData(path(name)), QByteArray("chosen"));
+        QCOMPARE(readFileData(path("Gig x.orvi")), QByteArray("keep"));
+        QStringList expected({"Gig x.orvi", name});
+        expected.sort();
+        QCOMPARE(filesUnder(m_dir->path()), expected);
+        QCOMPARE(document->getFileUrl().toLocalFile(), path(name));
+        QCOMPARE(document->getDisplayName(true), QFileInfo(name).fileName());
+    }
+
+    // A dialog URL in the "file:///" form names its path.
+    void fileUrlTextNamesItsPath()
+    {
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        document->switches.content = "chosen";
+        answerDialog(document.data(), QDocument::ActionSaveAs,
+            QUrl(QStringLiteral("file://") + path("x/Gig.orvi")));
+        QCOMPARE(readFileData(path("x/Gig.orvi")), QByteArray("chosen"));
+        QCOMPARE(document->getFileUrl().toLocalFile(), path("x/Gig.orvi"));
+    }
+
+    // A URL whose path does not come back exactly is never written: nothing lands anywhere, and
+    // the user is told why.
+    void inexactTargetWritesNothing_data()
+    {
+        QTest::addColumn<QString>("url"); // %1: the test's folder
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("reason");
+
+        const QString inexact = "The file name cannot be read back exactly from its URL.";
+        const QString relative = "The chosen location is not an absolute file path.";
+        // Made from a path string holding "Gig%2520x.orvi": it reads back "Gig%20x.orvi".
+        QTest::newRow("percent text in a path") << "%1/Gig%2520x.orvi" << true << inexact;
+        QTest::newRow("hash in a path") << "%1/Gig#1.orvi" << true << inexact;
+        QTest::newRow("question mark in a path") << "%1/Gig?1.orvi" << true << inexact;
+        QTest::newRow("file url with a query") << "file://%1/Gig.orvi?x=1" << true << inexact;
+        QTest::newRow("other scheme") << "http://host%1/Gig.orvi" << true << inexact;
+        QTest::newRow("relative path") << "Gig.orvi" << true << relative;
+        QTest::newRow("direct save to a hash path") << "%1/Gig#1.orvi" << false << inexact;
+        QTest::newRow("direct save to a relative file url") << "file:Gig.orvi" << false << relative;
+    }
+
+    void inexactTargetWritesNothing()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, dialog);
+        QFETCH(QString, reason);
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent, &controller);
+        QVERIFY(document);
+        const QUrl before = document->getFileUrl();
+        const QStringList working = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+        const QUrl target(url.contains("%1") ? url.arg(m_dir->path()) : url);
+
+        if (dialog)
+            answerDialog(document.data(), QDocument::ActionSaveAs, target);
+        else
+            document->saveToUrlForSaveAction(target, "orvi", QDocument::SaveActionSave, false);
+
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QCOMPARE(filesUnder(m_dir->path()), QStringList({"Gig.orvi"}));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), working);
+        QCOMPARE(document->getFileUrl(), before);
+        QCOMPARE(document->completions.size(), 1);
+        QVERIFY(document->completions.at(0).hasError);
+        QTRY_COMPARE(controller.messages().size(), 1);
+        QCOMPARE(controller.lastMessage()->title(), QStringLiteral("Saving Issue"));
+        QCOMPARE(controller.lastMessage()->string(),
+            QStringLiteral("An error occured during a %1 operation. %2")
+                .arg(dialog ? "Save As" : "Save", reason));
+    }
+};
+
+DOCUMENT_TEST_MAIN(TestQDocumentSave)
+#include "tst_qdocument_save.moc"
