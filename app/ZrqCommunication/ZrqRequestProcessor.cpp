@@ -162,35 +162,54 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
     if (m_runState.load() == enRunState_Stopped)
         return enQueueResult_Refused;
     QList<ZrqRequest*>& queue = m_queues[priority];
-    if (mayMerge) {
-        const ZrqMessageGeneric incoming = request->request();
-        for (ZrqRequest* queued : qAsConst(queue)) {
-            if (!queued)
-                continue;
-            const ZrqMessageGeneric waiting = queued->request();
-            if (!waiting.isSameRequest(incoming))
-                continue;
-            if ((waiting.commandType() & 0x0F) != 0) {
-                // A write: the waiting request keeps its place and carries the newest data.
-                ZRQ_LINK_LOG_AT(kLog, QLogger::Trace,
-                    QStringLiteral("Merging request, changing data from %1 to %2")
-                        .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
-                            redactedDataHex(incoming.operationCode(), incoming.data())),
-                    "enqueueRequest");
-                queued->setRequest(incoming);
-            }
-            // The waiting request now answers both senders: a sender that asked for its read to
-            // be posted again on failure must still get that. The request is not yet in flight,
-            // so its sender reads the flag only after the processor completes it.
-            if (request->repostOnFail())
-                queued->setRepostOnFail(true);
-            // A read waiting already gives the same answer.
-            request->setStatus(ZrqRequest::enStatus_Merged);
-            return enQueueResult_Merged;
+    const ZrqMessageGeneric& incoming = request->requestMessage();
+    QList<ZrqRequest*>& likeRequests = m_mergeIndex[priority][incoming.sameRequestKey()];
+    if (mayMerge && !likeRequests.isEmpty()) {
+        // The first like request in queue order.
+        ZrqRequest* queued = likeRequests.first();
+        const ZrqMessageGeneric& waiting = queued->requestMessage();
+        if ((waiting.commandType() & 0x0F) != 0) {
+            // A write: the waiting request keeps its place and carries the newest data.
+            ZRQ_LINK_LOG_AT(kLog, QLogger::Trace,
+                QStringLiteral("Merging request, changing data from %1 to %2")
+                    .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
+                        redactedDataHex(incoming.operationCode(), incoming.data())),
+                "enqueueRequest");
+            queued->setRequest(incoming);
         }
+        // The waiting request now answers both senders: a sender that asked for its read to
+        // be posted again on failure must still get that. The request is not yet in flight,
+        // so its sender reads the flag only after the processor completes it.
+        if (request->repostOnFail())
+            queued->setRepostOnFail(true);
+        // A read waiting already gives the same answer.
+        request->setStatus(ZrqRequest::enStatus_Merged);
+        return enQueueResult_Merged;
     }
     queue.append(request);
+    likeRequests.append(request);
     return enQueueResult_Appended;
+}
+
+void ZrqRequestProcessor::unindexLocked(quint8 priority, ZrqRequest* request)
+{
+    const auto kinds = m_mergeIndex.find(priority);
+    if (kinds == m_mergeIndex.end())
+        return;
+    const auto like = kinds->find(request->requestMessage().sameRequestKey());
+    if (like != kinds->end() && like->removeOne(request)) {
+        if (like->isEmpty())
+            kinds->erase(like);
+        return;
+    }
+    // Its message was changed while it waited: look for it under every key.
+    for (auto it = kinds->begin(); it != kinds->end(); ++it) {
+        if (it->removeOne(request)) {
+            if (it->isEmpty())
+                kinds->erase(it);
+            return;
+        }
+    }
 }
 
 ZrqRequest* ZrqRequestProcessor::takeNextRequest()
@@ -199,8 +218,10 @@ ZrqRequest* ZrqRequestProcessor::takeNextRequest()
     for (int priority = kHighestPriority; priority >= 0; --priority) {
         QList<ZrqRequest*>& queue = m_queues[quint8(priority)];
         while (!queue.isEmpty()) {
-            if (ZrqRequest* request = queue.takeFirst())
+            if (ZrqRequest* request = queue.takeFirst()) {
+                unindexLocked(quint8(priority), request);
                 return request;
+            }
         }
     }
     return nullptr;
@@ -210,8 +231,10 @@ bool ZrqRequestProcessor::takeQueuedRequest(ZrqRequest* request)
 {
     QMutexLocker lock(&m_queueMutex);
     for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-        if (it.value().removeOne(request))
+        if (it.value().removeOne(request)) {
+            unindexLocked(it.key(), request);
             return true;
+        }
     }
     return false;
 }
@@ -223,6 +246,7 @@ QList<ZrqRequest*> ZrqRequestProcessor::takeAllQueuedLocked()
         taken.append(it.value());
         it.value().clear();
     }
+    m_mergeIndex.clear();
     return taken;
 }
 
@@ -261,6 +285,7 @@ void ZrqRequestProcessor::clearQueue(uchar priority)
     {
         QMutexLocker lock(&m_queueMutex);
         dropped.swap(m_queues[priority]);
+        m_mergeIndex.remove(priority);
     }
     completeDropped(dropped);
 }
