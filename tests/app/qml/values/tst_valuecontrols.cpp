@@ -103,6 +103,7 @@ private slots:
     void verticalMeterLightsFromTheBottom();
     void meterDrawsEachLed_data();
     void meterDrawsEachLed();
+    void metersStepTogetherWhileAnyMoves();
     void knobArcCoversItsShare_data();
     void knobArcCoversItsShare();
     void eqThumbnailDrawsTheSummedResponse();
@@ -110,8 +111,8 @@ private slots:
 
 private:
     QStringList events() const { return m_fx->eval("events").toStringList(); }
-    // Stops the meters' own ticking: the test ticks them.
-    void holdMeterTicks() { m_fx->object("vuMeterTimer")->setProperty("running", false); }
+    // Stops the meters' shared clock: the test ticks them.
+    void holdMeterTicks() { m_fx->eval(QStringLiteral("MeterClock.enabled = false")); }
 };
 
 void tst_ValueControls::sliderValueFollowsTheHandleInSteps_data()
@@ -219,6 +220,14 @@ void tst_ValueControls::meterLedCount()
             .toUtf8(),
         {}, QSize(500, 400), kControls));
     QCOMPARE(m_fx->item("meter")->property("ledCount").toInt(), count);
+    // A few items draw it, however many LEDs it has.
+    int items = 0;
+    QList<QQuickItem*> pending {m_fx->item("meter")};
+    while (!pending.isEmpty()) {
+        pending.append(pending.takeFirst()->childItems());
+        ++items;
+    }
+    QVERIFY2(items <= 7, qPrintable(QString::number(items)));
 }
 
 void tst_ValueControls::meterLevelRisesAndFallsOverTicks()
@@ -228,7 +237,7 @@ void tst_ValueControls::meterLevelRisesAndFallsOverTicks()
         " minValue: 0; maxValue: 255 }",
         {}, QSize(220, 40), kControls));
     QQuickItem* meter = m_fx->item("meter");
-    m_fx->object("vuMeterTimer")->setProperty("running", false);
+    holdMeterTicks();
 
     // Rising by 0.15 a tick, the last step a jump once within 0.1.
     meter->setProperty("currentValue", 255);
@@ -265,7 +274,7 @@ void tst_ValueControls::meterPeakIsHeldThenFallsFaster()
         " minValue: 0; maxValue: 100; enableAnimations: false }",
         {}, QSize(220, 40), kControls));
     QQuickItem* meter = m_fx->item("meter");
-    m_fx->object("vuMeterTimer")->setProperty("running", false);
+    holdMeterTicks();
     auto tick = [&] { m_fx->eval("tick()", meter); };
     auto peak = [&] { return meter->property("peakPosition").toDouble(); };
 
@@ -311,7 +320,7 @@ void tst_ValueControls::verticalMeterLightsFromTheBottom()
         " enableAnimations: false; enableMaxReached: false }",
         {}, QSize(12, 200), kControls));
     QQuickItem* meter = m_fx->item("meter");
-    m_fx->object("vuMeterTimer")->setProperty("running", false);
+    holdMeterTicks();
     m_fx->eval("tick()", meter);
     QCOMPARE(meter->property("litCount").toInt(), 19);
 
@@ -397,6 +406,52 @@ void tst_ValueControls::meterDrawsEachLed()
     if (peak >= 0)
         expected[peak] = 'P';
     QCOMPARE(colours, expected);
+}
+
+void tst_ValueControls::metersStepTogetherWhileAnyMoves()
+{
+    // After each tick of the clock, once every handler has run, the scene records both meters'
+    // levels.
+    QVERIFY(loadValueListScene(*m_fx,
+        "property var steps: []\n"
+        "HorizontalVUMeter { id: across; objectName: \"across\"; width: 200; height: 12 }\n"
+        "VerticalVUMeter { id: up; objectName: \"up\"; x: 210; width: 12; height: 200 }\n"
+        "function record() { steps.push([across.displayedLevel, up.displayedLevel]) }\n"
+        "Connections { target: MeterClock; function onTick() { Qt.callLater(scene.record) } }\n",
+        {}, QSize(230, 210), kControls));
+    QQuickItem* across = m_fx->item("across");
+    QQuickItem* up = m_fx->item("up");
+    auto clockRunning = [this] { return m_fx->eval("MeterClock.running").toBool(); };
+    QTRY_VERIFY(!clockRunning());
+    m_fx->eval("steps = []");
+
+    across->setProperty("currentValue", 100);
+    up->setProperty("currentValue", 100);
+    QVERIFY(clockRunning());
+    QTRY_COMPARE(up->property("litCount").toInt(), 37);
+    QCOMPARE(across->property("litCount").toInt(), 37);
+    // Rising by 0.15 a tick, both in the same ticks.
+    const QVariantList steps = m_fx->eval("steps").toList();
+    QVERIFY(steps.size() >= 7);
+    for (int i = 0; i < 7; ++i) {
+        const QVariantList levels = steps.at(i).toList();
+        QCOMPARE(levels.value(0).toDouble(), levels.value(1).toDouble());
+        QVERIFY2(qAbs(levels.value(0).toDouble() - qMin(1.0, 0.15 * (i + 1))) < 1e-9,
+            qPrintable(QString::number(levels.value(0).toDouble())));
+    }
+    // Still: the clock stops.
+    QTRY_VERIFY(!clockRunning());
+
+    // A falling level keeps it going until the held peak has come down to the level.
+    m_fx->eval("steps = []");
+    across->setProperty("currentValue", 0);
+    QVERIFY(clockRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(across->property("peakLed").toInt(), 0, 10000);
+    QCOMPARE(across->property("litCount").toInt(), 0);
+    QTRY_VERIFY(!clockRunning());
+    // Held 1000 ms, then falling.
+    QVERIFY(m_fx->eval("steps.length").toInt() > 1000 / 80);
+    QCOMPARE(up->property("litCount").toInt(), 37);
 }
 
 void tst_ValueControls::knobArcCoversItsShare_data()
