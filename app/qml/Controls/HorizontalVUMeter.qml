@@ -133,16 +133,18 @@ Rectangle {
             color: meter.ledPeakColor
         }
 
-        // The gaps between the LEDs in the frame's colour.
+        // The gaps between the LEDs in the frame's colour. A pixel beyond the bars on both long
+        // sides, over the frame, so that where the bars' edges fall between pixels the gaps blend
+        // in as the frame between separate LEDs would.
         Canvas {
             id: gaps
 
             readonly property var pattern: [meter.ledCount, meter.ledPitch, meter.ledSpacing,
                                             meter.color, width, height]
 
-            anchors.fill: parent
-            // Drawn pixel for pixel, also when turned (VerticalVUMeter).
-            smooth: false
+            y: -1
+            width: parent.width
+            height: parent.height + 2
             onPatternChanged: requestPaint()
             onPaint: {
                 var context = getContext("2d")
