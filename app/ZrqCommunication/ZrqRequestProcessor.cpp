@@ -163,10 +163,15 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
         return enQueueResult_Refused;
     QList<ZrqRequest*>& queue = m_queues[priority];
     const ZrqMessageGeneric& incoming = request->requestMessage();
-    QList<ZrqRequest*>& likeRequests = m_mergeIndex[priority][incoming.sameRequestKey()];
-    if (mayMerge && !likeRequests.isEmpty()) {
-        // The first like request in queue order.
-        ZrqRequest* queued = likeRequests.first();
+    const quint64 key = incoming.sameRequestKey();
+    QMultiHash<quint64, ZrqRequest*>& kinds = m_mergeIndex[priority];
+    // The like requests come newest first: the last one is the first in queue order.
+    ZrqRequest* queued = nullptr;
+    if (mayMerge) {
+        for (auto it = kinds.constFind(key); it != kinds.cend() && it.key() == key; ++it)
+            queued = it.value();
+    }
+    if (queued) {
         const ZrqMessageGeneric& waiting = queued->requestMessage();
         if ((waiting.commandType() & 0x0F) != 0) {
             // A write: the waiting request keeps its place and carries the newest data.
@@ -187,7 +192,7 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
         return enQueueResult_Merged;
     }
     queue.append(request);
-    likeRequests.append(request);
+    kinds.insert(key, request);
     return enQueueResult_Appended;
 }
 
@@ -196,17 +201,12 @@ void ZrqRequestProcessor::unindexLocked(quint8 priority, ZrqRequest* request)
     const auto kinds = m_mergeIndex.find(priority);
     if (kinds == m_mergeIndex.end())
         return;
-    const auto like = kinds->find(request->requestMessage().sameRequestKey());
-    if (like != kinds->end() && like->removeOne(request)) {
-        if (like->isEmpty())
-            kinds->erase(like);
+    if (kinds->remove(request->requestMessage().sameRequestKey(), request) > 0)
         return;
-    }
     // Its message was changed while it waited: look for it under every key.
     for (auto it = kinds->begin(); it != kinds->end(); ++it) {
-        if (it->removeOne(request)) {
-            if (it->isEmpty())
-                kinds->erase(it);
+        if (it.value() == request) {
+            kinds->erase(it);
             return;
         }
     }

@@ -173,10 +173,10 @@ private:
     QThread m_monitorThread;
     std::atomic<ZrqMonitor*> m_monitor {nullptr};
     QMap<quint8, QList<ZrqRequest*>> m_queues;
-    // Per priority, the queued requests by ZrqMessageGeneric::sameRequestKey, each list in queue
-    // order (more than one only after a repost, which is never merged): a post finds the like
-    // request it merges into without walking the queue. Guarded with m_queues.
-    QMap<quint8, QHash<quint64, QList<ZrqRequest*>>> m_mergeIndex;
+    // Per priority, the queued requests by ZrqMessageGeneric::sameRequestKey (more than one under
+    // a key only after a repost, which is never merged): a post finds the like request it merges
+    // into without walking the queue. Guarded with m_queues.
+    QMap<quint8, QMultiHash<quint64, ZrqRequest*>> m_mergeIndex;
     // Written on the monitor's thread, read on any.
     std::atomic<bool> m_connected {false};
     // Processor's thread only, like everything below but the run state and the stop count.
