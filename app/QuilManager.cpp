@@ -39,7 +39,8 @@ constexpr double kReferenceDotsPerInch = 200.0;
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
 // GL_RENDERER texts of Mesa's software rasterisers ("Software Rasterizer" is swrast's).
-constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+constexpr const char* kSoftwareRasterisers[]
+    = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
 
 // The GL_RENDERER text of a context made on this platform; empty when none can be made current.
 QByteArray openGlRenderer()
@@ -53,7 +54,8 @@ QByteArray openGlRenderer()
     if (!surface.isValid() || !context.makeCurrent(&surface))
         return QByteArray();
     const auto* text = context.functions()->glGetString(GL_RENDERER);
-    const QByteArray renderer = text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
+    const QByteArray renderer
+        = text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
     context.doneCurrent();
     return renderer;
 }
@@ -200,21 +202,19 @@ void QuilManager::chooseSceneGraphBackend()
         }
     }
     const QByteArray renderer = openGlRenderer();
-    QString choice;
-    if (renderer.isEmpty())
-        choice = QStringLiteral("No OpenGL context: Qt Quick draws in software");
-    else if (isSoftwareRasteriser(renderer))
-        choice = QStringLiteral("OpenGL renderer \"%1\" is a software rasteriser: Qt Quick draws "
-                                "in software")
-                     .arg(QString::fromUtf8(renderer));
-    if (choice.isEmpty()) {
-        log(QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL")
-                .arg(QString::fromUtf8(renderer)),
+    const QString name = QString::fromUtf8(renderer);
+    if (!renderer.isEmpty() && !isSoftwareRasteriser(renderer)) {
+        log(QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL").arg(name),
             "chooseSceneGraphBackend", __LINE__);
         return;
     }
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    log(choice, "chooseSceneGraphBackend", __LINE__);
+    log(renderer.isEmpty()
+            ? QStringLiteral("No OpenGL context: Qt Quick draws in software")
+            : QStringLiteral("OpenGL renderer \"%1\" is a software rasteriser: Qt Quick draws "
+                             "in software")
+                  .arg(name),
+        "chooseSceneGraphBackend", __LINE__);
 }
 
 void QuilManager::initializeControllers()

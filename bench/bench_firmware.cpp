@@ -114,7 +114,8 @@ double limitSeconds(const QList<HidSimulatorFrame>& frames, const QList<int>& re
 {
     int statusPolls = 0;
     for (const HidSimulatorFrame& frame : frames)
-        statusPolls += frame.operationCode == kOpDeviceInfo && frame.selector() == kDeviceStatusItem;
+        statusPolls
+            += frame.operationCode == kOpDeviceInfo && frame.selector() == kDeviceStatusItem;
     double limit = 0;
     int pollsSeen = 0;
     for (int i = 0; i < frames.size(); ++i) {

@@ -313,9 +313,9 @@ void tst_QuilManager::softwareRasterisersAreTold_data()
     QTest::newRow("swrast, by its renderer text") << QByteArray("Software Rasterizer") << true;
     QTest::newRow("swrast") << QByteArray("Mesa swrast") << true;
     // A graphics chip whose driver is built with LLVM too.
-    QTest::newRow("radeonsi")
-        << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)")
-        << false;
+    QTest::newRow("radeonsi") << QByteArray(
+        "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)")
+                              << false;
     QTest::newRow("intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
     QTest::newRow("nvidia") << QByteArray("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2") << false;
 }
@@ -522,9 +522,11 @@ void tst_QuilManager::programReachesPollingOnTheSimulatedDevice_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("back end given") << "software" << "Qt Quick back end from QT_QUICK_BACKEND: software";
+    QTest::newRow("back end given") << "software"
+                                    << "Qt Quick back end from QT_QUICK_BACKEND: software";
     // The offscreen platform makes no OpenGL context: the program must not abort.
-    QTest::newRow("no OpenGL, none given") << "" << "No OpenGL context: Qt Quick draws in software";
+    QTest::newRow("no OpenGL, none given") << ""
+                                           << "No OpenGL context: Qt Quick draws in software";
 }
 
 void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()

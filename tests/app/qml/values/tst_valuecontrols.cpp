@@ -349,8 +349,8 @@ void tst_ValueControls::meterDrawsEachLed_data()
         << horizontal << 200 << 12 << "" << QList<double> {90, 25} << 9 << 33;
     QTest::newRow("peak off") << horizontal << 200 << 12 << "enableMaxReached: false"
                               << QList<double> {90, 25} << 9 << -1;
-    QTest::newRow("8-pixel LEDs") << horizontal << 400 << 20 << "" << QList<double> {100, 60}
-                                  << 23 << 38;
+    QTest::newRow("8-pixel LEDs") << horizontal << 400 << 20 << "" << QList<double> {100, 60} << 23
+                                  << 38;
     QTest::newRow("light style") << horizontal << 299 << 15 << "styleType: \"light\""
                                  << QList<double> {70, 30} << 17 << 40;
     QTest::newRow("vertical") << "VerticalVUMeter" << 200 << 12 << "" << QList<double> {80, 40}
