@@ -201,7 +201,14 @@ void ZrqRequestProcessor::unindexLocked(quint8 priority, ZrqRequest* request)
     const auto kinds = m_mergeIndex.find(priority);
     if (kinds == m_mergeIndex.end())
         return;
-    if (kinds->remove(request->requestMessage().sameRequestKey(), request) > 0)
+    const quint64 key = request->requestMessage().sameRequestKey();
+    // Most often the only one of its kind: removed by its key, without the bucket walk of an
+    // erase by iterator.
+    if (kinds->count(key) == 1 && kinds->value(key) == request) {
+        kinds->remove(key);
+        return;
+    }
+    if (kinds->remove(key, request) > 0)
         return;
     // Its message was changed while it waited: look for it under every key.
     for (auto it = kinds->begin(); it != kinds->end(); ++it) {
