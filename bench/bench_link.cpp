@@ -16,8 +16,9 @@
 //                    writes per second achieved over that reference; beside it the 1000/interval
 //                    writes per second of the interval alone.
 //   PostUnmergeable  posting 100 to 5000 requests that cannot be merged into a processor that
-//                    serves nothing (the fastest of a few runs each); ratio: the time for 5000
-//                    over the time for 500 (10 when a post costs the same at any queue length).
+//                    serves nothing, each batch of 50 timed right after it was made (the fastest
+//                    of a few runs each); ratio: the time for 5000 over the time for 500 (10 when
+//                    a post costs the same at any queue length).
 //   IdleLink         connected, nothing posted; ratio: CPU share of one core over the 1 % target.
 
 #include "BenchSupport.h"
@@ -298,12 +299,13 @@ ZrqMessageGeneric unmergeableWrite(int index)
 
 void PostUnmergeable(benchmark::State& state)
 {
+    constexpr int kPostBatch = 50;
     const bool quick = BenchSupport::quick();
     const QVector<int> sizes = quick ? QVector<int> {10, 100} : QVector<int> {100, 500, 1000, 5000};
     // The ratio: the largest size over a tenth of it.
     const int largest = sizes.last();
     const int tenth = largest / 10;
-    const int runs = quick ? 1 : 5;
+    const int runs = quick ? 1 : 15;
     BenchSupport::LogFolder logs;
     QMap<int, double> fastest;
     for (auto _ : state) {
@@ -312,15 +314,23 @@ void PostUnmergeable(benchmark::State& state)
                 // Never started: every post waits in the queues.
                 ZrqRequestProcessor processor(false);
                 std::vector<std::unique_ptr<ZrqRequest>> requests;
-                for (int i = 0; i < size; ++i) {
-                    requests.push_back(std::make_unique<ZrqRequest>());
-                    requests.back()->setRequest(unmergeableWrite(i));
-                }
                 int refused = 0;
-                const Clock::time_point start = Clock::now();
-                for (const auto& request : requests)
-                    refused += processor.postRequest(request.get(), kWritePriority) ? 0 : 1;
-                const double ms = msSince(start);
+                double ms = 0;
+                // Made a few at a time and posted at once, as senders do, so that what is timed
+                // is the queue's work rather than fetching requests made long before.
+                for (int first = 0; first < size; first += kPostBatch) {
+                    const int end = std::min(size, first + kPostBatch);
+                    for (int i = first; i < end; ++i) {
+                        requests.push_back(std::make_unique<ZrqRequest>());
+                        requests.back()->setRequest(unmergeableWrite(i));
+                    }
+                    const Clock::time_point start = Clock::now();
+                    for (int i = first; i < end; ++i)
+                        refused += processor.postRequest(requests[size_t(i)].get(), kWritePriority)
+                            ? 0
+                            : 1;
+                    ms += msSince(start);
+                }
                 if (refused > 0 || processor.queuedCount() != size) {
                     BenchSupport::fail(state, QStringLiteral("a post was refused or merged"));
                     return;
