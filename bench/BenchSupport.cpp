@@ -51,13 +51,12 @@ double cpuSecondsOf(pid_t pid)
 double residentMegabytesOf(pid_t pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!status.open(QIODevice::ReadOnly))
         return -1;
-    // "VmRSS:     76012 kB"
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // A /proc file has no size: read it whole. "VmRSS:     76012 kB"
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            return line.mid(6).simplified().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
 }
