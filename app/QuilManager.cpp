@@ -10,9 +10,14 @@
 
 #include <QDate>
 #include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -34,6 +39,27 @@ constexpr double kMinimumDotsPerInch = 160.0;
 constexpr double kReferenceDotsPerInch = 200.0;
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
+// GL_RENDERER texts of Mesa's software rasterisers ("Software Rasterizer" is swrast's).
+constexpr const char* kSoftwareRasterisers[]
+    = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+
+// The GL_RENDERER text of a context made on this platform; empty when none can be made current.
+QByteArray openGlRenderer()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return QByteArray();
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return QByteArray();
+    const auto* text = context.functions()->glGetString(GL_RENDERER);
+    const QByteArray renderer
+        = text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
+    context.doneCurrent();
+    return renderer;
+}
 
 } // namespace
 
@@ -94,6 +120,16 @@ QString QuilManager::logFileName(
         .arg(applicationName.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
             version.toLower().replace(QLatin1Char('.'), QLatin1Char('-')),
             date.toString(CorvanConstants::kXMLDateFormat));
+}
+
+bool QuilManager::isSoftwareRasteriser(const QByteArray& glRenderer)
+{
+    const QByteArray renderer = glRenderer.toLower();
+    for (const char* name : kSoftwareRasterisers) {
+        if (renderer.contains(name))
+            return true;
+    }
+    return false;
 }
 
 void QuilManager::initializeTypes()
@@ -161,8 +197,36 @@ void QuilManager::initializeModel()
 
 void QuilManager::initializeTester() { }
 
+void QuilManager::chooseSceneGraphBackend()
+{
+    // Qt reads these two; an empty value counts as none.
+    for (const char* variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            log(QStringLiteral("Qt Quick back end from %1: %2")
+                    .arg(QLatin1String(variable), qEnvironmentVariable(variable)),
+                "chooseSceneGraphBackend", __LINE__);
+            return;
+        }
+    }
+    const QByteArray renderer = openGlRenderer();
+    const QString name = QString::fromUtf8(renderer);
+    if (!renderer.isEmpty() && !isSoftwareRasteriser(renderer)) {
+        log(QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL").arg(name),
+            "chooseSceneGraphBackend", __LINE__);
+        return;
+    }
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    log(renderer.isEmpty()
+            ? QStringLiteral("No OpenGL context: Qt Quick draws in software")
+            : QStringLiteral("OpenGL renderer \"%1\" is a software rasteriser: Qt Quick draws "
+                             "in software")
+                  .arg(name),
+        "chooseSceneGraphBackend", __LINE__);
+}
+
 void QuilManager::initializeControllers()
 {
+    chooseSceneGraphBackend();
     m_view = new QQuickView();
     m_view->setClearBeforeRendering(false);
     m_view->setTitle(QCoreApplication::applicationName() + QLatin1Char(' ') + kVersion);

@@ -43,6 +43,9 @@ public:
     // The log file's name for a run started on the given date.
     static QString logFileName(
         const QString& applicationName, const QString& version, const QDate& date);
+    // Whether an OpenGL renderer (its GL_RENDERER text) draws on the processor rather than on a
+    // graphics chip.
+    static bool isSoftwareRasteriser(const QByteArray& glRenderer);
 
     QQuickView* view() const { return m_view; }
     QuilSettings* settings() const { return m_settings; }
@@ -70,6 +73,9 @@ private slots:
 
 private:
     void clampLogSettings();
+    // Before the window exists: Qt Quick's software back end where no OpenGL context can be made
+    // or OpenGL runs on a software rasteriser, else OpenGL; QT_QUICK_BACKEND, when set, wins.
+    void chooseSceneGraphBackend();
     void applyGeometry();
 
     QQuickView* m_view = nullptr;

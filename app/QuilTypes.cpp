@@ -46,6 +46,9 @@ void QuilTypes::registerTypes()
     qmlRegisterType<RVEq>(module, 1, 0, "RVEq");
     qmlRegisterType<QSortFilterProxyModel>(module, 1, 0, "QSortFilterProxyModel");
     qmlRegisterType<ZrqProtocolTester>(module, 1, 0, "ZrqProtocolTester");
+    // The one clock that steps every LED meter.
+    qmlRegisterSingletonType(
+        QUrl(QStringLiteral("qrc:/Controls/MeterClock.qml")), module, 1, 0, "MeterClock");
 
     // The upload worker's state and result travel queued to its controller.
     qRegisterMetaType<ZrqFirmwareWorker::enState>("ZrqFirmwareWorker::enState");

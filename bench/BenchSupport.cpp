@@ -48,6 +48,19 @@ double cpuSecondsOf(pid_t pid)
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
 }
 
+double residentMegabytesOf(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // A /proc file has no size: read it whole. "VmRSS:     76012 kB"
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 double percentile(QVector<double> values, double p)
 {
     if (values.isEmpty())

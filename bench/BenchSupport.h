@@ -19,6 +19,8 @@ bool quick();
 // be read), in seconds.
 double cpuSeconds();
 double cpuSecondsOf(pid_t pid);
+// Resident memory of another process from /proc, in megabytes (-1 when it cannot be read).
+double residentMegabytesOf(pid_t pid);
 
 // The p-th percentile (0 to 100) by nearest rank; 0 for no values.
 double percentile(QVector<double> values, double p);

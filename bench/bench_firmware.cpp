@@ -3,9 +3,10 @@
 //                   the 50 ms target.
 //   FirmwareUpload  each upload procedure of the image to the simulated firmware device, the
 //                   UART paced at 115200 baud; ratio: the time over the protocol's limit for the
-//                   same upload: for each frame sent the larger of its wire time both ways and
-//                   the 10 ms write interval, plus the waits the procedure prescribes (the main
-//                   firmware's fixed wait, 250 ms per status poll that goes unanswered).
+//                   same upload: every frame's wire time both ways, between one frame and the
+//                   next write at least the 10 ms write interval, plus the waits the procedure
+//                   prescribes (the main firmware's fixed wait, 250 ms after each status poll
+//                   that goes unanswered, which the interval does not add to).
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -111,16 +112,24 @@ private:
 double limitSeconds(const QList<HidSimulatorFrame>& frames, const QList<int>& replyBytes,
     double writeIntervalSeconds)
 {
-    double limit = 0;
     int statusPolls = 0;
+    for (const HidSimulatorFrame& frame : frames)
+        statusPolls
+            += frame.operationCode == kOpDeviceInfo && frame.selector() == kDeviceStatusItem;
+    double limit = 0;
+    int pollsSeen = 0;
     for (int i = 0; i < frames.size(); ++i) {
         const HidSimulatorFrame& frame = frames.at(i);
-        limit += std::max(
-            wireSeconds(frame.bytes.size() + replyBytes.value(i)), writeIntervalSeconds);
-        if (frame.operationCode == kOpDeviceInfo && frame.selector() == kDeviceStatusItem)
-            ++statusPolls;
+        const double wire = wireSeconds(frame.bytes.size() + replyBytes.value(i));
+        const bool statusPoll
+            = frame.operationCode == kOpDeviceInfo && frame.selector() == kDeviceStatusItem;
+        pollsSeen += statusPoll ? 1 : 0;
+        // Every status poll but the answered last one is followed by a wait step, which is longer
+        // than the interval; the last frame is followed by nothing.
+        const bool waitFollows = statusPoll && pollsSeen < statusPolls;
+        const bool last = i == frames.size() - 1;
+        limit += waitFollows || last ? wire : std::max(wire, writeIntervalSeconds);
     }
-    // Every status poll but the answered last one is followed by a wait step.
     return limit + std::max(0, statusPolls - 1) * kWaitStepSeconds;
 }
 

@@ -1,14 +1,25 @@
 // The device link as the controller runs it: ZrqRequestProcessor on a worker thread of its own,
 // ZrqMonitor and UsbHidUart on theirs, the simulated bridge in place of hidapi with the UART
 // paced at 115200 baud.
-//   RoundTrip   one read at a time on an idle link (posted once the write interval since the
-//               previous write has passed), until completed; beside it the simulated device's own
-//               time (last output report of the request to the reply's input report), so that
-//               the link's overhead is the difference. ratio: median round trip over the
-//               device's median.
-//   WriteRate   writes that cannot be merged, posted at once; ratio: writes per second achieved
-//               over the 100 per second that the 10 ms write interval allows.
-//   IdleLink    connected, nothing posted; ratio: CPU share of one core over the 1 % target.
+//   ThreadHop        the floor of one hop between threads: a queued call to an object on a thread
+//                    with an event loop, which wakes the caller through a condition variable;
+//                    median of many, each after a pause as long as RoundTrip's between its reads
+//                    (threads that have gone to sleep wake more slowly).
+//   RoundTrip        one read at a time on an idle link (posted once the write interval since the
+//                    previous write has passed), until completed. The device's time is the wire
+//                    time of the request and the reply at 115200 baud; the link's overhead is the
+//                    rest (the simulator's own wake-ups included). ratio: the overhead's median
+//                    over ThreadHop's median, from the same run.
+//   WriteRate        writes that cannot be merged, posted at once. The interval counts from the
+//                    end of one write, so writes can start no more often than once per interval
+//                    plus the processor's write step (dequeued to written, measured here). ratio:
+//                    writes per second achieved over that reference; beside it the 1000/interval
+//                    writes per second of the interval alone.
+//   PostUnmergeable  posting 100 to 5000 requests that cannot be merged into a processor that
+//                    serves nothing, each batch of 50 timed right after it was made (the fastest
+//                    of a few runs each); ratio: the time for 5000 over the time for 500 (10 when
+//                    a post costs the same at any queue length).
+//   IdleLink         connected, nothing posted; ratio: CPU share of one core over the 1 % target.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -23,11 +34,17 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMap>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,10 +54,21 @@ constexpr uchar kReadPriority = 1;
 // Priority at which the settings groups post their writes.
 constexpr uchar kWritePriority = 2;
 constexpr double kIdleTargetShare = 0.01;
+// The UART of the simulated bridge: 10 bits a byte at 115200 baud.
+constexpr double kBitsPerByte = 10;
+constexpr double kBaudRate = 115200;
+
+// ThreadHop's median, for RoundTrip's ratio (ThreadHop runs first).
+double threadHopMedianMs = 0;
 
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double wireMs(int bytes)
+{
+    return bytes * kBitsPerByte * 1000.0 / kBaudRate;
 }
 
 // A connected link to the simulated settings device, the UART paced from the first request on.
@@ -76,6 +104,46 @@ void idleFor(int ms)
     loop.exec();
 }
 
+void ThreadHop(benchmark::State& state)
+{
+    const int count = BenchSupport::quick() ? 20 : 1000;
+    // RoundTrip's pause: the link's write interval.
+    const int pauseMs = ZrqRequestProcessor(false).writeInterval();
+    QThread thread;
+    QObject receiver;
+    receiver.moveToThread(&thread);
+    thread.start();
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool answered = false;
+    QVector<double> hops;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            const Clock::time_point start = Clock::now();
+            QMetaObject::invokeMethod(
+                &receiver,
+                [&] {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    answered = true;
+                    woken.notify_one();
+                },
+                Qt::QueuedConnection);
+            std::unique_lock<std::mutex> lock(mutex);
+            woken.wait(lock, [&] { return answered; });
+            answered = false;
+            hops << msSince(start);
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+    }
+    thread.quit();
+    thread.wait();
+    threadHopMedianMs = BenchSupport::percentile(hops, 50);
+    state.counters["hops"] = hops.size();
+    state.counters["median_ms"] = threadHopMedianMs;
+    state.counters["p99_ms"] = BenchSupport::percentile(hops, 99);
+}
+
 void RoundTrip(benchmark::State& state)
 {
     const int count = BenchSupport::quick() ? 20 : 1000;
@@ -88,6 +156,7 @@ void RoundTrip(benchmark::State& state)
     const int interval = rig.link.processor->writeInterval();
     QVector<double> roundTrips;
     QVector<double> deviceTimes;
+    QVector<double> simulatedTimes;
     QVector<double> overheads;
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
@@ -102,14 +171,18 @@ void RoundTrip(benchmark::State& state)
             request->waitForCompletion();
             const double roundTrip = msSince(start);
             const int status = request->status();
+            const double device
+                = wireMs(request->requestFrame().byteLen() + request->replyFrame().byteLen());
             delete request;
             if (status != ZrqRequest::enStatus_Completed) {
                 BenchSupport::fail(state, QStringLiteral("read ended with status %1").arg(status));
                 return;
             }
-            const double device
-                = (HidSimulator::lastInputReportUs() - HidSimulator::writtenReportTimesUs().last())
-                / 1000.0;
+            // What the simulator took, its wake-ups included: from the request's last output
+            // report to the reply's input report.
+            simulatedTimes << (HidSimulator::lastInputReportUs()
+                                  - HidSimulator::writtenReportTimesUs().last())
+                    / 1000.0;
             roundTrips << roundTrip;
             deviceTimes << device;
             overheads << roundTrip - device;
@@ -118,16 +191,16 @@ void RoundTrip(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(interval));
         }
     }
-    const double median = BenchSupport::percentile(roundTrips, 50);
-    const double deviceMedian = BenchSupport::percentile(deviceTimes, 50);
+    const double overheadMedian = BenchSupport::percentile(overheads, 50);
     state.counters["requests"] = roundTrips.size();
-    state.counters["median_ms"] = median;
+    state.counters["median_ms"] = BenchSupport::percentile(roundTrips, 50);
     state.counters["p99_ms"] = BenchSupport::percentile(roundTrips, 99);
-    state.counters["device_median_ms"] = deviceMedian;
-    state.counters["device_p99_ms"] = BenchSupport::percentile(deviceTimes, 99);
-    state.counters["overhead_median_ms"] = BenchSupport::percentile(overheads, 50);
+    state.counters["device_median_ms"] = BenchSupport::percentile(deviceTimes, 50);
+    state.counters["simulated_median_ms"] = BenchSupport::percentile(simulatedTimes, 50);
+    state.counters["overhead_median_ms"] = overheadMedian;
     state.counters["overhead_p99_ms"] = BenchSupport::percentile(overheads, 99);
-    state.counters["ratio"] = deviceMedian > 0 ? median / deviceMedian : 0;
+    state.counters["hop_median_ms"] = threadHopMedianMs;
+    state.counters["ratio"] = threadHopMedianMs > 0 ? overheadMedian / threadHopMedianMs : 0;
 }
 
 void WriteRate(benchmark::State& state)
@@ -142,6 +215,10 @@ void WriteRate(benchmark::State& state)
     }
     const int interval = rig.link.processor->writeInterval();
     double achieved = 0;
+    // The processor's write step of each request: from posted() (dequeued, the interval waited)
+    // to written(), both emitted on the processor's thread.
+    std::mutex stepMutex;
+    QVector<double> writeSteps;
     for (auto _ : state) {
         const int reportsBefore = HidSimulator::writtenReportTimesUs().size();
         QList<ZrqRequest*> requests;
@@ -154,6 +231,18 @@ void WriteRate(benchmark::State& state)
             message.setData(data);
             auto* request = new ZrqRequest;
             request->setRequest(message);
+            auto dequeued = std::make_shared<Clock::time_point>();
+            QObject::connect(
+                request, &ZrqRequest::posted, request, [dequeued] { *dequeued = Clock::now(); },
+                Qt::DirectConnection);
+            QObject::connect(
+                request, &ZrqRequest::written, request,
+                [dequeued, &stepMutex, &writeSteps] {
+                    const double ms = msSince(*dequeued);
+                    std::lock_guard<std::mutex> lock(stepMutex);
+                    writeSteps << ms;
+                },
+                Qt::DirectConnection);
             requests << request;
         }
         const Clock::time_point start = Clock::now();
@@ -184,11 +273,77 @@ void WriteRate(benchmark::State& state)
         // The interval is what limits: count writes span count - 1 intervals.
         achieved = (count - 1) * 1e6 / double(written.last() - written.first());
     }
-    const double allowed = 1000.0 / interval;
+    double stepSum = 0;
+    for (double ms : qAsConst(writeSteps))
+        stepSum += ms;
+    const double meanStep = writeSteps.isEmpty() ? 0 : stepSum / writeSteps.size();
+    const double reference = 1000.0 / (interval + meanStep);
     state.counters["writes"] = count;
     state.counters["writes_per_s"] = achieved;
-    state.counters["allowed_per_s"] = allowed;
-    state.counters["ratio"] = achieved / allowed;
+    state.counters["write_step_ms"] = meanStep;
+    state.counters["reference_per_s"] = reference;
+    state.counters["allowed_per_s"] = 1000.0 / interval;
+    state.counters["ratio"] = achieved / reference;
+}
+
+// Distinct requests: the like test compares the data length and DATA_0.
+ZrqMessageGeneric unmergeableWrite(int index)
+{
+    ZrqMessageGeneric message = buildOutputGainsWriteRequest({10, 20, 30});
+    QRawData data;
+    data.append(static_cast<unsigned char>(index % 256));
+    data.append(index / 256, char(0));
+    message.setData(data);
+    return message;
+}
+
+void PostUnmergeable(benchmark::State& state)
+{
+    constexpr int kPostBatch = 50;
+    const bool quick = BenchSupport::quick();
+    const QVector<int> sizes = quick ? QVector<int> {10, 100} : QVector<int> {100, 500, 1000, 5000};
+    // The ratio: the largest size over a tenth of it.
+    const int largest = sizes.last();
+    const int tenth = largest / 10;
+    const int runs = quick ? 1 : 15;
+    BenchSupport::LogFolder logs;
+    QMap<int, double> fastest;
+    for (auto _ : state) {
+        for (int size : sizes) {
+            for (int run = 0; run < runs; ++run) {
+                // Never started: every post waits in the queues.
+                ZrqRequestProcessor processor(false);
+                std::vector<std::unique_ptr<ZrqRequest>> requests;
+                int refused = 0;
+                double ms = 0;
+                // Made a few at a time and posted at once, as senders do, so that what is timed
+                // is the queue's work rather than fetching requests made long before.
+                for (int first = 0; first < size; first += kPostBatch) {
+                    const int end = std::min(size, first + kPostBatch);
+                    for (int i = first; i < end; ++i) {
+                        requests.push_back(std::make_unique<ZrqRequest>());
+                        requests.back()->setRequest(unmergeableWrite(i));
+                    }
+                    const Clock::time_point start = Clock::now();
+                    for (int i = first; i < end; ++i)
+                        refused += processor.postRequest(requests[size_t(i)].get(), kWritePriority)
+                            ? 0
+                            : 1;
+                    ms += msSince(start);
+                }
+                if (refused > 0 || processor.queuedCount() != size) {
+                    BenchSupport::fail(state, QStringLiteral("a post was refused or merged"));
+                    return;
+                }
+                fastest[size] = run == 0 ? ms : std::min(fastest.value(size), ms);
+                processor.stop();
+            }
+        }
+    }
+    for (int size : sizes)
+        state.counters[QStringLiteral("post_%1_ms").arg(size).toStdString()] = fastest.value(size);
+    const double reference = fastest.value(tenth);
+    state.counters["ratio"] = reference > 0 ? fastest.value(largest) / reference : 0;
 }
 
 void IdleLink(benchmark::State& state)
@@ -215,8 +370,10 @@ void IdleLink(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(ThreadHop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteRate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(PostUnmergeable)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IdleLink)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)

@@ -1,13 +1,19 @@
 // The whole program as ./scripts/run-simulated.sh starts it: the built orvi-quil with the
 // simulated library preloaded in place of hidapi and the "unlocked" device, its window open on
 // the main screen (under the display of the environment, else the offscreen platform), with
-// settings of its own in a temporary home and the version check off (no network).
+// settings of its own in a temporary home and the version check off (no network). Each case runs
+// on two renderers: opengl:0 leaves the choice to the program (Qt Quick's software back end where
+// OpenGL is missing or a software rasteriser, as under a virtual display), opengl:1 forces Qt
+// Quick's OpenGL renderer (QT_QUICK_BACKEND names a back end Qt has no plugin for, so Qt warns
+// once and keeps its default); without a display there is no OpenGL and those cases are skipped.
 //   Startup      process start to the first "Polling" of the main state machine, read from the
 //                time stamp of that state's log line (developer mode on: the state machine
 //                logs its steps only then).
 //   IdleProgram  default settings, polling; the CPU time of the program's process over 10 s as
-//                a share of one core; ratio: that share over the 1 % target. Once with the
-//                device's meters moving (as run-simulated.sh shows them), once with them still.
+//                a share of one core, and its resident memory at the end. Once with the device's
+//                meters moving (as run-simulated.sh shows them), once with them still. ratio (the
+//                program's own choice only): that share over the target, 3 % with the meters
+//                moving, 0.5 % with them still.
 
 #include "BenchSupport.h"
 
@@ -24,7 +30,8 @@
 
 namespace {
 
-constexpr double kIdleTargetShare = 0.01;
+constexpr double kMovingMetersTargetShare = 0.03;
+constexpr double kStillMetersTargetShare = 0.005;
 constexpr int kReachPollingMs = 60000;
 constexpr int kLogPollMs = 5;
 // Start-up measured before the idle run; the idle run starts its measurement this many times
@@ -34,10 +41,17 @@ constexpr int kIdleSettleMs = 3000;
 
 int startupMs = -1;
 
+// Whether Qt Quick's OpenGL renderer can run here: only on a display.
+bool openGlAvailable()
+{
+    return qEnvironmentVariableIsSet("DISPLAY")
+        && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen");
+}
+
 class Program
 {
 public:
-    explicit Program(bool developerMode, bool stillMeters = false)
+    Program(bool developerMode, bool forceOpenGl, bool stillMeters = false)
     {
         QSettings settings(
             m_home.filePath(QStringLiteral("config/ORVI/ORVI Quil.conf")), QSettings::IniFormat);
@@ -51,11 +65,13 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
-        if (!environment.contains(QStringLiteral("DISPLAY"))) {
-            // No display and no OpenGL: Qt Quick draws in software.
+        if (!environment.contains(QStringLiteral("DISPLAY")))
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        }
+        environment.remove(QStringLiteral("QMLSCENE_DEVICE"));
+        if (forceOpenGl)
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("opengl"));
+        else
+            environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
         // A sanitized program needs its runtime ahead of the simulated library.
         QString preload = QStringLiteral(ORVI_SIMULATOR_LIBRARY);
         if (!QString::fromLatin1(ORVI_ASAN_RUNTIME).isEmpty())
@@ -124,10 +140,24 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Skips a case that needs OpenGL where there is none; true when skipped.
+bool skippedWithoutOpenGl(benchmark::State& state, bool forceOpenGl)
+{
+    if (!forceOpenGl || openGlAvailable())
+        return false;
+    state.SetLabel("no display: no OpenGL");
+    for (auto _ : state) { }
+    return true;
+}
+
 void Startup(benchmark::State& state)
 {
+    const bool forceOpenGl = state.range(0) != 0;
+    if (skippedWithoutOpenGl(state, forceOpenGl))
+        return;
+    qint64 slowest = -1;
     for (auto _ : state) {
-        Program program(true);
+        Program program(true, forceOpenGl);
         if (!program.start()) {
             BenchSupport::fail(state, QStringLiteral("the program did not start"));
             return;
@@ -138,21 +168,27 @@ void Startup(benchmark::State& state)
             return;
         }
         state.SetIterationTime(ms / 1000.0);
+        slowest = std::max(slowest, ms);
         startupMs = int(std::max<qint64>(startupMs, ms));
     }
-    state.counters["startup_max_ms"] = startupMs;
+    state.counters["startup_max_ms"] = double(slowest);
 }
 
 void IdleProgram(benchmark::State& state)
 {
+    const bool forceOpenGl = state.range(0) != 0;
+    const bool stillMeters = state.range(1) != 0;
+    if (skippedWithoutOpenGl(state, forceOpenGl))
+        return;
     const int measureMs = BenchSupport::quick() ? 1000 : 10000;
     // In quick mode only long enough to be past the start-up.
     const int factor = BenchSupport::quick() ? 1 : kIdleSettleFactor;
     const int settleMs
         = startupMs > 0 ? std::max(kIdleSettleMs, factor * startupMs) : kReachPollingMs / 4;
     double share = 0;
+    double residentMb = 0;
     for (auto _ : state) {
-        Program program(false, state.range(0) != 0);
+        Program program(false, forceOpenGl, stillMeters);
         if (!program.start()) {
             BenchSupport::fail(state, QStringLiteral("the program did not start"));
             return;
@@ -165,6 +201,7 @@ void IdleProgram(benchmark::State& state)
             QThread::msleep(50);
         const double cpuAfter = BenchSupport::cpuSecondsOf(pid_t(program.pid()));
         const double wall = (program.elapsedMs() - wallBefore) / 1000.0;
+        residentMb = BenchSupport::residentMegabytesOf(pid_t(program.pid()));
         if (!program.running() || cpuBefore < 0 || cpuAfter < 0) {
             BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
             return;
@@ -173,21 +210,29 @@ void IdleProgram(benchmark::State& state)
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = share * 100;
-    state.counters["ratio"] = share / kIdleTargetShare;
+    state.counters["rss_mb"] = residentMb;
+    if (!forceOpenGl)
+        state.counters["ratio"]
+            = share / (stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare);
 }
 
 } // namespace
 
 BENCHMARK(Startup)
+    ->ArgName("opengl")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(BenchSupport::quick() ? 1 : 3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-// Argument 0: the simulated device's meters move, so the meters are drawn anew at their pace;
+// still_meters 0: the simulated device's meters move, so the meters are drawn anew at their pace;
 // 1: the meters hold still.
 BENCHMARK(IdleProgram)
-    ->ArgName("still_meters")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"opengl", "still_meters"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -16,23 +16,29 @@ TARGETS = {
     "Crc8/": ("-", "-", None),
     "Encode/": ("wire time at 115200", "-", None),
     "Decode/": ("wire time at 115200", "-", None),
-    "RoundTrip": ("device's own time", "overhead median < 1 ms",
-                  lambda c: c["overhead_median_ms"] < 1.0),
-    "WriteRate": ("100 writes/s allowed", "ratio >= 0.99", lambda c: c["ratio"] >= 0.99),
+    "ThreadHop": ("-", "-", None),
+    "RoundTrip": ("overhead over ThreadHop", "ratio < 2", lambda c: c["ratio"] < 2.0),
+    "WriteRate": ("1/(interval + write step)", "ratio >= 0.99", lambda c: c["ratio"] >= 0.99),
+    "PostUnmergeable": ("posting a tenth", "ratio <= 10", lambda c: c["ratio"] <= 10.0),
     "IdleLink": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "ImageLoad": ("50 ms", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
     "Startup": ("-", "-", None),
-    "IdleProgram": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "IdleProgram/opengl:0/still_meters:0": ("3 % of one core", "ratio < 1",
+                                            lambda c: c["ratio"] < 1.0),
+    "IdleProgram/opengl:0/still_meters:1": ("0.5 % of one core", "ratio < 1",
+                                            lambda c: c["ratio"] < 1.0),
+    "IdleProgram/": ("-", "-", None),
     "EqCurve": ("same sums in double", "curve_ms < 16 (one frame)",
                 lambda c: c["curve_ms"] < 16.0),
     "XmlReadRecords": ("file size", "peak_ratio < 10", lambda c: c["peak_ratio"] < 10.0),
 }
 
-# Counters shown beside the time, in this order when present.
-SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "overhead_median_ms",
-         "overhead_p99_ms", "writes_per_s", "cpu_percent", "limit_s", "frames", "startup_max_ms",
-         "bytes_per_second", "curve_ms", "peak_ratio"]
+# Counters shown beside the time, in this order when present; then every "post_" counter.
+SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_median_ms",
+         "overhead_median_ms", "overhead_p99_ms", "hop_median_ms", "writes_per_s",
+         "write_step_ms", "reference_per_s", "allowed_per_s", "cpu_percent", "rss_mb", "limit_s",
+         "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "peak_ratio"]
 
 
 def target_of(name):
@@ -95,7 +101,10 @@ def main():
             rows.append((name, "-", case["label"], "-", reference, target, "-"))
             continue
         time = duration(case["real_time"], case["time_unit"])
-        figures = " ".join(f"{key}={figure(case[key])}" for key in SHOWN if key in case)
+        keys = [key for key in SHOWN if key in case]
+        keys += sorted((key for key in case if key.startswith("post_")),
+                       key=lambda key: int(key.split("_")[1]))
+        figures = " ".join(f"{key}={figure(case[key])}" for key in keys)
         ratio = f"{case['ratio']:.3g}" if "ratio" in case else "-"
         met = "-"
         if check is not None:

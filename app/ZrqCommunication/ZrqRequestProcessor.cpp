@@ -162,35 +162,61 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
     if (m_runState.load() == enRunState_Stopped)
         return enQueueResult_Refused;
     QList<ZrqRequest*>& queue = m_queues[priority];
+    const ZrqMessageGeneric& incoming = request->requestMessage();
+    const quint64 key = incoming.sameRequestKey();
+    QMultiHash<quint64, ZrqRequest*>& kinds = m_mergeIndex[priority];
+    // The like requests come newest first: the last one is the first in queue order.
+    ZrqRequest* queued = nullptr;
     if (mayMerge) {
-        const ZrqMessageGeneric incoming = request->request();
-        for (ZrqRequest* queued : qAsConst(queue)) {
-            if (!queued)
-                continue;
-            const ZrqMessageGeneric waiting = queued->request();
-            if (!waiting.isSameRequest(incoming))
-                continue;
-            if ((waiting.commandType() & 0x0F) != 0) {
-                // A write: the waiting request keeps its place and carries the newest data.
-                MODULE_LOG_AT(kLog, QLogger::Trace,
-                    QStringLiteral("Merging request, changing data from %1 to %2")
-                        .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
-                            redactedDataHex(incoming.operationCode(), incoming.data())),
-                    "enqueueRequest");
-                queued->setRequest(incoming);
-            }
-            // The waiting request now answers both senders: a sender that asked for its read to
-            // be posted again on failure must still get that. The request is not yet in flight,
-            // so its sender reads the flag only after the processor completes it.
-            if (request->repostOnFail())
-                queued->setRepostOnFail(true);
-            // A read waiting already gives the same answer.
-            request->setStatus(ZrqRequest::enStatus_Merged);
-            return enQueueResult_Merged;
+        for (auto it = kinds.constFind(key); it != kinds.cend() && it.key() == key; ++it)
+            queued = it.value();
+    }
+    if (queued) {
+        const ZrqMessageGeneric& waiting = queued->requestMessage();
+        if ((waiting.commandType() & 0x0F) != 0) {
+            // A write: the waiting request keeps its place and carries the newest data.
+            MODULE_LOG_AT(kLog, QLogger::Trace,
+                QStringLiteral("Merging request, changing data from %1 to %2")
+                    .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
+                        redactedDataHex(incoming.operationCode(), incoming.data())),
+                "enqueueRequest");
+            queued->setRequest(incoming);
         }
+        // The waiting request now answers both senders: a sender that asked for its read to
+        // be posted again on failure must still get that. The request is not yet in flight,
+        // so its sender reads the flag only after the processor completes it.
+        if (request->repostOnFail())
+            queued->setRepostOnFail(true);
+        // A read waiting already gives the same answer.
+        request->setStatus(ZrqRequest::enStatus_Merged);
+        return enQueueResult_Merged;
     }
     queue.append(request);
+    kinds.insert(key, request);
     return enQueueResult_Appended;
+}
+
+void ZrqRequestProcessor::unindexLocked(quint8 priority, ZrqRequest* request)
+{
+    const auto kinds = m_mergeIndex.find(priority);
+    if (kinds == m_mergeIndex.end())
+        return;
+    const quint64 key = request->requestMessage().sameRequestKey();
+    // Most often the only one of its kind: removed by its key, without the bucket walk of an
+    // erase by iterator.
+    if (kinds->count(key) == 1 && kinds->value(key) == request) {
+        kinds->remove(key);
+        return;
+    }
+    if (kinds->remove(key, request) > 0)
+        return;
+    // Its message was changed while it waited: look for it under every key.
+    for (auto it = kinds->begin(); it != kinds->end(); ++it) {
+        if (it.value() == request) {
+            kinds->erase(it);
+            return;
+        }
+    }
 }
 
 ZrqRequest* ZrqRequestProcessor::takeNextRequest()
@@ -199,8 +225,10 @@ ZrqRequest* ZrqRequestProcessor::takeNextRequest()
     for (int priority = kHighestPriority; priority >= 0; --priority) {
         QList<ZrqRequest*>& queue = m_queues[quint8(priority)];
         while (!queue.isEmpty()) {
-            if (ZrqRequest* request = queue.takeFirst())
+            if (ZrqRequest* request = queue.takeFirst()) {
+                unindexLocked(quint8(priority), request);
                 return request;
+            }
         }
     }
     return nullptr;
@@ -210,8 +238,10 @@ bool ZrqRequestProcessor::takeQueuedRequest(ZrqRequest* request)
 {
     QMutexLocker lock(&m_queueMutex);
     for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-        if (it.value().removeOne(request))
+        if (it.value().removeOne(request)) {
+            unindexLocked(it.key(), request);
             return true;
+        }
     }
     return false;
 }
@@ -223,6 +253,7 @@ QList<ZrqRequest*> ZrqRequestProcessor::takeAllQueuedLocked()
         taken.append(it.value());
         it.value().clear();
     }
+    m_mergeIndex.clear();
     return taken;
 }
 
@@ -261,6 +292,7 @@ void ZrqRequestProcessor::clearQueue(uchar priority)
     {
         QMutexLocker lock(&m_queueMutex);
         dropped.swap(m_queues[priority]);
+        m_mergeIndex.remove(priority);
     }
     completeDropped(dropped);
 }

@@ -5,6 +5,7 @@
 #include "QLoggerLevel.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -145,6 +146,8 @@ private:
     bool repostRequest(ZrqRequest* request);
     // Removes the request from whichever queue holds it.
     bool takeQueuedRequest(ZrqRequest* request);
+    // Forgets a request that left a priority's queue in the merge index.
+    void unindexLocked(quint8 priority, ZrqRequest* request);
     int queuedCountLocked() const;
     // Empties every queue and gives back what they held, lowest priority first.
     QList<ZrqRequest*> takeAllQueuedLocked();
@@ -170,6 +173,10 @@ private:
     QThread m_monitorThread;
     std::atomic<ZrqMonitor*> m_monitor {nullptr};
     QMap<quint8, QList<ZrqRequest*>> m_queues;
+    // Per priority, the queued requests by ZrqMessageGeneric::sameRequestKey (more than one under
+    // a key only after a repost, which is never merged): a post finds the like request it merges
+    // into without walking the queue. Guarded with m_queues.
+    QMap<quint8, QMultiHash<quint64, ZrqRequest*>> m_mergeIndex;
     // Written on the monitor's thread, read on any.
     std::atomic<bool> m_connected {false};
     // Processor's thread only, like everything below but the run state and the stop count.

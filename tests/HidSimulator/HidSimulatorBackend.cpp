@@ -10,6 +10,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include <sys/prctl.h>
+
 namespace {
 constexpr int kReportSize = 64;
 constexpr int kMaxPayload = 63;
@@ -161,7 +163,12 @@ HidSimulatorBackend& HidSimulatorBackend::instance()
 HidSimulatorBackend::HidSimulatorBackend()
     : responder(std::make_shared<HidSimulatorAckResponder>()), m_epoch(Clock::now())
 {
-    m_scheduler = std::thread([this] { schedulerLoop(); });
+    m_scheduler = std::thread([this] {
+        // Paced bytes are due at their wire time: the default 50 us slack of a timed wait would
+        // add itself to every frame and reply.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        schedulerLoop();
+    });
 }
 
 void HidSimulatorBackend::resetLocked()

@@ -172,3 +172,11 @@ bool ZrqMessageGeneric::isSameRequest(const ZrqMessageGeneric& other) const
     }
     return true;
 }
+
+quint64 ZrqMessageGeneric::sameRequestKey() const
+{
+    const int length = m_data.byteLen();
+    const quint64 selector = length > 0 ? m_data.at(0) : 0;
+    return quint64(m_startOfFrame) << 56 | quint64(m_commandType) << 48
+        | quint64(m_operationCode) << 40 | selector << 32 | quint32(length);
+}

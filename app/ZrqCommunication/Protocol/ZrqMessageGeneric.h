@@ -54,6 +54,9 @@ public:
     // Like-request test used to merge queued requests: same SOF, CMD, OP and data length, and
     // the same DATA_0 when there is data.
     bool isSameRequest(const ZrqMessageGeneric& other) const;
+    // Equal for two messages exactly when isSameRequest holds between them: an index key for
+    // finding a like request without comparing with each one.
+    quint64 sameRequestKey() const;
 
 signals:
     void startOfFrameChanged();

@@ -76,6 +76,9 @@ public:
     void setCompletedTime(const QDateTime& completedTime);
 
     ZrqMessageGeneric request() const;
+    // The request message in place, without the copy request() makes; the same threads as
+    // setRequest may read it.
+    const ZrqMessageGeneric& requestMessage() const { return m_request; }
     ZrqMessageGeneric reply() const;
     QRawData requestFrame() const;
     QRawData replyFrame() const;

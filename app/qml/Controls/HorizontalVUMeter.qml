@@ -1,8 +1,11 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 
-// An LED level meter along its width. Every 80 ms the shown level moves towards currentValue (a
-// jump when within a tenth of the range, else 0.15 up or 0.1 down); the peak LED is held for
-// 1000 ms after the level last reached it, then falls faster on every tick.
+// An LED level meter along its width. On every tick of the shared MeterClock (80 ms) the shown
+// level moves towards currentValue (a jump when within a tenth of the range, else 0.15 up or 0.1
+// down); the peak LED is held for 1000 ms after the level last reached it, then falls faster on
+// every tick. Drawn with a few items whatever the LED count: the unlit and the lit bar and the
+// peak LED, under the gaps between the LEDs, which are painted once for a size.
 Rectangle {
     id: meter
 
@@ -19,13 +22,14 @@ Rectangle {
 
     readonly property int ledWidth: meterLength < 300 ? 4 : 8
     readonly property int ledSpacing: Math.floor(0.3 * ledWidth)
+    readonly property int ledPitch: ledWidth + ledSpacing
     readonly property int lengthMargin: meterThickness < 10 ? 6 : meterThickness < 15
                                                               ? 8 : meterThickness < 20 ? 10 : 12
     readonly property real innerLength: meterLength - lengthMargin
     readonly property int ledCount: Math.max(0, Math.floor((innerLength + ledSpacing)
                                                            / (ledWidth + ledSpacing)))
 
-    readonly property int tickInterval: 80
+    readonly property int tickInterval: MeterClock.interval
     readonly property int peakHoldTime: 1000
 
     // Ballistics state: the shown level (0..1), the lit LEDs and the peak LED's position.
@@ -54,6 +58,7 @@ Rectangle {
         return Math.min(Math.max((currentValue - minValue) / range, 0), 1)
     }
 
+    // One step of the ballistics; true while the level or the peak still moves.
     function tick() {
         var target = normalisedValue()
         var level = displayedLevel
@@ -71,42 +76,83 @@ Rectangle {
             _peakHeld = 0
             _peakAcceleration = 0
             _peakSpeed = 0
-            return
+            return displayedLevel !== target
         }
         _peakHeld += tickInterval
-        if (_peakHeld <= peakHoldTime)
-            return
-        _peakAcceleration += 2
-        _peakSpeed += tickInterval * _peakAcceleration / 1000
-        peakPosition = Math.max(lit, peakPosition - _peakSpeed * tickInterval / 1000)
+        if (_peakHeld > peakHoldTime) {
+            _peakAcceleration += 2
+            _peakSpeed += tickInterval * _peakAcceleration / 1000
+            peakPosition = Math.max(lit, peakPosition - _peakSpeed * tickInterval / 1000)
+        }
+        return true
     }
 
-    function ledColor(index) {
-        if (enableMaxReached && peakLed > 0 && index === peakLed)
-            return ledPeakColor
-        return index < litCount ? ledLitColor : ledUnlitColor
+    onCurrentValueChanged: MeterClock.wake()
+    onMinValueChanged: MeterClock.wake()
+    onMaxValueChanged: MeterClock.wake()
+    onEnableAnimationsChanged: MeterClock.wake()
+    onLedCountChanged: MeterClock.wake()
+    onVisibleChanged: MeterClock.wake()
+    Component.onCompleted: MeterClock.wake()
+
+    Connections {
+        target: MeterClock
+        function onTick() {
+            if (meter.visible && meter.tick())
+                MeterClock.keepGoing()
+        }
     }
 
-    Timer {
-        objectName: "vuMeterTimer"
-        interval: meter.tickInterval
-        repeat: true
-        running: meter.visible
-        onTriggered: meter.tick()
-    }
-
-    Row {
+    Item {
+        objectName: "vuMeterLeds"
         x: meter.lengthMargin / 2
         anchors.verticalCenter: parent.verticalCenter
-        spacing: meter.ledSpacing
+        width: Math.max(0, meter.ledCount * meter.ledPitch - meter.ledSpacing)
+        height: Math.max(1, meter.meterThickness - meter.lengthMargin)
+        visible: meter.ledCount > 0
 
-        Repeater {
-            model: meter.ledCount
+        Rectangle {
+            anchors.fill: parent
+            color: meter.ledUnlitColor
+        }
 
-            Rectangle {
-                width: meter.ledWidth
-                height: Math.max(1, meter.meterThickness - meter.lengthMargin)
-                color: meter.ledColor(index)
+        Rectangle {
+            objectName: "vuMeterLit"
+            width: meter.litCount * meter.ledPitch - meter.ledSpacing
+            height: parent.height
+            visible: meter.litCount > 0
+            color: meter.ledLitColor
+        }
+
+        Rectangle {
+            objectName: "vuMeterPeak"
+            x: meter.peakLed * meter.ledPitch
+            width: meter.ledWidth
+            height: parent.height
+            visible: meter.enableMaxReached && meter.peakLed > 0 && meter.peakLed < meter.ledCount
+            color: meter.ledPeakColor
+        }
+
+        // The gaps between the LEDs in the frame's colour. A pixel beyond the bars on both long
+        // sides, over the frame, so that where the bars' edges fall between pixels the gaps blend
+        // in as the frame between separate LEDs would.
+        Canvas {
+            id: gaps
+
+            readonly property var pattern: [meter.ledCount, meter.ledPitch, meter.ledSpacing,
+                                            meter.color, width, height]
+
+            y: -1
+            width: parent.width
+            height: parent.height + 2
+            onPatternChanged: requestPaint()
+            onPaint: {
+                var context = getContext("2d")
+                context.reset()
+                context.fillStyle = meter.color
+                for (var i = 1; i < meter.ledCount; ++i)
+                    context.fillRect(i * meter.ledPitch - meter.ledSpacing, 0, meter.ledSpacing,
+                                     height)
             }
         }
     }

@@ -1,7 +1,7 @@
 import QtQuick 2.10
 
 // The LED level meter along its height, the lowest LED at the bottom: a HorizontalVUMeter turned
-// a quarter anticlockwise.
+// a quarter anticlockwise, which steps on the shared MeterClock itself.
 Item {
     id: meter
 
@@ -22,8 +22,9 @@ Item {
     implicitWidth: 12 * devicePixelRatio
     implicitHeight: 200 * devicePixelRatio
 
+    // One step of the ballistics; true while the level or the peak still moves.
     function tick() {
-        horizontal.tick()
+        return horizontal.tick()
     }
 
     HorizontalVUMeter {

@@ -230,6 +230,8 @@ private slots:
     void storedGeometryIsRestoredOnlyWithinTheScreen_data();
     void storedGeometryIsRestoredOnlyWithinTheScreen();
     void logFileNameCarriesTheStartDate();
+    void softwareRasterisersAreTold_data();
+    void softwareRasterisersAreTold();
 
     void startAndQuitPublishLogAndStore();
     void storedLevelIsClampedThenReplacedAtExit();
@@ -237,6 +239,7 @@ private slots:
     void storedGeometryAtStartAndExit_data();
     void storedGeometryAtStartAndExit();
 
+    void programReachesPollingOnTheSimulatedDevice_data();
     void programReachesPollingOnTheSimulatedDevice();
 
 private:
@@ -298,6 +301,30 @@ void tst_QuilManager::storedGeometryIsRestoredOnlyWithinTheScreen()
     QFETCH(bool, fits);
 
     QCOMPARE(QuilManager::geometryFits(QSize(1920, 1040), size, position), fits);
+}
+
+void tst_QuilManager::softwareRasterisersAreTold_data()
+{
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::addColumn<bool>("software");
+
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << true;
+    QTest::newRow("swrast, by its renderer text") << QByteArray("Software Rasterizer") << true;
+    QTest::newRow("swrast") << QByteArray("Mesa swrast") << true;
+    // A graphics chip whose driver is built with LLVM too.
+    QTest::newRow("radeonsi") << QByteArray(
+        "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)")
+                              << false;
+    QTest::newRow("intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+    QTest::newRow("nvidia") << QByteArray("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2") << false;
+}
+
+void tst_QuilManager::softwareRasterisersAreTold()
+{
+    QFETCH(QByteArray, renderer);
+    QFETCH(bool, software);
+    QCOMPARE(QuilManager::isSoftwareRasteriser(renderer), software);
 }
 
 void tst_QuilManager::logFileNameCarriesTheStartDate()
@@ -490,8 +517,23 @@ void tst_QuilManager::storedGeometryAtStartAndExit()
     QCOMPARE(atExit, restored ? shown : wanted);
 }
 
+void tst_QuilManager::programReachesPollingOnTheSimulatedDevice_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("back end given") << "software"
+                                    << "Qt Quick back end from QT_QUICK_BACKEND: software";
+    // The offscreen platform makes no OpenGL context: the program must not abort.
+    QTest::newRow("no OpenGL, none given") << ""
+                                           << "No OpenGL context: Qt Quick draws in software";
+}
+
 void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()
 {
+    QFETCH(QString, backend);
+    QFETCH(QString, logged);
+
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcessEnvironment environment = childEnvironment(home);
@@ -513,6 +555,10 @@ void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()
     environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"), QStringLiteral("unlocked"));
     // Killed at the end: no leak report.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    if (backend.isEmpty())
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    else
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), backend);
 
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -521,12 +567,15 @@ void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()
     QVERIFY(program.waitForStarted());
 
     const QString logs = home.filePath(QStringLiteral("data/ORVI/ORVI Quil/logs"));
+    QString text;
     auto reachedPolling = [&] {
         for (const QFileInfo& file : QDir(logs).entryInfoList({"*.log"}, QDir::Files)) {
             QFile log(file.filePath());
-            if (log.open(QIODevice::ReadOnly)
-                && log.readAll().contains("Main App SM: CheckPresetVersion -> Polling"))
-                return true;
+            if (log.open(QIODevice::ReadOnly)) {
+                text = QString::fromUtf8(log.readAll());
+                if (text.contains(QStringLiteral("Main App SM: CheckPresetVersion -> Polling")))
+                    return true;
+            }
         }
         return false;
     };
@@ -536,6 +585,7 @@ void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()
     program.waitForFinished();
     QVERIFY(stillRunning);
     QVERIFY(reached);
+    QVERIFY2(text.contains(logged), qPrintable(text.left(2000)));
 }
 
 int main(int argc, char** argv)

@@ -366,6 +366,7 @@ private slots:
         QFETCH(bool, alike);
         QCOMPARE(first.isSameRequest(second), alike);
         QCOMPARE(second.isSameRequest(first), alike);
+        QCOMPARE(first.sameRequestKey() == second.sameRequestKey(), alike);
     }
 
     void likeRequestIgnoresByteCountChecksumAndValidity()

@@ -252,6 +252,8 @@ private slots:
     void mergedReadKeepsTheRepostFlagThroughAFailure_data();
     void mergedReadKeepsTheRepostFlagThroughAFailure();
     void requestLikeTheOneInFlightIsQueued();
+    void onlyRequestsStillWaitingAreMergedInto_data();
+    void onlyRequestsStillWaitingAreMergedInto();
     void queueLimitRefusesPostsAtEveryPriority();
     void priorityAbove3IsRefused();
 
@@ -518,6 +520,93 @@ void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()
     QCOMPARE(receivedHex(),
         (QStringList {hexOf(buildOutputGainsWriteRequest({1, 2, 3})),
             hexOf(buildOutputGainsWriteRequest({4, 5, 6}))}));
+}
+
+void tst_ZrqRequestProcessor::onlyRequestsStillWaitingAreMergedInto_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<bool>("otherStays");
+
+    QTest::newRow("taken for writing") << "take" << true;
+    QTest::newRow("removed") << "remove" << true;
+    QTest::newRow("its queue cleared") << "clearQueue" << false;
+    QTest::newRow("all queues cleared") << "clearAll" << false;
+}
+
+void tst_ZrqRequestProcessor::onlyRequestsStillWaitingAreMergedInto()
+{
+    QFETCH(QString, leaving);
+    QFETCH(bool, otherStays);
+
+    // Never started: posts wait in the queues.
+    ZrqRequestProcessor processor(false);
+    QList<ZrqRequest*> requests;
+    auto post = [&](const ZrqMessageGeneric& message, quint8 priority = 2) {
+        auto* request = new ZrqRequest();
+        request->setRequest(message);
+        requests.append(request);
+        return processor.postRequest(request, priority) ? request : nullptr;
+    };
+    auto withSecondByte = [](ZrqMessageGeneric message, quint8 value) {
+        QRawData data = message.data();
+        data.append(static_cast<unsigned char>(value));
+        message.setData(data);
+        return message;
+    };
+    // Alike: the same selector (DATA_0) and length, other data.
+    const ZrqMessageGeneric first = withSecondByte(distinctWrite(1), 0x10);
+    const ZrqMessageGeneric firstAgain = withSecondByte(distinctWrite(1), 0x20);
+    const ZrqMessageGeneric firstOnceMore = withSecondByte(distinctWrite(1), 0x30);
+    const ZrqMessageGeneric other = withSecondByte(distinctWrite(2), 0x10);
+    const ZrqMessageGeneric otherAgain = withSecondByte(distinctWrite(2), 0x20);
+
+    ZrqRequest* leaver = post(first);
+    ZrqRequest* stayer = post(other);
+    QVERIFY(leaver && stayer);
+    // Like requests at another priority are never merged with.
+    ZrqRequest* elsewhere = post(firstOnceMore, 1);
+    QVERIFY(elsewhere);
+    QCOMPARE(elsewhere->status(), int(ZrqRequest::enStatus_Idle));
+
+    if (leaving == "take") {
+        QCOMPARE(processor.takeNextRequest(), leaver);
+    } else if (leaving == "remove") {
+        QVERIFY(processor.removeRequest(leaver));
+    } else if (leaving == "clearQueue") {
+        processor.clearQueue(2);
+    } else {
+        processor.clearAllQueues();
+        // Priority 1 was cleared too.
+        QCOMPARE(elsewhere->status(), int(ZrqRequest::enStatus_NotSent));
+    }
+
+    // A like request is queued anew once the first left, and the next like one merges into it.
+    ZrqRequest* successor = post(firstAgain);
+    QVERIFY(successor);
+    QCOMPARE(successor->status(), int(ZrqRequest::enStatus_Idle));
+    ZrqRequest* merged = post(firstOnceMore);
+    QVERIFY(merged);
+    QCOMPARE(merged->status(), int(ZrqRequest::enStatus_Merged));
+    QCOMPARE(successor->request().data(), firstOnceMore.data());
+
+    // The request that stayed still takes what is like it.
+    ZrqRequest* otherPost = post(otherAgain);
+    QVERIFY(otherPost);
+    QCOMPARE(otherPost->status(),
+        int(otherStays ? ZrqRequest::enStatus_Merged : ZrqRequest::enStatus_Idle));
+    QCOMPARE((otherStays ? stayer : otherPost)->request().data(), otherAgain.data());
+
+    // Served in queue order, each once.
+    QList<ZrqRequest*> served;
+    while (ZrqRequest* next = processor.takeNextRequest())
+        served.append(next);
+    QList<ZrqRequest*> expected = otherStays ? QList<ZrqRequest*> {stayer, successor}
+                                             : QList<ZrqRequest*> {successor, otherPost};
+    if (leaving != "clearAll")
+        expected.append(elsewhere);
+    QCOMPARE(served, expected);
+    processor.stop();
+    qDeleteAll(requests);
 }
 
 void tst_ZrqRequestProcessor::queueLimitRefusesPostsAtEveryPriority()

@@ -51,6 +51,41 @@ bool near(const QColor& actual, const QColor& expected)
         && qAbs(actual.blue() - expected.blue()) < 8;
 }
 
+// One LED as drawn along a meter's centre line: its colour ('L' lit, 'U' unlit, 'P' peak), its
+// first pixel from the meter's start and its length in pixels.
+struct DrawnLed
+{
+    char colour;
+    int start;
+    int length;
+};
+
+// The LEDs drawn along the centre line of a meter's image, from its start (the left end, or the
+// bottom of a vertical meter); any pixel of another colour separates them.
+QList<DrawnLed> drawnLeds(const QImage& image, bool vertical)
+{
+    const int length = vertical ? image.height() : image.width();
+    QList<DrawnLed> leds;
+    char previous = 0;
+    for (int p = 0; p < length; ++p) {
+        const QColor pixel = vertical ? image.pixelColor(image.width() / 2, image.height() - 1 - p)
+                                      : image.pixelColor(p, image.height() / 2);
+        char colour = 0;
+        if (near(pixel, QColor("#5290FA")))
+            colour = 'L';
+        else if (near(pixel, QColor("#4E4D59")))
+            colour = 'U';
+        else if (near(pixel, QColor("#FE67C4")))
+            colour = 'P';
+        if (colour && colour == previous)
+            ++leds.last().length;
+        else if (colour)
+            leds.append({colour, p, 1});
+        previous = colour;
+    }
+    return leds;
+}
+
 } // namespace
 
 class tst_ValueControls : public ValueTestBase
@@ -66,6 +101,9 @@ private slots:
     void meterLevelRisesAndFallsOverTicks();
     void meterPeakIsHeldThenFallsFaster();
     void verticalMeterLightsFromTheBottom();
+    void meterDrawsEachLed_data();
+    void meterDrawsEachLed();
+    void metersStepTogetherWhileAnyMoves();
     void knobArcCoversItsShare_data();
     void knobArcCoversItsShare();
     void eqThumbnailDrawsTheSummedResponse();
@@ -73,6 +111,8 @@ private slots:
 
 private:
     QStringList events() const { return m_fx->eval("events").toStringList(); }
+    // Stops the meters' shared clock: the test ticks them.
+    void holdMeterTicks() { m_fx->eval(QStringLiteral("MeterClock.enabled = false")); }
 };
 
 void tst_ValueControls::sliderValueFollowsTheHandleInSteps_data()
@@ -180,6 +220,14 @@ void tst_ValueControls::meterLedCount()
             .toUtf8(),
         {}, QSize(500, 400), kControls));
     QCOMPARE(m_fx->item("meter")->property("ledCount").toInt(), count);
+    // A few items draw it, however many LEDs it has.
+    int items = 0;
+    QList<QQuickItem*> pending {m_fx->item("meter")};
+    while (!pending.isEmpty()) {
+        pending.append(pending.takeFirst()->childItems());
+        ++items;
+    }
+    QVERIFY2(items <= 7, qPrintable(QString::number(items)));
 }
 
 void tst_ValueControls::meterLevelRisesAndFallsOverTicks()
@@ -189,7 +237,7 @@ void tst_ValueControls::meterLevelRisesAndFallsOverTicks()
         " minValue: 0; maxValue: 255 }",
         {}, QSize(220, 40), kControls));
     QQuickItem* meter = m_fx->item("meter");
-    m_fx->object("vuMeterTimer")->setProperty("running", false);
+    holdMeterTicks();
 
     // Rising by 0.15 a tick, the last step a jump once within 0.1.
     meter->setProperty("currentValue", 255);
@@ -226,7 +274,7 @@ void tst_ValueControls::meterPeakIsHeldThenFallsFaster()
         " minValue: 0; maxValue: 100; enableAnimations: false }",
         {}, QSize(220, 40), kControls));
     QQuickItem* meter = m_fx->item("meter");
-    m_fx->object("vuMeterTimer")->setProperty("running", false);
+    holdMeterTicks();
     auto tick = [&] { m_fx->eval("tick()", meter); };
     auto peak = [&] { return meter->property("peakPosition").toDouble(); };
 
@@ -272,7 +320,7 @@ void tst_ValueControls::verticalMeterLightsFromTheBottom()
         " enableAnimations: false; enableMaxReached: false }",
         {}, QSize(12, 200), kControls));
     QQuickItem* meter = m_fx->item("meter");
-    m_fx->object("vuMeterTimer")->setProperty("running", false);
+    holdMeterTicks();
     m_fx->eval("tick()", meter);
     QCOMPARE(meter->property("litCount").toInt(), 19);
 
@@ -280,6 +328,130 @@ void tst_ValueControls::verticalMeterLightsFromTheBottom()
     QVERIFY(!image.isNull());
     QVERIFY(near(image.pixelColor(6, 190), QColor("#5290FA")));
     QVERIFY(near(image.pixelColor(6, 10), QColor("#4E4D59")));
+}
+
+void tst_ValueControls::meterDrawsEachLed_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<double>>("values"); // one tick after each, animations off
+    QTest::addColumn<int>("lit");
+    QTest::addColumn<int>("peak"); // -1: no peak LED drawn
+
+    const QString horizontal = "HorizontalVUMeter";
+    QTest::newRow("empty") << horizontal << 200 << 12 << "" << QList<double> {0} << 0 << -1;
+    QTest::newRow("half, peak beside the level")
+        << horizontal << 200 << 12 << "" << QList<double> {50} << 19 << 19;
+    QTest::newRow("full") << horizontal << 200 << 12 << "" << QList<double> {100} << 37 << 37;
+    QTest::newRow("peak held above the level")
+        << horizontal << 200 << 12 << "" << QList<double> {90, 25} << 9 << 33;
+    QTest::newRow("peak off") << horizontal << 200 << 12 << "enableMaxReached: false"
+                              << QList<double> {90, 25} << 9 << -1;
+    QTest::newRow("8-pixel LEDs") << horizontal << 400 << 20 << "" << QList<double> {100, 60} << 23
+                                  << 38;
+    QTest::newRow("light style") << horizontal << 299 << 15 << "styleType: \"light\""
+                                 << QList<double> {70, 30} << 17 << 40;
+    QTest::newRow("vertical") << "VerticalVUMeter" << 200 << 12 << "" << QList<double> {80, 40}
+                              << 15 << 30;
+}
+
+void tst_ValueControls::meterDrawsEachLed()
+{
+    QFETCH(QString, type);
+    QFETCH(int, length);
+    QFETCH(int, thickness);
+    QFETCH(QString, settings);
+    QFETCH(QList<double>, values);
+    QFETCH(int, lit);
+    QFETCH(int, peak);
+
+    const bool vertical = type.startsWith("Vertical");
+    const QSize size = vertical ? QSize(thickness, length) : QSize(length, thickness);
+    QVERIFY(loadValueListScene(*m_fx,
+        QStringLiteral("%1 { objectName: \"meter\"; width: %2; height: %3;"
+                       " enableAnimations: false; %4 }")
+            .arg(type)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(settings)
+            .toUtf8(),
+        {}, size, kControls));
+    QQuickItem* meter = m_fx->item("meter");
+    holdMeterTicks();
+    for (double value : values) {
+        meter->setProperty("currentValue", value);
+        m_fx->eval("tick()", meter);
+    }
+    QCOMPARE(meter->property("litCount").toInt(), lit);
+
+    const QImage image = m_fx->grab(meter);
+    QVERIFY(!image.isNull());
+    m_fx->saveScreenshot(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'), meter);
+    const QList<DrawnLed> leds = drawnLeds(image, vertical);
+    const int count = meter->property("ledCount").toInt();
+    const int ledWidth = meter->property("ledWidth").toInt();
+    const int pitch = ledWidth + meter->property("ledSpacing").toInt();
+    // The LEDs begin half the length margin from the end; the margin grows with thickness.
+    const int first = (thickness < 10 ? 6 : thickness < 15 ? 8 : thickness < 20 ? 10 : 12) / 2;
+    QCOMPARE(leds.size(), count);
+    QString colours;
+    for (int i = 0; i < leds.size(); ++i) {
+        colours += QLatin1Char(leds.at(i).colour);
+        QCOMPARE(leds.at(i).length, ledWidth);
+        QCOMPARE(leds.at(i).start, first + i * pitch);
+    }
+    QString expected = QString(lit, 'L') + QString(count - lit, 'U');
+    if (peak >= 0)
+        expected[peak] = 'P';
+    QCOMPARE(colours, expected);
+}
+
+void tst_ValueControls::metersStepTogetherWhileAnyMoves()
+{
+    // After each tick of the clock, once every handler has run, the scene records both meters'
+    // levels.
+    QVERIFY(loadValueListScene(*m_fx,
+        "property var steps: []\n"
+        "HorizontalVUMeter { id: across; objectName: \"across\"; width: 200; height: 12 }\n"
+        "VerticalVUMeter { id: up; objectName: \"up\"; x: 210; width: 12; height: 200 }\n"
+        "function record() { steps.push([across.displayedLevel, up.displayedLevel]) }\n"
+        "Connections { target: MeterClock; function onTick() { Qt.callLater(scene.record) } }\n",
+        {}, QSize(230, 210), kControls));
+    QQuickItem* across = m_fx->item("across");
+    QQuickItem* up = m_fx->item("up");
+    auto clockRunning = [this] { return m_fx->eval("MeterClock.running").toBool(); };
+    QTRY_VERIFY(!clockRunning());
+    m_fx->eval("steps = []");
+
+    across->setProperty("currentValue", 100);
+    up->setProperty("currentValue", 100);
+    QVERIFY(clockRunning());
+    QTRY_COMPARE(up->property("litCount").toInt(), 37);
+    QCOMPARE(across->property("litCount").toInt(), 37);
+    // Rising by 0.15 a tick, both in the same ticks.
+    const QVariantList steps = m_fx->eval("steps").toList();
+    QVERIFY(steps.size() >= 7);
+    for (int i = 0; i < 7; ++i) {
+        const QVariantList levels = steps.at(i).toList();
+        QCOMPARE(levels.value(0).toDouble(), levels.value(1).toDouble());
+        QVERIFY2(qAbs(levels.value(0).toDouble() - qMin(1.0, 0.15 * (i + 1))) < 1e-9,
+            qPrintable(QString::number(levels.value(0).toDouble())));
+    }
+    // Still: the clock stops.
+    QTRY_VERIFY(!clockRunning());
+
+    // A falling level keeps it going until the held peak has come down to the level.
+    m_fx->eval("steps = []");
+    across->setProperty("currentValue", 0);
+    QVERIFY(clockRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(across->property("peakLed").toInt(), 0, 10000);
+    QCOMPARE(across->property("litCount").toInt(), 0);
+    QTRY_VERIFY(!clockRunning());
+    // Held 1000 ms, then falling.
+    QVERIFY(m_fx->eval("steps.length").toInt() > 1000 / 80);
+    QCOMPARE(up->property("litCount").toInt(), 37);
 }
 
 void tst_ValueControls::knobArcCoversItsShare_data()
