@@ -202,26 +202,26 @@ void QuilManager::chooseSceneGraphBackend()
     // Qt reads these two; an empty value counts as none.
     for (const char* variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"}) {
         if (!qEnvironmentVariableIsEmpty(variable)) {
-            log(QStringLiteral("Qt Quick back end from %1: %2")
-                    .arg(QLatin1String(variable), qEnvironmentVariable(variable)),
-                "chooseSceneGraphBackend", __LINE__);
+            MODULE_LOG(kLog, Info,
+                QStringLiteral("Qt Quick back end from %1: %2")
+                    .arg(QLatin1String(variable), qEnvironmentVariable(variable)));
             return;
         }
     }
     const QByteArray renderer = openGlRenderer();
     const QString name = QString::fromUtf8(renderer);
     if (!renderer.isEmpty() && !isSoftwareRasteriser(renderer)) {
-        log(QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL").arg(name),
-            "chooseSceneGraphBackend", __LINE__);
+        MODULE_LOG(kLog, Info,
+            QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL").arg(name));
         return;
     }
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    log(renderer.isEmpty()
+    MODULE_LOG(kLog, Info,
+        renderer.isEmpty()
             ? QStringLiteral("No OpenGL context: Qt Quick draws in software")
             : QStringLiteral("OpenGL renderer \"%1\" is a software rasteriser: Qt Quick draws "
                              "in software")
-                  .arg(name),
-        "chooseSceneGraphBackend", __LINE__);
+                  .arg(name));
 }
 
 void QuilManager::initializeControllers()
