@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace {
 
 const QString kDefaultTableName = QStringLiteral("QLocalizable");
 const QString kAllKeys = QStringLiteral("_RVAllKeys");
+// Qt's own default, answered where no platform theme can be asked.
+constexpr int kDefaultDoubleClickInterval = 400;
 
 QString localizedKey(const char* pattern, const QString& key)
 {
@@ -173,6 +176,9 @@ const QString& CorvanConstants::qBackupsPath(QError** error)
 
 int CorvanConstants::qDoubleClickInterval()
 {
+    // Qt asks the platform integration, which only a GUI application has.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return kDefaultDoubleClickInterval;
     return QApplication::doubleClickInterval();
 }
 

@@ -1,6 +1,10 @@
+#include "CorvanConstants.h"
 #include "RVCommonQmlUtils.h"
 #include "RVEQBiquadFilter.h"
+#include "RVProxyParamConstants.h"
+#include "TestDrawable.h"
 
+#include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPointF>
 #include <QtTest>
@@ -67,6 +71,36 @@ QVector<long double> flat(int count)
     return QVector<long double>(count, 1.0L);
 }
 
+// Calls the meta-method of that index (a defaulted form included) with the given arguments.
+template<typename Result, typename Argument>
+Result invokeAt(int p_index, const QList<Argument>& p_arguments)
+{
+    const QMetaObject& meta = RVCommonQmlUtils::staticMetaObject;
+    const QMetaMethod method = meta.method(meta.methodOffset() + p_index);
+    if (method.parameterCount() != p_arguments.size())
+        qFatal("method %d takes %d arguments", p_index, method.parameterCount());
+    const QByteArray typeName = QMetaType::typeName(qMetaTypeId<Argument>());
+    QGenericArgument arguments[10];
+    for (int i = 0; i < p_arguments.size(); ++i)
+        arguments[i] = QGenericArgument(typeName.constData(), &p_arguments.at(i));
+    Result result;
+    if (!method.invoke(RVCommonQmlUtils::instance(), Qt::DirectConnection,
+            QReturnArgument<Result>(method.typeName(), result), arguments[0], arguments[1],
+            arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], arguments[7],
+            arguments[8], arguments[9])) {
+        qFatal("method %d cannot be invoked", p_index);
+    }
+    return result;
+}
+
+QStringList formsOf(const char* p_name, int p_mostArguments, int p_leastArguments)
+{
+    QStringList forms;
+    for (int count = p_mostArguments; count >= p_leastArguments; --count)
+        forms << QStringLiteral("%1/%2").arg(QLatin1String(p_name)).arg(count);
+    return forms;
+}
+
 } // namespace
 
 class TestRVCommonQmlUtils : public QObject
@@ -75,6 +109,19 @@ class TestRVCommonQmlUtils : public QObject
 
 private slots:
     void curveSlotIsTheFirstMethod();
+    void invokablesInListedOrder();
+    void invokablesTakeTheirArgumentNames();
+
+    void doubleClickIntervalWithoutAGuiApplication();
+    void pathFormsPadWithMinusOne_data();
+    void pathFormsPadWithMinusOne();
+    void rawValues();
+    void rvLocalizedStringfBranchesOnNullArguments_data();
+    void rvLocalizedStringfBranchesOnNullArguments();
+    void localizedNamesComeFromTheirTables();
+    void bandListsTakeOnlyDrawablesThatTakePart_data();
+    void bandListsTakeOnlyDrawablesThatTakePart();
+    void entriesThatAreNotDrawablesAreSkipped();
 
     void notchIndexesOfNotchBandsOnly();
     void notchIndexesRound_data();
@@ -122,6 +169,231 @@ void TestRVCommonQmlUtils::curveSlotIsTheFirstMethod()
         Q_ARG(QVector<qreal>, QVector<qreal>({48000, -2, 100, -30, 1, 100, 400, 1, 2}))));
     QCOMPARE(result.size(), 2);
     QCOMPARE(pointsOf(result[0]).size(), 3);
+}
+
+void TestRVCommonQmlUtils::invokablesInListedOrder()
+{
+    QStringList expected {"_eqCalculateAndGeneratePoints/5", "doubleClickInterval/0", "path/1"};
+    expected << formsOf("path", 10, 0) << formsOf("pathMask", 10, 0)
+             << formsOf("rawValueFromInt", 2, 1) << formsOf("rawValueFromString", 2, 1)
+             << formsOf("localizedString", 3, 1) << formsOf("agreementLocalizedString", 2, 2)
+             << formsOf("numberedLocalizedString", 3, 1) << formsOf("rvLocalizedString", 2, 1)
+             << formsOf("rvLocalizedStringf", 6, 1) << formsOf("rvNumberedLocalizedString", 2, 1)
+             << "rvEnumerationString/1" << "localizedInfoName/1" << "localizedGPIOName/1"
+             << "eqNormalizedFrequency/2" << "eqNormalizedFrequenciesLin/4"
+             << "eqNormalizedFrequenciesLog/4" << "eqNormalizedFrequencies/3"
+             << "eqNumberOfPointsPerOctave/3" << "eqNumberOfPointsPerOctaveWithInsets/6"
+             << "eqLogarithmicDeltaFreq/1" << "eqLogarithmicFreq/3" << "eqLogarithmicFreqIndex/3"
+             << "eqLogarithmicFreqX/5" << "eqLinearToDB/1" << "eqBiquadCoefsMakeWithType/4"
+             << "eqBiquadCoefsGain/1" << "eqCalculateMagnitudes/5"
+             << "eqGeneratePointsFromMagnitudes/13" << "eqCalculateAndGeneratePoints/15";
+    QCOMPARE(expected.size(), 65);
+
+    const QMetaObject& meta = RVCommonQmlUtils::staticMetaObject;
+    QStringList listed;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        listed << QStringLiteral("%1/%2")
+                      .arg(QString::fromLatin1(method.name()))
+                      .arg(method.parameterCount());
+        if (i > meta.methodOffset()) {
+            QCOMPARE(method.methodType(), QMetaMethod::Method);
+            QCOMPARE(method.access(), QMetaMethod::Public);
+        }
+    }
+    QCOMPARE(listed, expected);
+    QCOMPARE(QByteArray(meta.method(meta.methodOffset() + 60).typeName()),
+        QByteArray("RVEQBiquadFilter::RVEQBiquadCoefs"));
+    QCOMPARE(QByteArray(meta.method(meta.methodOffset() + 3).typeName()),
+        QByteArray("RVProxyParamPath"));
+    QCOMPARE(QByteArray(meta.method(meta.methodOffset() + 25).typeName()),
+        QByteArray("RVRawValue"));
+    QCOMPARE(QByteArray(meta.method(meta.methodOffset() + 62).typeName()),
+        QByteArray("QList<qreal>"));
+}
+
+void TestRVCommonQmlUtils::invokablesTakeTheirArgumentNames()
+{
+    const QMetaObject& meta = RVCommonQmlUtils::staticMetaObject;
+    QCOMPARE(meta.method(meta.methodOffset() + 5).parameterNames(),
+        QList<QByteArray>({"p_p1", "p_p2", "p_p3", "p_p4", "p_p5", "p_p6", "p_p7", "p_p8"}));
+    QCOMPARE(meta.method(meta.methodOffset() + 40).parameterNames(),
+        QList<QByteArray>({"p_str", "p_arg1", "p_arg2", "p_arg3"}));
+    const QMetaMethod curve = meta.method(meta.methodOffset() + 64);
+    QCOMPARE(curve.parameterNames(),
+        QList<QByteArray>({"p_EQBands", "p_arrayEQBands", "p_curve", "p_sampleRate",
+            "p_freqNumberOfPoints", "p_normalizedFrequencies", "p_gainScaleA", "p_gainScaleB",
+            "p_gainBottom", "p_frequencyScaleA", "p_frequencyLeft", "p_frequencyRight",
+            "p_frequencyNumberPerOctave", "p_viewWidth", "p_tag"}));
+    QCOMPARE(curve.parameterTypes().at(2), QByteArray("QQuickItem*"));
+    QCOMPARE(curve.returnType(), int(QMetaType::Void));
+}
+
+void TestRVCommonQmlUtils::doubleClickIntervalWithoutAGuiApplication()
+{
+    // Qt's answer comes from the platform integration, which this program does not have.
+    QVERIFY(!qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    QCOMPARE(CorvanConstants::qDoubleClickInterval(), 400);
+    QCOMPARE((invokeAt<int, int>(1, {})), 400);
+}
+
+void TestRVCommonQmlUtils::pathFormsPadWithMinusOne_data()
+{
+    using namespace RVProxyParamConstants;
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<int>>("arguments");
+    QTest::addColumn<bool>("masks");
+    QTest::addColumn<QString>("keyPath");
+
+    QTest::newRow("path()") << 13 << QList<int>() << false << QString();
+    QTest::newRow("path(channels, 1)")
+        << 11 << QList<int>({RVPPChannels, 1}) << false << QStringLiteral("channels.1");
+    QTest::newRow("path(channels, 1, mute)") << 10 << QList<int>({RVPPChannels, 1, RVPPMute})
+                                             << false << QStringLiteral("channels.1.mute");
+    QTest::newRow("path(ten)") << 3
+                               << QList<int>({RVPPChannels, 2, RVPPMute, -1, 7, 7, 7, 7, 7, 7})
+                               << false << QStringLiteral("channels.2.mute");
+    QTest::newRow("pathMask()") << 24 << QList<int>() << true << QStringLiteral("mask:");
+    QTest::newRow("pathMask(channels, 5)")
+        << 22 << QList<int>({RVPPChannels, 5}) << true << QStringLiteral("mask:channels.5");
+}
+
+void TestRVCommonQmlUtils::pathFormsPadWithMinusOne()
+{
+    QFETCH(int, index);
+    QFETCH(QList<int>, arguments);
+    QFETCH(bool, masks);
+    QFETCH(QString, keyPath);
+
+    const RVProxyParamPath path = invokeAt<RVProxyParamPath>(index, arguments);
+    QList<int> padded = arguments;
+    while (padded.size() < 10)
+        padded << -1;
+    const RVProxyParamPath expected = masks
+        ? RVProxyParamPath::RVPPathMaskCreate(padded[0], padded[1], padded[2], padded[3],
+            padded[4], padded[5], padded[6], padded[7], padded[8], padded[9], -1)
+        : RVProxyParamPath::RVPPathCreate(padded[0], padded[1], padded[2], padded[3], padded[4],
+            padded[5], padded[6], padded[7], padded[8], padded[9], -1);
+    QVERIFY(path == expected);
+    QCOMPARE(path.getStringValue(), keyPath);
+    if (!masks)
+        QVERIFY(RVCommonQmlUtils::path(keyPath) == path);
+}
+
+void TestRVCommonQmlUtils::rawValues()
+{
+    using namespace RVTransformConstants;
+    const RVRawValue fromInt = invokeAt<RVRawValue, int>(26, {42});
+    QCOMPARE(fromInt.type, RVRawTypeInt);
+    QCOMPARE(fromInt.value, QVariant(42));
+    const RVRawValue typedInt = RVCommonQmlUtils::rawValueFromInt(-3, RVRawTypeDB);
+    QCOMPARE(typedInt.type, RVRawTypeDB);
+    QCOMPARE(typedInt.value, QVariant(-3));
+
+    const RVRawValue fromText = invokeAt<RVRawValue, QString>(28, {QStringLiteral("Stage")});
+    QCOMPARE(fromText.type, RVRawTypeString);
+    QCOMPARE(fromText.value, QVariant(QStringLiteral("Stage")));
+    // A null text is kept as an empty one.
+    const RVRawValue fromNull = invokeAt<RVRawValue, QString>(28, {QString()});
+    QCOMPARE(fromNull.value.userType(), int(QMetaType::QString));
+    QVERIFY(!fromNull.value.toString().isNull());
+    QVERIFY(fromNull.value.toString().isEmpty());
+}
+
+void TestRVCommonQmlUtils::rvLocalizedStringfBranchesOnNullArguments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no argument") << "%1 and %2" << QStringList() << " and %2";
+    QTest::newRow("first only") << "%1 and %2" << QStringList({"a"}) << "a and %2";
+    QTest::newRow("first only, lowest placeholder")
+        << "%2 and %3" << QStringList({"a"}) << "a and %3";
+    QTest::newRow("second empty") << "%1 and %2" << QStringList({"a", ""}) << "a and ";
+    QTest::newRow("second null") << "%1 and %2" << QStringList({"a", QString()}) << "a and %2";
+    QTest::newRow("two, reordered") << "%2 then %1" << QStringList({"a", "b"}) << "b then a";
+    QTest::newRow("fourth given, third null")
+        << "%1%2[%3]%4" << QStringList({"a", "b", QString(), "d"}) << "ab[]d";
+    QTest::newRow("five") << "%5%4%3%2%1" << QStringList({"a", "b", "c", "d", "e"}) << "edcba";
+    QTest::newRow("fifth given alone")
+        << "<%1|%2|%3|%4|%5>" << QStringList({QString(), QString(), QString(), QString(), "e"})
+        << "<||||e>";
+}
+
+void TestRVCommonQmlUtils::rvLocalizedStringfBranchesOnNullArguments()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    // The form that takes exactly these arguments: 38 takes all five, 43 none.
+    QList<QString> all {text};
+    all << arguments;
+    QCOMPARE((invokeAt<QString, QString>(43 - arguments.size(), all)), expected);
+}
+
+void TestRVCommonQmlUtils::localizedNamesComeFromTheirTables()
+{
+    QCOMPARE(RVCommonQmlUtils::localizedInfoName("mainsAVoltage"), QString("Mains A Voltage"));
+    QCOMPARE(RVCommonQmlUtils::localizedGPIOName("GPI_NONE"), QString("No Function"));
+    QCOMPARE(RVCommonQmlUtils::localizedInfoName("GPI_NONE"), QString("GPI_NONE"));
+    QCOMPARE(RVCommonQmlUtils::rvLocalizedString("notAKey"), QString("notAKey"));
+}
+
+void TestRVCommonQmlUtils::bandListsTakeOnlyDrawablesThatTakePart_data()
+{
+    QTest::addColumn<bool>("parallel");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<bool>("takesPart");
+
+    QTest::newRow("serial on used") << false << int(CorvanConstants::RVYES) << true << true;
+    QTest::newRow("serial on unused") << false << int(CorvanConstants::RVYES) << false << false;
+    QTest::newRow("serial off") << false << int(CorvanConstants::RVNO) << true << false;
+    QTest::newRow("serial warning") << false << int(CorvanConstants::RVWARNING) << true << false;
+    QTest::newRow("parallel on used") << true << int(CorvanConstants::RVYES) << true << true;
+    QTest::newRow("parallel on unused") << true << int(CorvanConstants::RVYES) << false << true;
+    QTest::newRow("parallel off") << true << int(CorvanConstants::RVNO) << true << false;
+    QTest::newRow("parallel warning") << true << int(CorvanConstants::RVWARNING) << true << false;
+}
+
+void TestRVCommonQmlUtils::bandListsTakeOnlyDrawablesThatTakePart()
+{
+    QFETCH(bool, parallel);
+    QFETCH(int, on);
+    QFETCH(bool, used);
+    QFETCH(bool, takesPart);
+
+    const double sampleRate = 48000;
+    SwitchableDrawable band(RVEQTypeBell, 1000, 6, 1, CorvanConstants::RVBOOL(on));
+    band.setUsed(used);
+    const QVariantList bands {QVariant::fromValue<QObject*>(&band)};
+    const QList<qreal> frequencies {1000 / (sampleRate / 2)};
+    const QList<qreal> magnitudes = RVCommonQmlUtils::eqCalculateMagnitudes(
+        parallel ? QVariantList() : bands, parallel ? bands : QVariantList(), sampleRate, 1,
+        frequencies);
+    QCOMPARE(magnitudes.size(), 1);
+    // +6 dB at the centre of the bell, alone or in parallel.
+    QVERIFY(qAbs(magnitudes[0] - (takesPart ? std::pow(10.0, 6.0 / 20) : 1.0)) < 1e-6);
+    QCOMPARE(band.bandStructCalls, takesPart ? 1 : 0);
+}
+
+void TestRVCommonQmlUtils::entriesThatAreNotDrawablesAreSkipped()
+{
+    const double sampleRate = 48000;
+    TestDrawable bell(RVEQTypeBell, 1000, 6, 1);
+    TestDrawable cut(RVEQTypeBell, 1000, -6, 1);
+    QObject notADrawable;
+    const QVariantList serial {42, QVariant(), QStringLiteral("band"),
+        QVariant::fromValue(&notADrawable), QVariant::fromValue<QObject*>(nullptr),
+        QVariant::fromValue<RVEQDrawable*>(&bell), QVariant::fromValue(&cut)};
+    const QList<qreal> magnitudes = RVCommonQmlUtils::eqCalculateMagnitudes(
+        serial, {}, sampleRate, 1, {1000 / (sampleRate / 2)});
+    QCOMPARE(magnitudes.size(), 1);
+    QCOMPARE(bell.bandStructCalls, 1);
+    QCOMPARE(cut.bandStructCalls, 1);
+    // +6 dB and -6 dB in series.
+    QVERIFY(qAbs(magnitudes[0] - 1.0) < 1e-12);
 }
 
 void TestRVCommonQmlUtils::notchIndexesOfNotchBandsOnly()
