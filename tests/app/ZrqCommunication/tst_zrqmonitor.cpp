@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // Detection period and parse time-out of the monitor.
@@ -155,6 +157,8 @@ private slots:
     void frameSplitByMoreThanParseTimeoutIsLost();
     void byteCountThatNeverCompletesIsDiscardedAfterParseTimeout();
     void transportErrorDiscardsPartialFrameAndKeepsTheLink();
+    void parsingTimeGrowsLinearlyWithTheBytes_data();
+    void parsingTimeGrowsLinearlyWithTheBytes();
 
     void writeResults();
     void writesFromProcessorThreadWhileMonitorThreadClosesTheLink();
@@ -597,6 +601,68 @@ void tst_ZrqMonitor::transportErrorDiscardsPartialFrameAndKeepsTheLink()
     QVERIFY(f.monitor.isConnected());
     QVERIFY(f.monitor.transport()->isOpen());
     QCOMPARE(f.errors.count(), 1);
+}
+
+void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes_data()
+{
+    QTest::addColumn<bool>("noise");
+    QTest::newRow("noise") << true;
+    QTest::newRow("valid frames") << false;
+}
+
+// One parse pass over a long buffer: doubling the bytes at most triples the time (best of three
+// runs each, within this run).
+void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes()
+{
+    QFETCH(bool, noise);
+    constexpr int kBytes = 1 << 20;
+
+    QByteArray input;
+    input.reserve(kBytes);
+    if (noise) {
+        // Start bytes among them, with byte counts of every kind.
+        quint32 seed = 12345;
+        while (input.size() < kBytes) {
+            seed = seed * 1103515245u + 12345u;
+            input.append(char(seed >> 16));
+        }
+    } else {
+        while (input.size() + replyA().size() <= kBytes)
+            input.append(replyA());
+    }
+
+    int frames = 0;
+    const auto parse = [&frames](const QByteArray& bytes) {
+        ZrqMonitor monitor(false);
+        QObject::connect(&monitor, &ZrqMonitor::messageArrived, [&frames] { ++frames; });
+        QElapsedTimer clock;
+        clock.start();
+        monitor.appendToReceiveBuffer(QRawData(bytes, 0));
+        monitor.parseReceiveBuffer();
+        const qint64 elapsed = clock.nsecsElapsed();
+        // Only a frame that may still complete stays.
+        return monitor.receiveBuffer().byteLen() <= kZrqMaxDeviceNumberOfBytes + 5 ? elapsed : -1;
+    };
+    const auto best = [&parse](const QByteArray& bytes) {
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            const qint64 elapsed = parse(bytes);
+            if (elapsed < 0)
+                return elapsed;
+            fastest = qMin(fastest, elapsed);
+        }
+        return fastest;
+    };
+
+    const qint64 half = best(input.left(kBytes / 2));
+    frames = 0;
+    const qint64 whole = best(input);
+    QVERIFY(half > 0);
+    QVERIFY(whole > 0);
+    if (!noise)
+        QCOMPARE(frames, 3 * (kBytes / replyA().size()));
+    QVERIFY2(whole <= 3 * half,
+        qPrintable(QStringLiteral("%1 ms for 1 MB, %2 ms for 0.5 MB").arg(whole / 1e6).arg(half / 1e6)));
 }
 
 void tst_ZrqMonitor::writeResults()
