@@ -38,11 +38,11 @@ ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::execute
     const QString action
         = selector == kSelectorUnlock ? QStringLiteral("Unlock") : QStringLiteral("Lock");
     if (!canPost())
-        return enResult_NoDevice;
+        return Result_NoDevice;
     if (m_inProgress) {
         MODULE_LOG(log(), Warning,
             QStringLiteral("%1 while another request of the lock waits, nothing sent").arg(action));
-        return enResult_Busy;
+        return Result_Busy;
     }
     bool ok = false;
     const ZrqMessageGeneric message = selector == kSelectorUnlock
@@ -50,7 +50,7 @@ ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::execute
         : buildLockRequest(password, &ok);
     if (!ok) {
         MODULE_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
-        return enResult_Refused;
+        return Result_Refused;
     }
     auto* request = new ZrqRequest(this);
     request->setMaxRetry(kSecurityMaxRetry);
@@ -68,17 +68,17 @@ ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::execute
         MODULE_LOG(log(), Info,
             QStringLiteral("%1 %2 by the device")
                 .arg(action, accepted ? QStringLiteral("accepted") : QStringLiteral("refused")));
-        return accepted ? enResult_Done : enResult_Refused;
+        return accepted ? Result_Done : Result_Refused;
     }
     // The processor may have gone during the wait.
     if (!canPost()) {
         MODULE_LOG(log(), Info, QStringLiteral("%1: the device went").arg(action));
-        return enResult_NoDevice;
+        return Result_NoDevice;
     }
     if (!executed) {
         MODULE_LOG(log(), Info, QStringLiteral("%1 not taken by the link").arg(action));
-        return enResult_Busy;
+        return Result_Busy;
     }
     MODULE_LOG(log(), Info, QStringLiteral("%1: no usable answer").arg(action));
-    return enResult_NoAnswer;
+    return Result_NoAnswer;
 }

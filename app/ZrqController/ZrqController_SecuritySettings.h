@@ -12,18 +12,19 @@ class ZrqController_SecuritySettings : public ZrqSettingsGroup
     Q_OBJECT
 
 public:
-    // What became of a lock or an unlock.
+    // What became of a lock or an unlock. The values start with a capital letter: the PIN page
+    // reads them by name.
     enum enResult {
         // The device took the PIN: it is locked, or unlocked.
-        enResult_Done = 0,
+        Result_Done = 0,
         // The device answered that the PIN is not its own (or the PIN cannot be sent).
-        enResult_Refused = 1,
+        Result_Refused = 1,
         // No usable answer: no reply after the retries, a Nack or a malformed reply.
-        enResult_NoAnswer = 2,
+        Result_NoAnswer = 2,
         // No device connected, or it went during the wait.
-        enResult_NoDevice = 3,
+        Result_NoDevice = 3,
         // Another lock or unlock still waits, or the link took no further request.
-        enResult_Busy = 4,
+        Result_Busy = 4,
     };
     Q_ENUM(enResult)
 
@@ -31,7 +32,7 @@ public:
 
 public slots:
     // While one of them waits (the views keep running in the local event loop), a further call
-    // returns enResult_Busy at once and sends nothing.
+    // returns Result_Busy at once and sends nothing.
     ZrqController_SecuritySettings::enResult unlock(QString password);
     ZrqController_SecuritySettings::enResult lock(QString password);
 

@@ -38,9 +38,9 @@ Rectangle {
     // The title after a lock or an unlock that did not succeed.
     function failureText(result, locking) {
         switch (result) {
-        case ZrqSecuritySettings.enResult_Refused:
+        case ZrqSecuritySettings.Result_Refused:
             return locking ? "Wrong PIN, device not locked" : "Wrong PIN, retry"
-        case ZrqSecuritySettings.enResult_NoDevice:
+        case ZrqSecuritySettings.Result_NoDevice:
             return "No device connected"
         default:
             return "No answer from the device, retry"
@@ -51,13 +51,13 @@ Rectangle {
         if (waiting)
             return
         var locking = !zrq.isLocked
-        var result = ZrqSecuritySettings.enResult_NoDevice
+        var result = ZrqSecuritySettings.Result_NoDevice
         if (securityTool) {
             waiting = true
             result = locking ? securityTool.lock(code) : securityTool.unlock(code)
             waiting = false
         }
-        if (result === ZrqSecuritySettings.enResult_Done) {
+        if (result === ZrqSecuritySettings.Result_Done) {
             pinPad.pin = ""
             goBack()
         } else {

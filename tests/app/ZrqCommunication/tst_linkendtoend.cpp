@@ -172,6 +172,7 @@ void tst_LinkEndToEnd::unrequestedFramesWriteABoundedNumberOfLogLines()
                 counted += line.mid(at + 1).split(' ').value(0).toInt();
         }
     }
+    qInfo("%d log lines for %d unrequested frames in %lld ms", lines, frames, elapsedMs);
     // A few whole, then one a second with the count of those left out; two lines each.
     const int bound = 2 * (5 + int(elapsedMs / 1000) + 2);
     QVERIFY2(lines >= 2 && lines <= bound,

@@ -611,7 +611,7 @@ void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes_data()
 }
 
 // One parse pass over a long buffer: doubling the bytes at most triples the time (best of three
-// runs each, within this run).
+// runs each, within this run). Before, every dropped byte copied the rest of the buffer.
 void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes()
 {
     QFETCH(bool, noise);
@@ -643,24 +643,21 @@ void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes()
         // Only a frame that may still complete stays.
         return monitor.receiveBuffer().byteLen() <= kZrqMaxDeviceNumberOfBytes + 5 ? elapsed : -1;
     };
-    const auto best = [&parse](const QByteArray& bytes) {
-        qint64 fastest = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            const qint64 elapsed = parse(bytes);
-            if (elapsed < 0)
-                return elapsed;
-            fastest = qMin(fastest, elapsed);
-        }
-        return fastest;
-    };
-
-    const qint64 half = best(input.left(kBytes / 2));
-    frames = 0;
-    const qint64 whole = best(input);
+    // Alternately, so that both sizes meet the allocator in the same state.
+    qint64 half = std::numeric_limits<qint64>::max();
+    qint64 whole = std::numeric_limits<qint64>::max();
+    int wholeFrames = 0;
+    for (int run = 0; run < 3; ++run) {
+        half = qMin(half, parse(input.left(kBytes / 2)));
+        frames = 0;
+        whole = qMin(whole, parse(input));
+        wholeFrames = frames;
+    }
     QVERIFY(half > 0);
     QVERIFY(whole > 0);
+    qInfo("one pass: %.1f ms for 0.5 MB, %.1f ms for 1 MB", half / 1e6, whole / 1e6);
     if (!noise)
-        QCOMPARE(frames, 3 * (kBytes / replyA().size()));
+        QCOMPARE(wholeFrames, kBytes / replyA().size());
     QVERIFY2(whole <= 3 * half,
         qPrintable(QStringLiteral("%1 ms for 1 MB, %2 ms for 0.5 MB").arg(whole / 1e6).arg(half / 1e6)));
 }

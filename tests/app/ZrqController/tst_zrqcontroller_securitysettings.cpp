@@ -75,8 +75,8 @@ void tst_ZrqControllerSecuritySettings::nothingIsSentWithoutADevice()
 {
     GroupFixture<ZrqController_SecuritySettings> fixture;
 
-    QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), Result::enResult_NoDevice);
-    QCOMPARE(fixture.group.lock(QStringLiteral("1234")), Result::enResult_NoDevice);
+    QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), Result::Result_NoDevice);
+    QCOMPARE(fixture.group.lock(QStringLiteral("1234")), Result::Result_NoDevice);
 
     QCOMPARE(fixture.liveRequests(), 0);
     QCOMPARE(fixture.link.processor->queuedCount(), 0);
@@ -93,9 +93,9 @@ void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer_data()
     // The device's lock state afterwards.
     QTest::addColumn<bool>("locked");
 
-    const int done = Result::enResult_Done;
-    const int refused = Result::enResult_Refused;
-    const int noAnswer = Result::enResult_NoAnswer;
+    const int done = Result::Result_Done;
+    const int refused = Result::Result_Refused;
+    const int noAnswer = Result::Result_NoAnswer;
     const auto row = [](const char* name, bool isLock, int kind, const char* replyHex,
                          int expected, bool locked) {
         QTest::newRow(name) << isLock << QStringLiteral("1234") << kind
@@ -180,7 +180,7 @@ void tst_ZrqControllerSecuritySettings::framesCarryThePinAsTyped()
     fixture.device->setLocked(!isLock);
 
     const Result result = isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin);
-    QCOMPARE(result, expected.isEmpty() ? Result::enResult_Refused : Result::enResult_Done);
+    QCOMPARE(result, expected.isEmpty() ? Result::Result_Refused : Result::Result_Done);
 
     QCOMPARE(sentFrames(), expected.isEmpty() ? QStringList() : QStringList {expected});
     QCOMPARE(fixture.liveRequests(), 0);
@@ -208,7 +208,7 @@ void tst_ZrqControllerSecuritySettings::unansweredRequestIsSentFourTimes()
     const Result result = isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin);
     const qint64 elapsed = clock.elapsed();
 
-    QCOMPARE(result, Result::enResult_NoAnswer);
+    QCOMPARE(result, Result::Result_NoAnswer);
     const QString sent = securityFrame(isLock ? kSelectorLock : kSelectorUnlock, "1234");
     QCOMPARE(sentFrames(), (QStringList {sent, sent, sent, sent}));
     // Each try ends with the reply time-out.
@@ -244,7 +244,7 @@ void tst_ZrqControllerSecuritySettings::deviceUnpluggedDuringTheWait()
 
     const QString pin = QStringLiteral("1234");
     QCOMPARE(isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin),
-        Result::enResult_NoDevice);
+        Result::Result_NoDevice);
     QCOMPARE(fixture.liveRequests(), 0);
 }
 
@@ -276,7 +276,7 @@ void tst_ZrqControllerSecuritySettings::requestWhileAnotherWaitsIsBusy()
 
     bool firstReturned = false;
     bool secondBeforeFirst = false;
-    Result second = Result::enResult_Done;
+    Result second = Result::Result_Done;
     QTimer::singleShot(0, &fixture.group, [&] {
         // A second press of the PIN pad's key, with another PIN.
         second = call(secondIsLock, QStringLiteral("9999"));
@@ -286,14 +286,14 @@ void tst_ZrqControllerSecuritySettings::requestWhileAnotherWaitsIsBusy()
     firstReturned = true;
 
     QVERIFY(secondBeforeFirst);
-    QCOMPARE(second, Result::enResult_Busy);
-    QCOMPARE(first, Result::enResult_Done);
+    QCOMPARE(second, Result::Result_Busy);
+    QCOMPARE(first, Result::Result_Done);
     QCOMPARE(sentFrames(),
         QStringList {securityFrame(firstIsLock ? kSelectorLock : kSelectorUnlock, "1234")});
     QCOMPARE(fixture.device->isLocked(), firstIsLock);
 
     // Once the first has returned, the next one is sent.
-    QCOMPARE(call(!firstIsLock, QStringLiteral("1234")), Result::enResult_Done);
+    QCOMPARE(call(!firstIsLock, QStringLiteral("1234")), Result::Result_Done);
     QCOMPARE(securityFrames(), 2);
 }
 
@@ -306,13 +306,13 @@ void tst_ZrqControllerSecuritySettings::pinNeverReachesTheLog()
         GroupFixture<ZrqController_SecuritySettings> fixture;
         QVERIFY(fixture.connect());
         fixture.device->setPin(pin);
-        QCOMPARE(fixture.group.lock(pin), Result::enResult_Done);
-        QCOMPARE(fixture.group.unlock(pin), Result::enResult_Done);
+        QCOMPARE(fixture.group.lock(pin), Result::Result_Done);
+        QCOMPARE(fixture.group.unlock(pin), Result::Result_Done);
         // Refused answers and a retried frame are logged too.
         overrideNextReply(*fixture.device, kOpSecuritySettings, kSelectorUnlock, Nack);
-        QCOMPARE(fixture.group.unlock(pin), Result::enResult_NoAnswer);
+        QCOMPARE(fixture.group.unlock(pin), Result::Result_NoAnswer);
         overrideNextReply(*fixture.device, kOpSecuritySettings, kSelectorUnlock, NoReply);
-        QCOMPARE(fixture.group.unlock(pin), Result::enResult_Done);
+        QCOMPARE(fixture.group.unlock(pin), Result::Result_Done);
         QCOMPARE(securityFrames(), 5);
     }
     QVERIFY(LogCapture::sync());

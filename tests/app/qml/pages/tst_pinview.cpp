@@ -164,7 +164,7 @@ void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone()
         ZrqController_SecuritySettings* security = m_fx->controller()->security();
         QCOMPARE(locked ? security->unlock(QStringLiteral("0000"))
                         : security->lock(QStringLiteral("0000")),
-            ZrqController_SecuritySettings::enResult_Refused);
+            ZrqController_SecuritySettings::Result_Refused);
     } else {
         enter();
     }
