@@ -2,8 +2,8 @@
 
 #include <QList>
 #include <QObject>
-#include <QRect>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QDate;
@@ -44,8 +44,8 @@ public:
     static bool geometryFits(const QSize& available, const QSize& size, const QPoint& position);
     // Whether a stored window geometry can be used at all: no smaller than the minimum size, and
     // some part of its title bar (its top strip) on one of the screens' available areas.
-    static bool geometryUsable(const QSize& size, const QPoint& position,
-        const QSize& minimumSize, const QList<QRect>& screenAreas);
+    static bool geometryUsable(const QSize& size, const QPoint& position, const QSize& minimumSize,
+        const QList<QRect>& screenAreas);
     // The log file's name for a run started on the given date.
     static QString logFileName(
         const QString& applicationName, const QString& version, const QDate& date);

@@ -101,17 +101,16 @@ bool QuilSettings::load()
     QSettings store;
     QStringList warnings;
 
-    setWindowSize(readValue(store, keyPath(kWindowGroup, kWindowSizeKey), kDefaultWindowSize,
-        &warnings));
-    setWindowPosition(readValue(store, keyPath(kWindowGroup, kWindowPositionKey),
-        kDefaultWindowPosition, &warnings));
+    setWindowSize(
+        readValue(store, keyPath(kWindowGroup, kWindowSizeKey), kDefaultWindowSize, &warnings));
+    setWindowPosition(readValue(
+        store, keyPath(kWindowGroup, kWindowPositionKey), kDefaultWindowPosition, &warnings));
 
-    setLogLevel(
-        readValue(store, keyPath(kLogGroup, kLogLevelKey), kDefaultLogLevel, &warnings));
+    setLogLevel(readValue(store, keyPath(kLogGroup, kLogLevelKey), kDefaultLogLevel, &warnings));
     setLogMode(readValue(store, keyPath(kLogGroup, kLogModeKey), kDefaultLogMode, &warnings));
 
-    setDeveloperModeEnabled(readValue(store, keyPath(kDeveloperGroup, kDeveloperModeKey),
-        kDefaultDeveloperMode, &warnings));
+    setDeveloperModeEnabled(readValue(
+        store, keyPath(kDeveloperGroup, kDeveloperModeKey), kDefaultDeveloperMode, &warnings));
 
     setIsFirstUse(
         readValue(store, keyPath(kFirstUseGroup, kFirstUseKey), kDefaultFirstUse, &warnings));

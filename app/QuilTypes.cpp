@@ -47,8 +47,8 @@ void QuilTypes::registerTypes()
     qmlRegisterType<QSortFilterProxyModel>(module, 1, 0, "QSortFilterProxyModel");
     qmlRegisterType<ZrqProtocolTester>(module, 1, 0, "ZrqProtocolTester");
     // The results of lock and unlock, for the PIN page; the group itself is "securityTool".
-    qmlRegisterUncreatableType<ZrqController_SecuritySettings>(module, 1, 0,
-        "ZrqSecuritySettings", QStringLiteral("Published as the context property securityTool"));
+    qmlRegisterUncreatableType<ZrqController_SecuritySettings>(module, 1, 0, "ZrqSecuritySettings",
+        QStringLiteral("Published as the context property securityTool"));
 
     // The upload worker's state and result travel queued to its controller.
     qRegisterMetaType<ZrqFirmwareWorker::enState>("ZrqFirmwareWorker::enState");

@@ -149,7 +149,8 @@ bool ZrqMonitor::isFalseStartAt(int offset) const
     if (m_receiveBuffer.byteLen() - offset < kHeadLength
         || !isStartOfFrame(m_receiveBuffer.at(offset)))
         return false;
-    const int numberOfBytes = (m_receiveBuffer.at(offset + 1) << 8) | m_receiveBuffer.at(offset + 2);
+    const int numberOfBytes
+        = (m_receiveBuffer.at(offset + 1) << 8) | m_receiveBuffer.at(offset + 2);
     return numberOfBytes > kZrqMaxDeviceNumberOfBytes;
 }
 

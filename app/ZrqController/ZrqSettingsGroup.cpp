@@ -97,8 +97,8 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
     const int repost = ++m_repostCounts[key];
     const int delay = repostDelayMs(repost);
     m_waitingReposts.insert(key);
-    MODULE_LOG(m_log, Debug,
-        QStringLiteral("Read again in %1 ms (%2 in a row)").arg(delay).arg(repost));
+    MODULE_LOG(
+        m_log, Debug, QStringLiteral("Read again in %1 ms (%2 in a row)").arg(delay).arg(repost));
     QTimer::singleShot(delay, this, [this, key, reread = std::move(reread)] {
         m_waitingReposts.remove(key);
         // The device went meanwhile: the next device starts a new series.

@@ -12,15 +12,14 @@ class HidSimulatorDeviceResponder;
 
 // Devices the simulator can start with when it is preloaded under the program: chosen by
 // ZRQ_SIM_PROFILE ("unlocked", "locked", "mismatch", "boot", "absent", "hwmode"), with
-// ZRQ_SIM_NAME for the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in and
-// ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an unlocked
-// device that comes later). ZRQ_SIM_TRANSCRIPT names a file that
-// receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex.
-// The meters move unless ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user
-// position, so that settings can be edited, except with "hwmode" (its hardware position). A
-// preset uploaded to the device is the one it reports afterwards.
-// Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests expect. Tests may set up a
-// device of their own as a profile would (profileFor, configureDevice).
+// ZRQ_SIM_NAME for the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in
+// and ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an
+// unlocked device that comes later). ZRQ_SIM_TRANSCRIPT names a file that receives every frame the
+// device gets, a line each: its elapsedUs, a blank, its bytes in hex. The meters move unless
+// ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so that settings can
+// be edited, except with "hwmode" (its hardware position). A preset uploaded to the device is the
+// one it reports afterwards. Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests
+// expect. Tests may set up a device of their own as a profile would (profileFor, configureDevice).
 namespace HidSimulatorProfiles {
 
 struct Profile

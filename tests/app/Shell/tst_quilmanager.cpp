@@ -563,8 +563,8 @@ void tst_QuilManager::refusedGeometryGivesTheDefaults()
     const QRect shown(
         start["x"].toInt(), start["y"].toInt(), start["width"].toInt(), start["height"].toInt());
     QCOMPARE(shown.size(), QuilSettings::defaultWindowSize());
-    QVERIFY2((shown.topLeft() - QuilSettings::defaultWindowPosition()).manhattanLength()
-            <= kFrameSlack,
+    QVERIFY2(
+        (shown.topLeft() - QuilSettings::defaultWindowPosition()).manhattanLength() <= kFrameSlack,
         qPrintable(QStringLiteral("shown at %1,%2").arg(shown.x()).arg(shown.y())));
 
     const QJsonObject stored = report["storedAtExit"].toObject();

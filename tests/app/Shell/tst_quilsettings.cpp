@@ -279,6 +279,7 @@ void tst_QuilSettings::undecodableValuesGiveDefaultsAndAreWrittenAfresh()
     }
     QuilSettings reloaded;
     QCOMPARE(reloaded.loadWarnings(), QStringList());
-    QCOMPARE(heldValue(reloaded, key), key == QLatin1String("LogSettings/LogMode") ? QVariant(1) : expected);
+    QCOMPARE(heldValue(reloaded, key),
+        key == QLatin1String("LogSettings/LogMode") ? QVariant(1) : expected);
     QCOMPARE(reloaded.logMode(), 1);
 }

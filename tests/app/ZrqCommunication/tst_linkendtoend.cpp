@@ -176,7 +176,10 @@ void tst_LinkEndToEnd::unrequestedFramesWriteABoundedNumberOfLogLines()
     // A few whole, then one a second with the count of those left out; two lines each.
     const int bound = 2 * (5 + int(elapsedMs / 1000) + 2);
     QVERIFY2(lines >= 2 && lines <= bound,
-        qPrintable(QStringLiteral("%1 lines for %2 frames in %3 ms").arg(lines).arg(frames).arg(elapsedMs)));
+        qPrintable(QStringLiteral("%1 lines for %2 frames in %3 ms")
+                       .arg(lines)
+                       .arg(frames)
+                       .arg(elapsedMs)));
     QVERIFY(counted <= frames);
 }
 

@@ -659,7 +659,8 @@ void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes()
     if (!noise)
         QCOMPARE(wholeFrames, kBytes / replyA().size());
     QVERIFY2(whole <= 3 * half,
-        qPrintable(QStringLiteral("%1 ms for 1 MB, %2 ms for 0.5 MB").arg(whole / 1e6).arg(half / 1e6)));
+        qPrintable(
+            QStringLiteral("%1 ms for 1 MB, %2 ms for 0.5 MB").arg(whole / 1e6).arg(half / 1e6)));
 }
 
 void tst_ZrqMonitor::writeResults()

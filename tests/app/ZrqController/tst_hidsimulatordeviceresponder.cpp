@@ -212,11 +212,13 @@ void tst_HidSimulatorDeviceResponder::profilesPutTheModeSwitchWhereTheyNameIt()
     HidSimulatorProfiles::configureDevice(device, chosen);
 
     QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("01")))),
-        QStringList {QStringLiteral("80/08/01%1%2").arg(modeByte, 2, 16, QLatin1Char('0')).arg("0000")});
+        QStringList {
+            QStringLiteral("80/08/01%1%2").arg(modeByte, 2, 16, QLatin1Char('0')).arg("0000")});
     // A variant write changes the variants only.
     device->respond(request(0x01, 0x08, QByteArray::fromHex("010201")));
     QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("01")))),
-        QStringList {QStringLiteral("80/08/01%1%2").arg(modeByte, 2, 16, QLatin1Char('0')).arg("0201")});
+        QStringList {
+            QStringLiteral("80/08/01%1%2").arg(modeByte, 2, 16, QLatin1Char('0')).arg("0201")});
 }
 
 void tst_HidSimulatorDeviceResponder::uploadedPresetIsWhatTheDeviceReports_data()
@@ -244,7 +246,8 @@ void tst_HidSimulatorDeviceResponder::uploadedPresetIsWhatTheDeviceReports()
     QFETCH(QByteArray, presets);
 
     HidSimulatorProfiles::Profile chosen;
-    QVERIFY(HidSimulatorProfiles::profileFor(QStringLiteral("unlocked"), QString(), QString(), &chosen));
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("unlocked"), QString(), QString(), &chosen));
     auto device = std::make_shared<HidSimulatorDeviceResponder>();
     HidSimulatorProfiles::configureDevice(device, chosen);
     constexpr quint8 kFirmware = 0x02;
@@ -253,8 +256,10 @@ void tst_HidSimulatorDeviceResponder::uploadedPresetIsWhatTheDeviceReports()
 
     device->respond(request(0x01, kFirmware, QByteArray(1, char(kDspStatus)) + char(startStatus)));
     // Blocks go in the order of their ids; the first one carries the preset's id.
-    device->respond(request(0x01, kFirmware, QByteArray(1, char(kDspBlock)) + '\x01' + QByteArray(512, '\x11')));
-    device->respond(request(0x01, kFirmware, QByteArray(1, char(kDspBlock)) + '\x00' + firstPayload));
+    device->respond(request(
+        0x01, kFirmware, QByteArray(1, char(kDspBlock)) + '\x01' + QByteArray(512, '\x11')));
+    device->respond(
+        request(0x01, kFirmware, QByteArray(1, char(kDspBlock)) + '\x00' + firstPayload));
     QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("00")))),
         QStringList {"80/08/00" + QString::fromLatin1(QByteArray("XX0YY0").toHex())});
     device->respond(request(0x01, kFirmware,

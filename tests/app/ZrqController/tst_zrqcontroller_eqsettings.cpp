@@ -1,8 +1,8 @@
 #include "ControllerTestSupport.h"
 #include "LinkTestBase.h"
-#include "ZrqController_EqSettings.h"
 #include "RVEQBand.h"
 #include "RVEq.h"
+#include "ZrqController_EqSettings.h"
 #include "ZrqEqBand.h"
 
 #include <QPointer>
@@ -226,8 +226,8 @@ void tst_ZrqControllerEqSettings::editsThatCannotBeSentLeaveNoBands()
         QVERIFY(fixture.connect());
     RVEq eq;
     eq.setChannelIndex(uchar(channel));
-    QObject::connect(&eq, &RVEq::notifyRequestToWrite, &fixture.group,
-        &ZrqController_EqSettings::write);
+    QObject::connect(
+        &eq, &RVEq::notifyRequestToWrite, &fixture.group, &ZrqController_EqSettings::write);
     QVERIFY(eq.addBand(60, 36, 20));
     flushEvents();
     const int before = eq.findChildren<ZrqEqBand*>().size();

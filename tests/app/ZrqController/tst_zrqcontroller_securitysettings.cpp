@@ -96,8 +96,8 @@ void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer_data()
     const int done = Result::Result_Done;
     const int refused = Result::Result_Refused;
     const int noAnswer = Result::Result_NoAnswer;
-    const auto row = [](const char* name, bool isLock, int kind, const char* replyHex,
-                         int expected, bool locked) {
+    const auto row = [](const char* name, bool isLock, int kind, const char* replyHex, int expected,
+                         bool locked) {
         QTest::newRow(name) << isLock << QStringLiteral("1234") << kind
                             << QByteArray::fromHex(replyHex) << expected << locked;
     };
@@ -243,8 +243,7 @@ void tst_ZrqControllerSecuritySettings::deviceUnpluggedDuringTheWait()
     unplug.start();
 
     const QString pin = QStringLiteral("1234");
-    QCOMPARE(isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin),
-        Result::Result_NoDevice);
+    QCOMPARE(isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin), Result::Result_NoDevice);
     QCOMPARE(fixture.liveRequests(), 0);
 }
 

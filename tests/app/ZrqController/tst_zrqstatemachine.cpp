@@ -508,7 +508,7 @@ void tst_ZrqStateMachine::deviceTypeComesFromTheTypeReadWhenTheNameGivesNone_dat
     QTest::newRow("type in the name") << "ZRQ-T-U-000001"
                                       << "ZRQ" << 0;
     QTest::newRow("unknown type in the name, type read gives it") << "ZRQ-T-X-000001"
-                                                                   << "ZRQ-T-N" << 1;
+                                                                  << "ZRQ-T-N" << 1;
     QTest::newRow("default name, type read gives it") << "ZRQ"
                                                       << "ZRQ-I-U" << 2;
     QTest::newRow("unknown type in the name and the type read") << "ZRQ-T-X-000001"
@@ -540,8 +540,7 @@ void tst_ZrqStateMachine::deviceTypeComesFromTheTypeReadWhenTheNameGivesNone()
     // Said on the cover until the cable is pulled; nothing more is read meanwhile.
     QVERIFY(side.waitFor(QStringLiteral("UnsupportedDevice"), kLongWaitMs));
     QCOMPARE(side.model.state(), QStringLiteral("UnsupportedDevice"));
-    QCOMPARE(texts(states),
-        (QStringList {"WaitingZrq", "ReadStartupInfos", "UnsupportedDevice"}));
+    QCOMPARE(texts(states), (QStringList {"WaitingZrq", "ReadStartupInfos", "UnsupportedDevice"}));
     QCOMPARE(side.model.name(), name);
     HidSimulator::clearReceivedFrames();
     QTest::qWait(ZrqStateMachine::kPollingIntervalMs * 3);
@@ -579,7 +578,8 @@ void tst_ZrqStateMachine::refusedTypeReadLeavesThePollingItsPace()
     const int pollSets = kWindowMs / ZrqStateMachine::kPollingIntervalMs;
     for (const QString& read : mainTick()) {
         QVERIFY2(frames.count(read) >= pollSets - 2,
-            qPrintable(QStringLiteral("%1: %2 of %3").arg(read).arg(frames.count(read)).arg(pollSets)));
+            qPrintable(
+                QStringLiteral("%1: %2 of %3").arg(read).arg(frames.count(read)).arg(pollSets)));
     }
 }
 

@@ -9,10 +9,9 @@
 
 namespace {
 
-const QStringList kCovers
-    = {QStringLiteral("firmwareRequestView"), QStringLiteral("firmwareUploadingView"),
-        QStringLiteral("waitingView"), QStringLiteral("fatalView"),
-        QStringLiteral("unsupportedView")};
+const QStringList kCovers = {QStringLiteral("firmwareRequestView"),
+    QStringLiteral("firmwareUploadingView"), QStringLiteral("waitingView"),
+    QStringLiteral("fatalView"), QStringLiteral("unsupportedView")};
 
 } // namespace
 
@@ -73,8 +72,7 @@ void tst_ApplicationCovers::coverFollowsTheStates()
                 QVariant("Loading, please wait"));
         }
         if (each.shown.contains("unsupportedView")) {
-            QCOMPARE(
-                item("unsupportedView")->findChild<QQuickItem*>("coverText")->property("text"),
+            QCOMPARE(item("unsupportedView")->findChild<QQuickItem*>("coverText")->property("text"),
                 QVariant("Unsupported device: ZRQ-T-X-000001"));
         }
         if (each.shown.contains("firmwareUploadingView")) {

@@ -116,8 +116,8 @@ void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone_data()
     const QString noAnswer = QStringLiteral("No answer from the device, retry");
     const QString noDevice = QStringLiteral("No device connected");
     QTest::newRow("unlock, accepted") << true << "answers" << kDevicePin << QString() << false;
-    QTest::newRow("unlock, refused")
-        << true << "answers" << QStringLiteral("1111") << QStringLiteral("Wrong PIN, retry") << true;
+    QTest::newRow("unlock, refused") << true << "answers" << QStringLiteral("1111")
+                                     << QStringLiteral("Wrong PIN, retry") << true;
     QTest::newRow("unlock, silent") << true << "silent" << kDevicePin << noAnswer << true;
     QTest::newRow("unlock, unplugged") << true << "unplugged" << kDevicePin << noDevice << true;
     QTest::newRow("unlock, busy") << true << "busy" << kDevicePin << noAnswer << true;
@@ -158,8 +158,8 @@ void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone()
     type(code);
     if (device == QLatin1String("busy")) {
         // Another lock or unlock waits for a late answer while the page asks.
-        HidSimulator::setFaultLateReply(200, 1,
-            HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kSecuritySettings));
+        HidSimulator::setFaultLateReply(
+            200, 1, HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kSecuritySettings));
         QTimer::singleShot(0, this, [this] { enter(); });
         ZrqController_SecuritySettings* security = m_fx->controller()->security();
         QCOMPARE(locked ? security->unlock(QStringLiteral("0000"))
