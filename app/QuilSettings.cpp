@@ -42,7 +42,7 @@ QString keyPath(const QString& group, const QString& key)
     return group + QLatin1Char('/') + key;
 }
 
-// The stored value converted as a variant converts it, or fallback with a warning when it cannot
+// The stored value (converted as QVariant converts it), or fallback with a warning when it cannot
 // be decoded: a binary value may claim any size and make Qt's decoder throw, or decode to nothing.
 template<typename T>
 T readValue(QSettings& store, const QString& path, const T& fallback, QStringList* warnings)
