@@ -61,6 +61,9 @@ QByteArray openGlRenderer()
     return renderer;
 }
 
+// The strip at the top of a window that must lie on a screen for the user to move the window.
+constexpr int kTitleBarHeight = 30;
+
 } // namespace
 
 const QString QuilManager::kVersion = QStringLiteral("2.11");
@@ -111,6 +114,16 @@ bool QuilManager::geometryFits(const QSize& available, const QSize& size, const 
 {
     return size.width() <= available.width() && size.height() <= available.height()
         && position.x() <= available.width() && position.y() <= available.height();
+}
+
+bool QuilManager::geometryUsable(const QSize& size, const QPoint& position,
+    const QSize& minimumSize, const QList<QRect>& screenAreas)
+{
+    if (size.width() < minimumSize.width() || size.height() < minimumSize.height())
+        return false;
+    const QRect titleBar(position, QSize(size.width(), kTitleBarHeight));
+    return std::any_of(screenAreas.cbegin(), screenAreas.cend(),
+        [&titleBar](const QRect& area) { return area.intersects(titleBar); });
 }
 
 QString QuilManager::logFileName(
@@ -181,6 +194,9 @@ void QuilManager::initializeLogger()
         QStringLiteral("%1 | curr:%2 build:%3")
             .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
                 QSysInfo::buildCpuArchitecture()));
+    // The settings were read before the logger existed.
+    for (const QString& warning : m_settings->loadWarnings())
+        MODULE_LOG(kLog, Warning, warning);
 }
 
 void QuilManager::initializeModel()
@@ -252,8 +268,23 @@ void QuilManager::initializeControllers()
 void QuilManager::applyGeometry()
 {
     const QSize available = QGuiApplication::primaryScreen()->availableVirtualSize();
-    const QSize size = m_settings->windowSize();
-    const QPoint position = m_settings->windowPosition();
+    QSize size = m_settings->windowSize();
+    QPoint position = m_settings->windowPosition();
+    QList<QRect> screenAreas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screenAreas.append(screen->availableGeometry());
+    // Damaged or stale: a window too small to show, or that the user could not reach to move.
+    if (geometryFits(available, size, position)
+        && !geometryUsable(size, position, m_view->minimumSize(), screenAreas)) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Stored window geometry %1x%2 at (%3, %4) refused, defaults used")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(position.x())
+                .arg(position.y()));
+        size = QuilSettings::defaultWindowSize();
+        position = QuilSettings::defaultWindowPosition();
+    }
     if (!geometryFits(available, size, position)) {
         m_geometryRejected = true;
         return;

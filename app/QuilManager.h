@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QDate;
@@ -40,6 +42,10 @@ public:
     // Whether a stored window geometry may be restored on a screen whose available virtual size
     // is the given one. Only the upper bounds are checked: off-screen to the left or top is kept.
     static bool geometryFits(const QSize& available, const QSize& size, const QPoint& position);
+    // Whether a stored window geometry can be used at all: no smaller than the minimum size, and
+    // some part of its title bar (its top strip) on one of the screens' available areas.
+    static bool geometryUsable(const QSize& size, const QPoint& position, const QSize& minimumSize,
+        const QList<QRect>& screenAreas);
     // The log file's name for a run started on the given date.
     static QString logFileName(
         const QString& applicationName, const QString& version, const QDate& date);

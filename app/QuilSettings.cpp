@@ -1,6 +1,10 @@
 #include "QuilSettings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QVariant>
+
+#include <exception>
 
 namespace {
 
@@ -33,6 +37,47 @@ void assignIfDifferent(T& field, const T& value)
         field = value;
 }
 
+QString keyPath(const QString& group, const QString& key)
+{
+    return group + QLatin1Char('/') + key;
+}
+
+// The stored value (converted as QVariant converts it), or fallback with a warning when it cannot
+// be decoded: a binary value may claim any size and make Qt's decoder throw, or decode to nothing.
+template<typename T>
+T readValue(QSettings& store, const QString& path, const T& fallback, QStringList* warnings)
+{
+    QVariant value;
+    try {
+        value = store.value(path, QVariant::fromValue(fallback));
+    } catch (const std::exception& error) {
+        warnings->append(QStringLiteral("Settings value %1 cannot be read (%2), default used")
+                             .arg(path, QString::fromLatin1(error.what())));
+        return fallback;
+    }
+    if (!value.isValid()) {
+        warnings->append(
+            QStringLiteral("Settings value %1 cannot be decoded, default used").arg(path));
+        return fallback;
+    }
+    return value.value<T>();
+}
+
+// Whether every value of the store decodes: the keys of values nobody reads are decoded too
+// when the store is rewritten.
+bool storeDecodes(QSettings& store, QStringList* warnings)
+{
+    try {
+        store.allKeys();
+        return true;
+    } catch (const std::exception& error) {
+        warnings->append(
+            QStringLiteral("Settings file %1 cannot be decoded (%2), it will be written afresh")
+                .arg(store.fileName(), QString::fromLatin1(error.what())));
+        return false;
+    }
+}
+
 } // namespace
 
 QuilSettings::QuilSettings(QObject* parent) : QObject(parent), m_windowSize(-1, -1)
@@ -40,32 +85,41 @@ QuilSettings::QuilSettings(QObject* parent) : QObject(parent), m_windowSize(-1, 
     load();
 }
 
+QSize QuilSettings::defaultWindowSize()
+{
+    return kDefaultWindowSize;
+}
+
+QPoint QuilSettings::defaultWindowPosition()
+{
+    return kDefaultWindowPosition;
+}
+
 bool QuilSettings::load()
 {
     // A store of its own per load, closed (and so synchronised) when it goes out of scope.
     QSettings store;
+    QStringList warnings;
 
-    store.beginGroup(kWindowGroup);
-    setWindowSize(store.value(kWindowSizeKey, kDefaultWindowSize).toSize());
-    setWindowPosition(store.value(kWindowPositionKey, kDefaultWindowPosition).toPoint());
-    store.endGroup();
+    setWindowSize(
+        readValue(store, keyPath(kWindowGroup, kWindowSizeKey), kDefaultWindowSize, &warnings));
+    setWindowPosition(readValue(
+        store, keyPath(kWindowGroup, kWindowPositionKey), kDefaultWindowPosition, &warnings));
 
-    store.beginGroup(kLogGroup);
-    setLogLevel(store.value(kLogLevelKey, kDefaultLogLevel).toInt());
-    setLogMode(store.value(kLogModeKey, kDefaultLogMode).toInt());
-    store.endGroup();
+    setLogLevel(readValue(store, keyPath(kLogGroup, kLogLevelKey), kDefaultLogLevel, &warnings));
+    setLogMode(readValue(store, keyPath(kLogGroup, kLogModeKey), kDefaultLogMode, &warnings));
 
-    store.beginGroup(kDeveloperGroup);
-    setDeveloperModeEnabled(store.value(kDeveloperModeKey, kDefaultDeveloperMode).toBool());
-    store.endGroup();
+    setDeveloperModeEnabled(readValue(
+        store, keyPath(kDeveloperGroup, kDeveloperModeKey), kDefaultDeveloperMode, &warnings));
 
-    store.beginGroup(kFirstUseGroup);
-    setIsFirstUse(store.value(kFirstUseKey, kDefaultFirstUse).toBool());
-    store.endGroup();
+    setIsFirstUse(
+        readValue(store, keyPath(kFirstUseGroup, kFirstUseKey), kDefaultFirstUse, &warnings));
 
-    store.beginGroup(kVersionGroup);
-    setVersionCheckEnabled(store.value(kVersionCheckKey, kDefaultVersionCheck).toBool());
-    store.endGroup();
+    setVersionCheckEnabled(readValue(
+        store, keyPath(kVersionGroup, kVersionCheckKey), kDefaultVersionCheck, &warnings));
+
+    m_storeDamaged = !storeDecodes(store, &warnings);
+    m_loadWarnings = warnings;
 
     emit settingsChanged();
     return true;
@@ -73,6 +127,11 @@ bool QuilSettings::load()
 
 void QuilSettings::save()
 {
+    // Rewriting decodes every stored value: a store that throws is replaced whole.
+    if (m_storeDamaged) {
+        QFile::remove(QSettings().fileName());
+        m_storeDamaged = false;
+    }
     QSettings store;
 
     store.beginGroup(kWindowGroup);

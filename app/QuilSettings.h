@@ -3,11 +3,15 @@
 #include <QObject>
 #include <QPoint>
 #include <QSize>
+#include <QStringList>
 
 // The program's persistent preferences, kept in the platform's settings store under the
 // application's organisation and name (on Linux an INI file, "ORVI/ORVI Quil.conf" under the
-// user's config folder). Made before the logger is set up, so it logs nothing. Setters store a
-// changed value and emit nothing; only load() and resetToDefault() emit settingsChanged().
+// user's config folder). A stored value that cannot be decoded gives its default; a store that
+// cannot be decoded whole is written afresh by the next save(). Made before the logger is set
+// up, so it logs nothing itself: loadWarnings() holds what the last load() could not read.
+// Setters store a changed value and emit nothing; only load() and resetToDefault() emit
+// settingsChanged().
 class QuilSettings : public QObject
 {
     Q_OBJECT
@@ -16,10 +20,16 @@ public:
     // Loads the stored values at once.
     explicit QuilSettings(QObject* parent = nullptr);
 
-    // Reads the store; missing keys give the defaults. Always true.
+    // Reads the store; missing keys and values that cannot be decoded give the defaults. Always
+    // true.
     bool load();
     // Writes the values and drops the discarded-version mark; emits nothing.
     void save();
+    // One text per value or part of the store that the last load() could not decode.
+    QStringList loadWarnings() const { return m_loadWarnings; }
+
+    static QSize defaultWindowSize();
+    static QPoint defaultWindowPosition();
 
     QPoint windowPosition() const { return m_windowPosition; }
     void setWindowPosition(const QPoint& position);
@@ -51,4 +61,7 @@ private:
     bool m_developerModeEnabled = false;
     bool m_isFirstUse = true;
     bool m_versionCheckEnabled = true;
+    QStringList m_loadWarnings;
+    // Some part of the store throws when it is decoded: rewriting it would decode it again.
+    bool m_storeDamaged = false;
 };

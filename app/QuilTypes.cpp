@@ -49,6 +49,9 @@ void QuilTypes::registerTypes()
     // The one clock that steps every LED meter.
     qmlRegisterSingletonType(
         QUrl(QStringLiteral("qrc:/Controls/MeterClock.qml")), module, 1, 0, "MeterClock");
+    // The results of lock and unlock, for the PIN page; the group itself is "securityTool".
+    qmlRegisterUncreatableType<ZrqController_SecuritySettings>(module, 1, 0, "ZrqSecuritySettings",
+        QStringLiteral("Published as the context property securityTool"));
 
     // The upload worker's state and result travel queued to its controller.
     qRegisterMetaType<ZrqFirmwareWorker::enState>("ZrqFirmwareWorker::enState");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Test support: builds the program as run.sh does and starts it against the simulated device,
 # for a look at the program without hardware. ZRQ_SIM_PROFILE chooses the device (unlocked,
-# locked, mismatch, boot, absent; unlocked when not given), ZRQ_SIM_NAME its name,
+# locked, mismatch, boot, hwmode, absent; unlocked when not given), ZRQ_SIM_NAME its name,
 # ZRQ_SIM_PLUG_MS the delay before it is plugged in, ZRQ_SIM_UNPLUG_MS the delay before it is
 # unplugged, and ZRQ_SIM_TRANSCRIPT a file that receives every frame the device gets.
 set -euo pipefail

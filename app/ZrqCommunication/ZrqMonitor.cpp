@@ -120,6 +120,8 @@ void ZrqMonitor::appendReceived(const QRawData& data)
 
 void ZrqMonitor::dropReceived(int count)
 {
+    if (count <= 0)
+        return;
     const int length = m_receiveBuffer.byteLen();
     if (count >= length) {
         clearReceived();
@@ -142,11 +144,13 @@ QString ZrqMonitor::receiveBufferLogHex() const
     return redactedFrameHex(m_receiveBuffer, &state);
 }
 
-bool ZrqMonitor::startsWithFalseStart() const
+bool ZrqMonitor::isFalseStartAt(int offset) const
 {
-    if (m_receiveBuffer.byteLen() < kHeadLength || !isStartOfFrame(m_receiveBuffer.at(0)))
+    if (m_receiveBuffer.byteLen() - offset < kHeadLength
+        || !isStartOfFrame(m_receiveBuffer.at(offset)))
         return false;
-    const int numberOfBytes = (m_receiveBuffer.at(1) << 8) | m_receiveBuffer.at(2);
+    const int numberOfBytes
+        = (m_receiveBuffer.at(offset + 1) << 8) | m_receiveBuffer.at(offset + 2);
     return numberOfBytes > kZrqMaxDeviceNumberOfBytes;
 }
 
@@ -409,31 +413,43 @@ void ZrqMonitor::onParsingStateEntered()
 
 void ZrqMonitor::parseReceiveBuffer()
 {
-    while (m_receiveBuffer.byteLen() > 0) {
-        ZrqMessageGeneric message;
-        MODULE_LOG(kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
-        // A noise byte that looks like a start byte would hold back everything behind it
-        // until the parse time-out, and with it the reply.
-        if (startsWithFalseStart()) {
-            MODULE_LOG(
-                kLog, Trace, QStringLiteral("No frame of the device is that long: false start"));
-            dropReceived(1);
+    const int length = m_receiveBuffer.byteLen();
+    if (length == 0)
+        return;
+    MODULE_LOG(kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
+    // Walks the buffer and removes what it consumed once, at the end: removing each byte or
+    // frame as it goes would copy the rest of the buffer every time.
+    int offset = 0;
+    while (offset < length) {
+        // Noise: no frame starts here.
+        if (!isStartOfFrame(m_receiveBuffer.at(offset))) {
+            ++offset;
             continue;
         }
-        const int parsed = decodeMessage(m_receiveBuffer, &message);
+        // A noise byte that looks like a start byte would hold back everything behind it
+        // until the parse time-out, and with it the reply.
+        if (isFalseStartAt(offset)) {
+            MODULE_LOG(
+                kLog, Trace, QStringLiteral("No frame of the device is that long: false start"));
+            ++offset;
+            continue;
+        }
+        ZrqMessageGeneric message;
+        const int parsed = decodeMessage(m_receiveBuffer, offset, &message);
         MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
         if (parsed <= 0)
             break;
         if (!message.isValid()) {
-            // No start byte, or a frame whose checksum fails: a valid frame may start inside
-            // it, behind noise that looked like a start byte.
-            dropReceived(1);
+            // A frame whose checksum fails: a valid frame may start inside it, behind noise
+            // that looked like a start byte.
+            ++offset;
             continue;
         }
-        dropReceived(parsed);
+        offset += parsed;
         MODULE_LOG(kLog, Trace, QStringLiteral("message arrived"));
         emit messageArrived(message);
     }
+    dropReceived(offset);
 }
 
 void ZrqMonitor::expireParseTimeout()
@@ -444,9 +460,15 @@ void ZrqMonitor::expireParseTimeout()
 void ZrqMonitor::onTimeoutStateEntered()
 {
     if (m_receiveBuffer.byteLen() > 0) {
-        MODULE_LOG(kLog, Warning,
-            QStringLiteral("Timeout on parsing, clear input buffer [%1]")
-                .arg(receiveBufferLogHex()));
+        int heldBack = 0;
+        if (kLog.passes(QLogger::Warning) && m_parseTimeoutLog.admit(&heldBack)) {
+            MODULE_LOG(kLog, Warning,
+                QStringLiteral("Timeout on parsing, clear input buffer [%1]%2")
+                    .arg(receiveBufferLogHex(),
+                        heldBack == 0 ? QString()
+                                      : QStringLiteral(" (%1 more since the last one logged)")
+                                            .arg(heldBack)));
+        }
         clearReceived();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModuleLog.h"
 #include "QRawData.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMessageGeneric.h"
@@ -99,8 +100,9 @@ private:
     void clearReceived();
     // The buffer as its log lines show it: two characters per byte, PIN bytes hidden.
     QString receiveBufferLogHex() const;
-    // Whether the buffer starts with a start byte whose byte count no frame of the device has.
-    bool startsWithFalseStart() const;
+    // Whether the buffer holds at offset a start byte whose byte count no frame of the device
+    // has.
+    bool isFalseStartAt(int offset) const;
 
     // Monitor's thread only; the two change together (appendReceived, dropReceived,
     // clearReceived).
@@ -123,6 +125,8 @@ private:
     QMutex m_detectionMutex;
     // Keeps write() and the destruction of the transport apart.
     QMutex m_writeMutex;
+    // Parse time-outs: a device that sends noise could log one every 50 ms.
+    LogRateLimit m_parseTimeoutLog;
     // Serialises opening (checkIsConnected) and closing (closeConnection, which pause() runs on
     // its caller's thread); recursive because connection signals are handled by direct calls.
     QRecursiveMutex m_linkMutex;

@@ -2,6 +2,7 @@
 
 #include "ZrqMessageGeneric.h"
 
+#include "ModuleLog.h"
 #include "QLoggerLevel.h"
 
 #include <QElapsedTimer>
@@ -199,4 +200,6 @@ private:
     std::atomic<int> m_stopCount {0};
     // Held while the processor signals a completion; executeRequest takes it before returning.
     QRecursiveMutex m_completionMutex;
+    // Frames nobody asked for: a device may stream them without end.
+    LogRateLimit m_unexpectedMessageLog;
 };

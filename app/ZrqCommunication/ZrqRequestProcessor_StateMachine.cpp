@@ -374,7 +374,17 @@ void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
             }
         }
     }
-    MODULE_LOG(kLog, Warning, QStringLiteral("Unexpected message:"));
+    if (!kLog.passes(QLogger::Warning))
+        return;
+    int heldBack = 0;
+    if (!m_unexpectedMessageLog.admit(&heldBack))
+        return;
+    if (heldBack == 0)
+        MODULE_LOG(kLog, Warning, QStringLiteral("Unexpected message:"));
+    else
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Unexpected message: (%1 more since the last one logged)")
+                .arg(heldBack));
     logReplyMessage(msg, QLogger::Error);
 }
 

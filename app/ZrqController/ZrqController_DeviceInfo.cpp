@@ -153,7 +153,7 @@ void ZrqController_DeviceInfo::onReadSecurityStatusCompleted()
     if (reply.accepts(kZrqOpDeviceInfo, kTextMinLength, kAnyLength, kSelectorSecurityStatus)) {
         emit deviceSecurityStatusRead(reply.data().getStringVal(1, -1));
     } else if (reply.repostOnFail()) {
-        readSecurityStatus(false);
+        repostRead(reply, [this] { readSecurityStatus(false); });
     }
 }
 
@@ -163,7 +163,7 @@ void ZrqController_DeviceInfo::parseText(quint8 selector, TextSignal signal, Rea
     if (reply.accepts(kZrqOpDeviceInfo, kTextMinLength, kAnyLength, selector)) {
         emit(this->*signal)(reply.data().getStringVal(1, -1));
     } else if (reply.repostOnFail() && reread) {
-        (this->*reread)();
+        repostRead(reply, [this, reread] { (this->*reread)(); });
     }
 }
 

@@ -3,6 +3,8 @@
 #include "ZrqEqBand.h"
 #include "ZrqProtocolBuilders.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr quint8 kSelectorPreProcessingBase = 0x30;
@@ -40,14 +42,16 @@ void ZrqController_EqSettings::read(int channelId)
 
 void ZrqController_EqSettings::write(int channelId, bool isEnabled, QList<ZrqEqBand*> bands)
 {
+    // The bands are the group's whatever becomes of the write: each edit composes new ones.
+    const auto release = qScopeGuard([&bands] {
+        for (ZrqEqBand* band : qAsConst(bands)) {
+            if (band)
+                band->deleteLater();
+        }
+    });
     if (!canPost() || !checkChannel(channelId, kZrqPreProcessingChannelCount, __FUNCTION__))
         return;
-    const ZrqMessageGeneric message = buildEqWriteRequest(channelId, isEnabled, bands);
-    for (ZrqEqBand* band : qAsConst(bands)) {
-        if (band)
-            band->deleteLater();
-    }
-    postWrite(message);
+    postWrite(buildEqWriteRequest(channelId, isEnabled, bands));
 }
 
 void ZrqController_EqSettings::onReadCompleted()

@@ -10,7 +10,7 @@ class ZrqEqBand;
 // (packed type byte, frequency, gain, quality factor) on the wire in both directions.
 // Bands of a read are children of the group, handed out through eqRead and released by the
 // group once eqRead has returned: receivers copy what they need. Bands given to write are
-// released once the frame is built, unless nothing is sent (no device), when they stay untouched.
+// released on every path, whether the frame is sent or not.
 class ZrqController_EqSettings : public ZrqSettingsGroup
 {
     Q_OBJECT

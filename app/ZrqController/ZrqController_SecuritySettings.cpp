@@ -7,11 +7,12 @@
 namespace {
 
 constexpr quint8 kSelectorUnlock = 0x00;
+constexpr quint8 kSelectorLock = 0x01;
 // The first try and up to three re-posts after a reply time-out.
 constexpr int kSecurityMaxRetry = 3;
 // Selector and the result.
-constexpr int kUnlockReplyLength = 2;
-constexpr quint8 kUnlocked = 0x01;
+constexpr int kReplyLength = 2;
+constexpr quint8 kAccepted = 0x01;
 
 } // namespace
 
@@ -21,50 +22,63 @@ ZrqController_SecuritySettings::ZrqController_SecuritySettings(
 {
 }
 
-bool ZrqController_SecuritySettings::unlock(QString password)
+ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::unlock(QString password)
 {
+    return execute(kSelectorUnlock, password);
+}
+
+ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::lock(QString password)
+{
+    return execute(kSelectorLock, password);
+}
+
+ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::execute(
+    quint8 selector, const QString& password)
+{
+    const QString action
+        = selector == kSelectorUnlock ? QStringLiteral("Unlock") : QStringLiteral("Lock");
     if (!canPost())
-        return false;
-    if (m_unlockInProgress) {
-        MODULE_LOG(log(), Warning, QStringLiteral("Unlock already in progress, nothing sent"));
-        return false;
+        return Result_NoDevice;
+    if (m_inProgress) {
+        MODULE_LOG(log(), Warning,
+            QStringLiteral("%1 while another request of the lock waits, nothing sent").arg(action));
+        return Result_Busy;
     }
     bool ok = false;
-    const ZrqMessageGeneric message = buildUnlockRequest(password, &ok);
+    const ZrqMessageGeneric message = selector == kSelectorUnlock
+        ? buildUnlockRequest(password, &ok)
+        : buildLockRequest(password, &ok);
     if (!ok) {
         MODULE_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
-        return false;
+        return Result_Refused;
     }
     auto* request = new ZrqRequest(this);
     request->setMaxRetry(kSecurityMaxRetry);
     request->setRequest(message);
 
-    m_unlockInProgress = true;
+    m_inProgress = true;
     const bool executed = processor()->executeRequest(request);
-    m_unlockInProgress = false;
+    m_inProgress = false;
 
     // Released with deleteLater whatever the outcome.
-    const Reply reply(request, log());
+    const Reply reply(request, this);
+    if (executed && reply.isCompleted()
+        && reply.acceptsWriteReply(kZrqOpSecuritySettings, kReplyLength, kReplyLength, selector)) {
+        const bool accepted = reply.data().at(1) == kAccepted;
+        MODULE_LOG(log(), Info,
+            QStringLiteral("%1 %2 by the device")
+                .arg(action, accepted ? QStringLiteral("accepted") : QStringLiteral("refused")));
+        return accepted ? Result_Done : Result_Refused;
+    }
+    // The processor may have gone during the wait.
+    if (!canPost()) {
+        MODULE_LOG(log(), Info, QStringLiteral("%1: the device went").arg(action));
+        return Result_NoDevice;
+    }
     if (!executed) {
-        MODULE_LOG(log(), Debug, QStringLiteral("Unlock not executed"));
-        return false;
+        MODULE_LOG(log(), Info, QStringLiteral("%1 not taken by the link").arg(action));
+        return Result_Busy;
     }
-    if (!reply.acceptsWriteReply(
-            kZrqOpSecuritySettings, kUnlockReplyLength, kUnlockReplyLength, kSelectorUnlock)) {
-        return false;
-    }
-    return reply.data().at(1) == kUnlocked;
-}
-
-void ZrqController_SecuritySettings::lock(QString password)
-{
-    if (!canPost())
-        return;
-    bool ok = false;
-    const ZrqMessageGeneric message = buildLockRequest(password, &ok);
-    if (!ok) {
-        MODULE_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
-        return;
-    }
-    postWrite(message, kSecurityMaxRetry);
+    MODULE_LOG(log(), Info, QStringLiteral("%1: no usable answer").arg(action));
+    return Result_NoAnswer;
 }

@@ -62,6 +62,6 @@ void ZrqController_SpeakerSettings::onReadSpeakerPresetCompleted()
         emit speakerPresetRead(data.getStringVal(1, kPresetIdLength),
             data.getStringVal(1 + kPresetIdLength, kPresetIdLength));
     } else if (reply.repostOnFail()) {
-        readSpeakerPreset(true);
+        repostRead(reply, [this] { readSpeakerPreset(true); });
     }
 }

@@ -6,8 +6,8 @@
 
 // The speaker set-up (Speaker Mode Settings): the presets loaded for the main pair and the sub
 // (read only), the device's mode byte with the variants of both, and the write of the variants.
-// A preset read asked for with repostOnFail is posted again after every failure until a reply
-// is accepted, a post is refused or the device is disconnected.
+// A preset read asked for with repostOnFail is posted again, paced, after every failure until a
+// reply is accepted, a post is refused or the device is disconnected.
 class ZrqController_SpeakerSettings : public ZrqSettingsGroup
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequestProcessor.h"
 
+#include <QTimer>
+
 namespace {
 
 QString describe(const ZrqMessageGeneric& message)
@@ -14,7 +16,24 @@ QString describe(const ZrqMessageGeneric& message)
         .arg(redactedDataHex(message.operationCode(), message.data()));
 }
 
+QByteArray keyOf(const ZrqMessageGeneric& message)
+{
+    QByteArray key;
+    key.append(char(message.commandType()));
+    key.append(char(message.operationCode()));
+    key.append(message.data().byteArray());
+    return key;
+}
+
 } // namespace
+
+int ZrqSettingsGroup::repostDelayMs(int repost)
+{
+    int delay = kRepostFirstDelayMs;
+    for (int n = 1; n < repost && delay < kRepostMaxDelayMs; ++n)
+        delay *= 2;
+    return qMin(delay, kRepostMaxDelayMs);
+}
 
 ZrqSettingsGroup::ZrqSettingsGroup(
     ZrqRequestProcessor* processor, const QString& module, QObject* parent)
@@ -70,6 +89,27 @@ void ZrqSettingsGroup::post(ZrqRequest* request, int priority)
     }
 }
 
+void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> reread)
+{
+    const QByteArray key = reply.key();
+    if (key.isEmpty() || m_waitingReposts.contains(key))
+        return;
+    const int repost = ++m_repostCounts[key];
+    const int delay = repostDelayMs(repost);
+    m_waitingReposts.insert(key);
+    MODULE_LOG(
+        m_log, Debug, QStringLiteral("Read again in %1 ms (%2 in a row)").arg(delay).arg(repost));
+    QTimer::singleShot(delay, this, [this, key, reread = std::move(reread)] {
+        m_waitingReposts.remove(key);
+        // The device went meanwhile: the next device starts a new series.
+        if (!canPost()) {
+            m_repostCounts.remove(key);
+            return;
+        }
+        reread();
+    });
+}
+
 bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function) const
 {
     if (channel >= 0 && channel < count)
@@ -79,11 +119,12 @@ bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function
     return false;
 }
 
-ZrqSettingsGroup::Reply::Reply(QObject* sender, const ModuleLog& log)
-    : m_request(qobject_cast<ZrqRequest*>(sender)), m_log(log)
+ZrqSettingsGroup::Reply::Reply(QObject* sender, ZrqSettingsGroup* group)
+    : m_request(qobject_cast<ZrqRequest*>(sender)), m_group(group), m_log(group->m_log)
 {
     if (!m_request)
         return;
+    m_key = keyOf(m_request->request());
     m_repostOnFail = m_request->repostOnFail();
     m_completed = m_request->status() == ZrqRequest::enStatus_Completed;
     if (m_completed) {
@@ -135,8 +176,10 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
         reason = "data length";
     else if ((m_data.at(0) & selectorMask) != selector)
         reason = "other selector";
-    if (!reason)
+    if (!reason) {
+        m_group->m_repostCounts.remove(m_key);
         return true;
+    }
     logRefused(reason);
     return false;
 }

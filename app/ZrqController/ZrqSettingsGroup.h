@@ -5,9 +5,13 @@
 #include "ZrqMessageGeneric.h"
 #include "ZrqRequest.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
+#include <functional>
 #include <limits>
 
 class ZrqRequestProcessor;
@@ -15,14 +19,23 @@ class ZrqRequestProcessor;
 // Base of the device controller's settings groups: the request pattern they all share. A read
 // posts one request whose completed() reaches a parser slot of the group; a write posts one
 // request that releases itself once completed. Requests refused or merged by the processor are
-// released at once. Lives on the GUI thread; the processor is not owned and must be stopped
-// before the group is destroyed, since it keeps pointers to queued requests.
+// released at once. A read asked again after an unusable reply waits first, the longer the more
+// often it failed in a row (repostRead). Lives on the GUI thread; the processor is not owned and
+// must be stopped before the group is destroyed, since it keeps pointers to queued requests.
 class ZrqSettingsGroup : public QObject
 {
     Q_OBJECT
 
 public:
+    // The pause before the n-th re-post in a row of one read (from 1): the first pause, doubled
+    // for each further one, at most the longest.
+    static constexpr int kRepostFirstDelayMs = 100;
+    static constexpr int kRepostMaxDelayMs = 2000;
+    static int repostDelayMs(int repost);
+
     ZrqRequestProcessor* processor() const;
+    // Reads whose re-post waits for its pause.
+    int waitingReposts() const { return m_waitingReposts.size(); }
 
 protected:
     static constexpr uchar kReadPriority = 0;
@@ -44,7 +57,9 @@ protected:
     class Reply
     {
     public:
-        Reply(QObject* sender, const ModuleLog& log);
+        // sender: the request, or anything else (then no request). An accepted reply of a read
+        // ends the group's re-post count of that read.
+        Reply(QObject* sender, ZrqSettingsGroup* group);
         ~Reply();
         Reply(const Reply&) = delete;
         Reply& operator=(const Reply&) = delete;
@@ -53,6 +68,8 @@ protected:
         bool repostOnFail() const { return m_repostOnFail; }
         const ZrqMessageGeneric& message() const { return m_message; }
         const QRawData& data() const { return m_data; }
+        // What tells this read from other reads: its command, operation and data.
+        const QByteArray& key() const { return m_key; }
 
         // The test every parser makes unless it has its own: completed, no Nack, the reply to a
         // read, the operation, a data length within [minLength, maxLength] and DATA_0 equal to
@@ -70,7 +87,9 @@ protected:
             quint8 selector, quint8 selectorMask) const;
 
         ZrqRequest* m_request = nullptr;
+        ZrqSettingsGroup* m_group;
         const ModuleLog& m_log;
+        QByteArray m_key;
         bool m_completed = false;
         bool m_repostOnFail = false;
         ZrqMessageGeneric m_message;
@@ -103,7 +122,13 @@ protected:
     void postWrite(const ZrqMessageGeneric& message, int maxRetry = 0);
 
     // Must be called within a parser slot.
-    Reply takeReply() const { return Reply(sender(), m_log); }
+    Reply takeReply() { return Reply(sender(), this); }
+
+    // After an unusable reply to a read asked for with ReadFlag_RepostOnFail: runs reread (which
+    // posts the read again) after repostDelayMs of this read's re-posts in a row. While one
+    // re-post of a read waits, a further one is not scheduled; without a device the wait ends
+    // the series.
+    void repostRead(const Reply& reply, std::function<void()> reread);
 
     // Logs and returns false for a channel outside [0, count): the request builders do not check
     // channels, and one out of range would address another item.
@@ -117,4 +142,7 @@ private:
     // Guarded: a parser still queued when the controller has deleted the processor finds null.
     const QPointer<ZrqRequestProcessor> m_processor;
     const ModuleLog m_log;
+    // Re-posts in a row per read (by Reply::key), and the reads whose re-post waits.
+    QHash<QByteArray, int> m_repostCounts;
+    QSet<QByteArray> m_waitingReposts;
 };

@@ -24,6 +24,12 @@ ZrqStateMachine::ZrqStateMachine(ZrqController* controller, ZrqModel* model, QOb
 
     connect(m_model, &ZrqModel::deviceTypeChanged, this, &ZrqStateMachine::verifyDeviceInfo);
     connect(m_model, &ZrqModel::nameChanged, this, &ZrqStateMachine::verifyDeviceInfo);
+    if (ZrqController_DeviceInfo* deviceInfo = m_controller->deviceInfo()) {
+        connect(deviceInfo, &ZrqController_DeviceInfo::deviceNameRead, this,
+            &ZrqStateMachine::onDeviceNameRead);
+        connect(deviceInfo, &ZrqController_DeviceInfo::deviceTypeRead, this,
+            &ZrqStateMachine::onDeviceTypeRead);
+    }
 
     m_pollingTimer.setInterval(kPollingIntervalMs);
     m_deviceStatusTimer.setInterval(kDeviceStatusIntervalMs);
@@ -59,7 +65,10 @@ const std::vector<ZrqStateMachine::Transition>& ZrqStateMachine::transitions()
             {"WaitingZrq", T::Controller, connected, "ReadStartupInfos"},
             {"ReadStartupInfos", T::Machine, signal(&ZrqStateMachine::deviceInfoRead),
                 "CheckStatus"},
+            {"ReadStartupInfos", T::Machine, signal(&ZrqStateMachine::deviceUnsupported),
+                "UnsupportedDevice"},
             {"ReadStartupInfos", T::Controller, disconnected, "WaitingZrq"},
+            {"UnsupportedDevice", T::Controller, disconnected, "WaitingZrq"},
             {"CheckStatus", T::Model, signal(&ZrqModel::mainReached), "ReadLockStatus"},
             {"CheckStatus", T::Machine, signal(&ZrqStateMachine::waitForMainTimeout),
                 "LockedOnBoot"},
@@ -150,6 +159,7 @@ void ZrqStateMachine::buildStates()
         {"PollingLocked", &ZrqStateMachine::onPollingEntered},
         {"Failed", &ZrqStateMachine::onFailedEntered},
         {"FatalError", &ZrqStateMachine::onFatalErrorEntered},
+        {"UnsupportedDevice", &ZrqStateMachine::onUnsupportedDeviceEntered},
     };
 
     QHash<QByteArray, QState*> byName;
@@ -187,11 +197,30 @@ void ZrqStateMachine::stopDeviceTimers()
 
 void ZrqStateMachine::verifyDeviceInfo()
 {
-    if (m_model->deviceType() == ZrqModel::kUnknownDeviceType)
+    // The name is that of the device in hand only once its read has answered: a device may
+    // well be named like the model's default.
+    if (!m_nameRead)
         return;
-    if (m_model->name() == ZrqModel::kDefaultName)
+    if (m_model->deviceType() != ZrqModel::kUnknownDeviceType) {
+        emit deviceInfoRead();
         return;
-    emit deviceInfoRead();
+    }
+    if (m_typeRead)
+        emit deviceUnsupported();
+}
+
+void ZrqStateMachine::onDeviceNameRead()
+{
+    m_nameRead = true;
+    // Queued: the model takes the name from the same signal, maybe after this slot.
+    QMetaObject::invokeMethod(this, &ZrqStateMachine::verifyDeviceInfo, Qt::QueuedConnection);
+}
+
+void ZrqStateMachine::onDeviceTypeRead(const QString& typeText)
+{
+    m_model->updateDeviceTypeText(typeText);
+    m_typeRead = true;
+    QMetaObject::invokeMethod(this, &ZrqStateMachine::verifyDeviceInfo, Qt::QueuedConnection);
 }
 
 void ZrqStateMachine::onApplicationLoaded()
@@ -210,6 +239,8 @@ void ZrqStateMachine::onApplicationLoaded()
 void ZrqStateMachine::onWaitingZrqEntered()
 {
     setState(QStringLiteral("WaitingZrq"));
+    m_nameRead = false;
+    m_typeRead = false;
     stopDeviceTimers();
     m_model->clear();
 }
@@ -217,6 +248,8 @@ void ZrqStateMachine::onWaitingZrqEntered()
 void ZrqStateMachine::onReadIdInfosEntered()
 {
     setState(QStringLiteral("ReadStartupInfos"));
+    m_nameRead = false;
+    m_typeRead = false;
     if (ZrqController_DeviceInfo* deviceInfo = m_controller->deviceInfo()) {
         deviceInfo->readDeviceName();
         deviceInfo->readDeviceType();
@@ -303,6 +336,15 @@ void ZrqStateMachine::onFailedEntered()
     setState(QStringLiteral("Failed"));
     m_pollingTimer.stop();
     m_controller->verifyZrqConnection();
+}
+
+void ZrqStateMachine::onUnsupportedDeviceEntered()
+{
+    setState(QStringLiteral("UnsupportedDevice"));
+    stopDeviceTimers();
+    MODULE_LOG(m_log, Warning,
+        QStringLiteral("Unsupported device: %1 (type read \"%2\")")
+            .arg(m_model->name(), m_model->deviceTypeText()));
 }
 
 void ZrqStateMachine::onFatalErrorEntered()

@@ -14,7 +14,8 @@ class ZrqController;
 class ZrqModel;
 
 // The application's road from start-up to polling: waits for the firmware image, enables device
-// detection, identifies the device, waits for its main mode, checks its lock state, speaker
+// detection, identifies the device (a device of no known type is announced and left alone until
+// it is unplugged), waits for its main mode, checks its lock state, speaker
 // preset and firmware versions, and polls. Publishes a short text per state, which the views
 // compare. Lives on the GUI thread; the device-side manager starts it.
 class ZrqStateMachine : public QStateMachine
@@ -55,6 +56,8 @@ signals:
     void pollingTimeout();
     void waitForMainTimeout();
     void deviceInfoRead();
+    // Both the name and the type read answered, and neither gives a known device type.
+    void deviceUnsupported();
 
 private slots:
     void onApplicationLoaded();
@@ -73,7 +76,10 @@ private slots:
     void onPollingEntered();
     void onFailedEntered();
     void onLockOnBootEntered();
+    void onUnsupportedDeviceEntered();
     void verifyDeviceInfo();
+    void onDeviceNameRead();
+    void onDeviceTypeRead(const QString& typeText);
 
 private:
     void buildStates();
@@ -87,5 +93,8 @@ private:
     QTimer m_pollingTimer;
     QTimer m_deviceStatusTimer;
     QTimer m_mainModeTimer;
+    // Which of the identity reads posted by ReadStartupInfos have answered.
+    bool m_nameRead = false;
+    bool m_typeRead = false;
     const ModuleLog m_log {QStringLiteral("ZrqStateMachine")};
 };

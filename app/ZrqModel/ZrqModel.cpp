@@ -88,6 +88,20 @@ bool isWebUrl(const QUrl& url)
         && !url.host().isEmpty();
 }
 
+// 0 to 3 by the ending of a type text, else 255.
+int deviceTypeOf(const QString& typeText)
+{
+    if (typeText.endsWith(QLatin1String("-T-U")))
+        return 0;
+    if (typeText.endsWith(QLatin1String("-T-N")))
+        return 1;
+    if (typeText.endsWith(QLatin1String("-I-U")))
+        return 2;
+    if (typeText.endsWith(QLatin1String("-I-N")))
+        return 3;
+    return ZrqModel::kUnknownDeviceType;
+}
+
 } // namespace
 
 const QString ZrqModel::kDefaultName = QStringLiteral("ZRQ");
@@ -189,16 +203,8 @@ QString ZrqModel::deviceTypeString() const
 
 int ZrqModel::deviceType() const
 {
-    const QString typeText = deviceTypeString();
-    if (typeText.endsWith(QLatin1String("-T-U")))
-        return 0;
-    if (typeText.endsWith(QLatin1String("-T-N")))
-        return 1;
-    if (typeText.endsWith(QLatin1String("-I-U")))
-        return 2;
-    if (typeText.endsWith(QLatin1String("-I-N")))
-        return 3;
-    return kUnknownDeviceType;
+    const int fromName = deviceTypeOf(deviceTypeString());
+    return fromName != kUnknownDeviceType ? fromName : deviceTypeOf(m_deviceTypeText.trimmed());
 }
 
 QString ZrqModel::serialNumber() const
@@ -258,6 +264,7 @@ void ZrqModel::clear()
 {
     updateDeviceStatus(QString());
     updateDeviceName(kDefaultName);
+    updateDeviceTypeText(QString());
     updateIsHwMode(false);
     updateSecurityStatus(QString());
     updateMainFwVersion(QString());
@@ -351,6 +358,16 @@ void ZrqModel::updateIsHwMode(bool isHwMode)
         return;
     m_isHwMode = isHwMode;
     emit isHwModeChanged();
+}
+
+void ZrqModel::updateDeviceTypeText(const QString& typeText)
+{
+    if (m_deviceTypeText == typeText)
+        return;
+    const int before = deviceType();
+    m_deviceTypeText = typeText;
+    if (deviceType() != before)
+        emit deviceTypeChanged(deviceType());
 }
 
 void ZrqModel::updateDeviceName(const QString& name)

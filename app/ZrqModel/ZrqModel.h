@@ -87,7 +87,10 @@ public:
     Q_INVOKABLE QString name() const { return m_name; }
     // The first 7 characters of a name longer than 13, else empty.
     Q_INVOKABLE QString deviceTypeString() const;
-    // 0 to 3 by the type text's ending ("-T-U", "-T-N", "-I-U", "-I-N"), else 255.
+    // The device-type read's text; empty until it has answered.
+    QString deviceTypeText() const { return m_deviceTypeText; }
+    // 0 to 3 by the type text's ending ("-T-U", "-T-N", "-I-U", "-I-N"); when the name gives
+    // none, by the ending of the device-type read's text; else 255.
     Q_INVOKABLE int deviceType() const;
     // The last 6 characters of a name longer than 13, else empty.
     Q_INVOKABLE QString serialNumber() const;
@@ -211,6 +214,8 @@ public slots:
     void updateIsHwMode(bool isHwMode);
     // The derived signals follow every change of the name, whether the derived values change.
     void updateDeviceName(const QString& name);
+    // The text of the device-type read, which gives the type of a device whose name does not.
+    void updateDeviceTypeText(const QString& typeText);
     // Row i of a list takes entry i; entries beyond the rows are ignored.
     void updateOutputMeters(const QVector<quint8>& values);
     void updateCompressorMeters(const QVector<quint8>& values);
@@ -265,6 +270,7 @@ private:
 
     int m_deviceStatus = kUnknownStatus;
     QString m_name;
+    QString m_deviceTypeText;
     ZrqInputListModel* m_inputList = nullptr;
     ZrqPreProcListModel* m_preProcList = nullptr;
     ZrqOutputListModel* m_outputList = nullptr;

@@ -15,4 +15,8 @@ inline constexpr qint64 kVersionDescriptionMaxBytes = 64 * 1024;
 // A transfer that moves no byte for this long is aborted.
 inline constexpr int kTransferStallTimeoutMs = 30000;
 
+// Total size of the log files a log writer keeps once it has moved them aside; the oldest go
+// first.
+inline constexpr qint64 kLogRotatedMaxBytes = 64 * 1024 * 1024;
+
 } // namespace CorvanLimits

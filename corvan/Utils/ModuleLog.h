@@ -3,6 +3,8 @@
 #include "QLoggerLevel.h"
 #include "corvan_global.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QString>
 
 // The log of one module. A record goes to the logger only when the level of the module's
@@ -31,6 +33,36 @@ public:
 private:
     QString m_module;
     bool m_enabled;
+};
+
+// Thins out a record that can repeat without end (a device that streams frames nobody asked
+// for): the first `burst` records pass, then at most one per interval, which tells how many were
+// held back since the one before. After an interval with nothing held back the burst is whole
+// again. Thread-safe.
+class CORVAN_EXPORT LogRateLimit
+{
+public:
+    static constexpr int kDefaultBurst = 5;
+    static constexpr int kDefaultIntervalMs = 1000;
+
+    explicit LogRateLimit(int burst = kDefaultBurst, int intervalMs = kDefaultIntervalMs);
+
+    // Whether this record may be written; heldBack (when given) gets the count of records held
+    // back since the last one that passed.
+    bool admit(int* heldBack = nullptr);
+    // The same at a given time, in milliseconds on a monotonic clock.
+    bool admitAt(qint64 nowMs, int* heldBack = nullptr);
+
+private:
+    const int m_burst;
+    const int m_intervalMs;
+    // Started once, read by any thread.
+    QElapsedTimer m_clock;
+    // Guards the three below.
+    QMutex m_mutex;
+    int m_passedInBurst = 0;
+    qint64 m_lastPassMs = 0;
+    int m_heldBack = 0;
 };
 
 // Logs under the calling function's name; message is evaluated only when the record passes.

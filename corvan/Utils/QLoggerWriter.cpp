@@ -1,5 +1,7 @@
 #include "QLoggerWriter.h"
 
+#include "CorvanLimits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,11 @@ const QString kRotatedDateFormat = QStringLiteral("dd_MM_yy__hh_mm_ss");
 QLoggerWriter::QLoggerWriter(const QString& fileDestination, LogLevel level,
     const QString& fileFolderDestination, LogMode mode, LogFileDisplay fileDisplay,
     LogMessageDisplays messageDisplay)
-    : m_fileDisplay(fileDisplay), m_mode(mode), m_level(level), m_messageDisplay(messageDisplay)
+    : m_fileDisplay(fileDisplay),
+      m_mode(mode),
+      m_level(level),
+      m_maxRotatedSize(CorvanLimits::kLogRotatedMaxBytes),
+      m_messageDisplay(messageDisplay)
 {
     m_fileDestinationFolder
         = (fileFolderDestination.isEmpty() ? QDir::currentPath() : fileFolderDestination)
@@ -157,7 +163,31 @@ QString QLoggerWriter::renameFileIfFull()
 
     if (!QFile::rename(m_fileDestination, newName))
         return QString();
+    removeOldRotatedFiles();
     return newName;
+}
+
+void QLoggerWriter::removeOldRotatedFiles() const
+{
+    const int dot = m_fileDestination.lastIndexOf(QLatin1Char('.'));
+    const QFileInfo base(dot < 0 ? m_fileDestination : m_fileDestination.left(dot));
+    const QString extension = dot < 0 ? QString() : m_fileDestination.mid(dot + 1);
+    // The names either file display gives: "name(n).ext" and "name_date.ext".
+    const QStringList patterns {base.fileName() + QStringLiteral("(*).") + extension,
+        base.fileName() + QStringLiteral("_*.") + extension};
+    const QFileInfoList rotated
+        = QDir(base.absolutePath())
+              .entryInfoList(patterns, QDir::Files, QDir::Time | QDir::Reversed);
+    qint64 total = 0;
+    for (const QFileInfo& file : rotated)
+        total += file.size();
+    // Oldest first.
+    for (const QFileInfo& file : rotated) {
+        if (total <= m_maxRotatedSize)
+            break;
+        if (QFile::remove(file.absoluteFilePath()))
+            total -= file.size();
+    }
 }
 
 QString QLoggerWriter::generateDuplicateFilename(

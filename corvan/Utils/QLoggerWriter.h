@@ -11,7 +11,8 @@
 namespace QLogger {
 
 // One log destination: formats a record into a line and writes it to the console and/or appends
-// it to its file, moving a full file aside first. Holds no lock: the manager calls it with its
+// it to its file, moving a full file aside first and then removing the oldest files moved aside
+// beyond the total size allowed them. Holds no lock: the manager calls it with its
 // own mutex held, on the logger thread (and on the closing thread for the final flush).
 class CORVAN_EXPORT QLoggerWriter : public QObject
 {
@@ -27,6 +28,9 @@ public:
     void setLogMode(LogMode mode);
     int getMaxFileSize() const { return m_maxFileSize; }
     void setMaxFileSize(int bytes) { m_maxFileSize = bytes; }
+    // The total size of the files moved aside (of this destination's name) that is kept.
+    qint64 getMaxRotatedSize() const { return m_maxRotatedSize; }
+    void setMaxRotatedSize(qint64 bytes) { m_maxRotatedSize = bytes; }
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused) { m_paused = paused; }
     LogFileDisplay getFileDisplay() const { return m_fileDisplay; }
@@ -49,6 +53,8 @@ public:
 
 private:
     void createFolderForFileModes();
+    // Removes the oldest files moved aside until the rest fit in the maximum rotated size.
+    void removeOldRotatedFiles() const;
 
     QString m_fileDestinationFolder; // ends with "/logs/"
     QString m_fileDestination;
@@ -56,6 +62,7 @@ private:
     LogMode m_mode;
     LogLevel m_level;
     int m_maxFileSize = 1048576;
+    qint64 m_maxRotatedSize;
     LogMessageDisplays m_messageDisplay;
     bool m_paused = false;
 };

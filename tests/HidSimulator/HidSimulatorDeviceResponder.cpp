@@ -474,6 +474,15 @@ void HidSimulatorDeviceResponder::setSpeakerPresets(
         presetBytes(mainPreset) + presetBytes(subPreset));
 }
 
+void HidSimulatorDeviceResponder::setSpeakerPreset(bool sub, const QByteArray& preset)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QByteArray value = d->value(kOpSpeakerModeSettings, kSelectorSpeakerPresets)
+                           .leftJustified(2 * kPresetIdLength, '\0', true);
+    value.replace(sub ? kPresetIdLength : 0, kPresetIdLength, presetBytes(preset));
+    d->set(kOpSpeakerModeSettings, kSelectorSpeakerPresets, value);
+}
+
 void HidSimulatorDeviceResponder::setSpeakerMode(
     quint8 hwMode, quint8 mainVariant, quint8 subVariant)
 {

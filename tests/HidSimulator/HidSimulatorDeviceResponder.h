@@ -113,6 +113,8 @@ public:
     // padded with zero bytes. The mode (selector 0x01): the mode byte, then the main and sub
     // variants; a write carries the two variants only and keeps the mode byte.
     void setSpeakerPresets(const QByteArray& mainPreset, const QByteArray& subPreset);
+    // One of them, the other kept.
+    void setSpeakerPreset(bool sub, const QByteArray& preset);
     void setSpeakerMode(quint8 hwMode, quint8 mainVariant, quint8 subVariant);
     // Mode byte, main variant, sub variant.
     QByteArray speakerMode() const;

@@ -13,6 +13,9 @@ constexpr quint8 kSelectorMainBlock = 0x01;
 constexpr quint8 kSelectorDspStatus = 0x02;
 constexpr quint8 kSelectorDspBlock = 0x03;
 constexpr quint8 kFirstEndStatus = 0x80;
+constexpr quint8 kEndMainPreset = 0x82;
+constexpr quint8 kEndSubPreset = 0x83;
+constexpr int kPresetIdLength = 3;
 
 bool isWrite(const HidSimulatorFrame& frame)
 {
@@ -49,14 +52,20 @@ bool HidSimulatorFirmwareResponder::handles(const HidSimulatorFrame& frame)
 QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame& request)
 {
     Action action = Action::None;
+    EndedPreset preset;
     QList<QByteArray> replies;
     Reboot reboot = Reboot::Ignored;
     int delayMs = 0;
+    PresetObserver observer;
     {
         Lock lock(m_mutex);
-        replies = respondLocked(request, action);
+        replies = respondLocked(request, action, preset);
         reboot = m_reboot;
         delayMs = m_rebootDelayMs;
+        observer = m_presetObserver;
+    }
+    if (preset.ended && observer) {
+        observer(preset.sub, preset.id);
     }
     // The simulator's own lock is taken outside this one.
     if (action == Action::Unplug || (action == Action::Reboot && reboot != Reboot::Ignored)) {
@@ -69,7 +78,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame
 }
 
 QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
-    const HidSimulatorFrame& request, Action& action)
+    const HidSimulatorFrame& request, Action& action, EndedPreset& preset)
 {
     if (!handles(request)) {
         return {};
@@ -101,12 +110,12 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
         return {ackFor(request, data)};
     }
     default:
-        return firmwareLocked(request, action);
+        return firmwareLocked(request, action, preset);
     }
 }
 
 QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
-    const HidSimulatorFrame& request, Action& action)
+    const HidSimulatorFrame& request, Action& action, EndedPreset& preset)
 {
     const int selector = request.selector();
     if (selector < kSelectorMainStatus || selector > kSelectorDspBlock) {
@@ -136,6 +145,14 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
                 = rest.size() >= 2 ? quint16((quint8(rest.at(0)) << 8) | quint8(rest.at(1))) : 0;
             target.end.checksum = rest.mid(2);
             target.status = 0;
+            if (&target == &m_dsp && (status == kEndMainPreset || status == kEndSubPreset)
+                && !target.blocks.isEmpty()) {
+                const QByteArray first = target.blocks.first().left(kPresetIdLength);
+                const int zero = first.indexOf('\0');
+                preset.ended = true;
+                preset.sub = status == kEndSubPreset;
+                preset.id = zero < 0 ? first : first.left(zero);
+            }
             // Taken without a reply: the device gets on with flashing.
             return {};
         }
@@ -269,4 +286,10 @@ void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)
 {
     Lock lock(m_mutex);
     m_corruptBlockReads = count;
+}
+
+void HidSimulatorFirmwareResponder::setPresetObserver(PresetObserver observer)
+{
+    Lock lock(m_mutex);
+    m_presetObserver = std::move(observer);
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 // The device's firmware side: the Device Firmware exchanges of the main and DSP targets, the
@@ -81,6 +82,11 @@ public:
     void setUnplugAfterBlock(int blockId);
     // The next `count` block reads answer a payload whose first byte is inverted.
     void setCorruptBlockReads(int count);
+    // Called, outside the responder's lock, when the end status of a preset upload (0x82 main,
+    // 0x83 sub) reaches the DSP target: with the preset's id, the first three bytes of its
+    // lowest block up to a zero byte.
+    using PresetObserver = std::function<void(bool sub, const QByteArray& presetId)>;
+    void setPresetObserver(PresetObserver observer);
 
 private:
     struct TargetState
@@ -94,8 +100,18 @@ private:
     // What respond does once the lock is released.
     enum class Action { None, Unplug, Reboot };
 
-    QList<QByteArray> respondLocked(const HidSimulatorFrame& request, Action& action);
-    QList<QByteArray> firmwareLocked(const HidSimulatorFrame& request, Action& action);
+    // A preset upload that ended, for the observer.
+    struct EndedPreset
+    {
+        bool ended = false;
+        bool sub = false;
+        QByteArray id;
+    };
+
+    QList<QByteArray> respondLocked(
+        const HidSimulatorFrame& request, Action& action, EndedPreset& preset);
+    QList<QByteArray> firmwareLocked(
+        const HidSimulatorFrame& request, Action& action, EndedPreset& preset);
     TargetState& state(Target target);
     const TargetState& state(Target target) const;
 
@@ -112,4 +128,5 @@ private:
     Mode m_modeAfterReboot = Mode::Boot;
     int m_unplugAfterBlock = -1;
     int m_corruptBlockReads = 0;
+    PresetObserver m_presetObserver;
 };

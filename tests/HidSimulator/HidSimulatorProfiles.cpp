@@ -16,6 +16,9 @@
 namespace {
 
 constexpr quint8 kOpDeviceInfo = 0x01;
+// The mode byte of Speaker Mode Settings: 1 is the switch's user position.
+constexpr quint8 kHardwareMode = 0x00;
+constexpr quint8 kUserMode = 0x01;
 constexpr quint8 kSelectorInputMeters = 0x80;
 constexpr quint8 kSelectorOutputMeters = 0x81;
 constexpr quint8 kSelectorCompressorMeters = 0x86;
@@ -108,6 +111,8 @@ bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString&
         chosen.deviceStatus = QStringLiteral("boot mode");
     } else if (profileName == QLatin1String("absent")) {
         chosen.present = false;
+    } else if (profileName == QLatin1String("hwmode")) {
+        chosen.hardwareMode = true;
     } else if (profileName != QLatin1String("unlocked")) {
         return false;
     }
@@ -135,6 +140,33 @@ QByteArray HidSimulatorProfiles::meterValues(int count, qint64 elapsedMs)
     return values;
 }
 
+void HidSimulatorProfiles::configureDevice(
+    const std::shared_ptr<HidSimulatorDeviceResponder>& device, const Profile& profile)
+{
+    device->setDeviceName(profile.name);
+    device->setDeviceStatus(profile.deviceStatus);
+    device->setMainFwVersion(profile.mainVersion);
+    device->setDspFwVersion(profile.dspVersion);
+    device->setPresetFwVersion(profile.presetVersion);
+    device->setSpeakerPresets(QByteArrayLiteral("XX0"), QByteArrayLiteral("YY0"));
+    device->setSpeakerMode(profile.hardwareMode ? kHardwareMode : kUserMode, 0, 0);
+    device->setPin(profile.pin);
+    device->setLocked(profile.locked);
+    // Firmware uploads are answered; a reboot brings the device back in its main mode.
+    auto firmware = std::make_shared<HidSimulatorFirmwareResponder>();
+    firmware->setMode(HidSimulatorFirmwareResponder::Mode::Main);
+    firmware->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay,
+        HidSimulatorFirmwareResponder::kDefaultRebootDelayMs,
+        HidSimulatorFirmwareResponder::Mode::Main);
+    // Weak: the device holds the firmware side as its fallback.
+    const std::weak_ptr<HidSimulatorDeviceResponder> presets = device;
+    firmware->setPresetObserver([presets](bool sub, const QByteArray& presetId) {
+        if (const auto target = presets.lock())
+            target->setSpeakerPreset(sub, presetId);
+    });
+    device->setFallback(firmware);
+}
+
 void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
 {
     if (!qEnvironmentVariableIsSet("ZRQ_SIM_PROFILE"))
@@ -145,7 +177,7 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
             qEnvironmentVariable("ZRQ_SIM_PLUG_MS"), &profile)) {
         std::fprintf(stderr,
             "HidSimulator: unknown ZRQ_SIM_PROFILE \"%s\" (unlocked, locked, mismatch, boot, "
-            "absent); no device\n",
+            "absent, hwmode); no device\n",
             qPrintable(profileName));
         return;
     }
@@ -153,21 +185,7 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
         return;
 
     auto device = std::make_shared<HidSimulatorDeviceResponder>();
-    device->setDeviceName(profile.name);
-    device->setDeviceStatus(profile.deviceStatus);
-    device->setMainFwVersion(profile.mainVersion);
-    device->setDspFwVersion(profile.dspVersion);
-    device->setPresetFwVersion(profile.presetVersion);
-    device->setSpeakerPresets(QByteArrayLiteral("XX0"), QByteArrayLiteral("YY0"));
-    device->setPin(profile.pin);
-    device->setLocked(profile.locked);
-    // Firmware uploads are answered; a reboot brings the device back in its main mode.
-    auto firmware = std::make_shared<HidSimulatorFirmwareResponder>();
-    firmware->setMode(HidSimulatorFirmwareResponder::Mode::Main);
-    firmware->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay,
-        HidSimulatorFirmwareResponder::kDefaultRebootDelayMs,
-        HidSimulatorFirmwareResponder::Mode::Main);
-    device->setFallback(firmware);
+    configureDevice(device, profile);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
     startTranscript(backend);

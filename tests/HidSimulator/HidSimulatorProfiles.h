@@ -1,20 +1,25 @@
 #pragma once
 
+#include "hidsimulator_global.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 class HidSimulatorBackend;
 class HidSimulatorDeviceResponder;
 
 // Devices the simulator can start with when it is preloaded under the program: chosen by
-// ZRQ_SIM_PROFILE ("unlocked", "locked", "mismatch", "boot", "absent"), with ZRQ_SIM_NAME for
-// the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in and
-// ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an unlocked
-// device that comes later). ZRQ_SIM_TRANSCRIPT names a file that
-// receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex.
-// The meters move unless ZRQ_SIM_METERS is "still".
-// Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests expect. Internal to the
-// library.
+// ZRQ_SIM_PROFILE ("unlocked", "locked", "mismatch", "boot", "absent", "hwmode"), with
+// ZRQ_SIM_NAME for the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in
+// and ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an
+// unlocked device that comes later). ZRQ_SIM_TRANSCRIPT names a file that receives every frame the
+// device gets, a line each: its elapsedUs, a blank, its bytes in hex. The meters move unless
+// ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so that settings can
+// be edited, except with "hwmode" (its hardware position). A preset uploaded to the device is the
+// one it reports afterwards. Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests
+// expect. Tests may set up a device of their own as a profile would (profileFor, configureDevice).
 namespace HidSimulatorProfiles {
 
 struct Profile
@@ -28,13 +33,20 @@ struct Profile
     QString dspVersion = QStringLiteral("2.11");
     QString presetVersion = QStringLiteral("2.11/2.11");
     bool locked = false;
+    // The speaker-mode switch in its hardware position: the device's settings cannot be edited.
+    bool hardwareMode = false;
     QString pin = QStringLiteral("1234");
     int plugDelayMs = 0;
 };
 
 // The profile of that name with the overrides applied; false for an unknown name.
-bool profileFor(const QString& profileName, const QString& nameOverride, const QString& plugDelayMs,
-    Profile* profile);
+HIDSIMULATOR_EXPORT bool profileFor(const QString& profileName, const QString& nameOverride,
+    const QString& plugDelayMs, Profile* profile);
+
+// Gives the device the profile's settings, and a firmware side (as its fallback) that takes
+// uploads, comes back in its main mode after a reboot and hands an uploaded preset to the device.
+HIDSIMULATOR_EXPORT void configureDevice(
+    const std::shared_ptr<HidSimulatorDeviceResponder>& device, const Profile& profile);
 
 // Meter bytes at a point in time: they move between 0 and 100 so that a person sees the link work.
 QByteArray meterValues(int count, qint64 elapsedMs);

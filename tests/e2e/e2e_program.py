@@ -398,12 +398,109 @@ def run_boot(run):
     run.screenshot("2-fatal")
 
 
+def write_settings_text(run, text):
+    """Replaces the settings the run starts with."""
+    with open(run.settings_path(), "wb") as settings:
+        settings.write(text)
+
+
+def stored_window(run):
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.optionxform = str
+    parser.read(run.settings_path())
+    size = parser.get("WindowSettings", "WindowSize", fallback="")
+    position = parser.get("WindowSettings", "WindowPosition", fallback="")
+    return size, position
+
+
+def window_geometry(display_name, window_id):
+    """The window's client area on the root window: x, y, width, height."""
+    connection = display.Display(display_name)
+    try:
+        window = connection.create_resource_object("window", window_id)
+        geometry = window.get_geometry()
+        origin = window.translate_coords(connection.screen().root, 0, 0)
+        return -origin.x, -origin.y, geometry.width, geometry.height
+    finally:
+        connection.close()
+
+
+def check_window_usable(run):
+    x, y, width, height = window_geometry(run.args.display, run.window)
+    root = display.Display(run.args.display)
+    try:
+        screen = root.screen()
+        screen_width, screen_height = screen.width_in_pixels, screen.height_in_pixels
+    finally:
+        root.close()
+    run.note("window %dx%d at (%d, %d)" % (width, height, x, y))
+    if width < 100 or height < 100:
+        raise RunFailure("window: %dx%d is no usable size" % (width, height))
+    if x + width <= 0 or x >= screen_width or y < 0 or y >= screen_height:
+        raise RunFailure("window: its top at (%d, %d) is off the screen" % (x, y))
+
+
+def run_damaged_settings(run):
+    # A list that claims 2^31 - 1 items: decoding it throws inside Qt.
+    write_settings_text(run, b"[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0\\t\\x7f\\xff"
+                             b"\\xff\\xff)\n\n[FirstUse]\nIsFirstUse=false\n\n"
+                             b"[OnlineAppVersion]\nVersionCheckEnabled=false\n")
+    run.start()
+    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    check_window_usable(run)
+    run.screenshot("1-started")
+
+
+def run_bad_geometry(run):
+    write_settings_text(run, b"[WindowSettings]\nWindowSize=@Size(-300 -200)\n"
+                             b"WindowPosition=@Point(-5000 -5000)\n\n[FirstUse]\nIsFirstUse=false\n\n"
+                             b"[OnlineAppVersion]\nVersionCheckEnabled=false\n")
+    run.start()
+    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    check_window_usable(run)
+    run.screenshot("1-started")
+
+
+def check_window_stored(run):
+    """After a run that started from damaged settings: a usable geometry is stored."""
+    size, position = stored_window(run)
+    found = re.fullmatch(r"@Size\((\d+) (\d+)\)", size)
+    if not found or int(found.group(1)) < 100 or int(found.group(2)) < 100:
+        raise RunFailure("settings: window size stored as %r" % size)
+    if not re.fullmatch(r"@Point\((\d+) (\d+)\)", position):
+        raise RunFailure("settings: window position stored as %r" % position)
+
+
+def check_log_warns(run, text):
+    logs = glob.glob(os.path.join(run.environment["XDG_DATA_HOME"], "**", "*.log"), recursive=True)
+    for log in logs:
+        with open(log, encoding="utf-8", errors="replace") as lines:
+            if any("[Warning]" in line and text in line for line in lines):
+                return
+    raise RunFailure("log: no warning \"%s\"" % text)
+
+
+# A sanitized program fails an allocation too large to make as the release build does (a null,
+# which Qt turns into std::bad_alloc) only when told to.
+DAMAGED_ASAN = "detect_leaks=1:malloc_context_size=10:allocator_may_return_null=1"
+
+# Runs whose settings file the program must repair, with what they check after the close.
+AFTER_CLOSE = {
+    "damagedsettings": lambda run: (check_window_stored(run),
+                                    check_log_warns(run, "cannot be read")),
+    "badgeometry": lambda run: (check_window_stored(run),
+                                check_log_warns(run, "Stored window geometry")),
+}
+
 RUNS = [
     ("absent", {"ZRQ_SIM_PROFILE": "absent", "ZRQ_SIM_PLUG_MS": "9000"}, run_absent),
     ("unlocked", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_MS": "12000"}, run_unlocked),
     ("locked", {"ZRQ_SIM_PROFILE": "locked"}, run_locked),
     ("mismatch", {"ZRQ_SIM_PROFILE": "mismatch"}, run_mismatch),
     ("boot", {"ZRQ_SIM_PROFILE": "boot"}, run_boot),
+    ("damagedsettings", {"ZRQ_SIM_PROFILE": "unlocked", "ASAN_OPTIONS": DAMAGED_ASAN},
+     run_damaged_settings),
+    ("badgeometry", {"ZRQ_SIM_PROFILE": "unlocked"}, run_bad_geometry),
 ]
 
 
@@ -434,6 +531,8 @@ def main():
             run.check_output()
             run.check_settings()
             run.check_log()
+            if name in AFTER_CLOSE:
+                AFTER_CLOSE[name](run)
             print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
         except (RunFailure, subprocess.CalledProcessError) as failure:
             run.kill()

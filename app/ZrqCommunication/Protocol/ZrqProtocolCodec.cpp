@@ -33,13 +33,18 @@ QRawData encodeWithoutChecksum(const ZrqMessageGeneric& message)
 
 int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message)
 {
+    return decodeMessage(buffer, 0, message);
+}
+
+int decodeMessage(const QRawData& buffer, int offset, ZrqMessageGeneric* message)
+{
     ZrqMessageGeneric scratch;
     if (message == nullptr) {
         message = &scratch;
     }
 
-    const int available = buffer.byteLen();
-    if (available < 1 || !isStartOfFrame(buffer.at(0))) {
+    const int available = buffer.byteLen() - offset;
+    if (offset < 0 || available < 1 || !isStartOfFrame(buffer.at(offset))) {
         message->setIsValid(false);
         return 1;
     }
@@ -48,8 +53,8 @@ int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message)
         return -1;
     }
 
-    message->setStartOfFrame(buffer.at(0));
-    const int numberOfBytes = buffer.getUint16Val(1);
+    message->setStartOfFrame(buffer.at(offset));
+    const int numberOfBytes = buffer.getUint16Val(offset + 1);
     message->setNumberOfBytes(static_cast<quint16>(numberOfBytes));
 
     const bool isShortFrame = numberOfBytes < 2;
@@ -59,18 +64,18 @@ int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message)
         return -1;
     }
 
-    message->setCommandType(buffer.at(3));
+    message->setCommandType(buffer.at(offset + 3));
     if (isShortFrame) {
         message->setOperationCode(0);
     } else {
-        message->setOperationCode(buffer.at(kZrqOperationCodeIndex));
-        message->setData(buffer.getRange(kZrqDataIndex, numberOfBytes - 2));
+        message->setOperationCode(buffer.at(offset + kZrqOperationCodeIndex));
+        message->setData(buffer.getRange(offset + kZrqDataIndex, numberOfBytes - 2));
     }
 
-    const int checksumIndex = frameLength - kZrqChecksumLength;
+    const int checksumIndex = offset + frameLength - kZrqChecksumLength;
     const quint16 checksum = buffer.getUint16Val(checksumIndex);
     message->setChecksum(checksum);
-    const int sum = sumRange(buffer, 0, checksumIndex);
+    const int sum = sumRange(buffer, offset, checksumIndex);
     message->setIsValid(((sum + checksum) & 0xFFFF) == 0);
     return frameLength;
 }

@@ -30,6 +30,9 @@ constexpr bool isStartOfFrame(quint8 byte)
 // byte 0 is no start byte (drop one byte and retry), -1 when the frame is not complete yet, else
 // the frame's length; the message is usable only when its isValid is true.
 int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message);
+// The same for the frame that starts at offset (0 or more) in buffer; the result counts from
+// offset, so that a parser can walk a long buffer without copying what is left of it.
+int decodeMessage(const QRawData& buffer, int offset, ZrqMessageGeneric* message);
 
 // Encodes the message with a freshly computed checksum; the stored NB is written as it stands.
 QRawData encodeMessage(const ZrqMessageGeneric& message);

@@ -96,8 +96,7 @@ void UsbHidUartListener_Desktop::listen()
             // Only what was read: the rest of the buffer is no part of the report. A report
             // without UART bytes is not kept, so such reports cannot pile up in the queue.
             buffer.truncate(result);
-            if (payloadOf(buffer) > 0) {
-                enqueueReport(buffer);
+            if (payloadOf(buffer) > 0 && enqueueReport(buffer)) {
                 MODULE_LOG(kLog, Trace, QStringLiteral("Data arrived"));
                 emit readyRead();
             }
@@ -108,11 +107,23 @@ void UsbHidUartListener_Desktop::listen()
     MODULE_LOG(kLog, Info, QStringLiteral("Exited"));
 }
 
-void UsbHidUartListener_Desktop::enqueueReport(const QByteArray& report)
+bool UsbHidUartListener_Desktop::enqueueReport(const QByteArray& report)
 {
     QMutexLocker lock(&m_mutex);
+    const int payload = payloadOf(report);
+    if (m_pendingBytes + payload > kMaxPendingBytes) {
+        int heldBack = 0;
+        if (kLog.passes(QLogger::Error) && m_droppedReportLog.admit(&heldBack)) {
+            MODULE_LOG(kLog, Error,
+                QStringLiteral("Receive queue full, report dropped (%1 more since the last one "
+                               "logged)")
+                    .arg(heldBack));
+        }
+        return false;
+    }
     m_queue.append(report);
-    m_pendingBytes += payloadOf(report);
+    m_pendingBytes += payload;
+    return true;
 }
 
 QRawData UsbHidUartListener_Desktop::dequeueReport()

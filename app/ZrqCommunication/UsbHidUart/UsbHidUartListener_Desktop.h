@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModuleLog.h"
 #include "QRawData.h"
 #include "ZrqLogRedaction.h"
 
@@ -11,12 +12,17 @@
 #include <QObject>
 
 // Blocks in HID reads on a thread of its own and queues the bridge's input reports for the
-// transport. It reads from the transport's handle and never closes it.
+// transport. It reads from the transport's handle and never closes it. The queue holds at most
+// kMaxPendingBytes: a report that would pass it is dropped, so a device that streams faster than
+// the parser takes its bytes cannot exhaust the memory.
 class UsbHidUartListener_Desktop : public QObject
 {
     Q_OBJECT
 
 public:
+    // About 20 s of input at 115200 baud.
+    static constexpr int kMaxPendingBytes = 256 * 1024;
+
     explicit UsbHidUartListener_Desktop(hid_device* device, QObject* parent = nullptr);
     ~UsbHidUartListener_Desktop() override;
 
@@ -25,7 +31,8 @@ public:
     // Sum of the length bytes of the queued reports.
     int pendingBytes() const;
 
-    void enqueueReport(const QByteArray& report);
+    // False when the queue is full and the report was dropped.
+    bool enqueueReport(const QByteArray& report);
     QRawData dequeueReport();
     // Every queued payload byte, oldest first.
     QRawData read();
@@ -59,4 +66,5 @@ private:
     // the reports' line (under m_mutex) and the read's line (reader's thread only).
     ZrqLogRedactionState m_reportRedaction;
     ZrqLogRedactionState m_readRedaction;
+    LogRateLimit m_droppedReportLog;
 };

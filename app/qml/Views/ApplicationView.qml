@@ -140,6 +140,13 @@ Item {
         text: "Loading, please wait"
     }
 
+    FullSizeTextView {
+        objectName: "unsupportedView"
+        anchors.fill: parent
+        opacity: zrq.state === "UnsupportedDevice" ? 1 : 0
+        text: "Unsupported device: " + zrq.name
+    }
+
     FatalView {
         objectName: "fatalView"
         anchors.fill: parent

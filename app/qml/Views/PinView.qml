@@ -1,10 +1,12 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
+import com.orvi.qmlcomponents 1.0
 import "../Buttons"
 import "../Controls"
 
-// Locks an unlocked device, or unlocks a locked one, with the PIN the user types. The PIN is
-// handed to the security group only: it is never logged nor shown.
+// Locks an unlocked device, or unlocks a locked one, with the PIN the user types, and says why
+// when the device did not take it; the page stays open until it did. The PIN is handed to the
+// security group only: it is never logged nor shown.
 Rectangle {
     id: pinView
     objectName: "pinView"
@@ -16,8 +18,8 @@ Rectangle {
     // holds the check key.
     readonly property real _padSize: Math.max(0, Math.min(400 * devicePixelRatio,
                                                           height - _clearHeight - 3 * _margin))
-    // True while an unlock waits for the device. The wait runs a local event loop, so the page
-    // stays live meanwhile: it takes no input until the answer is in.
+    // True while a lock or an unlock waits for the device. The wait runs a local event loop, so
+    // the page stays live meanwhile: it takes no input until the answer is in.
     property bool waiting: false
 
     gradient: Gradient {
@@ -33,24 +35,34 @@ Rectangle {
         pinPad.titleText = _title
     }
 
+    // The title after a lock or an unlock that did not succeed.
+    function failureText(result, locking) {
+        switch (result) {
+        case ZrqSecuritySettings.Result_Refused:
+            return locking ? "Wrong PIN, device not locked" : "Wrong PIN, retry"
+        case ZrqSecuritySettings.Result_NoDevice:
+            return "No device connected"
+        default:
+            return "No answer from the device, retry"
+        }
+    }
+
     function submit(code) {
         if (waiting)
             return
-        if (zrq.isLocked) {
+        var locking = !zrq.isLocked
+        var result = ZrqSecuritySettings.Result_NoDevice
+        if (securityTool) {
             waiting = true
-            var unlocked = securityTool ? securityTool.unlock(code) : false
+            result = locking ? securityTool.lock(code) : securityTool.unlock(code)
             waiting = false
-            if (unlocked) {
-                goBack()
-            } else {
-                pinPad.titleText = "Wrong PIN, retry"
-                pinPad.pin = ""
-            }
-        } else {
-            if (securityTool)
-                securityTool.lock(code)
+        }
+        if (result === ZrqSecuritySettings.Result_Done) {
             pinPad.pin = ""
             goBack()
+        } else {
+            pinPad.titleText = failureText(result, locking)
+            pinPad.pin = ""
         }
     }
 

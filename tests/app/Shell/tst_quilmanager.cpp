@@ -30,6 +30,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(QList<QRect>)
+
 namespace {
 
 const char kScenarioVariable[] = "QUIL_SHELL_SCENARIO";
@@ -144,6 +146,14 @@ void storeScenario(const QString& scenario)
         settings.setWindowPosition(QPoint(10, 10));
     } else if (scenario == QLatin1String("negativePosition")) {
         settings.setWindowPosition(QPoint(-50, -20));
+    } else if (scenario == QLatin1String("negativeSize")) {
+        settings.setWindowSize(QSize(-300, -200));
+        settings.setWindowPosition(QPoint(10, 10));
+    } else if (scenario == QLatin1String("belowMinimumSize")) {
+        settings.setWindowSize(QSize(100, 80));
+        settings.setWindowPosition(QPoint(10, 10));
+    } else if (scenario == QLatin1String("offScreen")) {
+        settings.setWindowPosition(QPoint(-5000, -5000));
     }
     // A first start stores nothing but the version check; first use keeps its default, true.
     settings.save();
@@ -238,6 +248,10 @@ private slots:
     void developerModeRaisesTheLoggerAndIsStoredOff();
     void storedGeometryAtStartAndExit_data();
     void storedGeometryAtStartAndExit();
+    void unusableGeometryIsRefused_data();
+    void unusableGeometryIsRefused();
+    void refusedGeometryGivesTheDefaults_data();
+    void refusedGeometryGivesTheDefaults();
 
     void programReachesPollingOnTheSimulatedDevice_data();
     void programReachesPollingOnTheSimulatedDevice();
@@ -515,6 +529,76 @@ void tst_QuilManager::storedGeometryAtStartAndExit()
     const QRect atExit(stored["x"].toInt(), stored["y"].toInt(), stored["width"].toInt(),
         stored["height"].toInt());
     QCOMPARE(atExit, restored ? shown : wanted);
+}
+
+void tst_QuilManager::unusableGeometryIsRefused_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<bool>("usable");
+
+    const QList<QRect> one {QRect(0, 0, 1920, 1040)};
+    const QList<QRect> two {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    const QSize size(640, 480);
+    QTest::newRow("default") << size << QPoint(200, 200) << one << true;
+    QTest::newRow("minimum size") << QSize(512, 384) << QPoint(0, 0) << one << true;
+    QTest::newRow("one pixel narrower") << QSize(511, 384) << QPoint(0, 0) << one << false;
+    QTest::newRow("one pixel lower") << QSize(512, 383) << QPoint(0, 0) << one << false;
+    QTest::newRow("negative size") << QSize(-300, -200) << QPoint(10, 10) << one << false;
+    QTest::newRow("invalid size") << QSize() << QPoint(10, 10) << one << false;
+    QTest::newRow("a little off the top left") << size << QPoint(-50, -20) << one << true;
+    QTest::newRow("far off the top left") << size << QPoint(-5000, -5000) << one << false;
+    QTest::newRow("title bar above the top") << size << QPoint(0, -30) << one << false;
+    QTest::newRow("title bar's last row") << size << QPoint(0, -29) << one << true;
+    QTest::newRow("below the bottom") << size << QPoint(0, 1040) << one << false;
+    QTest::newRow("left of the left edge") << size << QPoint(-640, 0) << one << false;
+    QTest::newRow("one column on the screen") << size << QPoint(-639, 0) << one << true;
+    QTest::newRow("on the second screen") << size << QPoint(2500, 900) << two << true;
+    QTest::newRow("below the second screen") << size << QPoint(2500, 1030) << two << false;
+    QTest::newRow("no screen") << size << QPoint(200, 200) << QList<QRect>() << false;
+}
+
+void tst_QuilManager::unusableGeometryIsRefused()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, position);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(bool, usable);
+
+    QCOMPARE(QuilManager::geometryUsable(size, position, QSize(512, 384), screens), usable);
+}
+
+void tst_QuilManager::refusedGeometryGivesTheDefaults_data()
+{
+    QTest::addColumn<QString>("scenario");
+
+    QTest::newRow("negative size") << "negativeSize";
+    QTest::newRow("below the minimum size") << "belowMinimumSize";
+    QTest::newRow("off the screen") << "offScreen";
+}
+
+// The window opens at the default geometry, which is stored at exit in place of the refused one.
+void tst_QuilManager::refusedGeometryGivesTheDefaults()
+{
+    QFETCH(QString, scenario);
+
+    const QJsonObject report = runChild(scenario);
+    QVERIFY(!report.isEmpty());
+    const QJsonObject start = report["start"].toObject();
+    QVERIFY(start["visible"].toBool());
+    const QRect shown(
+        start["x"].toInt(), start["y"].toInt(), start["width"].toInt(), start["height"].toInt());
+    QCOMPARE(shown.size(), QuilSettings::defaultWindowSize());
+    QVERIFY2(
+        (shown.topLeft() - QuilSettings::defaultWindowPosition()).manhattanLength() <= kFrameSlack,
+        qPrintable(QStringLiteral("shown at %1,%2").arg(shown.x()).arg(shown.y())));
+
+    const QJsonObject stored = report["storedAtExit"].toObject();
+    QCOMPARE(QRect(stored["x"].toInt(), stored["y"].toInt(), stored["width"].toInt(),
+                 stored["height"].toInt()),
+        shown);
+    QVERIFY(report["log"].toString().contains(QLatin1String("Stored window geometry")));
 }
 
 void tst_QuilManager::programReachesPollingOnTheSimulatedDevice_data()

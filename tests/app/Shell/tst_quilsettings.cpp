@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// A stored binary value may make Qt's decoder ask for any amount of memory. The release build's
+// allocator then gives null, which Qt turns into std::bad_alloc; a sanitized build does the same
+// only when told to, instead of ending the test.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 // The persistent preferences against a real store: an INI file in a temporary config folder.
 class tst_QuilSettings : public QObject
 {
@@ -23,6 +31,8 @@ private slots:
     void eachLoadReadsTheStoreAfresh();
     void onlyLoadAndResetEmit();
     void resetRestoresDefaultsAndSavesNothing();
+    void undecodableValuesGiveDefaultsAndAreWrittenAfresh_data();
+    void undecodableValuesGiveDefaultsAndAreWrittenAfresh();
 
 private:
     QString storePath() const { return m_dir.filePath(QStringLiteral("ORVI/ORVI Quil.conf")); }
@@ -224,3 +234,52 @@ void tst_QuilSettings::resetRestoresDefaultsAndSavesNothing()
 
 QTEST_GUILESS_MAIN(tst_QuilSettings)
 #include "tst_quilsettings.moc"
+
+void tst_QuilSettings::undecodableValuesGiveDefaultsAndAreWrittenAfresh_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+
+    // A list that claims 2^31 - 1 items: Qt's decoder throws.
+    const QByteArray huge("@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+    QTest::newRow("huge list for the window size")
+        << QByteArray("[WindowSettings]\nWindowSize=") + huge + "\n"
+        << "WindowSettings/WindowSize" << QVariant(QSize(640, 480));
+    QTest::newRow("huge list beside the window position")
+        << QByteArray("[WindowSettings]\nWindowPosition=@Point(10 20)\nWindowSize=") + huge + "\n"
+        << "WindowSettings/WindowPosition" << QVariant(QPoint(200, 200));
+    // A key nobody reads: the values around it load, the store is still rewritten.
+    QTest::newRow("huge list in another group")
+        << QByteArray("[LogSettings]\nLogLevel=4\n\n[Other]\nKey=") + huge + "\n"
+        << "LogSettings/LogLevel" << QVariant(4);
+    // A type the decoder does not know: no value at all.
+    QTest::newRow("unknown type for the log mode")
+        << QByteArray("[LogSettings]\nLogMode=@Variant(\\0\\0\\x7f\\xff)\n")
+        << "LogSettings/LogMode" << QVariant(3);
+}
+
+void tst_QuilSettings::undecodableValuesGiveDefaultsAndAreWrittenAfresh()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+
+    writeStore(ini);
+    {
+        QuilSettings settings;
+        QCOMPARE(heldValue(settings, key), expected);
+        QVERIFY(!settings.loadWarnings().isEmpty());
+        for (const QString& warning : settings.loadWarnings())
+            QVERIFY2(warning.contains(QLatin1String("default used"))
+                    || warning.contains(QLatin1String("written afresh")),
+                qPrintable(warning));
+        settings.setLogMode(1);
+        settings.save();
+    }
+    QuilSettings reloaded;
+    QCOMPARE(reloaded.loadWarnings(), QStringList());
+    QCOMPARE(heldValue(reloaded, key),
+        key == QLatin1String("LogSettings/LogMode") ? QVariant(1) : expected);
+    QCOMPARE(reloaded.logMode(), 1);
+}

@@ -1,4 +1,5 @@
 #include "HidSimulator.h"
+#include "HidSimulatorResponder.h"
 #include "LinkFixture.h"
 #include "LinkTestBase.h"
 #include "QLoggerManager.h"
@@ -10,6 +11,9 @@
 #include "ZrqRequest.h"
 #include "ZrqRequestProcessor.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +46,7 @@ private slots:
     void cleanupTestCase();
 
     void gainsWriteTravelsAsExactFrameAndCompletesOnAck();
+    void unrequestedFramesWriteABoundedNumberOfLogLines();
 
 private:
     QTemporaryDir m_dir;
@@ -54,6 +59,8 @@ void tst_LinkEndToEnd::initTestCase()
     ZrqProtocolTypes::registerTypes();
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestinationFolder(m_dir.path());
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("link"));
+    // As the program logs without developer mode.
+    QLogger::QLoggerManager::getInstance()->setDefaultLevel(QLogger::Warning);
 }
 
 void tst_LinkEndToEnd::init()
@@ -121,6 +128,59 @@ void tst_LinkEndToEnd::gainsWriteTravelsAsExactFrameAndCompletesOnAck()
     QPointer<ZrqRequest> alive(request);
     request->deleteLater();
     QTRY_VERIFY(alive.isNull());
+}
+
+// A device that streams frames nobody asked for: 30 s worth of them at the bridge's 115200 baud
+// (10 bits a byte), taken by the link as fast as it can.
+void tst_LinkEndToEnd::unrequestedFramesWriteABoundedNumberOfLogLines()
+{
+    LinkFixture link;
+    QVERIFY(link.connectDevice());
+    const QByteArray meters = HidSimulatorResponder::encodeFrame(0x80, 0x01, "\x81\x0a\x14\x1e");
+    constexpr int kBytesPerSecond = 115200 / 10;
+    constexpr int kSeconds = 30;
+    const int frames = kSeconds * kBytesPerSecond / meters.size();
+    // In slices, as a device sends them: the listener's queue is not what is measured here.
+    constexpr int kFramesPerSlice = 500;
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int sent = 0; sent < frames; sent += kFramesPerSlice) {
+        HidSimulator::sendToHost(meters.repeated(qMin(kFramesPerSlice, frames - sent)));
+        QTest::qWait(1);
+    }
+    // Behind every frame of the stream: once its reply is in, the processor has seen them all.
+    auto* request = new ZrqRequest;
+    request->setRequest(buildDeviceInfoReadRequest(0x04));
+    QVERIFY(link.processor->postRequest(request, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(request->isFinished(), 60000);
+    const qint64 elapsedMs = clock.elapsed();
+    delete request;
+    QVERIFY(QMetaObject::invokeMethod(
+        QLogger::QLoggerManager::getInstance(), [] {}, Qt::BlockingQueuedConnection));
+
+    int lines = 0;
+    int counted = 0;
+    for (const QFileInfo& file : QDir(m_dir.path() + "/logs").entryInfoList(QDir::Files)) {
+        QFile log(file.absoluteFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (line.contains("Unexpected message") || line.contains("Message received"))
+                ++lines;
+            const int at = line.indexOf("(");
+            if (line.contains("Unexpected message: (") && at > 0)
+                counted += line.mid(at + 1).split(' ').value(0).toInt();
+        }
+    }
+    qInfo("%d log lines for %d unrequested frames in %lld ms", lines, frames, elapsedMs);
+    // A few whole, then one a second with the count of those left out; two lines each.
+    const int bound = 2 * (5 + int(elapsedMs / 1000) + 2);
+    QVERIFY2(lines >= 2 && lines <= bound,
+        qPrintable(QStringLiteral("%1 lines for %2 frames in %3 ms")
+                       .arg(lines)
+                       .arg(frames)
+                       .arg(elapsedMs)));
+    QVERIFY(counted <= frames);
 }
 
 QTEST_GUILESS_MAIN(tst_LinkEndToEnd)

@@ -163,11 +163,16 @@ public:
         return true;
     }
 
-    // Waits until the group holds no request: each read has been parsed and released.
+    // Waits until the group holds no request and no re-post waits: each read has been parsed
+    // and released.
     bool settle(int timeoutMs = 5000)
     {
         return QTest::qWaitFor(
-            [this] { return group.template findChildren<ZrqRequest*>().isEmpty(); }, timeoutMs);
+            [this] {
+                return group.template findChildren<ZrqRequest*>().isEmpty()
+                    && group.waitingReposts() == 0;
+            },
+            timeoutMs);
     }
 
     int liveRequests()

@@ -1,5 +1,6 @@
 #include "HidSimulatorDeviceResponder.h"
 #include "HidSimulatorFrameCodec.h"
+#include "HidSimulatorProfiles.h"
 
 #include <QtTest>
 
@@ -55,6 +56,10 @@ private slots:
     void framesOfOperationsNotModelledGoToTheFallback();
     void lockAndUnlockFollowTheDevicePin();
     void overridesAreUsedInOrderForTheirCount();
+    void profilesPutTheModeSwitchWhereTheyNameIt_data();
+    void profilesPutTheModeSwitchWhereTheyNameIt();
+    void uploadedPresetIsWhatTheDeviceReports_data();
+    void uploadedPresetIsWhatTheDeviceReports();
 };
 
 void tst_HidSimulatorDeviceResponder::writesOfAcceptedLengthChangeLaterReads_data()
@@ -183,6 +188,85 @@ void tst_HidSimulatorDeviceResponder::overridesAreUsedInOrderForTheirCount()
     device.clearReplyOverrides();
     QCOMPARE(replies(device.respond(read)), QStringList {"80/fd/0001"});
     QCOMPARE(device.digitalMux(), quint8(1));
+}
+
+void tst_HidSimulatorDeviceResponder::profilesPutTheModeSwitchWhereTheyNameIt_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("modeByte");
+
+    // 1: the user position, where the program may edit the settings.
+    for (const char* name : {"unlocked", "locked", "mismatch", "boot"})
+        QTest::newRow(name) << name << 1;
+    QTest::newRow("hwmode") << "hwmode" << 0;
+}
+
+void tst_HidSimulatorDeviceResponder::profilesPutTheModeSwitchWhereTheyNameIt()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, modeByte);
+
+    HidSimulatorProfiles::Profile chosen;
+    QVERIFY(HidSimulatorProfiles::profileFor(profile, QString(), QString(), &chosen));
+    auto device = std::make_shared<HidSimulatorDeviceResponder>();
+    HidSimulatorProfiles::configureDevice(device, chosen);
+
+    QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("01")))),
+        QStringList {
+            QStringLiteral("80/08/01%1%2").arg(modeByte, 2, 16, QLatin1Char('0')).arg("0000")});
+    // A variant write changes the variants only.
+    device->respond(request(0x01, 0x08, QByteArray::fromHex("010201")));
+    QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("01")))),
+        QStringList {
+            QStringLiteral("80/08/01%1%2").arg(modeByte, 2, 16, QLatin1Char('0')).arg("0201")});
+}
+
+void tst_HidSimulatorDeviceResponder::uploadedPresetIsWhatTheDeviceReports_data()
+{
+    QTest::addColumn<quint8>("startStatus");
+    QTest::addColumn<quint8>("endStatus");
+    QTest::addColumn<QByteArray>("firstPayload");
+    QTest::addColumn<QByteArray>("presets");
+
+    const QByteArray filler(509, '\x5a');
+    QTest::newRow("main") << quint8(0x02) << quint8(0x82) << QByteArray("AB1") + filler
+                          << QByteArray("AB1YY0");
+    QTest::newRow("sub") << quint8(0x03) << quint8(0x83) << QByteArray("S18") + filler
+                         << QByteArray("XX0S18");
+    QTest::newRow("short id") << quint8(0x02) << quint8(0x82) << QByteArray("Q\0\0", 3) + filler
+                              << QByteArray("Q\0\0YY0", 6);
+}
+
+// The firmware side takes a preset as the worker uploads it: start status, blocks, end status.
+void tst_HidSimulatorDeviceResponder::uploadedPresetIsWhatTheDeviceReports()
+{
+    QFETCH(quint8, startStatus);
+    QFETCH(quint8, endStatus);
+    QFETCH(QByteArray, firstPayload);
+    QFETCH(QByteArray, presets);
+
+    HidSimulatorProfiles::Profile chosen;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("unlocked"), QString(), QString(), &chosen));
+    auto device = std::make_shared<HidSimulatorDeviceResponder>();
+    HidSimulatorProfiles::configureDevice(device, chosen);
+    constexpr quint8 kFirmware = 0x02;
+    constexpr quint8 kDspStatus = 0x02;
+    constexpr quint8 kDspBlock = 0x03;
+
+    device->respond(request(0x01, kFirmware, QByteArray(1, char(kDspStatus)) + char(startStatus)));
+    // Blocks go in the order of their ids; the first one carries the preset's id.
+    device->respond(request(
+        0x01, kFirmware, QByteArray(1, char(kDspBlock)) + '\x01' + QByteArray(512, '\x11')));
+    device->respond(
+        request(0x01, kFirmware, QByteArray(1, char(kDspBlock)) + '\x00' + firstPayload));
+    QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("00")))),
+        QStringList {"80/08/00" + QString::fromLatin1(QByteArray("XX0YY0").toHex())});
+    device->respond(request(0x01, kFirmware,
+        QByteArray(1, char(kDspStatus)) + char(endStatus) + QByteArray::fromHex("0010aabb")));
+
+    QCOMPARE(replies(device->respond(request(0x00, 0x08, QByteArray::fromHex("00")))),
+        QStringList {"80/08/00" + QString::fromLatin1(presets.toHex())});
 }
 
 QTEST_GUILESS_MAIN(tst_HidSimulatorDeviceResponder)

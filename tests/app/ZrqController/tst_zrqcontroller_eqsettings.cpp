@@ -1,5 +1,7 @@
 #include "ControllerTestSupport.h"
 #include "LinkTestBase.h"
+#include "RVEQBand.h"
+#include "RVEq.h"
 #include "ZrqController_EqSettings.h"
 #include "ZrqEqBand.h"
 
@@ -60,7 +62,8 @@ private slots:
     void bandsOfReadsAreReleasedByTheGroup();
     void writeSendsEveryBandAndReleasesThem_data();
     void writeSendsEveryBandAndReleasesThem();
-    void writeWithoutDeviceLeavesBandsWithTheirParent();
+    void editsThatCannotBeSentLeaveNoBands_data();
+    void editsThatCannotBeSentLeaveNoBands();
     void quickWritesMergeOnlyWithTheSameBandCount_data();
     void quickWritesMergeOnlyWithTheSameBandCount();
 
@@ -203,20 +206,41 @@ void tst_ZrqControllerEqSettings::writeSendsEveryBandAndReleasesThem()
         QVERIFY(band.isNull());
 }
 
-void tst_ZrqControllerEqSettings::writeWithoutDeviceLeavesBandsWithTheirParent()
+void tst_ZrqControllerEqSettings::editsThatCannotBeSentLeaveNoBands_data()
 {
-    LinkFixture link;
-    ZrqController_EqSettings group(link.processor);
-    QObject editor;
-    const QList<ZrqEqBand*> bands {
-        makeBand(&editor, 0xC1, 60, 36, 20), makeBand(&editor, 0x82, 120, 10, 40)};
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("channel");
 
-    group.write(0, true, bands);
+    QTest::newRow("no device") << false << 0;
+    QTest::newRow("channel out of range") << true << 5;
+}
+
+// Each edit of an EQ composes its bands anew and hands them to the group.
+void tst_ZrqControllerEqSettings::editsThatCannotBeSentLeaveNoBands()
+{
+    QFETCH(bool, connected);
+    QFETCH(int, channel);
+
+    GroupFixture<ZrqController_EqSettings> fixture;
+    if (connected)
+        QVERIFY(fixture.connect());
+    RVEq eq;
+    eq.setChannelIndex(uchar(channel));
+    QObject::connect(
+        &eq, &RVEq::notifyRequestToWrite, &fixture.group, &ZrqController_EqSettings::write);
+    QVERIFY(eq.addBand(60, 36, 20));
+    flushEvents();
+    const int before = eq.findChildren<ZrqEqBand*>().size();
+
+    RVEQBand* band = eq.bandAt(0);
+    QVERIFY(band);
+    for (int edit = 0; edit < 500; ++edit)
+        band->setGain(uchar(edit % 72));
     flushEvents();
 
-    QCOMPARE(editor.findChildren<ZrqEqBand*>(), bands);
-    QCOMPARE(group.findChildren<ZrqRequest*>().size(), 0);
-    QCOMPARE(link.processor->queuedCount(), 0);
+    QCOMPARE(eq.findChildren<ZrqEqBand*>().size(), before);
+    QCOMPARE(fixture.liveRequests(), 0);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 0);
 }
 
 void tst_ZrqControllerEqSettings::quickWritesMergeOnlyWithTheSameBandCount_data()

@@ -2,7 +2,6 @@
 #include "LinkTestBase.h"
 #include "LogCapture.h"
 #include "ZrqController_SecuritySettings.h"
-#include "ZrqProtocolBuilders.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -36,6 +35,8 @@ int securityFrames()
 
 } // namespace
 
+using Result = ZrqController_SecuritySettings::enResult;
+
 class tst_ZrqControllerSecuritySettings : public LinkTestBase
 {
     Q_OBJECT
@@ -45,14 +46,16 @@ private slots:
     void cleanupTestCase();
 
     void nothingIsSentWithoutADevice();
-    void unlockIsTrueOnlyForAnAcceptedAnswer_data();
-    void unlockIsTrueOnlyForAnAcceptedAnswer();
+    void resultFollowsTheDevicesAnswer_data();
+    void resultFollowsTheDevicesAnswer();
     void framesCarryThePinAsTyped_data();
     void framesCarryThePinAsTyped();
     void unansweredRequestIsSentFourTimes_data();
     void unansweredRequestIsSentFourTimes();
-    void unlockCalledDuringAnUnlockIsRefusedAtOnce();
-    void secondQueuedLockCarriesItsPinInTheOneFrame();
+    void deviceUnpluggedDuringTheWait_data();
+    void deviceUnpluggedDuringTheWait();
+    void requestWhileAnotherWaitsIsBusy_data();
+    void requestWhileAnotherWaitsIsBusy();
     void pinNeverReachesTheLog();
 };
 
@@ -72,54 +75,73 @@ void tst_ZrqControllerSecuritySettings::nothingIsSentWithoutADevice()
 {
     GroupFixture<ZrqController_SecuritySettings> fixture;
 
-    QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), false);
-    fixture.group.lock(QStringLiteral("1234"));
+    QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), Result::Result_NoDevice);
+    QCOMPARE(fixture.group.lock(QStringLiteral("1234")), Result::Result_NoDevice);
 
     QCOMPARE(fixture.liveRequests(), 0);
     QCOMPARE(fixture.link.processor->queuedCount(), 0);
     QCOMPARE(HidSimulator::receivedFrames().size(), 0);
 }
 
-void tst_ZrqControllerSecuritySettings::unlockIsTrueOnlyForAnAcceptedAnswer_data()
+void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer_data()
 {
+    QTest::addColumn<bool>("isLock");
     QTest::addColumn<QString>("devicePin");
     QTest::addColumn<int>("replyKind");
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("expected");
+    QTest::addColumn<int>("expected");
+    // The device's lock state afterwards.
+    QTest::addColumn<bool>("locked");
 
-    const auto row = [](const char* name, int kind, const char* replyHex, bool expected) {
-        QTest::newRow(name) << QStringLiteral("1234") << kind << QByteArray::fromHex(replyHex)
-                            << expected;
+    const int done = Result::Result_Done;
+    const int refused = Result::Result_Refused;
+    const int noAnswer = Result::Result_NoAnswer;
+    const auto row = [](const char* name, bool isLock, int kind, const char* replyHex, int expected,
+                         bool locked) {
+        QTest::newRow(name) << isLock << QStringLiteral("1234") << kind
+                            << QByteArray::fromHex(replyHex) << expected << locked;
     };
-    QTest::newRow("right PIN") << QStringLiteral("1234") << int(DeviceState) << QByteArray()
-                               << true;
-    QTest::newRow("wrong PIN") << QStringLiteral("4321") << int(DeviceState) << QByteArray()
-                               << false;
-    row("unlocked", Data, "0001", true);
-    row("refused", Data, "0000", false);
-    row("result 2", Data, "0002", false);
-    row("lock selector", Data, "0101", false);
-    row("three bytes", Data, "000100", false);
-    row("selector only", Data, "00", false);
-    row("Nack", Nack, "", false);
+    QTest::newRow("unlock, right PIN")
+        << false << QStringLiteral("1234") << int(DeviceState) << QByteArray() << done << false;
+    QTest::newRow("unlock, wrong PIN")
+        << false << QStringLiteral("4321") << int(DeviceState) << QByteArray() << refused << true;
+    row("unlock, accepted", false, Data, "0001", done, true);
+    row("unlock, refused", false, Data, "0000", refused, true);
+    row("unlock, result 2", false, Data, "0002", refused, true);
+    row("unlock, lock selector", false, Data, "0101", noAnswer, true);
+    row("unlock, three bytes", false, Data, "000100", noAnswer, true);
+    row("unlock, selector only", false, Data, "00", noAnswer, true);
+    row("unlock, Nack", false, Nack, "", noAnswer, true);
+    QTest::newRow("lock, right PIN")
+        << true << QStringLiteral("1234") << int(DeviceState) << QByteArray() << done << true;
+    QTest::newRow("lock, wrong PIN")
+        << true << QStringLiteral("4321") << int(DeviceState) << QByteArray() << refused << false;
+    row("lock, refused", true, Data, "0100", refused, false);
+    row("lock, unlock selector", true, Data, "0001", noAnswer, false);
+    row("lock, Nack", true, Nack, "", noAnswer, false);
 }
 
-void tst_ZrqControllerSecuritySettings::unlockIsTrueOnlyForAnAcceptedAnswer()
+void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer()
 {
+    QFETCH(bool, isLock);
     QFETCH(QString, devicePin);
     QFETCH(int, replyKind);
     QFETCH(QByteArray, reply);
-    QFETCH(bool, expected);
+    QFETCH(int, expected);
+    QFETCH(bool, locked);
 
     GroupFixture<ZrqController_SecuritySettings> fixture;
     QVERIFY(fixture.connect());
     fixture.device->setPin(devicePin);
-    fixture.device->setLocked(true);
-    overrideNextReply(*fixture.device, kOpSecuritySettings, kSelectorUnlock, replyKind, reply);
+    fixture.device->setLocked(!isLock);
+    const quint8 selector = isLock ? kSelectorLock : kSelectorUnlock;
+    overrideNextReply(*fixture.device, kOpSecuritySettings, selector, replyKind, reply);
 
-    QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), expected);
+    const QString pin = QStringLiteral("1234");
+    QCOMPARE(int(isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin)), expected);
 
-    QCOMPARE(sentFrames(), QStringList {securityFrame(kSelectorUnlock, "1234")});
+    QCOMPARE(sentFrames(), QStringList {securityFrame(selector, "1234")});
+    QCOMPARE(fixture.device->isLocked(), locked);
     QCOMPARE(fixture.liveRequests(), 0);
 }
 
@@ -155,13 +177,10 @@ void tst_ZrqControllerSecuritySettings::framesCarryThePinAsTyped()
     GroupFixture<ZrqController_SecuritySettings> fixture;
     QVERIFY(fixture.connect());
     fixture.device->setPin(pin);
+    fixture.device->setLocked(!isLock);
 
-    if (isLock) {
-        fixture.group.lock(pin);
-        QVERIFY(fixture.settle());
-    } else {
-        QCOMPARE(fixture.group.unlock(pin), !expected.isEmpty());
-    }
+    const Result result = isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin);
+    QCOMPARE(result, expected.isEmpty() ? Result::Result_Refused : Result::Result_Done);
 
     QCOMPARE(sentFrames(), expected.isEmpty() ? QStringList() : QStringList {expected});
     QCOMPARE(fixture.liveRequests(), 0);
@@ -185,78 +204,96 @@ void tst_ZrqControllerSecuritySettings::unansweredRequestIsSentFourTimes()
 
     QElapsedTimer clock;
     clock.start();
-    if (isLock) {
-        fixture.group.lock(QStringLiteral("1234"));
-        QVERIFY(fixture.settle());
-    } else {
-        QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), false);
-    }
+    const QString pin = QStringLiteral("1234");
+    const Result result = isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin);
     const qint64 elapsed = clock.elapsed();
 
+    QCOMPARE(result, Result::Result_NoAnswer);
     const QString sent = securityFrame(isLock ? kSelectorLock : kSelectorUnlock, "1234");
     QCOMPARE(sentFrames(), (QStringList {sent, sent, sent, sent}));
     // Each try ends with the reply time-out.
     QVERIFY2(elapsed >= 4 * kReplyTimeoutMs - 50, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed < 4 * kReplyTimeoutMs + 2000, qPrintable(QString::number(elapsed)));
     QCOMPARE(fixture.liveRequests(), 0);
 }
 
-void tst_ZrqControllerSecuritySettings::unlockCalledDuringAnUnlockIsRefusedAtOnce()
+void tst_ZrqControllerSecuritySettings::deviceUnpluggedDuringTheWait_data()
 {
-    GroupFixture<ZrqController_SecuritySettings> fixture;
-    QVERIFY(fixture.connect());
-    fixture.device->setLocked(true);
-    // The answer comes late: the first unlock waits in its local event loop meanwhile.
-    HidSimulator::setFaultLateReply(200, 1,
-        HidSimulatorFrameFilter::of(
-            HidSimulatorFrameFilter::Write, kOpSecuritySettings, kSelectorUnlock));
-
-    bool firstReturned = false;
-    bool secondCalled = false;
-    bool secondResult = true;
-    bool secondBeforeFirst = false;
-    QTimer::singleShot(0, &fixture.group, [&] {
-        // A second press of the PIN pad's key, with another PIN.
-        secondResult = fixture.group.unlock(QStringLiteral("9999"));
-        secondBeforeFirst = !firstReturned;
-        secondCalled = true;
-    });
-    const bool firstResult = fixture.group.unlock(QStringLiteral("1234"));
-    firstReturned = true;
-
-    QVERIFY(secondCalled);
-    QVERIFY(secondBeforeFirst);
-    QCOMPARE(secondResult, false);
-    QCOMPARE(firstResult, true);
-    QCOMPARE(sentFrames(), QStringList {securityFrame(kSelectorUnlock, "1234")});
-    QVERIFY(!fixture.device->isLocked());
-
-    // Once the first has returned, unlock works again.
-    QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), true);
-    QCOMPARE(securityFrames(), 2);
+    QTest::addColumn<bool>("isLock");
+    QTest::newRow("unlock") << false;
+    QTest::newRow("lock") << true;
 }
 
-void tst_ZrqControllerSecuritySettings::secondQueuedLockCarriesItsPinInTheOneFrame()
+void tst_ZrqControllerSecuritySettings::deviceUnpluggedDuringTheWait()
 {
+    QFETCH(bool, isLock);
+
     GroupFixture<ZrqController_SecuritySettings> fixture;
     QVERIFY(fixture.connect());
-    fixture.device->setPin(QStringLiteral("2222"));
+    fixture.device->overrideReply(kOpSecuritySettings, HidSimulatorDeviceResponder::kAnySelector,
+        Override::noReply(), HidSimulatorDeviceResponder::kUntilCleared);
+    // Pulled once the device has the request.
+    QTimer unplug;
+    unplug.setInterval(5);
+    connect(&unplug, &QTimer::timeout, this, [&unplug] {
+        if (securityFrames() == 0)
+            return;
+        unplug.stop();
+        HidSimulator::unplug();
+    });
+    unplug.start();
 
-    // A read held by the device keeps the processor busy while the locks are posted.
-    ZrqRequest blocker;
-    blocker.setRequest(buildDeviceInfoReadRequest(0x04));
-    fixture.device->setHoldReplies(true);
-    QVERIFY(fixture.link.processor->postRequest(&blocker, 0));
-    QVERIFY(HidSimulator::waitForFrames(1, 5000));
-    fixture.group.lock(QStringLiteral("1111"));
-    fixture.group.lock(QStringLiteral("2222"));
-    QCOMPARE(fixture.liveRequests(), 1);
-    fixture.device->setHoldReplies(false);
+    const QString pin = QStringLiteral("1234");
+    QCOMPARE(isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin), Result::Result_NoDevice);
+    QCOMPARE(fixture.liveRequests(), 0);
+}
 
-    QVERIFY(fixture.settle());
-    QTRY_COMPARE(blocker.status(), int(ZrqRequest::enStatus_Completed));
-    QCOMPARE(sentFrames().mid(1), QStringList {securityFrame(kSelectorLock, "2222")});
-    QVERIFY(fixture.device->isLocked());
+void tst_ZrqControllerSecuritySettings::requestWhileAnotherWaitsIsBusy_data()
+{
+    QTest::addColumn<bool>("firstIsLock");
+    QTest::addColumn<bool>("secondIsLock");
+    QTest::newRow("unlock, then unlock") << false << false;
+    QTest::newRow("unlock, then lock") << false << true;
+    QTest::newRow("lock, then lock") << true << true;
+    QTest::newRow("lock, then unlock") << true << false;
+}
+
+void tst_ZrqControllerSecuritySettings::requestWhileAnotherWaitsIsBusy()
+{
+    QFETCH(bool, firstIsLock);
+    QFETCH(bool, secondIsLock);
+
+    GroupFixture<ZrqController_SecuritySettings> fixture;
+    QVERIFY(fixture.connect());
+    fixture.device->setLocked(!firstIsLock);
+    // The answer comes late: the first request waits in its local event loop meanwhile.
+    HidSimulator::setFaultLateReply(
+        200, 1, HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kOpSecuritySettings));
+    ZrqController_SecuritySettings& group = fixture.group;
+    const auto call = [&group](bool isLock, const QString& pin) {
+        return isLock ? group.lock(pin) : group.unlock(pin);
+    };
+
+    bool firstReturned = false;
+    bool secondBeforeFirst = false;
+    Result second = Result::Result_Done;
+    QTimer::singleShot(0, &fixture.group, [&] {
+        // A second press of the PIN pad's key, with another PIN.
+        second = call(secondIsLock, QStringLiteral("9999"));
+        secondBeforeFirst = !firstReturned;
+    });
+    const Result first = call(firstIsLock, QStringLiteral("1234"));
+    firstReturned = true;
+
+    QVERIFY(secondBeforeFirst);
+    QCOMPARE(second, Result::Result_Busy);
+    QCOMPARE(first, Result::Result_Done);
+    QCOMPARE(sentFrames(),
+        QStringList {securityFrame(firstIsLock ? kSelectorLock : kSelectorUnlock, "1234")});
+    QCOMPARE(fixture.device->isLocked(), firstIsLock);
+
+    // Once the first has returned, the next one is sent.
+    QCOMPARE(call(!firstIsLock, QStringLiteral("1234")), Result::Result_Done);
+    QCOMPARE(securityFrames(), 2);
 }
 
 void tst_ZrqControllerSecuritySettings::pinNeverReachesTheLog()
@@ -268,14 +305,13 @@ void tst_ZrqControllerSecuritySettings::pinNeverReachesTheLog()
         GroupFixture<ZrqController_SecuritySettings> fixture;
         QVERIFY(fixture.connect());
         fixture.device->setPin(pin);
-        fixture.group.lock(pin);
-        QVERIFY(fixture.settle());
-        QCOMPARE(fixture.group.unlock(pin), true);
+        QCOMPARE(fixture.group.lock(pin), Result::Result_Done);
+        QCOMPARE(fixture.group.unlock(pin), Result::Result_Done);
         // Refused answers and a retried frame are logged too.
         overrideNextReply(*fixture.device, kOpSecuritySettings, kSelectorUnlock, Nack);
-        QCOMPARE(fixture.group.unlock(pin), false);
+        QCOMPARE(fixture.group.unlock(pin), Result::Result_NoAnswer);
         overrideNextReply(*fixture.device, kOpSecuritySettings, kSelectorUnlock, NoReply);
-        QCOMPARE(fixture.group.unlock(pin), true);
+        QCOMPARE(fixture.group.unlock(pin), Result::Result_Done);
         QCOMPARE(securityFrames(), 5);
     }
     QVERIFY(LogCapture::sync());

@@ -110,6 +110,9 @@ private slots:
     void channelOutOfRangeSendsNothing_data();
     void channelOutOfRangeSendsNothing();
     void noRequestOutlivesManyReadsWithMixedOutcomes();
+    void repostPauseDoublesUpToItsLongest_data();
+    void repostPauseDoublesUpToItsLongest();
+    void repostsOfARefusedReadArePacedUntilOneSucceeds();
 
 private:
     TestEnvironment m_environment;
@@ -233,6 +236,72 @@ void tst_ZrqSettingsGroup::noRequestOutlivesManyReadsWithMixedOutcomes()
 
     link.processor->stop();
     flushEvents();
+}
+
+void tst_ZrqSettingsGroup::repostPauseDoublesUpToItsLongest_data()
+{
+    QTest::addColumn<int>("repost");
+    QTest::addColumn<int>("pauseMs");
+
+    QTest::newRow("first") << 1 << 100;
+    QTest::newRow("second") << 2 << 200;
+    QTest::newRow("third") << 3 << 400;
+    QTest::newRow("fifth") << 5 << 1600;
+    QTest::newRow("sixth") << 6 << 2000;
+    QTest::newRow("hundredth") << 100 << 2000;
+}
+
+void tst_ZrqSettingsGroup::repostPauseDoublesUpToItsLongest()
+{
+    QFETCH(int, repost);
+    QFETCH(int, pauseMs);
+
+    QCOMPARE(ZrqSettingsGroup::repostDelayMs(repost), pauseMs);
+}
+
+// The name read refused four times: each re-post waits longer than the one before; once a read
+// succeeds, the next series of failures starts again with the shortest pause.
+void tst_ZrqSettingsGroup::repostsOfARefusedReadArePacedUntilOneSucceeds()
+{
+    GroupFixture<ZrqController_DeviceInfo> fixture;
+    QVERIFY(fixture.connect());
+    QSignalSpy names(&fixture.group, &ZrqController_DeviceInfo::deviceNameRead);
+    constexpr quint8 kOpDeviceInfo = 0x01;
+    constexpr quint8 kSelectorName = 0x01;
+    const auto nameReadTimesUs = [] {
+        QList<qint64> times;
+        for (const HidSimulatorFrame& received : HidSimulator::receivedFrames()) {
+            if (received.operationCode == kOpDeviceInfo && received.selector() == kSelectorName)
+                times << received.elapsedUs;
+        }
+        return times;
+    };
+    // The pause before a re-post starts when the refusal has been parsed: a gap holds at least
+    // the pause, less a little for the clocks of the two sides.
+    const auto verifyGaps = [](const QList<qint64>& times, const QList<int>& pausesMs) {
+        QCOMPARE(times.size(), pausesMs.size() + 1);
+        for (int i = 0; i < pausesMs.size(); ++i) {
+            const qint64 gapMs = (times.at(i + 1) - times.at(i)) / 1000;
+            QVERIFY2(gapMs >= pausesMs.at(i) - 5,
+                qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gapMs)));
+        }
+    };
+
+    fixture.device->overrideReply(kOpDeviceInfo, kSelectorName, Override::nack(), 4);
+    fixture.group.readDeviceName();
+    QVERIFY(fixture.settle(10000));
+    QCOMPARE(names.count(), 1);
+    verifyGaps(nameReadTimesUs(), {100, 200, 400, 800});
+
+    HidSimulator::clearReceivedFrames();
+    fixture.device->overrideReply(kOpDeviceInfo, kSelectorName, Override::nack(), 2);
+    fixture.group.readDeviceName();
+    QVERIFY(fixture.settle(10000));
+    QCOMPARE(names.count(), 2);
+    const QList<qint64> second = nameReadTimesUs();
+    verifyGaps(second, {100, 200});
+    // Started afresh: well below the 1600 ms that a fifth re-post in a row would wait.
+    QVERIFY((second.at(1) - second.at(0)) / 1000 < 1600);
 }
 
 QTEST_MAIN(tst_ZrqSettingsGroup)

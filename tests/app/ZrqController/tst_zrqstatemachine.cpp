@@ -68,7 +68,9 @@ const ExpectedTransition kExpectedTransitions[] = {
     {"Loading", Sender::FirmwareUpdate, "fwLoaded()", "WaitingZrq"},
     {"WaitingZrq", Sender::Controller, "zrqConnected()", "ReadStartupInfos"},
     {"ReadStartupInfos", Sender::Machine, "deviceInfoRead()", "CheckStatus"},
+    {"ReadStartupInfos", Sender::Machine, "deviceUnsupported()", "UnsupportedDevice"},
     {"ReadStartupInfos", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
+    {"UnsupportedDevice", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
     {"CheckStatus", Sender::Model, "mainReached()", "ReadLockStatus"},
     {"CheckStatus", Sender::Machine, "waitForMainTimeout()", "LockedOnBoot"},
     {"CheckStatus", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
@@ -150,6 +152,9 @@ private slots:
     void failedUpdateEndsByTheConnectionState_data();
     void failedUpdateEndsByTheConnectionState();
     void ticksComeOnlyInPollingStates();
+    void deviceTypeComesFromTheTypeReadWhenTheNameGivesNone_data();
+    void deviceTypeComesFromTheTypeReadWhenTheNameGivesNone();
+    void refusedTypeReadLeavesThePollingItsPace();
 
 private:
     TestEnvironment m_environment;
@@ -161,7 +166,7 @@ void tst_ZrqStateMachine::transitionsFollowTheTable()
     QStringList expected;
     for (const ExpectedTransition& row : kExpectedTransitions)
         expected << transitionText(row.from, senderName(row.sender), row.signal, row.to);
-    QCOMPARE(expected.size(), 42);
+    QCOMPARE(expected.size(), 44);
 
     QStringList table;
     for (const ZrqStateMachine::Transition& row : ZrqStateMachine::transitions()) {
@@ -189,7 +194,7 @@ void tst_ZrqStateMachine::transitionsFollowTheTable()
                 bySignal->targetState()->objectName());
         }
     }
-    QCOMPARE(states.size(), 17);
+    QCOMPARE(states.size(), 18);
     QCOMPARE(side.machine.initialState()->objectName(), QStringLiteral("Loading"));
     std::sort(built.begin(), built.end());
     std::sort(expected.begin(), expected.end());
@@ -492,6 +497,90 @@ void tst_ZrqStateMachine::ticksComeOnlyInPollingStates()
     emit firmware->presetUploadCompleted();
     QVERIFY(side.isIn(QStringLiteral("Polling")));
     QVERIFY(ticks.wait(ZrqStateMachine::kPollingIntervalMs * 4));
+}
+
+void tst_ZrqStateMachine::deviceTypeComesFromTheTypeReadWhenTheNameGivesNone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typeText");
+    QTest::addColumn<int>("deviceType");
+
+    QTest::newRow("type in the name") << "ZRQ-T-U-000001"
+                                      << "ZRQ" << 0;
+    QTest::newRow("unknown type in the name, type read gives it") << "ZRQ-T-X-000001"
+                                                                  << "ZRQ-T-N" << 1;
+    QTest::newRow("default name, type read gives it") << "ZRQ"
+                                                      << "ZRQ-I-U" << 2;
+    QTest::newRow("unknown type in the name and the type read") << "ZRQ-T-X-000001"
+                                                                << "ZRQ" << 255;
+    QTest::newRow("default name, unknown type read") << "ZRQ"
+                                                     << "ZRQ" << 255;
+}
+
+void tst_ZrqStateMachine::deviceTypeComesFromTheTypeReadWhenTheNameGivesNone()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typeText);
+    QFETCH(int, deviceType);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    side.device->setDeviceName(name);
+    side.device->setDeviceType(typeText);
+    HidSimulator::addBridge();
+    QSignalSpy states(&side.machine, &ZrqStateMachine::stateChanged);
+
+    side.machine.start();
+    if (deviceType != ZrqModel::kUnknownDeviceType) {
+        QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+        QCOMPARE(side.model.deviceType(), deviceType);
+        QCOMPARE(side.model.name(), name);
+        return;
+    }
+    // Said on the cover until the cable is pulled; nothing more is read meanwhile.
+    QVERIFY(side.waitFor(QStringLiteral("UnsupportedDevice"), kLongWaitMs));
+    QCOMPARE(side.model.state(), QStringLiteral("UnsupportedDevice"));
+    QCOMPARE(texts(states), (QStringList {"WaitingZrq", "ReadStartupInfos", "UnsupportedDevice"}));
+    QCOMPARE(side.model.name(), name);
+    HidSimulator::clearReceivedFrames();
+    QTest::qWait(ZrqStateMachine::kPollingIntervalMs * 3);
+    QCOMPARE(sentFrames(), QStringList());
+
+    QSignalSpy disconnected(&side.controller, &ZrqController::zrqDisconnected);
+    HidSimulator::unplug();
+    QVERIFY(disconnected.wait(5000));
+    QVERIFY(side.waitFor(QStringLiteral("WaitingZrq")));
+    QCOMPARE(side.model.state(), QStringLiteral("WaitingZrq"));
+    QCOMPARE(side.model.deviceType(), int(ZrqModel::kUnknownDeviceType));
+}
+
+// A device that refuses its type read while the name gives the type: the read is asked again,
+// paced, and the screen's polling keeps its share of the link.
+void tst_ZrqStateMachine::refusedTypeReadLeavesThePollingItsPace()
+{
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    side.device->overrideReply(
+        kOpDeviceInfo, kSelectorType, Override::nack(), HidSimulatorDeviceResponder::kUntilCleared);
+    HidSimulator::addBridge();
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+
+    constexpr int kWindowMs = 2000;
+    HidSimulator::clearReceivedFrames();
+    QTest::qWait(kWindowMs);
+    const QStringList frames = sentFrames();
+
+    // At most one re-post per 2 s once the pause has grown, a few before.
+    QVERIFY2(frames.count(infoRead(kSelectorType)) <= 5,
+        qPrintable(QString::number(frames.count(infoRead(kSelectorType)))));
+    // About one poll set per 250 ms.
+    const int pollSets = kWindowMs / ZrqStateMachine::kPollingIntervalMs;
+    for (const QString& read : mainTick()) {
+        QVERIFY2(frames.count(read) >= pollSets - 2,
+            qPrintable(
+                QStringLiteral("%1: %2 of %3").arg(read).arg(frames.count(read)).arg(pollSets)));
+    }
 }
 
 QTEST_MAIN(tst_ZrqStateMachine)

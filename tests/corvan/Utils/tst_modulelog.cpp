@@ -37,6 +37,8 @@ private slots:
     void recordNamesModuleFunctionAndMessage();
     void moduleWithoutDestinationKeepsItsRecords();
     void logNotEnabledPassesNothing();
+    void rateLimitPassesABurstThenOneAnInterval_data();
+    void rateLimitPassesABurstThenOneAnInterval();
 };
 
 void tst_ModuleLog::initTestCase()
@@ -137,6 +139,35 @@ void tst_ModuleLog::logNotEnabledPassesNothing()
     const ModuleLog loud(quiet.module());
     MODULE_LOG(loud, Info, QStringLiteral("written"));
     QTRY_COMPARE(readLines(logsPath("quiet.log")), QStringList({"written "}));
+}
+
+void tst_ModuleLog::rateLimitPassesABurstThenOneAnInterval_data()
+{
+    // Record times in ms; what each gives: "-" held back, else the count it reports.
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<QStringList>("results");
+
+    QTest::newRow("burst") << QList<int> {0, 0, 0} << QStringList {"0", "0", "0"};
+    QTest::newRow("flood") << QList<int> {0, 1, 2, 3, 4, 5, 6, 999, 1004, 1005, 2004}
+                           << QStringList {"0", "0", "0", "0", "0", "-", "-", "-", "3", "-", "1"};
+    // Nothing held back for an interval: the burst is whole again.
+    QTest::newRow("quiet interval")
+        << QList<int> {0, 1, 2, 3, 4, 5, 1004, 3000, 3001, 3002, 3003, 3004, 3005}
+        << QStringList {"0", "0", "0", "0", "0", "-", "1", "0", "0", "0", "0", "0", "-"};
+}
+
+void tst_ModuleLog::rateLimitPassesABurstThenOneAnInterval()
+{
+    QFETCH(QList<int>, times);
+    QFETCH(QStringList, results);
+
+    LogRateLimit limit(5, 1000);
+    QStringList found;
+    for (const int time : times) {
+        int heldBack = -1;
+        found << (limit.admitAt(time, &heldBack) ? QString::number(heldBack) : QStringLiteral("-"));
+    }
+    QCOMPARE(found, results);
 }
 
 QTEST_GUILESS_MAIN(tst_ModuleLog)

@@ -382,6 +382,60 @@ private slots:
         }
     }
 
+    void rotatedFilesStayWithinTheirTotal_data()
+    {
+        QTest::addColumn<int>("fileDisplay");
+        QTest::newRow("date and time") << int(DateTimeSuffix);
+        QTest::newRow("number") << int(NumberSuffix);
+    }
+
+    // A log that never stops moves files aside without end: the oldest go once the files moved
+    // aside outgrow their total, the newest stay.
+    void rotatedFilesStayWithinTheirTotal()
+    {
+        QFETCH(int, fileDisplay);
+        const QString folder = freshFolder();
+        const QString logs = folder + "/logs/";
+        QLoggerWriter writer("app", Warning, folder, FileOnly, LogFileDisplay(fileDisplay),
+            LogMessageDisplays(0x40));
+        QCOMPARE(writer.getMaxRotatedSize(), qint64(64 * 1024 * 1024));
+        writer.setMaxFileSize(300);
+        writer.setMaxRotatedSize(1000);
+        // Another destination's files beside them are not this writer's.
+        QVERIFY(QDir().mkpath(logs));
+        QFile other(logs + "other(2).log");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        QVERIFY(other.write(QByteArray(5000, 'x')) == 5000);
+        other.close();
+
+        // Date and time names repeat within a second (a move then fails and the file grows):
+        // with them only the total is checked. The files are told apart by their times, which
+        // the file system keeps to the millisecond here: one line every 2 ms.
+        for (int line = 0; line < 300; ++line) {
+            writeRecord(writer, QStringLiteral("line %1 ").arg(line).leftJustified(40, '.'));
+            QThread::msleep(2);
+        }
+        qint64 rotatedTotal = 0;
+        int rotatedCount = 0;
+        for (const QFileInfo& file : QDir(logs).entryInfoList(QDir::Files)) {
+            if (file.fileName() == "app.log" || file.fileName().startsWith("other"))
+                continue;
+            rotatedTotal += file.size();
+            ++rotatedCount;
+        }
+        QVERIFY2(rotatedTotal <= 1000, qPrintable(QString::number(rotatedTotal)));
+        QVERIFY(QFileInfo::exists(logs + "other(2).log"));
+        if (fileDisplay == NumberSuffix) {
+            QVERIFY(rotatedCount >= 2);
+            // The file moved aside last is kept.
+            QVERIFY(readAll(writer.getFileDestination()).contains("Previous log"));
+            const QString previous = readAll(writer.getFileDestination())
+                                         .section("Previous log ", 1)
+                                         .section('\n', 0, 0);
+            QVERIFY2(QFileInfo::exists(previous), qPrintable(previous));
+        }
+    }
+
     void duplicateFilenameIsFirstFreeNumber_data()
     {
         QTest::addColumn<QStringList>("existing");

@@ -2,6 +2,7 @@
 #include "LinkTestBase.h"
 #include "LogCapture.h"
 #include "UsbHidUart.h"
+#include "UsbHidUartListener_Desktop.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqProtocolCodec.h"
 
@@ -65,6 +66,7 @@ private slots:
     void inputReportReachesBytesAvailableAndRead();
     void queuedReportsAreJoinedInArrivalOrder();
     void reportsWithoutPayloadQueueNothing();
+    void queueOfReportsIsBounded();
     void reportCountTakesOnlyTheBytesRead_data();
     void reportCountTakesOnlyTheBytesRead();
     void unplugDuringBlockedReadClosesAndSignalsOnce();
@@ -613,6 +615,25 @@ void tst_UsbHidUart::destructionClosesDeviceAndReleasesLibrary()
     QCOMPARE(HidSimulator::callCount(QStringLiteral("hid_exit")), 1);
     // The transport never initialises hidapi itself.
     QCOMPARE(HidSimulator::callCount(QStringLiteral("hid_init")), 0);
+}
+
+// A device that streams faster than the parser takes its bytes: the queue stops growing.
+void tst_UsbHidUart::queueOfReportsIsBounded()
+{
+    UsbHidUartListener_Desktop listener(nullptr);
+    const QByteArray report = QByteArray(1, char(63)) + QByteArray(63, 'x');
+    const int fitting = UsbHidUartListener_Desktop::kMaxPendingBytes / 63;
+    for (int i = 0; i < fitting; ++i)
+        QVERIFY(listener.enqueueReport(report));
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(!listener.enqueueReport(report));
+    QCOMPARE(listener.pendingBytes(), fitting * 63);
+
+    // Once the parser has taken the bytes, the queue takes reports again.
+    QCOMPARE(listener.read().byteLen(), fitting * 63);
+    QCOMPARE(listener.pendingBytes(), 0);
+    QVERIFY(listener.enqueueReport(report));
+    QCOMPARE(listener.pendingBytes(), 63);
 }
 
 QTEST_GUILESS_MAIN(tst_UsbHidUart)

@@ -1,4 +1,6 @@
 #include "HidSimulator.h"
+#include "HidSimulatorDeviceResponder.h"
+#include "HidSimulatorProfiles.h"
 #include "ViewFixture.h"
 #include "ZrqController.h"
 #include "ZrqModel.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr quint8 kGainSettings = 0x03;
 constexpr quint8 kOutputGains = 0x40;
+// The mode byte of the speaker-mode switch in its user position.
 constexpr quint8 kUserMode = 1;
 const QString kDevicePin = QStringLiteral("2468");
 // Big enough for the gain rows of the outputs screen to show without scrolling.
@@ -86,10 +89,15 @@ private:
 
 void tst_Acceptance::start(bool locked)
 {
+    // The device that run-simulated.sh starts: its mode switch in the user position, so only the
+    // lock stands in the way of edits.
+    HidSimulatorProfiles::Profile profile;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        locked ? QStringLiteral("locked") : QStringLiteral("unlocked"), QString(), QString(),
+        &profile));
+    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    QCOMPARE(quint8(m_fx->device->speakerMode().at(0)), kUserMode);
     m_fx->device->setPin(kDevicePin);
-    m_fx->device->setLocked(locked);
-    // The mode switch in the user position: only the lock stands in the way of edits.
-    m_fx->device->setSpeakerMode(kUserMode, 0, 0);
     m_fx->device->setOutputGains(QByteArray::fromHex("1e2832"));
     QVERIFY2(m_fx->load(QStringLiteral("qrc:/QuilMain.qml"), kWindow),
         qPrintable(m_fx->errors().join(QLatin1Char('\n'))));

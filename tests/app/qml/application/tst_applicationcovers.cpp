@@ -9,9 +9,9 @@
 
 namespace {
 
-const QStringList kCovers
-    = {QStringLiteral("firmwareRequestView"), QStringLiteral("firmwareUploadingView"),
-        QStringLiteral("waitingView"), QStringLiteral("fatalView")};
+const QStringList kCovers = {QStringLiteral("firmwareRequestView"),
+    QStringLiteral("firmwareUploadingView"), QStringLiteral("waitingView"),
+    QStringLiteral("fatalView"), QStringLiteral("unsupportedView")};
 
 } // namespace
 
@@ -41,6 +41,7 @@ void tst_ApplicationCovers::coverFollowsTheStates()
         {"checking status", "CheckStatus", "Idle", {"waitingView"}},
         {"reading lock", "ReadLockStatus", "Idle", {"waitingView"}},
         {"locked on boot", "LockedOnBoot", "Idle", {"fatalView"}},
+        {"unsupported device", "UnsupportedDevice", "Idle", {"unsupportedView"}},
         {"reading preset", "ReadCurrentPreset", "Idle", {}},
         {"polling", "Polling", "Idle", {}},
         {"uploader starting", "RequireMainFw", "Uploading", {"firmwareRequestView"}},
@@ -55,6 +56,9 @@ void tst_ApplicationCovers::coverFollowsTheStates()
 
     loadWithoutDevice();
     for (const Case& each : cases) {
+        // A device whose name and type read give no known type.
+        if (each.state == QLatin1String("UnsupportedDevice"))
+            m_fx->model()->updateDeviceName(QStringLiteral("ZRQ-T-X-000001"));
         m_fx->model()->setState(each.state);
         m_uploader->set(each.uploaderState, 0.4, QStringLiteral("Uploading DSP firmware"));
         for (const QString& cover : kCovers) {
@@ -66,6 +70,10 @@ void tst_ApplicationCovers::coverFollowsTheStates()
         if (each.shown.contains("waitingView")) {
             QCOMPARE(item("waitingView")->findChild<QQuickItem*>("coverText")->property("text"),
                 QVariant("Loading, please wait"));
+        }
+        if (each.shown.contains("unsupportedView")) {
+            QCOMPARE(item("unsupportedView")->findChild<QQuickItem*>("coverText")->property("text"),
+                QVariant("Unsupported device: ZRQ-T-X-000001"));
         }
         if (each.shown.contains("firmwareUploadingView")) {
             QCOMPARE(item("uploadGauge")->property("value").toReal(), 0.4);

@@ -2,6 +2,7 @@
 #include "PageHost.h"
 #include "ViewFixture.h"
 #include "ZrqController.h"
+#include "ZrqController_SecuritySettings.h"
 #include "ZrqModel.h"
 #include "ZrqRequestProcessor.h"
 
@@ -33,8 +34,8 @@ class tst_PinView : public ViewTestBase
 
 private slots:
     void wrongThenRightPinUnlocks();
-    void lockLeavesAtOnceWhateverTheDeviceAnswers_data();
-    void lockLeavesAtOnceWhateverTheDeviceAnswers();
+    void outcomeIsSaidAndThePageStaysUnlessDone_data();
+    void outcomeIsSaidAndThePageStaysUnlessDone();
     void padIsInertWhileAnUnlockWaits();
     void backButtonReturnsToTheFirstPage();
 
@@ -103,32 +104,82 @@ void tst_PinView::wrongThenRightPinUnlocks()
     QCOMPARE(securityFrames(), (QStringList {"000431313131", "000432343638"}));
 }
 
-void tst_PinView::lockLeavesAtOnceWhateverTheDeviceAnswers_data()
+void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone_data()
 {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("deviceLocks");
+    // The page's title afterwards; empty: the page closed.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lockedAfter");
 
-    QTest::newRow("device's PIN") << kDevicePin << true;
-    QTest::newRow("another PIN") << QStringLiteral("13579") << false;
+    const QString noAnswer = QStringLiteral("No answer from the device, retry");
+    const QString noDevice = QStringLiteral("No device connected");
+    QTest::newRow("unlock, accepted") << true << "answers" << kDevicePin << QString() << false;
+    QTest::newRow("unlock, refused") << true << "answers" << QStringLiteral("1111")
+                                     << QStringLiteral("Wrong PIN, retry") << true;
+    QTest::newRow("unlock, silent") << true << "silent" << kDevicePin << noAnswer << true;
+    QTest::newRow("unlock, unplugged") << true << "unplugged" << kDevicePin << noDevice << true;
+    QTest::newRow("unlock, busy") << true << "busy" << kDevicePin << noAnswer << true;
+    QTest::newRow("lock, accepted") << false << "answers" << kDevicePin << QString() << true;
+    QTest::newRow("lock, refused") << false << "answers" << QStringLiteral("13579")
+                                   << QStringLiteral("Wrong PIN, device not locked") << false;
+    QTest::newRow("lock, silent") << false << "silent" << kDevicePin << noAnswer << false;
+    QTest::newRow("lock, unplugged") << false << "unplugged" << kDevicePin << noDevice << false;
+    QTest::newRow("lock, busy") << false << "busy" << kDevicePin << noAnswer << false;
 }
 
-void tst_PinView::lockLeavesAtOnceWhateverTheDeviceAnswers()
+void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone()
 {
+    QFETCH(bool, locked);
+    QFETCH(QString, device);
     QFETCH(QString, code);
-    QFETCH(bool, deviceLocks);
+    QFETCH(QString, text);
+    QFETCH(bool, lockedAfter);
 
-    openPage(false);
-    m_fx->device->setHoldReplies(true);
+    openPage(locked);
+    if (device == QLatin1String("silent") || device == QLatin1String("unplugged")) {
+        m_fx->device->overrideReply(kSecuritySettings, HidSimulatorDeviceResponder::kAnySelector,
+            HidSimulatorDeviceResponder::ReplyOverride::noReply(),
+            HidSimulatorDeviceResponder::kUntilCleared);
+    }
+    // Pulled once the device has the page's request.
+    QTimer unplug;
+    unplug.setInterval(5);
+    connect(&unplug, &QTimer::timeout, this, [&unplug] {
+        if (securityFrames().isEmpty())
+            return;
+        unplug.stop();
+        HidSimulator::unplug();
+    });
+    if (device == QLatin1String("unplugged"))
+        unplug.start();
+
     type(code);
-    enter();
-    // Gone before the device has answered anything.
-    QCOMPARE(depth(), 1);
-    QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("main"));
-    m_fx->device->setHoldReplies(false);
+    if (device == QLatin1String("busy")) {
+        // Another lock or unlock waits for a late answer while the page asks.
+        HidSimulator::setFaultLateReply(
+            200, 1, HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kSecuritySettings));
+        QTimer::singleShot(0, this, [this] { enter(); });
+        ZrqController_SecuritySettings* security = m_fx->controller()->security();
+        QCOMPARE(locked ? security->unlock(QStringLiteral("0000"))
+                        : security->lock(QStringLiteral("0000")),
+            ZrqController_SecuritySettings::Result_Refused);
+    } else {
+        enter();
+    }
 
-    QByteArray expected = QByteArray::fromHex("01") + char(code.size()) + code.toLatin1();
-    QTRY_VERIFY(securityFrames().contains(QString::fromLatin1(expected.toHex())));
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->model()->isLocked(), deviceLocks, 5000);
+    if (text.isEmpty()) {
+        QCOMPARE(depth(), 1);
+        QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("main"));
+    } else {
+        QCOMPARE(title(), text);
+        QCOMPARE(typed(), QString());
+        QCOMPARE(depth(), 2);
+        QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(QTest::currentDataTag())
+                                         .replace(QLatin1String(", "), QLatin1String("-"))));
+    }
+    QCOMPARE(m_fx->device->isLocked(), lockedAfter);
 }
 
 void tst_PinView::padIsInertWhileAnUnlockWaits()
