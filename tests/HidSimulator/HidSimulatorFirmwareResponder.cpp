@@ -13,6 +13,7 @@ constexpr quint8 kSelectorMainBlock = 0x01;
 constexpr quint8 kSelectorDspStatus = 0x02;
 constexpr quint8 kSelectorDspBlock = 0x03;
 constexpr quint8 kFirstEndStatus = 0x80;
+constexpr quint8 kMainFwVersionItem = 0x03;
 
 bool isWrite(const HidSimulatorFrame& frame)
 {
@@ -98,6 +99,11 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
         }
         QByteArray data(1, char(kDeviceStatusItem));
         data.append(m_mode == Mode::Boot ? QByteArray("boot mode") : QByteArray("main mode"));
+        if (m_otherInfoBeforeDeviceStatus > 0) {
+            --m_otherInfoBeforeDeviceStatus;
+            return {ackFor(request, QByteArray(1, char(kMainFwVersionItem)) + "2.11"),
+                ackFor(request, data)};
+        }
         return {ackFor(request, data)};
     }
     default:
@@ -160,7 +166,12 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
             --m_corruptBlockReads;
             payload[0] = char(~payload.at(0));
         }
-        return {ackFor(request, request.data.left(2) + payload)};
+        QByteArray head = request.data.left(2);
+        if (m_blockReadsNamingAnother > 0) {
+            --m_blockReadsNamingAnother;
+            head[1] = char(id + 1);
+        }
+        return {ackFor(request, head + payload)};
     }
     if (target.status == 0) {
         return {nackFor(request)};
@@ -269,4 +280,16 @@ void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)
 {
     Lock lock(m_mutex);
     m_corruptBlockReads = count;
+}
+
+void HidSimulatorFirmwareResponder::setBlockReadsNameAnotherBlock(int count)
+{
+    Lock lock(m_mutex);
+    m_blockReadsNamingAnother = count;
+}
+
+void HidSimulatorFirmwareResponder::setOtherInfoBeforeDeviceStatus(int count)
+{
+    Lock lock(m_mutex);
+    m_otherInfoBeforeDeviceStatus = count;
 }

@@ -81,6 +81,12 @@ public:
     void setUnplugAfterBlock(int blockId);
     // The next `count` block reads answer a payload whose first byte is inverted.
     void setCorruptBlockReads(int count);
+    // The next `count` block reads answer with the next block's id byte in front of the payload
+    // asked for.
+    void setBlockReadsNameAnotherBlock(int count);
+    // The next `count` device status reads are answered first with a late reply to another
+    // Device Info read (item 0x03, the main firmware version "2.11"), then their own reply.
+    void setOtherInfoBeforeDeviceStatus(int count);
 
 private:
     struct TargetState
@@ -112,4 +118,6 @@ private:
     Mode m_modeAfterReboot = Mode::Boot;
     int m_unplugAfterBlock = -1;
     int m_corruptBlockReads = 0;
+    int m_blockReadsNamingAnother = 0;
+    int m_otherInfoBeforeDeviceStatus = 0;
 };
