@@ -10,6 +10,8 @@ PACKAGES=(
     qml-module-qtqml
     libhidapi-dev
     xvfb xauth imagemagick python3-xlib
+    # The end-to-end test reads the program's notices off its screenshots.
+    tesseract-ocr tesseract-ocr-eng
     fonts-dejavu-core
     libbenchmark-dev zlib1g-dev
     python3

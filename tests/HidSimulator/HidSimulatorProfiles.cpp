@@ -167,6 +167,11 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
     firmware->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay,
         HidSimulatorFirmwareResponder::kDefaultRebootDelayMs,
         HidSimulatorFirmwareResponder::Mode::Main);
+    // ZRQ_SIM_UNPLUG_AT_BLOCK: the cable goes as the device takes the firmware block of that id.
+    bool unplugAtBlock = false;
+    const int blockId = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_AT_BLOCK", &unplugAtBlock);
+    if (unplugAtBlock && blockId >= 0)
+        firmware->setUnplugAfterBlock(blockId);
     device->setFallback(firmware);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
