@@ -148,7 +148,8 @@ Rectangle {
     Orvi.Popup {
         id: uploadFailedNotice
 
-        readonly property string failure: firmwareUpdater ? firmwareUpdater.failureMessage : ""
+        readonly property string failure: firmwareUpdater && firmwareUpdater.failureMessage
+                                          ? firmwareUpdater.failureMessage : ""
 
         objectName: "uploadFailedNotice"
         anchors.horizontalCenter: stackView.horizontalCenter
