@@ -1,10 +1,12 @@
 #include "QuilManager.h"
 
 #include "CorvanConstants.h"
+#include "QuilCloseGuard.h"
 #include "ModuleLog.h"
 #include "QLoggerManager.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
+#include "ZrqController.h"
 #include "ZrqManager.h"
 #include "ZrqModel.h"
 
@@ -256,6 +258,8 @@ void QuilManager::initializeControllers()
         m_view->rootContext(), m_zrqManager, m_protocolTester, m_settings->isFirstUse());
 
     m_view->setSource(QUrl(QStringLiteral("qrc:/QuilMain.qml")));
+    // A close during a firmware upload waits for its end.
+    new QuilCloseGuard(m_view, m_zrqManager->controller()->firmwareUpdateController(), m_view);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
 
     applyGeometry();

@@ -1,6 +1,7 @@
 // The firmware image reader: any file through ZrqFirmwareWorker::loadFile, after a good image.
-// An accepted file loads again to the same image; a file rejected before its first section
-// leaves the previous image as it was.
+// An accepted file loads again to the same image; a rejected file leaves the previous image as
+// it was. An input that begins with "#pipe", "#zero" or "#sparse" stands for a named pipe, a link
+// to /dev/zero or a sparse file of 1 GiB: each is refused before anything is read.
 #include "FuzzSupport.h"
 #include "QRawData.h"
 #include "ZrqFirmware.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,7 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::setUp();
     static const QString goodPath = writeFile(QStringLiteral("good.rvf"), goodImage());
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    const QString path = writeFile(QStringLiteral("input.rvf"), bytes);
+    const QString special = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("kind.rvf"));
+    QFile::remove(special);
+    QString path;
+    if (bytes.startsWith("#pipe")) {
+        FUZZ_CHECK(::mkfifo(QFile::encodeName(special).constData(), 0600) == 0);
+        path = special;
+    } else if (bytes.startsWith("#zero")) {
+        FUZZ_CHECK(QFile::link(QStringLiteral("/dev/zero"), special));
+        path = special;
+    } else if (bytes.startsWith("#sparse")) {
+        QFile sparse(special);
+        FUZZ_CHECK(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 30));
+        path = special;
+    } else {
+        path = writeFile(QStringLiteral("input.rvf"), bytes);
+    }
 
     ZrqFirmwareWorker worker(false, goodPath);
     FUZZ_CHECK(loadFile(worker, goodPath) == ZrqFirmwareWorker::enErrCode_Ok);
@@ -121,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(ImageView(again) == loaded);
     } else {
         FUZZ_CHECK(result == ZrqFirmwareWorker::enErrCode_BadFile);
-        if (bytes.size() < kFwFrameOverhead)
-            FUZZ_CHECK(loaded == good);
+        FUZZ_CHECK(loaded == good);
     }
+    QFile::remove(special);
 
     // The sections of the file, read on their own up to the first one that is not valid.
     const QRawData file(bytes, 0);

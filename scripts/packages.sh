@@ -11,6 +11,8 @@ PACKAGES=(
     qttools5-dev-tools qttools5-dev
     libhidapi-dev
     xvfb xauth imagemagick python3-xlib
+    # The end-to-end test reads the program's notices off its screenshots.
+    tesseract-ocr tesseract-ocr-eng
     fonts-dejavu-core
     libbenchmark-dev zlib1g-dev
     python3

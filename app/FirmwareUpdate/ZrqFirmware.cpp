@@ -2,6 +2,9 @@
 
 #include "ModuleLog.h"
 #include "ZrqFirmwareConstants.h"
+#include "ZrqProtocolCodec.h"
+
+static_assert(kFwMaxBlockSize == kZrqFirmwareBlockSize, "a block is what one block frame carries");
 
 namespace {
 
@@ -19,7 +22,8 @@ bool ZrqFirmware::load(const QRawData& fileData, int offset)
 {
     m_isValid = false;
     m_allBlocksParsed = false;
-    m_blocks.clear();
+    m_payloads.clear();
+    m_blockOffsets.clear();
     m_data = QRawData();
     m_fwSize = 0;
     m_targetDev.clear();
@@ -81,7 +85,18 @@ bool ZrqFirmware::load(const QRawData& fileData, int offset)
         m_checksum = m_data.getRange(20, 4);
         MODULE_LOG(kLog, Trace, QStringLiteral("Checksum: 0x%1").arg(m_checksum.hexString()));
 
-        m_dataSize = qint64(m_blockCount % 65536) * m_blockSize;
+        if (m_blockCount > kFwMaxBlockCount || m_blockSize > kFwMaxBlockSize) {
+            MODULE_LOG(kLog, Error,
+                QStringLiteral("Error parsing file, %1 blocks of %2 bytes, the device takes at "
+                               "most %3 of %4")
+                    .arg(m_blockCount)
+                    .arg(m_blockSize)
+                    .arg(kFwMaxBlockCount)
+                    .arg(kFwMaxBlockSize));
+            return false;
+        }
+        // Both bounded above: no product wraps, and the count is below 65536.
+        m_dataSize = qint64(m_blockCount) * m_blockSize;
         if (m_fwSize == m_dataSize + 4 * qint64(m_blockCount) + kFwSectionHeaderSize) {
             m_isValid = true;
             MODULE_LOG(kLog, Trace, QStringLiteral("Parse first block"));
@@ -102,32 +117,48 @@ bool ZrqFirmware::parseBlock(int index)
     if (!m_isValid || index < 0 || quint32(index) >= m_blockCount)
         return false;
 
-    // Checked against the real section length: with 65536 blocks or more the declared size
-    // counts only the low 16 bits of the block count.
     const qint64 stride = qint64(m_blockSize) + kFwBlockIdSize;
     const qint64 start = kFwSectionHeaderSize + qint64(index) * stride;
     if (start + stride > m_fwSize)
         return false;
 
     const quint32 id = m_data.getUint32Val(int(start));
-    if (m_blocks.contains(id))
+    if (m_blockOffsets.contains(id))
         return true; // the first block with an identifier wins
 
-    QByteArray payload = m_data.byteArray().mid(int(start) + kFwBlockIdSize, int(m_blockSize));
-    for (char& byte : payload)
-        byte = char(byte ^ kFwBlockMask);
-    QRawData block;
-    block.setByteArray(payload);
-    m_blocks.insert(id, block);
+    // One buffer for every block; at most 256 x 512 bytes.
+    if (m_payloads.isEmpty())
+        m_payloads.reserve(int(m_dataSize));
+    const int offset = m_payloads.size();
+    const char* masked = m_data.byteArray().constData() + start + kFwBlockIdSize;
+    for (quint32 i = 0; i < m_blockSize; ++i)
+        m_payloads.append(char(masked[i] ^ kFwBlockMask));
+    m_blockOffsets.insert(id, offset);
     emit blockParsed(id);
     return true;
+}
+
+QRawData ZrqFirmware::block(quint32 id) const
+{
+    QRawData payload;
+    const auto found = m_blockOffsets.constFind(id);
+    if (found != m_blockOffsets.cend())
+        payload.setByteArray(m_payloads.mid(found.value(), int(m_blockSize)));
+    return payload;
+}
+
+QMap<quint32, QRawData> ZrqFirmware::blocks() const
+{
+    QMap<quint32, QRawData> copies;
+    for (auto it = m_blockOffsets.cbegin(); it != m_blockOffsets.cend(); ++it)
+        copies.insert(it.key(), block(it.key()));
+    return copies;
 }
 
 void ZrqFirmware::parseAll()
 {
     if (!m_isValid)
         return;
-    // A valid section holds fewer than 2^29 blocks, so the index fits in an int.
     for (quint32 index = 0; index < m_blockCount; ++index) {
         if (!parseBlock(int(index)))
             return;

@@ -8,7 +8,8 @@
 
 // One section of a firmware image: its header fields and the unmasked payloads of the blocks
 // parsed so far, by block identifier. load() parses only the first block; the rest are parsed
-// on demand (parseAll) when the section is uploaded.
+// on demand (parseAll) when the section is uploaded. A valid section holds no more blocks, nor
+// larger ones, than the device takes, and its blocks fill it exactly.
 class ZrqFirmware : public QObject
 {
     Q_OBJECT
@@ -28,12 +29,17 @@ public:
     quint32 blockCount() const { return m_blockCount; }
     QRawData fwVersion() const { return m_fwVersion; }
     QRawData checksum() const { return m_checksum; }
-    // (block count modulo 65536) x block size; 64 bits so that it never wraps.
+    // Block count x block size (the count stays below 65536).
     qint64 dataSize() const { return m_dataSize; }
     quint32 crc() const { return m_crc; }
     // Section length L.
     int fwSize() const { return m_fwSize; }
-    QMap<quint32, QRawData> blocks() const { return m_blocks; }
+    // Copies of the parsed blocks' unmasked payloads, by identifier.
+    QMap<quint32, QRawData> blocks() const;
+    // Identifiers of the parsed blocks in ascending order, and one block's payload (empty when
+    // not parsed).
+    QList<quint32> blockIds() const { return m_blockOffsets.keys(); }
+    QRawData block(quint32 id) const;
     bool isValid() const { return m_isValid; }
     bool allBlocksParsed() const { return m_allBlocksParsed; }
 
@@ -52,7 +58,9 @@ private:
     quint32 m_blockCount = 0;
     QRawData m_fwVersion;
     QRawData m_checksum;
-    QMap<quint32, QRawData> m_blocks;
+    // The unmasked payloads of the parsed blocks, one after the other, and where each begins.
+    QByteArray m_payloads;
+    QMap<quint32, int> m_blockOffsets;
     qint64 m_dataSize = 0;
     quint32 m_crc = 0;
 };

@@ -8,6 +8,16 @@
 // Every payload byte of every block is stored combined by exclusive-or with this byte.
 constexpr quint8 kFwBlockMask = 0xA5;
 
+// What the device takes. A block frame carries at most 512 payload bytes, and a block id travels
+// as one byte, so a section holds at most 256 blocks.
+constexpr quint32 kFwMaxBlockSize = 512;
+constexpr quint32 kFwMaxBlockCount = 256;
+// The largest image file read: about five times the built-in image (776008 bytes), room for
+// main and DSP firmware of 256 blocks each and several hundred presets. Checked before reading.
+constexpr qint64 kFwMaxImageSize = 4 * 1024 * 1024;
+// Sections one image may hold (the built-in one has 95).
+constexpr int kFwMaxSections = 512;
+
 // Tag, offset size, block size, block count, version and checksum, 4 bytes each.
 constexpr int kFwSectionHeaderSize = 24;
 // The length field before a section and the CRC-32 after it.

@@ -50,7 +50,10 @@ void ZrqFirmwareUpdateController::initialize(ZrqRequestProcessor* requestProcess
     connect(m_worker, &ZrqFirmwareWorker::presetUploadStarted, this,
         &ZrqFirmwareUpdateController::onUploadStarted);
     connect(m_worker, &ZrqFirmwareWorker::stepDone, this, &ZrqFirmwareUpdateController::onStepDone);
-    connect(m_worker, &ZrqFirmwareWorker::failed, this, &ZrqFirmwareUpdateController::failed);
+    connect(
+        m_worker, &ZrqFirmwareWorker::failed, this, &ZrqFirmwareUpdateController::onUploadFailed);
+    connect(m_worker, &ZrqFirmwareWorker::loadFailed, this,
+        &ZrqFirmwareUpdateController::onLoadFailed);
     connect(m_worker, &ZrqFirmwareWorker::mainFinished, this,
         &ZrqFirmwareUpdateController::onMainFinished);
     connect(m_worker, &ZrqFirmwareWorker::dspFinished, this,
@@ -65,6 +68,9 @@ void ZrqFirmwareUpdateController::initialize(ZrqRequestProcessor* requestProcess
         if (m_worker)
             m_thread.start();
     });
+    // The device is back: the failure is history.
+    connect(requestProcessor, &ZrqRequestProcessor::zrqConnected, this,
+        &ZrqFirmwareUpdateController::dismissFailure);
     // A processor that stops first ends the upload: its requests would come back unsent.
     connect(
         requestProcessor, &ZrqRequestProcessor::stopped, this,
@@ -100,6 +106,23 @@ QString ZrqFirmwareUpdateController::dspFwVersion() const
 int ZrqFirmwareUpdateController::timeToEnd() const
 {
     return timeToEndOf(m_totalSteps, m_doneSteps, m_uploadClock.elapsed());
+}
+
+bool ZrqFirmwareUpdateController::isUploading() const
+{
+    if (!m_worker)
+        return false;
+    switch (m_worker->state()) {
+    case ZrqFirmwareWorker::enState_Reboot:
+    case ZrqFirmwareWorker::enState_WaitReconnection:
+    case ZrqFirmwareWorker::enState_LockOnBoot:
+    case ZrqFirmwareWorker::enState_UploadingMain:
+    case ZrqFirmwareWorker::enState_UploadingDsp:
+    case ZrqFirmwareWorker::enState_UploadingPreset:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString ZrqFirmwareUpdateController::presetFwVersion() const
@@ -144,6 +167,43 @@ void ZrqFirmwareUpdateController::setDisplayMessage(const QString& message)
     emit displayMessageChanged();
 }
 
+void ZrqFirmwareUpdateController::setFailureMessage(const QString& message)
+{
+    if (message == m_failureMessage)
+        return;
+    m_failureMessage = message;
+    emit failureMessageChanged();
+}
+
+void ZrqFirmwareUpdateController::setFileMessage(const QString& message)
+{
+    if (message == m_fileMessage)
+        return;
+    m_fileMessage = message;
+    emit fileMessageChanged();
+}
+
+void ZrqFirmwareUpdateController::dismissFailure()
+{
+    setFailureMessage(QString());
+}
+
+bool ZrqFirmwareUpdateController::canUpload(
+    ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId, const QString& subPresetId)
+{
+    const ZrqFirmwareWorker::enErrCode code = m_worker->checkUpload(type, mainPresetId, subPresetId);
+    if (code == ZrqFirmwareWorker::enErrCode_Ok) {
+        setFailureMessage(QString());
+        return true;
+    }
+    const QString text
+        = QStringLiteral("Failed, %1").arg(ZrqFirmwareWorker::errorCodeToString(code));
+    setDebugMessage(text);
+    setFailureMessage(text);
+    emit failed();
+    return false;
+}
+
 bool ZrqFirmwareUpdateController::isBusy(const QString& busyMessage)
 {
     if (m_worker && m_worker->state() == ZrqFirmwareWorker::enState_Idle)
@@ -160,7 +220,8 @@ void ZrqFirmwareUpdateController::setSteps(int totalSteps)
 
 void ZrqFirmwareUpdateController::startUploadMainFirmware()
 {
-    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state())))
+    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state()))
+        || !canUpload(ZrqFirmwareWorker::enFwUploadType_Main))
         return;
     setDisplayMessage(QStringLiteral("Uploading main firmware"));
     setSteps(m_worker->mainUploadSteps());
@@ -170,7 +231,8 @@ void ZrqFirmwareUpdateController::startUploadMainFirmware()
 
 void ZrqFirmwareUpdateController::startUploadDspFirmware()
 {
-    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state())))
+    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state()))
+        || !canUpload(ZrqFirmwareWorker::enFwUploadType_Dsp))
         return;
     setDisplayMessage(QStringLiteral("Uploading dsp firmware"));
     setSteps(m_worker->dspUploadSteps());
@@ -181,7 +243,8 @@ void ZrqFirmwareUpdateController::startUploadDspFirmware()
 void ZrqFirmwareUpdateController::startUploadFirmware(
     const QString& mainPresetId, const QString& subPresetId)
 {
-    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state())))
+    if (isBusy(QStringLiteral("Firmware uploader is busy, state is %1").arg(state()))
+        || !canUpload(ZrqFirmwareWorker::enFwUploadType_Chain, mainPresetId, subPresetId))
         return;
     setDisplayMessage(QStringLiteral("Uploading firmware"));
     setSteps(m_worker->mainUploadSteps() + m_worker->dspUploadSteps()
@@ -235,6 +298,7 @@ bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind, const QSt
         // The first preset of the kind; the same list, so this ends here.
         return startUploadPreset(kind, ids.first());
     }
+    setFailureMessage(QString());
     setDisplayMessage(
         main ? QStringLiteral("Uploading main preset") : QStringLiteral("Uploading preset"));
     setSteps(main ? m_worker->mainPresetUploadSteps() : m_worker->subPresetUploadSteps());
@@ -268,8 +332,14 @@ void ZrqFirmwareUpdateController::makeWorkerUnreachable()
 
 void ZrqFirmwareUpdateController::reload(const QString& fileName)
 {
-    if (m_worker)
-        m_worker->setFileName(fileName);
+    if (!m_worker)
+        return;
+    const bool willLoad = m_worker->setFileName(fileName);
+    // In Idle the worker reads it at once; otherwise it waits for the upload to end.
+    if (willLoad && m_worker->state() != ZrqFirmwareWorker::enState_Idle)
+        setFileMessage(QStringLiteral("%1 will be loaded once the upload has ended").arg(fileName));
+    else
+        setFileMessage(QString());
 }
 
 void ZrqFirmwareUpdateController::onUploadStarted()
@@ -309,6 +379,7 @@ void ZrqFirmwareUpdateController::onStateChanged(ZrqFirmwareWorker::enState stat
                     m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok)));
         break;
     case ZrqFirmwareWorker::enState_Parsing:
+        setFileMessage(QString());
         setDebugMessage(QStringLiteral("Parsing file"));
         break;
     case ZrqFirmwareWorker::enState_TimeoutOnDisconnect:
@@ -361,6 +432,25 @@ void ZrqFirmwareUpdateController::onPresetFinished(int executionTime)
 {
     setDebugMessage(QStringLiteral("Completed in %1 ms").arg(executionTime));
     emit presetUploadCompleted();
+}
+
+void ZrqFirmwareUpdateController::onUploadFailed()
+{
+    setFailureMessage(QStringLiteral("Failed, %1")
+                          .arg(ZrqFirmwareWorker::errorCodeToString(
+                              m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok)));
+    emit failed();
+}
+
+void ZrqFirmwareUpdateController::onLoadFailed(
+    const QString& fileName, ZrqFirmwareWorker::enErrCode code)
+{
+    const QString held = mainFwVersion();
+    setFileMessage(held.isEmpty()
+            ? QStringLiteral("%1 not loaded, %2").arg(fileName, ZrqFirmwareWorker::errorCodeToString(code))
+            : QStringLiteral("%1 not loaded, %2; firmware %3 kept")
+                  .arg(fileName, ZrqFirmwareWorker::errorCodeToString(code), held));
+    emit loadFailed();
 }
 
 double ZrqFirmwareUpdateController::progressOf(int totalSteps, int doneSteps)

@@ -24,6 +24,11 @@ class ZrqFirmwareUpdateController : public QObject
     Q_PROPERTY(QString mainFwVersion READ mainFwVersion NOTIFY mainFwVersionChanged)
     Q_PROPERTY(QString dspFwVersion READ dspFwVersion NOTIFY dspFwVersionChanged)
     Q_PROPERTY(int timeToEnd READ timeToEnd NOTIFY timeToEndChanged)
+    // Why the last upload failed ("Failed, %1"), until dismissed, the device comes back or an
+    // upload starts; "" otherwise.
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY failureMessageChanged)
+    // The image file asked for: waiting for an upload to end, or why it was not loaded.
+    Q_PROPERTY(QString fileMessage READ fileMessage NOTIFY fileMessageChanged)
 
 public:
     explicit ZrqFirmwareUpdateController(
@@ -38,6 +43,10 @@ public:
     QString mainFwVersion() const;
     QString dspFwVersion() const;
     int timeToEnd() const;
+    QString failureMessage() const { return m_failureMessage; }
+    QString fileMessage() const { return m_fileMessage; }
+    // From the reboot before a main upload until the last upload of the request has ended.
+    bool isUploading() const;
 
     // Of the loaded image, for the catalogue: "%1/%2" of the first main and sub presets.
     QString presetFwVersion() const;
@@ -65,7 +74,12 @@ signals:
     void mainFwUploadCompleted();
     void dspFwUploadCompleted();
     void presetUploadCompleted();
+    // An upload failed or was refused before anything was sent; once per upload.
     void failed();
+    // An image file could not be loaded; the held image stays.
+    void loadFailed();
+    void failureMessageChanged();
+    void fileMessageChanged();
 
 public slots:
     void startUploadMainFirmware();
@@ -79,6 +93,8 @@ public slots:
     // time for it, then quits the worker's thread and waits for it.
     void stop();
     void reload(const QString& fileName);
+    // The user has read the failure.
+    Q_INVOKABLE void dismissFailure();
     void onUploadStarted();
     void onStateChanged(ZrqFirmwareWorker::enState state);
     void onFileLoaded();
@@ -86,6 +102,8 @@ public slots:
     void onMainFinished(int executionTime);
     void onDspFinished(int executionTime);
     void onPresetFinished(int executionTime);
+    void onUploadFailed();
+    void onLoadFailed(const QString& fileName, ZrqFirmwareWorker::enErrCode code);
 
 private:
     friend class tst_ZrqFirmwareUpdateController;
@@ -99,6 +117,11 @@ private:
     bool startUploadPreset(enPresetKind kind);
     bool startUploadPreset(enPresetKind kind, const QString& presetId);
     void setSteps(int totalSteps);
+    // False, with the failure reported, when the image lacks what the upload sends.
+    bool canUpload(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
+        const QString& subPresetId = QString());
+    void setFailureMessage(const QString& message);
+    void setFileMessage(const QString& message);
     // Before the worker goes: the processor's stopped() no longer reaches it.
     void makeWorkerUnreachable();
 
@@ -116,4 +139,6 @@ private:
     int m_doneSteps = 0;
     QString m_debugMessage;
     QString m_displayMessage;
+    QString m_failureMessage;
+    QString m_fileMessage;
 };

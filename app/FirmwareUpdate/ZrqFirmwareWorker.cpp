@@ -73,6 +73,8 @@ QString ZrqFirmwareWorker::errorCodeToString(int code)
         return QStringLiteral("Timeout");
     case enErrCode_BadState:
         return QStringLiteral("Bad State");
+    case enErrCode_NotLoaded:
+        return QStringLiteral("Firmware Not Loaded");
     default:
         return QStringLiteral("Unknown");
     }

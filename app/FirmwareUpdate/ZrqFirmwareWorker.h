@@ -53,6 +53,8 @@ public:
         enErrCode_Interrupted = 6,
         enErrCode_Timeout = 7,
         enErrCode_BadState = 8,
+        // The firmware an upload needs is not in the loaded image.
+        enErrCode_NotLoaded = 9,
     };
     Q_ENUM(enErrCode)
 
@@ -91,7 +93,13 @@ public:
     QStringList subPresetIds() const;
     enState state() const { return m_state.load(); }
     void setRequestProcessor(ZrqRequestProcessor* processor);
-    void setFileName(const QString& fileName);
+    // Asks for the image of that file. Compared with the file the held image came from: true
+    // when a load will follow, at once in Idle, else once the worker is back in Idle.
+    bool setFileName(const QString& fileName);
+    // Ok when the loaded image holds what an upload of that type with these preset ids sends
+    // (empty ids: those stored), else NotLoaded.
+    enErrCode checkUpload(enFwUploadType fwUploadType, const QString& mainPresetId,
+        const QString& subPresetId) const;
 
     // Any thread. Makes the running and every later upload procedure end with Interrupted at its
     // next exchange or wait step; stays raised for the worker's life.
@@ -122,7 +130,10 @@ signals:
     void stepDone();
     void paused();
     void deviceLockedOnBoot();
+    // A refused start, a reboot, boot lock or upload that failed; lastErrorCode tells why.
     void failed();
+    // The image file could not be loaded; the held image stays.
+    void loadFailed(const QString& fileName, ZrqFirmwareWorker::enErrCode code);
     void mainFinished(int executionTime);
     void dspFinished(int executionTime);
     void presetFinished(int executionTime);
@@ -195,6 +206,8 @@ private:
     };
 
     void clearFirmware();
+    // Deletes sections that never became the loaded image.
+    static void releaseSections(const Image& image);
     // Makes image the loaded one in a single step under the mutex and releases the sections it
     // replaces.
     void replaceImage(const Image& image);
@@ -218,6 +231,9 @@ private:
     QTimer* m_disconnectionTimer = nullptr;
     int m_step = 250; // ms
     QString m_fileName;
+    // The file the held image came from, and whether m_fileName still waits to be loaded.
+    QString m_loadedFileName;
+    bool m_reloadPending = true;
     QString m_mainPresetId;
     QString m_subPresetId;
     int m_uploadType = enFwUploadType_None;
@@ -230,7 +246,8 @@ private:
     friend class tst_ZrqFirmwareUpload;
     friend class tst_ZrqFirmwareWorkerStates;
 
-    // Guards the file name, the preset ids and the upload type, which the GUI thread writes.
+    // Guards the file names and the pending reload, the preset ids and the upload type, which
+    // the GUI thread writes.
     mutable QMutex m_requestMutex;
 
     mutable QMutex m_actionMutex;

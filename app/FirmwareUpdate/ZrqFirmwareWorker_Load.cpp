@@ -6,15 +6,15 @@
 #include "ZrqFirmwareConstants.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
-
-#include <limits>
+#include <QScopeGuard>
 
 namespace {
 
 const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
 
-void releaseSections(ZrqFirmware* mainFirmware, ZrqFirmware* dspFirmware,
+void releaseLater(ZrqFirmware* mainFirmware, ZrqFirmware* dspFirmware,
     const QMap<QString, ZrqFirmware*>& mainPresets, const QMap<QString, ZrqFirmware*>& subPresets)
 {
     if (mainFirmware)
@@ -39,30 +39,70 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile(const QString& fileName
     const QString parseError = QStringLiteral("Error parsing file, %1");
 
     MODULE_LOG(kLog, Trace, QStringLiteral("Opening file"));
+    // Kind and size before anything is read: a pipe or a device would block or never end, and a
+    // file larger than any image would be read whole.
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_FileNotFound)));
+        return enErrCode_FileNotFound;
+    }
+    if (!info.isFile() || info.size() > kFwMaxImageSize) {
+        MODULE_LOG(kLog, Error,
+            QStringLiteral("Error parsing file, not a regular file of at most %1 bytes")
+                .arg(kFwMaxImageSize));
+        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
+        return enErrCode_BadFile;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_FileNotFound)));
         return enErrCode_FileNotFound;
     }
     MODULE_LOG(kLog, Trace, QStringLiteral("File opened, create byte array"));
-    const QByteArray bytes = file.readAll();
+    // One byte more than allowed, so that a file that grew since the check is refused too.
+    const QByteArray bytes = file.read(kFwMaxImageSize + 1);
     MODULE_LOG(kLog, Trace, QStringLiteral("Create rawdata"));
     QRawData fileData;
     fileData.setByteArray(bytes);
     MODULE_LOG(kLog, Trace, QStringLiteral("File read, file size %1").arg(fileData.byteLen()));
 
-    if (fileData.byteLen() < kFwFrameOverhead) {
+    if (fileData.byteLen() < kFwFrameOverhead || fileData.byteLen() > kFwMaxImageSize) {
         MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
         return enErrCode_BadFile;
     }
 
-    // The new image is gathered aside and replaces the loaded one in one step, so that the GUI
-    // thread never sees half of it. Whatever stops the reading, the image loaded before is gone
-    // from here on: what was read so far takes its place.
+    // The new image is gathered aside and replaces the loaded one in one step, only once it is
+    // complete: a file that fails to load leaves the held image as it was. Sections that do not
+    // end up in the image are released as soon as they are known to be unused.
     Image image;
+    int unmanaged = 0;
+    QString firstUnmanagedTag;
+    const auto logUnmanaged = qScopeGuard([&] {
+        if (unmanaged == 1) {
+            MODULE_LOG(kLog, Warning,
+                QStringLiteral("Unmanaged fw slot, target is [%1]").arg(firstUnmanagedTag));
+        } else if (unmanaged > 1) {
+            MODULE_LOG(kLog, Warning,
+                QStringLiteral("Unmanaged fw slot, target is [%1], and %2 more")
+                    .arg(firstUnmanagedTag)
+                    .arg(unmanaged - 1));
+        }
+    });
+    const auto refuse = [&] {
+        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
+        releaseSections(image);
+        return enErrCode_BadFile;
+    };
+
     const qint64 fileLength = fileData.byteLen();
     qint64 pos = 0;
+    int sections = 0;
     while (pos < fileLength) {
+        if (++sections > kFwMaxSections) {
+            MODULE_LOG(kLog, Error,
+                QStringLiteral("Error parsing file, more than %1 sections").arg(kFwMaxSections));
+            return refuse();
+        }
         int sectionLength = 0;
         if (fileLength - pos >= 4) {
             // A length of 2^31 or more reads as 0.
@@ -72,50 +112,46 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::loadFile(const QString& fileName
                     .arg(sectionLength)
                     .arg(fileLength - 8));
         }
-        if (sectionLength == 0 || sectionLength >= fileLength - pos - 7) {
-            MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
-            replaceImage(image);
-            return enErrCode_BadFile;
-        }
+        if (sectionLength == 0 || sectionLength >= fileLength - pos - 7)
+            return refuse();
 
         auto* section = new ZrqFirmware(this);
         if (!section->load(fileData, int(pos))) {
-            MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
-            section->deleteLater();
-            replaceImage(image);
-            return enErrCode_BadFile;
+            delete section;
+            return refuse();
         }
 
-        // A later section of a kind takes the place of the earlier one, which stays a child of
-        // the worker; so do the cabinet sections.
+        // A later section of a kind takes the place of the earlier one.
         const QString tag = section->targetDev();
         if (tag == QLatin1String(kFwTagMain)) {
+            delete image.mainFirmware;
             image.mainFirmware = section;
-            const qint64 wait = qint64(section->blockCount() / 6) * 1000;
-            image.mainWait = int(qMin<qint64>(wait, std::numeric_limits<int>::max()));
+            image.mainWait = int(section->blockCount() / 6) * 1000;
         } else if (tag == QLatin1String(kFwTagDsp)) {
+            delete image.dspFirmware;
             image.dspFirmware = section;
         } else if (tag == QLatin1String(kFwTagPreset)) {
             addPreset(section, image);
-        } else if (tag != QLatin1String(kFwTagCabinet)) {
-            MODULE_LOG(kLog, Warning, QStringLiteral("Unmanaged fw slot, target is [%1]").arg(tag));
-            section->deleteLater();
+        } else {
+            // Cabinet sections are checked like any other, then not used.
+            if (tag != QLatin1String(kFwTagCabinet) && unmanaged++ == 0)
+                firstUnmanagedTag = tag;
+            delete section;
         }
 
         pos += qint64(sectionLength) + kFwFrameOverhead;
     }
 
-    if (!image.mainFirmware || !image.dspFirmware) {
-        MODULE_LOG(kLog, Error, parseError.arg(errorCodeToString(enErrCode_BadFile)));
-        releaseSections(image.mainFirmware, image.dspFirmware, image.mainPresets, image.subPresets);
-        clearFirmware();
-        return enErrCode_BadFile;
-    }
+    if (!image.mainFirmware || !image.dspFirmware)
+        return refuse();
 
+    const QString mainVersion = image.mainFirmware->fwVersion().getStringVal(0, 4);
     replaceImage(image);
-    MODULE_LOG(kLog, Debug,
-        QStringLiteral("File parsed, main version %1")
-            .arg(image.mainFirmware->fwVersion().getStringVal(0, 4)));
+    {
+        QMutexLocker lock(&m_requestMutex);
+        m_loadedFileName = fileName;
+    }
+    MODULE_LOG(kLog, Debug, QStringLiteral("File parsed, main version %1").arg(mainVersion));
     emit fwFileLoaded();
     return enErrCode_Ok;
 }
@@ -138,25 +174,38 @@ void ZrqFirmwareWorker::addPreset(ZrqFirmware* section, Image& image)
     if (version.size() < 4) {
         MODULE_LOG(kLog, Warning,
             QStringLiteral("fw version too short for %1 preset %2: %3").arg(kind, id, version));
-        section->deleteLater();
+        delete section;
         return;
     }
     if (version.at(0) != QLatin1Char('2') || version.mid(2, 2) != QLatin1String("11")) {
         MODULE_LOG(kLog, Warning,
             QStringLiteral("Bad fw version for %1 preset %2: %3").arg(kind, id, version));
-        section->deleteLater();
+        delete section;
         return;
     }
 
     MODULE_LOG(kLog, Trace, QStringLiteral("Adding %1 preset %2").arg(kind, id));
-    if (kind == QLatin1String(kFwPresetKindMain)) {
-        image.mainPresets.insert(id, section);
-    } else if (kind == QLatin1String(kFwPresetKindSub)) {
-        image.subPresets.insert(id, section);
-    } else {
+    QMap<QString, ZrqFirmware*>* presets = nullptr;
+    if (kind == QLatin1String(kFwPresetKindMain))
+        presets = &image.mainPresets;
+    else if (kind == QLatin1String(kFwPresetKindSub))
+        presets = &image.subPresets;
+    if (!presets) {
         MODULE_LOG(kLog, Warning, QStringLiteral("Unhandled preset %2").arg(kind));
-        section->deleteLater();
+        delete section;
+        return;
     }
+    // A later preset of the same kind and id takes the place of the earlier one.
+    delete presets->value(id);
+    presets->insert(id, section);
+}
+
+void ZrqFirmwareWorker::releaseSections(const Image& image)
+{
+    delete image.mainFirmware;
+    delete image.dspFirmware;
+    qDeleteAll(image.mainPresets);
+    qDeleteAll(image.subPresets);
 }
 
 void ZrqFirmwareWorker::clearFirmware()
@@ -185,5 +234,5 @@ void ZrqFirmwareWorker::replaceImage(const Image& image)
         if (image.mainFirmware)
             m_mainWait = image.mainWait;
     }
-    releaseSections(oldMain, oldDsp, oldMainPresets, oldSubPresets);
+    releaseLater(oldMain, oldDsp, oldMainPresets, oldSubPresets);
 }

@@ -21,15 +21,22 @@ const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
     beginEntryAction();                                                                            \
     const auto entryActionEnd = qScopeGuard([this] { endEntryAction(); })
 
-void ZrqFirmwareWorker::setFileName(const QString& fileName)
+bool ZrqFirmwareWorker::setFileName(const QString& fileName)
 {
     {
         QMutexLocker lock(&m_requestMutex);
-        if (fileName == m_fileName)
-            return;
+        // The held image's own file: nothing to load, and a reload still waiting is dropped.
+        if (fileName == m_loadedFileName) {
+            m_fileName = fileName;
+            m_reloadPending = false;
+            return false;
+        }
         m_fileName = fileName;
+        m_reloadPending = true;
     }
+    // Taken in Idle; elsewhere Idle's entry asks again.
     emit fwFileChanged();
+    return true;
 }
 
 void ZrqFirmwareWorker::requestAbort()
@@ -86,7 +93,7 @@ void ZrqFirmwareWorker::initialize()
     idle->addTransition(this, &ZrqFirmwareWorker::requestToUploadDsp, uploadingDsp);
     idle->addTransition(this, &ZrqFirmwareWorker::requestToUploadPreset, uploadingPreset);
     parsing->addTransition(this, &ZrqFirmwareWorker::fwFileLoaded, idle);
-    parsing->addTransition(this, &ZrqFirmwareWorker::failed, failedState);
+    parsing->addTransition(this, &ZrqFirmwareWorker::loadFailed, failedState);
     // Without a processor the device never disconnects nor comes back: the time-outs end it.
     if (m_requestProcessor) {
         reboot->addTransition(
@@ -95,6 +102,8 @@ void ZrqFirmwareWorker::initialize()
             m_requestProcessor, &ZrqRequestProcessor::zrqConnected, lockOnBoot);
     }
     reboot->addTransition(m_disconnectionTimer, &QTimer::timeout, timeoutOnDisconnect);
+    // A reboot request the processor refused.
+    reboot->addTransition(this, &ZrqFirmwareWorker::failed, failedState);
     waitReconnection->addTransition(m_reconnectionTimer, &QTimer::timeout, timeoutOnReconnect);
     lockOnBoot->addTransition(this, &ZrqFirmwareWorker::deviceLockedOnBoot, uploadingMain);
     lockOnBoot->addTransition(this, &ZrqFirmwareWorker::failed, failedState);
@@ -133,6 +142,8 @@ void ZrqFirmwareWorker::initialize()
 void ZrqFirmwareWorker::uploadFirmware(
     enFwUploadType fwUploadType, const QString& mainPresetId, const QString& subPresetId)
 {
+    QString mainId;
+    QString subId;
     {
         QMutexLocker lock(&m_requestMutex);
         if (!mainPresetId.isEmpty())
@@ -140,6 +151,19 @@ void ZrqFirmwareWorker::uploadFirmware(
         if (!subPresetId.isEmpty())
             m_subPresetId = subPresetId;
         m_uploadType = fwUploadType;
+        mainId = m_mainPresetId;
+        subId = m_subPresetId;
+    }
+    // Nothing is sent, not even the reboot, for an upload whose firmware is missing.
+    if (m_state.load() == enState_Idle) {
+        const enErrCode code = checkUpload(fwUploadType, mainId, subId);
+        if (code != enErrCode_Ok) {
+            MODULE_LOG(kLog, Error,
+                QStringLiteral("Upload refused, %1").arg(errorCodeToString(code)));
+            m_lastErrorCode = code;
+            emit failed();
+            return;
+        }
     }
     // Only Idle takes these; elsewhere they are dropped.
     switch (fwUploadType) {
@@ -175,6 +199,14 @@ void ZrqFirmwareWorker::onIdleEntered()
 {
     ENTRY_ACTION_SCOPE();
     updateState(enState_Idle);
+    bool reloadPending = false;
+    {
+        QMutexLocker lock(&m_requestMutex);
+        reloadPending = m_reloadPending;
+    }
+    // A file asked for while busy.
+    if (reloadPending)
+        emit fwFileChanged();
 }
 
 void ZrqFirmwareWorker::onLoadEntered()
@@ -185,12 +217,13 @@ void ZrqFirmwareWorker::onLoadEntered()
     {
         QMutexLocker lock(&m_requestMutex);
         fileName = m_fileName;
+        m_reloadPending = false;
     }
     // A good image has emitted fwFileLoaded inside loadFile.
     const enErrCode code = loadFile(fileName);
     m_lastErrorCode = code;
     if (code != enErrCode_Ok)
-        emit failed();
+        emit loadFailed(fileName, code);
 }
 
 void ZrqFirmwareWorker::onRebootEntered()

@@ -38,12 +38,28 @@ constexpr quint8 kStatusEndFirmware = 0x81;
 constexpr quint8 kStatusEndMainPreset = 0x82;
 constexpr quint8 kStatusEndSubPreset = 0x83;
 constexpr quint8 kDeviceStatusItem = 0x04;
+// The device status texts the device answers with.
+const QLatin1String kBootModeStatus("boot mode");
+const QLatin1String kMainModeStatus("main mode");
 
-// Returned when the section to upload is not loaded; it has no name of its own.
-constexpr Code kNotLoaded = Code(9);
-
+// Taken in place of an id the image lacks, in a preset upload the user started.
 const QString kMainPresetFallback = QStringLiteral("XX0");
 const QString kSubPresetFallback = QStringLiteral("YY0");
+
+// The preset of that id, else, when allowed, the fall-back preset; usedId names the one found.
+ZrqFirmware* findPreset(const QMap<QString, ZrqFirmware*>& presets, const QString& id,
+    const QString& fallback, bool withFallback, QString* usedId = nullptr)
+{
+    ZrqFirmware* section = presets.value(id);
+    QString found = id;
+    if (!section && withFallback) {
+        found = fallback;
+        section = presets.value(fallback);
+    }
+    if (usedId)
+        *usedId = found;
+    return section;
+}
 
 QString codeText(Code code)
 {
@@ -376,8 +392,10 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
         return enErrCode_BadReply;
     const ZrqMessageGeneric reply = request->reply();
     const QRawData data = reply.data();
-    // Selector and id come before the payload.
-    if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2) {
+    const QRawData asked = request->request().data();
+    // Selector and id come before the payload: they must be those of the block asked for.
+    if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2
+        || asked.byteLen() < 2 || data.at(0) != asked.at(0) || data.at(1) != asked.at(1)) {
         MODULE_LOG(kLog, Error, badReply.arg(request->replyFrame().hexString()));
         return enErrCode_BadReply;
     }
@@ -411,12 +429,16 @@ void ZrqFirmwareWorker::reboot()
     // Lives on this thread, so the release waits for this thread's event loop.
     connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
     if (!m_requestProcessor || !m_requestProcessor->postRequest(request, kWaitedPostPriority)) {
-        m_lastErrorCode = enErrCode_CommunicationError;
         delete request;
         MODULE_LOG(kLog, Error,
             QStringLiteral("Error posting request, %1")
                 .arg(codeText(enErrCode_CommunicationError)));
-        emit failed();
+        // Reboot fails on it at once; a delayed reboot that finds the machine elsewhere is only
+        // logged.
+        if (m_state.load() == enState_Reboot) {
+            m_lastErrorCode = enErrCode_CommunicationError;
+            emit failed();
+        }
         return;
     }
     // A like reboot request already waits and goes out in its place; this one never completes.
@@ -438,8 +460,19 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()
             __FUNCTION__))
         return enErrCode_BadReply;
     const ZrqMessageGeneric reply = request->reply();
+    const QRawData data = reply.data();
+    const QString status = data.byteLen() > 1 ? data.getStringVal(1, -1) : QString();
+    // A late answer to another read does not count.
+    if (reply.operationCode() != kZrqOpDeviceInfo || data.byteLen() < 1
+        || data.at(0) != kDeviceStatusItem
+        || (status != kBootModeStatus && status != kMainModeStatus)) {
+        MODULE_LOG(kLog, Error,
+            QStringLiteral("Error reading device status, bad reply received: %1")
+                .arg(request->replyFrame().hexString()));
+        return enErrCode_BadReply;
+    }
     checkChecksum(reply, __FUNCTION__);
-    MODULE_LOG(kLog, Trace, QStringLiteral("Status is %1").arg(reply.data().getStringVal(1, -1)));
+    MODULE_LOG(kLog, Trace, QStringLiteral("Status is %1").arg(status));
     return enErrCode_Ok;
 }
 
@@ -454,10 +487,9 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
     }
 
     const QString failedLine = QStringLiteral("Error uploading firmware, %1");
-    const QMap<quint32, QRawData> blocks = firmware->blocks();
-    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
-        const uint id = it.key();
-        const QRawData& payload = it.value();
+    const QList<quint32> ids = firmware->blockIds();
+    for (const quint32 id : ids) {
+        const QRawData payload = firmware->block(id);
         MODULE_LOG(kLog, Debug, QStringLiteral("Sending block #%1").arg(id));
         Code code = enErrCode_Ok;
         for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
@@ -514,8 +546,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()
     }
     if (!section) {
         MODULE_LOG(kLog, Error, QStringLiteral("Firmware is not loaded yet"));
-        emit failed();
-        return kNotLoaded;
+        return enErrCode_NotLoaded;
     }
 
     const Exchanges exchanges {
@@ -552,8 +583,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
     }
     if (!section) {
         MODULE_LOG(kLog, Error, QStringLiteral("Firmware is not loaded yet"));
-        emit failed();
-        return kNotLoaded;
+        return enErrCode_NotLoaded;
     }
 
     const Exchanges exchanges {
@@ -596,20 +626,29 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
     const bool sub = map == enPresetMap_Sub;
     const char* function = sub ? "uploadSubPreset" : "uploadMainPreset";
     const QMap<QString, ZrqFirmware*>& presets = sub ? m_subPresets : m_mainPresets;
-    QString usedId = presetId;
+    bool presetsOnly = false;
+    {
+        QMutexLocker lock(&m_requestMutex);
+        presetsOnly = m_uploadType == enFwUploadType_Presets;
+    }
+    QString usedId;
     ZrqFirmware* section = nullptr;
     {
         QMutexLocker lock(&m_imageMutex);
-        section = presets.value(presetId);
-        if (!section) {
-            usedId = sub ? kSubPresetFallback : kMainPresetFallback;
-            section = presets.value(usedId);
-        }
+        // The fall-back only for a preset upload of its own: a full update never replaces the
+        // device's preset with one it did not name.
+        section = findPreset(presets, presetId, sub ? kSubPresetFallback : kMainPresetFallback,
+            presetsOnly, &usedId);
+    }
+    if (!section && !presetsOnly) {
+        MODULE_LOG_AT(kLog, QLogger::Warning,
+            QStringLiteral("No preset fw for %1, the device keeps its preset").arg(presetId),
+            function);
+        return enErrCode_Ok;
     }
     if (!section) {
         MODULE_LOG_AT(
             kLog, QLogger::Error, QStringLiteral("No preset fw for %1").arg(presetId), function);
-        emit failed();
         return enErrCode_BadFile;
     }
 
@@ -633,4 +672,38 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
     plan.step = m_step;
     plan.pollRounds = m_statusPollRounds;
     return runUpload(*this, exchanges, plan);
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::checkUpload(
+    enFwUploadType fwUploadType, const QString& mainPresetId, const QString& subPresetId) const
+{
+    QString mainId = mainPresetId;
+    QString subId = subPresetId;
+    {
+        QMutexLocker lock(&m_requestMutex);
+        if (mainId.isEmpty())
+            mainId = m_mainPresetId;
+        if (subId.isEmpty())
+            subId = m_subPresetId;
+    }
+    QMutexLocker lock(&m_imageMutex);
+    bool loaded = false;
+    switch (fwUploadType) {
+    case enFwUploadType_Main:
+        loaded = m_mainFirmware;
+        break;
+    case enFwUploadType_Dsp:
+        loaded = m_dspFirmware;
+        break;
+    case enFwUploadType_Chain:
+        // The chain leaves alone a preset the image lacks.
+        loaded = m_mainFirmware && m_dspFirmware;
+        break;
+    default:
+        loaded = (mainId.isEmpty()
+                     || findPreset(m_mainPresets, mainId, kMainPresetFallback, true))
+            && (subId.isEmpty() || findPreset(m_subPresets, subId, kSubPresetFallback, true));
+        break;
+    }
+    return loaded ? enErrCode_Ok : enErrCode_NotLoaded;
 }

@@ -597,7 +597,10 @@ void ZrqModel::onZrqDisconnected()
 
 void ZrqModel::uploadFirmware()
 {
-    emit notifyRequestToUploadFirmware(outputAt(0)->speakerId(), outputAt(kSubOutput)->speakerId());
+    // An id never read from the device is none: the update then leaves that preset alone.
+    const auto readId = [](const QString& id) { return id.trimmed().isEmpty() ? QString() : id; };
+    emit notifyRequestToUploadFirmware(
+        readId(outputAt(0)->speakerId()), readId(outputAt(kSubOutput)->speakerId()));
 }
 
 void ZrqModel::uploadSpeakerPreset(int channelIndex, const QString& speakerId)

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3
 import "Buttons"
 import "Controls"
+import "Controls" as Orvi
 
 Rectangle {
     id: root
@@ -24,6 +25,12 @@ Rectangle {
     width: 480 * devicePixelRatio
     height: 320 * devicePixelRatio
     focus: true
+
+    // A self-hiding notice over every page (the program's own, such as a close held back).
+    function showNotice(text) {
+        programNotice.popupText = text
+        programNotice.show()
+    }
 
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#26536b" }
@@ -134,6 +141,57 @@ Rectangle {
         Behavior on opacity { NumberAnimation { duration: 200 } }
 
         onDemoCompleted: opacity = 0
+    }
+
+    // Why the last firmware upload failed, until the user dismisses it (a click) or the device
+    // comes back.
+    Orvi.Popup {
+        id: uploadFailedNotice
+
+        readonly property string failure: firmwareUpdater && firmwareUpdater.failureMessage
+                                          ? firmwareUpdater.failureMessage : ""
+
+        objectName: "uploadFailedNotice"
+        anchors.horizontalCenter: stackView.horizontalCenter
+        anchors.bottom: stackView.bottom
+        anchors.bottomMargin: root._verticalMargin
+        width: stackView.width * 0.8
+        height: 50 * devicePixelRatio
+        color: "#222222"
+        fontColor: "white"
+        fontSize: 20 * devicePixelRatio
+        autoHide: false
+
+        onFailureChanged: {
+            if (failure !== "") {
+                popupText = failure
+                show()
+            } else {
+                hide()
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: firmwareUpdater.dismissFailure()
+        }
+    }
+
+    Orvi.Popup {
+        id: programNotice
+
+        objectName: "programNotice"
+        anchors.horizontalCenter: stackView.horizontalCenter
+        anchors.bottom: stackView.bottom
+        anchors.bottomMargin: root._verticalMargin + (uploadFailedNotice.visible
+                                                      ? uploadFailedNotice.height + root._verticalMargin
+                                                      : 0)
+        width: stackView.width * 0.8
+        height: 50 * devicePixelRatio
+        color: "#222222"
+        fontColor: "white"
+        fontSize: 20 * devicePixelRatio
+        autoHide: true
     }
 
     OrviSplashScreen {

@@ -16,6 +16,7 @@ constexpr quint8 kFirstEndStatus = 0x80;
 constexpr quint8 kEndMainPreset = 0x82;
 constexpr quint8 kEndSubPreset = 0x83;
 constexpr int kPresetIdLength = 3;
+constexpr quint8 kMainFwVersionItem = 0x03;
 
 bool isWrite(const HidSimulatorFrame& frame)
 {
@@ -107,6 +108,11 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
         }
         QByteArray data(1, char(kDeviceStatusItem));
         data.append(m_mode == Mode::Boot ? QByteArray("boot mode") : QByteArray("main mode"));
+        if (m_otherInfoBeforeDeviceStatus > 0) {
+            --m_otherInfoBeforeDeviceStatus;
+            return {ackFor(request, QByteArray(1, char(kMainFwVersionItem)) + "2.11"),
+                ackFor(request, data)};
+        }
         return {ackFor(request, data)};
     }
     default:
@@ -177,7 +183,12 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
             --m_corruptBlockReads;
             payload[0] = char(~payload.at(0));
         }
-        return {ackFor(request, request.data.left(2) + payload)};
+        QByteArray head = request.data.left(2);
+        if (m_blockReadsNamingAnother > 0) {
+            --m_blockReadsNamingAnother;
+            head[1] = char(id + 1);
+        }
+        return {ackFor(request, head + payload)};
     }
     if (target.status == 0) {
         return {nackFor(request)};
@@ -292,4 +303,16 @@ void HidSimulatorFirmwareResponder::setPresetObserver(PresetObserver observer)
 {
     Lock lock(m_mutex);
     m_presetObserver = std::move(observer);
+}
+
+void HidSimulatorFirmwareResponder::setBlockReadsNameAnotherBlock(int count)
+{
+    Lock lock(m_mutex);
+    m_blockReadsNamingAnother = count;
+}
+
+void HidSimulatorFirmwareResponder::setOtherInfoBeforeDeviceStatus(int count)
+{
+    Lock lock(m_mutex);
+    m_otherInfoBeforeDeviceStatus = count;
 }

@@ -87,6 +87,12 @@ public:
     // lowest block up to a zero byte.
     using PresetObserver = std::function<void(bool sub, const QByteArray& presetId)>;
     void setPresetObserver(PresetObserver observer);
+    // The next `count` block reads answer with the next block's id byte in front of the payload
+    // asked for.
+    void setBlockReadsNameAnotherBlock(int count);
+    // The next `count` device status reads are answered first with a late reply to another
+    // Device Info read (item 0x03, the main firmware version "2.11"), then their own reply.
+    void setOtherInfoBeforeDeviceStatus(int count);
 
 private:
     struct TargetState
@@ -129,4 +135,6 @@ private:
     int m_unplugAfterBlock = -1;
     int m_corruptBlockReads = 0;
     PresetObserver m_presetObserver;
+    int m_blockReadsNamingAnother = 0;
+    int m_otherInfoBeforeDeviceStatus = 0;
 };

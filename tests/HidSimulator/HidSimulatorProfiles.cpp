@@ -140,7 +140,7 @@ QByteArray HidSimulatorProfiles::meterValues(int count, qint64 elapsedMs)
     return values;
 }
 
-void HidSimulatorProfiles::configureDevice(
+std::shared_ptr<HidSimulatorFirmwareResponder> HidSimulatorProfiles::configureDevice(
     const std::shared_ptr<HidSimulatorDeviceResponder>& device, const Profile& profile)
 {
     device->setDeviceName(profile.name);
@@ -165,6 +165,7 @@ void HidSimulatorProfiles::configureDevice(
             target->setSpeakerPreset(sub, presetId);
     });
     device->setFallback(firmware);
+    return firmware;
 }
 
 void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
@@ -185,7 +186,12 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
         return;
 
     auto device = std::make_shared<HidSimulatorDeviceResponder>();
-    configureDevice(device, profile);
+    const auto firmware = configureDevice(device, profile);
+    // ZRQ_SIM_UNPLUG_AT_BLOCK: the cable goes as the device takes the firmware block of that id.
+    bool unplugAtBlock = false;
+    const int blockId = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_AT_BLOCK", &unplugAtBlock);
+    if (unplugAtBlock && blockId >= 0)
+        firmware->setUnplugAfterBlock(blockId);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
     startTranscript(backend);

@@ -9,17 +9,20 @@
 
 class HidSimulatorBackend;
 class HidSimulatorDeviceResponder;
+class HidSimulatorFirmwareResponder;
 
 // Devices the simulator can start with when it is preloaded under the program: chosen by
 // ZRQ_SIM_PROFILE ("unlocked", "locked", "mismatch", "boot", "absent", "hwmode"), with
 // ZRQ_SIM_NAME for the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in
 // and ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an
-// unlocked device that comes later). ZRQ_SIM_TRANSCRIPT names a file that receives every frame the
-// device gets, a line each: its elapsedUs, a blank, its bytes in hex. The meters move unless
-// ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so that settings can
-// be edited, except with "hwmode" (its hardware position). A preset uploaded to the device is the
-// one it reports afterwards. Without ZRQ_SIM_PROFILE the simulator starts empty, as the tests
-// expect. Tests may set up a device of their own as a profile would (profileFor, configureDevice).
+// unlocked device that comes later), ZRQ_SIM_UNPLUG_AT_BLOCK for the id of the firmware block whose
+// write unplugs it for good (a cable pulled during an upload). ZRQ_SIM_TRANSCRIPT names a file that
+// receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex. The
+// meters move unless ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so
+// that settings can be edited, except with "hwmode" (its hardware position). A preset uploaded to
+// the device is the one it reports afterwards. Without ZRQ_SIM_PROFILE the simulator starts empty,
+// as the tests expect. Tests may set up a device of their own as a profile would (profileFor,
+// configureDevice).
 namespace HidSimulatorProfiles {
 
 struct Profile
@@ -44,8 +47,9 @@ HIDSIMULATOR_EXPORT bool profileFor(const QString& profileName, const QString& n
     const QString& plugDelayMs, Profile* profile);
 
 // Gives the device the profile's settings, and a firmware side (as its fallback) that takes
-// uploads, comes back in its main mode after a reboot and hands an uploaded preset to the device.
-HIDSIMULATOR_EXPORT void configureDevice(
+// uploads, comes back in its main mode after a reboot and hands an uploaded preset to the device;
+// that firmware side.
+HIDSIMULATOR_EXPORT std::shared_ptr<HidSimulatorFirmwareResponder> configureDevice(
     const std::shared_ptr<HidSimulatorDeviceResponder>& device, const Profile& profile);
 
 // Meter bytes at a point in time: they move between 0 and 100 so that a person sees the link work.

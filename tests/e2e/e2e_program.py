@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Runs the built program on an X display (xvfb-run gives it) against the preloaded simulated
 device, once per device profile, one run after another. Each run takes screenshots with
-ImageMagick's import, closes the program as a window manager would (WM_DELETE_WINDOW) and checks
-the device's frame transcript, the stored settings and the log file the program leaves behind.
-Everything a run produced stays in the output folder, named after the run."""
+ImageMagick's import, closes the program as a window manager would (one WM_DELETE_WINDOW) and
+checks the device's frame transcript, the stored settings and the log file the program leaves
+behind. Some runs use the program with the mouse (XTEST) and read its notices off the screenshots
+with tesseract. Everything a run produced stays in the output folder, named after the run."""
 
 import argparse
 import configparser
@@ -18,11 +19,13 @@ import tempfile
 import time
 
 from Xlib import X, display, protocol
+from Xlib.ext import xtest
 
 WINDOW_TITLE = "ORVI Quil 2.11"
 START_TIMEOUT_S = 60
-CLOSE_TIMEOUT_S = 180
-CLOSE_RESEND_S = 10
+# One close request ends the program: a release build within 5 s, the sanitized one that the
+# test runs within this (it may be slow on a loaded machine), never after a second request.
+CLOSE_TIMEOUT_S = 120
 
 # Frames as (command type, operation code, selector).
 READ = 0x00
@@ -41,9 +44,40 @@ CONNECTION = [NAME, TYPE, STATUS, SECURITY, SPEAKER_PRESET, MAIN_FW, DSP_FW, PRE
 MAIN_POLL_SET = {OUTPUT_METERS, SPEAKER_PRESET, SPEAKER_MODE, SECURITY}
 POLL_INTERVAL_MS = 250
 
+# The firmware exchanges: block writes of the main target, and status writes of the DSP target
+# (the status byte follows the selector).
+WRITE = 0x01
+MAIN_BLOCK = (WRITE, 0x02, 0x01)
+DSP_STATUS_WRITE = (WRITE, 0x02, 0x02)
+SUB_PRESET_END = 0x83
+
+# Points of the 640 x 480 window the runs click, in window coordinates.
+OUTPUTS_BUTTON = (543, 80)
+PATCH_BUTTON = (483, 80)
+BACK_BUTTON = (40, 67)
+OUTPUT_LIST = (300, 320)
+MAIN_L_COMPRESSOR = (100, 210)
+LEFT_EQ = (176, 355)
+UPDATE_BUTTON = (320, 305)
+# Where the notices show: the bottom of the window.
+NOTICE_AREA = (0, 390, 640, 90)
+
 
 class RunFailure(Exception):
     pass
+
+
+def read_frames(path):
+    """The frames the device got, as bytes, in order."""
+    frames = []
+    if not os.path.exists(path):
+        return frames
+    with open(path) as transcript:
+        for line in transcript:
+            parts = line.split()
+            if len(parts) == 2:
+                frames.append(bytes.fromhex(parts[1]))
+    return frames
 
 
 def read_transcript(path):
@@ -102,7 +136,8 @@ class Run:
         # slow unwinder through Qt, which has no frame pointers.
         env["ASAN_OPTIONS"] = "detect_leaks=1:malloc_context_size=10"
         env["ZRQ_SIM_TRANSCRIPT"] = self.transcript
-        for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_NAME"):
+        for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_UNPLUG_AT_BLOCK",
+                         "ZRQ_SIM_NAME"):
             env.pop(variable, None)
         env.update(extra)
         return env
@@ -174,37 +209,46 @@ class Run:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
 
-    def close(self):
-        """WM_DELETE_WINDOW to the window, then the program's end. A loaded machine can take
-        long to act on it and to tear down (the sanitizers make every allocation slow): while the
-        window is still there after a while, the message goes again."""
-        self.note("closing")
-        deadline = time.monotonic() + CLOSE_TIMEOUT_S
-        sent = 0
-        code = None
-        while code is None and time.monotonic() < deadline:
-            # Found again each time: Qt may have replaced the native window since the start.
-            window = find_window(self.args.display, WINDOW_TITLE)
-            if window is not None:
-                if sent:
-                    self.note("window still there, WM_DELETE_WINDOW again")
-                send_delete_window(self.args.display, window)
-                sent += 1
-            elif not sent:
-                raise RunFailure("no window titled \"%s\" to close" % WINDOW_TITLE)
-            try:
-                code = self.process.wait(CLOSE_RESEND_S)
-            except subprocess.TimeoutExpired:
-                continue
-        if code is None:
+    def send_close(self):
+        """One WM_DELETE_WINDOW, as a window manager sends it."""
+        # Found again: Qt may have replaced the native window since the start.
+        window = find_window(self.args.display, WINDOW_TITLE)
+        if window is None:
+            raise RunFailure("no window titled \"%s\" to close" % WINDOW_TITLE)
+        send_delete_window(self.args.display, window)
+
+    def wait_for_end(self, timeout_s, what):
+        try:
+            code = self.process.wait(timeout_s)
+        except subprocess.TimeoutExpired:
+            self.screenshot("not-closed")
             self.dump_threads()
             self.process.kill()
             self.process.wait()
-            raise RunFailure("the program did not end within %d s of WM_DELETE_WINDOW"
-                             % CLOSE_TIMEOUT_S)
+            raise RunFailure("the program did not end within %d s of %s" % (timeout_s, what))
         self.note("ended")
         if code != 0:
             raise RunFailure("the program ended with exit code %d" % code)
+
+    def close(self):
+        """One close request, then the program's end; never a second request."""
+        self.note("closing")
+        self.send_close()
+        self.wait_for_end(CLOSE_TIMEOUT_S, "one WM_DELETE_WINDOW")
+
+    def click(self, point, settle_s=1.5):
+        """A left click at a point of the window, then time for the page to settle."""
+        click_window(self.args.display, point)
+        time.sleep(settle_s)
+
+    def scroll_down(self, point, steps):
+        for _ in range(steps):
+            click_window(self.args.display, point, button=5)
+        time.sleep(1)
+
+    def notice_text(self, path):
+        """The text in the notice area of a screenshot, as tesseract reads it."""
+        return read_text(path, NOTICE_AREA)
 
     def dump_threads(self):
         """Every thread's stack, when gdb is there, for a program that does not end."""
@@ -311,9 +355,53 @@ def send_delete_window(display_name, window_id):
         event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
-        connection.flush()
+        # A round trip, so that the server has taken the request: a connection closed right
+        # after a flush may lose it, and the program never hears of the close.
+        connection.sync()
     finally:
         connection.close()
+
+
+def click_window(display_name, point, button=1):
+    """A click of the pointer at a point of the program's window (XTEST)."""
+    connection = display.Display(display_name)
+    try:
+        window_id = find_window(display_name, WINDOW_TITLE)
+        if window_id is None:
+            raise RunFailure("no window titled \"%s\" to click" % WINDOW_TITLE)
+        window = connection.create_resource_object("window", window_id)
+        origin = window.translate_coords(connection.screen().root, 0, 0)
+        x, y = point[0] - origin.x, point[1] - origin.y
+        xtest.fake_input(connection, X.MotionNotify, x=x, y=y)
+        connection.sync()
+        time.sleep(0.1)
+        xtest.fake_input(connection, X.ButtonPress, button)
+        xtest.fake_input(connection, X.ButtonRelease, button)
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def read_text(path, area):
+    """Text in an area (x, y, width, height) of the program's window in a screenshot."""
+    window = find_window(os.environ.get("DISPLAY"), WINDOW_TITLE)
+    left, top = 0, 0
+    if window is not None:
+        connection = display.Display()
+        try:
+            origin = connection.create_resource_object("window", window).translate_coords(
+                connection.screen().root, 0, 0)
+            left, top = -origin.x, -origin.y
+        finally:
+            connection.close()
+    prepared = path[:-4] + "-text.png"
+    x, y, width, height = area
+    subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, height, left + x, top + y),
+                    "+repage", "-resize", "300%", "-colorspace", "Gray", "-negate", prepared],
+                   check=True)
+    result = subprocess.run(["tesseract", prepared, "-"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, check=True)
+    return " ".join(result.stdout.decode(errors="replace").split())
 
 
 def index_after(frames, frame, start):
@@ -492,6 +580,85 @@ AFTER_CLOSE = {
                                 check_log_warns(run, "Stored window geometry")),
 }
 
+def run_subscreens(run):
+    """The outputs screen, an output's compressor panel and the EQ editor, back to the screen
+    below each time; then one close request ends the program (run.close)."""
+    run.start()
+    run.wait_for_frame(OUTPUT_METERS, 30, count=8)
+    run.click(OUTPUTS_BUTTON)
+    run.scroll_down(OUTPUT_LIST, 10)
+    run.click(MAIN_L_COMPRESSOR)
+    run.screenshot("1-compressor")
+    run.click(BACK_BUTTON)
+    run.click(BACK_BUTTON)
+    run.click(PATCH_BUTTON)
+    run.click(LEFT_EQ, settle_s=2)
+    run.screenshot("2-eq-editor")
+    # Closed right after the last page transition has begun.
+    run.click(BACK_BUTTON, settle_s=0.05)
+
+
+def firmware_blocks(run):
+    return sum(1 for _, frame in run.frames() if frame == MAIN_BLOCK)
+
+
+def upload_completed(run):
+    """The sub preset's end status, the last write of a whole update, reached the device."""
+    for data in read_frames(run.transcript):
+        if len(data) > 6 and (data[3], data[4], data[5]) == DSP_STATUS_WRITE \
+                and data[6] == SUB_PRESET_END:
+            return True
+    return False
+
+
+def start_update(run):
+    run.start()
+    run.wait_for_frame(MAIN_FW, 30)
+    time.sleep(1.5)
+    run.click(UPDATE_BUTTON, settle_s=0)
+    run.wait_until("the upload's first blocks", lambda: firmware_blocks(run) >= 5, 60)
+    run.note("uploading")
+
+
+def run_unplug_during_upload(run):
+    """The cable goes during the firmware upload: the failure is said on screen and stays."""
+    start_update(run)
+    run.wait_until("the unplug", lambda: run.is_quiet(1.5), 60)
+    if upload_completed(run) or firmware_blocks(run) != 41:
+        raise RunFailure("the cable was not pulled at the main firmware's block 40")
+    text = ""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        text = run.notice_text(run.screenshot("1-unplugged"))
+        if "Failed, Communication Error" in text:
+            break
+        time.sleep(1)
+    else:
+        raise RunFailure("no failure text on screen after the unplug, read: \"%s\"" % text)
+    # Still there a while later: it stays until dismissed or the device is back.
+    time.sleep(6)
+    text = run.notice_text(run.screenshot("2-still-said"))
+    if "Failed, Communication Error" not in text:
+        raise RunFailure("the failure text went by itself, read: \"%s\"" % text)
+
+
+def run_close_during_upload(run):
+    """A close request during the upload is held back with a notice; the program ends by itself
+    once the whole update has gone through."""
+    start_update(run)
+    run.send_close()
+    time.sleep(1)
+    text = run.notice_text(run.screenshot("1-close-held"))
+    if "Firmware update in progress" not in text:
+        raise RunFailure("no notice for the close held back, read: \"%s\"" % text)
+    if run.process.poll() is not None:
+        raise RunFailure("the program ended during the upload")
+    run.wait_for_end(300, "a close held back during the upload")
+    if not upload_completed(run):
+        raise RunFailure("the program ended before the upload had ended")
+    return True
+
+
 RUNS = [
     ("absent", {"ZRQ_SIM_PROFILE": "absent", "ZRQ_SIM_PLUG_MS": "9000"}, run_absent),
     ("unlocked", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_MS": "12000"}, run_unlocked),
@@ -501,6 +668,11 @@ RUNS = [
     ("damagedsettings", {"ZRQ_SIM_PROFILE": "unlocked", "ASAN_OPTIONS": DAMAGED_ASAN},
      run_damaged_settings),
     ("badgeometry", {"ZRQ_SIM_PROFILE": "unlocked"}, run_bad_geometry),
+    ("subscreens", {"ZRQ_SIM_PROFILE": "unlocked"}, run_subscreens),
+    # The cable goes as the device takes the main firmware's block 40 (of 85).
+    ("unplug-upload", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_BLOCK": "40"},
+     run_unplug_during_upload),
+    ("close-upload", {"ZRQ_SIM_PROFILE": "mismatch"}, run_close_during_upload),
 ]
 
 
@@ -526,8 +698,9 @@ def main():
         run = Run(name, args, environment)
         began = time.monotonic()
         try:
-            steps(run)
-            run.close()
+            closed = steps(run)
+            if not closed:
+                run.close()
             run.check_output()
             run.check_settings()
             run.check_log()

@@ -16,7 +16,7 @@ Rectangle {
     readonly property bool _uploading: _uploaderState === "UploadingMain"
                                        || _uploaderState === "UploadingDsp"
                                        || _uploaderState === "UploadingPreset"
-    // The image file last handed to the uploader.
+    // The image file last handed to the uploader, which decides whether it loads it.
     property string lastFile: ""
 
     gradient: Gradient {
@@ -43,18 +43,17 @@ Rectangle {
         }
     }
 
-    // Hands the first local ".rvf" file of the list to the uploader, unless it is the file it
-    // was given last.
+    // Hands the first local ".rvf" file of the list to the uploader. The uploader compares it
+    // with the file its image came from: the same file dropped again after a failed load is
+    // read again.
     function loadFirst(urls) {
         for (var i = 0; i < urls.length; ++i) {
             var path = localPath(urls[i])
             if (!/\.rvf$/.test(path))
                 continue
-            if (path !== lastFile) {
-                lastFile = path
-                if (firmwareUpdater)
-                    firmwareUpdater.reload(path)
-            }
+            lastFile = path
+            if (firmwareUpdater)
+                firmwareUpdater.reload(path)
             return
         }
     }
@@ -104,7 +103,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: topBar.bottom
-        anchors.bottom: progressBar.top
+        anchors.bottom: fileMessage.top
         anchors.margins: firmwareView._margin
         color: firmwareView._areaColor
         border.color: "#83DBFC"
@@ -150,6 +149,26 @@ Rectangle {
                 drop.accept()
             }
         }
+    }
+
+    // A file waiting for the upload to end, or why the last one was not loaded.
+    Text {
+        id: fileMessage
+
+        objectName: "firmwareFileMessage"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: progressBar.top
+        anchors.leftMargin: firmwareView._margin
+        anchors.rightMargin: firmwareView._margin
+        height: text !== "" ? implicitHeight : 0
+        visible: text !== ""
+        text: firmwareUpdater && firmwareUpdater.fileMessage ? firmwareUpdater.fileMessage : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: "#83DBFC"
+        font.family: applicationFont
+        font.pixelSize: 14 * devicePixelRatio
     }
 
     ProgressBar {

@@ -200,30 +200,42 @@ void tst_ZrqFirmware::hostileFramesAreReadWithinTheirBounds_data()
         << Builder::frame(QByteArray("OZRQ\0\0\0\0\0\1", 10)) << 0 << false << 0 << shorter;
     QTest::newRow("section of 23 bytes")
         << Builder::frame(header("OZRQ", 0, 0).left(23)) << 0 << false << 0 << shorter;
+    // More or larger blocks than the device takes: refused before any block is looked at.
+    const QString beyondDevice = QStringLiteral("the device takes at most 256 of 512");
     QTest::newRow("block count 2^32 - 1")
         << Builder::frame(header("OZRQ", 4, 0xFFFFFFFFu) + QByteArray(8, '\1')) << 0 << false << 0
-        << shorter;
+        << beyondDevice;
     // (N mod 65536) x B + 4N + 24 = 36 in 32 bits, 2^32 + 36 in truth.
     QTest::newRow("declared size wraps in 32 bits")
         << Builder::frame(header("OZRQ", 8, 0x40000001u) + QByteArray(12, '\1')) << 0 << false << 0
-        << shorter;
-
-    // Valid as declared (N mod 65536 = 0 leaves 4N + 24), but no block fits in the section:
-    // B + 4 and 24 + index x (B + 4) would wrap in 32 bits.
+        << beyondDevice;
     QByteArray ids;
     for (quint32 id = 0; id < 65536; ++id)
         ids.append(Builder::bigEndian(id));
     QTest::newRow("block stride wraps in 32 bits")
-        << Builder::frame(header("OZRQ", 0xFFFFFFFCu, 65536) + ids) << 0 << true << 0 << QString();
+        << Builder::frame(header("OZRQ", 0xFFFFFFFCu, 65536) + ids) << 0 << false << 0
+        << beyondDevice;
     QTest::newRow("block size of 2^31")
-        << Builder::frame(header("OZRQ", 0x80000000u, 65536) + ids) << 0 << true << 0 << QString();
-    // 65537 blocks of 4 bytes, declared as 4 + 4 x 65537 bytes: only the first 32769 blocks lie
-    // in the section.
+        << Builder::frame(header("OZRQ", 0x80000000u, 65536) + ids) << 0 << false << 0
+        << beyondDevice;
+    // 65537 blocks of 4 bytes, declared as 4 + 4 x 65537 bytes: the low 16 bits of the count
+    // match the section's length.
     QByteArray blocks;
     for (quint32 id = 0; id < 32769; ++id)
         blocks.append(Builder::bigEndian(id) + QByteArray(4, '\1'));
-    QTest::newRow("65537 blocks") << Builder::frame(header("OZRQ", 4, 65537) + blocks) << 0 << true
-                                  << 32769 << QString();
+    QTest::newRow("65537 blocks") << Builder::frame(header("OZRQ", 4, 65537) + blocks) << 0
+                                  << false << 0 << beyondDevice;
+    QTest::newRow("513-byte blocks") << Builder::frame(header("OZRQ", 513, 1) + QByteArray(517, '\1'))
+                                     << 0 << false << 0 << beyondDevice;
+    // Blocks that do not fill the section exactly: a byte more or less than declared.
+    QByteArray twoBlocks = Builder::bigEndian(0) + QByteArray(4, '\1') + Builder::bigEndian(1)
+        + QByteArray(4, '\1');
+    QTest::newRow("a byte past the last block")
+        << Builder::frame(header("OZRQ", 4, 2) + twoBlocks + QByteArray(1, '\0')) << 0 << false
+        << 0 << shorter;
+    QTest::newRow("last block a byte short")
+        << Builder::frame(header("OZRQ", 4, 2) + twoBlocks.left(15)) << 0 << false << 0
+        << shorter;
 }
 
 void tst_ZrqFirmware::hostileFramesAreReadWithinTheirBounds()

@@ -32,6 +32,7 @@ private slots:
     void builtInImage();
     void queriesOfASmallImage_data();
     void queriesOfASmallImage();
+    void failedLoadKeepsTheCatalogue_data();
     void failedLoadKeepsTheCatalogue();
     void invokablesFromQml();
     void reloadsInALoopWhileTheGuiReads();
@@ -222,8 +223,27 @@ void tst_ZrqFirmwareDb::queriesOfASmallImage()
     controller.reset();
 }
 
+void tst_ZrqFirmwareDb::failedLoadKeepsTheCatalogue_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("missing");
+
+    Builder builder(5);
+    const QByteArray whole = Builder::frame(builder.section("OZRQ", 2, 16, "2.70"))
+        + Builder::frame(builder.section("ODSP", 1, 16))
+        + Builder::frame(builder.preset("RR1", "PASS", 1, 140));
+    QTest::newRow("missing file") << QByteArray() << true;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("file of zeros") << QByteArray(whole.size(), '\0') << false;
+    QTest::newRow("truncated file") << whole.chopped(1) << false;
+    QTest::newRow("main firmware only") << whole.left(whole.indexOf("ODSP") - 4) << false;
+}
+
 void tst_ZrqFirmwareDb::failedLoadKeepsTheCatalogue()
 {
+    QFETCH(QByteArray, image);
+    QFETCH(bool, missing);
+
     Builder builder;
     // Mains only: the preset version has no sub part.
     const QString small = write(Builder::frame(builder.section("OZRQ", 2, 16, "2.50"))
@@ -242,12 +262,20 @@ void tst_ZrqFirmwareDb::failedLoadKeepsTheCatalogue()
     QTRY_COMPARE(controller->state(), QStringLiteral("Idle"));
     QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
     QSignalSpy failed(controller.get(), &ZrqFirmwareUpdateController::failed);
-    controller->reload(m_dir.filePath(QStringLiteral("missing.rvf")));
-    QVERIFY(failed.wait(10000));
+    QSignalSpy loadFailed(controller.get(), &ZrqFirmwareUpdateController::loadFailed);
+    controller->reload(missing ? m_dir.filePath(QStringLiteral("missing.rvf")) : write(image));
+    QVERIFY(loadFailed.wait(10000));
     QTRY_COMPARE(controller->state(), QStringLiteral("Idle"));
+    // A load failure is no upload failure.
+    QCOMPARE(failed.count(), 0);
     QCOMPARE(changed.count(), 0);
+    // The worker still holds what the catalogue lists.
+    QCOMPARE(controller->mainFwVersion(), QStringLiteral("2.50"));
+    QCOMPARE(controller->mainPresetIds(), QStringList({"QQ1"}));
     QCOMPARE(db.mainFwVersion(), QStringLiteral("2.50"));
+    QCOMPARE(db.presetFwVersion(), QStringLiteral("2.11/"));
     QCOMPARE(db.mains(), QStringList({"QQ1"}));
+    QVERIFY(controller->fileMessage().contains(QStringLiteral("firmware 2.50 kept")));
 
     controller.reset();
 }

@@ -150,6 +150,10 @@ private slots:
     void startsAfterTheProcessorAndLoadsTheImage();
     void failedLoads_data();
     void failedLoads();
+    void startWithoutItsFirmwareSendsNothing_data();
+    void startWithoutItsFirmwareSendsNothing();
+    void reloadDuringAnUploadWaitsForItsEnd();
+    void failureTextStaysUntilDismissedOrTheDeviceIsBack();
     void progressAndTimeToEnd_data();
     void progressAndTimeToEnd();
     void propertiesFromQml();
@@ -195,6 +199,7 @@ void Rig::recordSignals()
     using C = ZrqFirmwareUpdateController;
     log.record(c, &C::fwLoaded, QStringLiteral("fwLoaded"));
     log.record(c, &C::failed, QStringLiteral("failed"));
+    log.record(c, &C::loadFailed, QStringLiteral("loadFailed"));
     log.record(c, &C::mainFwUploadStarted, QStringLiteral("mainStarted"));
     log.record(c, &C::dspFwUploadStarted, QStringLiteral("dspStarted"));
     log.record(c, &C::presetUploadStarted, QStringLiteral("presetStarted"));
@@ -306,9 +311,121 @@ void tst_ZrqFirmwareUpdateController::failedLoads()
         image.isEmpty() ? m_dir.filePath(QStringLiteral("missing.rvf")) : write(image));
     QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle")));
 
-    QCOMPARE(rig.events(), QStringList({"state:Parsing", "failed", "state:Failed", "state:Idle"}));
+    // Its own signal: the main state machine does not hear of it.
+    QCOMPARE(
+        rig.events(), QStringList({"state:Parsing", "loadFailed", "state:Failed", "state:Idle"}));
     QCOMPARE(rig.debugTexts(), QStringList({"debug:Parsing file", "debug:" + debugMessage}));
     QCOMPARE(rig.controller->debugMessage(), debugMessage);
+    QVERIFY2(rig.controller->fileMessage().endsWith(QStringLiteral("; firmware 2.11 kept")),
+        qPrintable(rig.controller->fileMessage()));
+    QCOMPARE(rig.controller->mainFwVersion(), QStringLiteral("2.11"));
+}
+
+void tst_ZrqFirmwareUpdateController::startWithoutItsFirmwareSendsNothing_data()
+{
+    QTest::addColumn<QString>("slot");
+
+    QTest::newRow("main firmware") << "main";
+    QTest::newRow("DSP firmware") << "dsp";
+    QTest::newRow("everything") << "chain";
+}
+
+void tst_ZrqFirmwareUpdateController::startWithoutItsFirmwareSendsNothing()
+{
+    QFETCH(QString, slot);
+
+    // No image at all: the built-in one is not where the worker looks.
+    Rig rig;
+    QVERIFY(workerOf(rig)->setFileName(m_dir.filePath(QStringLiteral("missing.rvf"))));
+    QVERIFY(rig.start());
+    QCOMPARE(rig.controller->mainFwVersion(), QString());
+    rig.log.entries.clear();
+    HidSimulator::clearReceivedFrames();
+
+    if (slot == QLatin1String("main"))
+        rig.controller->startUploadMainFirmware();
+    else if (slot == QLatin1String("dsp"))
+        rig.controller->startUploadDspFirmware();
+    else
+        rig.controller->startUploadFirmware(QStringLiteral("XX0"), QStringLiteral("YY0"));
+
+    QCOMPARE(rig.uploadSignals(), QStringList({"failed"}));
+    const QString text = QStringLiteral("Failed, Firmware Not Loaded");
+    QCOMPARE(rig.controller->debugMessage(), text);
+    QCOMPARE(rig.controller->failureMessage(), text);
+    QCOMPARE(rig.controller->displayMessage(), QString());
+    // Whatever the worker was sent has been dealt with once a later image is loaded; the device
+    // got nothing, not even a reboot.
+    Builder builder;
+    rig.controller->reload(write(Sections(builder).bytes()));
+    QVERIFY(rig.log.waitFor(QStringLiteral("fwLoaded")));
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.uploadSignals(), QStringList({"failed"}));
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+    QCOMPARE(rig.fw->rebootCount(), 0);
+}
+
+void tst_ZrqFirmwareUpdateController::reloadDuringAnUploadWaitsForItsEnd()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setReboot(Fw::Reboot::Ignored);
+    workerOf(rig)->setDisconnectionTimeout(2000);
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
+    rig.log.entries.clear();
+
+    const QString other = write(Builder::frame(builder.section("OZRQ", 1, 8, "2.60"))
+        + Builder::frame(builder.section("ODSP", 1, 8)));
+    rig.controller->reload(other);
+    QCOMPARE(rig.controller->fileMessage(),
+        QStringLiteral("%1 will be loaded once the upload has ended").arg(other));
+    QVERIFY(rig.log.waitFor(QStringLiteral("fwLoaded")));
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.events(),
+        QStringList({"state:TimeoutOnDisconnect", "failed", "state:Idle", "state:Parsing",
+            "fwLoaded", "state:Idle"}));
+    QCOMPARE(rig.controller->mainFwVersion(), QStringLiteral("2.60"));
+    QCOMPARE(rig.controller->fileMessage(), QString());
+}
+
+void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceIsBack()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    QSignalSpy changed(rig.controller.get(), &ZrqFirmwareUpdateController::failureMessageChanged);
+
+    // The cable goes while the device takes a block.
+    rig.fw->setUnplugAfterBlock(1);
+    rig.controller->startUploadDspFirmware();
+    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
+    const QString text = QStringLiteral("Failed, Communication Error");
+    QCOMPARE(rig.controller->failureMessage(), text);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(rig.waitIdle());
+    // Still there in Idle, until the user dismisses it.
+    QCOMPARE(rig.controller->failureMessage(), text);
+    rig.controller->dismissFailure();
+    QCOMPARE(rig.controller->failureMessage(), QString());
+
+    // Again, and the device comes back.
+    rig.fw->setUnplugAfterBlock(-1);
+    const CrossThreadCount connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
+    HidSimulator::replug();
+    QVERIFY(QTest::qWaitFor([&] { return connected.count() >= 1; }, 5000));
+    QTRY_COMPARE(rig.controller->state(), QStringLiteral("Idle"));
+    // The device forgets the upload it lost.
+    rig.fw->setStatus(Fw::Target::Dsp, 0);
+    rig.fw->setUnplugAfterBlock(0);
+    rig.log.entries.clear();
+    rig.controller->startUploadDspFirmware();
+    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
+    QCOMPARE(rig.controller->failureMessage(), text);
+    rig.fw->setUnplugAfterBlock(-1);
+    HidSimulator::replug();
+    QTRY_COMPARE(rig.controller->failureMessage(), QString());
 }
 
 void tst_ZrqFirmwareUpdateController::progressAndTimeToEnd_data()

@@ -186,6 +186,7 @@ private slots:
 
 private:
     Code run(ZrqFirmwareWorker& worker, int procedure, const QString& presetId);
+    static void setUploadType(ZrqFirmwareWorker& worker, ZrqFirmwareWorker::enFwUploadType type);
     QString imagePath(bool withSubPresets) const;
 
     QTemporaryDir m_dir;
@@ -219,6 +220,13 @@ QString tst_ZrqFirmwareUpload::imagePath(bool withSubPresets) const
 {
     return m_dir.filePath(
         withSubPresets ? QStringLiteral("full.rvf") : QStringLiteral("nosub.rvf"));
+}
+
+void tst_ZrqFirmwareUpload::setUploadType(
+    ZrqFirmwareWorker& worker, ZrqFirmwareWorker::enFwUploadType type)
+{
+    QMutexLocker lock(&worker.m_requestMutex);
+    worker.m_uploadType = type;
 }
 
 Code tst_ZrqFirmwareUpload::run(ZrqFirmwareWorker& worker, int procedure, const QString& presetId)
@@ -361,15 +369,26 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
     QTest::newRow("device gone before the end status")
         << "unplugBeforeEnd" << main << QString() << false << true << commError << 13 + 8 << 15
         << false << "Not Sent";
+    // The fall-back preset only in a preset upload of its own.
     QTest::newRow("missing preset id falls back to XX0")
-        << "none" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 6 << true
-        << "Sending preset blocks for XX0";
+        << "presetsOnly" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 6
+        << true << "Sending preset blocks for XX0";
     QTest::newRow("no preset at all")
-        << "none" << int(SubPresetUpload) << "ZZ1" << false << false
+        << "presetsOnly" << int(SubPresetUpload) << "ZZ1" << false << false
         << int(ZrqFirmwareWorker::enErrCode_BadFile) << 0 << 0 << false << "No preset fw for ZZ1";
+    QTest::newRow("missing preset id in a full update")
+        << "chain" << int(MainPresetUpload) << "QQ9" << false << true << ok << 0 << 0 << false
+        << "No preset fw for QQ9, the device keeps its preset";
     QTest::newRow("device status after two silent reads")
         << "statusSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true
         << QString();
+    // A late answer to another Device Info read does not end the poll.
+    QTest::newRow("another item before the device status")
+        << "otherInfoFirst" << dsp << QString() << false << true << ok << 4 << 8 << true
+        << "Error reading device status, bad reply received";
+    QTest::newRow("read-back names another block")
+        << "otherBlockRead" << dsp << QString() << true << true << ok << 4 << 11 << true
+        << "Error getting block, bad reply received";
     QTest::newRow("device status never answered")
         << "statusSilent" << dsp << QString() << false << true
         << int(ZrqFirmwareWorker::enErrCode_Timeout) << 4 << 9 << true
@@ -425,6 +444,13 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
         rig.device->setSilentDeviceStatus(2);
     } else if (fault == QLatin1String("statusSilent")) {
         rig.device->setSilentDeviceStatus(-1);
+    } else if (fault == QLatin1String("otherInfoFirst")) {
+        rig.device->setOtherInfoBeforeDeviceStatus(1);
+    } else if (fault == QLatin1String("otherBlockRead")) {
+        rig.device->setBlockReadsNameAnotherBlock(1);
+    } else if (fault == QLatin1String("presetsOnly") || fault == QLatin1String("chain")) {
+        setUploadType(rig.worker, fault == QLatin1String("chain") ? ZrqFirmwareWorker::enFwUploadType_Chain
+                                                         : ZrqFirmwareWorker::enFwUploadType_Presets);
     } else if (fault == QLatin1String("bootLockNack")) {
         rig.device->setBootLockRefused(true);
     } else if (fault == QLatin1String("bootLockSilent")) {
@@ -458,9 +484,9 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     }
     QCOMPARE(endStatusSeen, endStatusTaken);
 
-    const bool missingPreset = result == ZrqFirmwareWorker::enErrCode_BadFile;
-    QCOMPARE(rig.failed.count(), missingPreset ? 1 : 0);
-    if (fault == QLatin1String("none") && procedure == MainPresetUpload)
+    // The state machine reports a failure, not the procedure.
+    QCOMPARE(rig.failed.count(), 0);
+    if (fault == QLatin1String("presetsOnly") && procedure == MainPresetUpload)
         QCOMPARE(rig.device->blocks(Device::Target::Dsp), payloads(m_image.xx0));
     if (!logText.isEmpty()) {
         QVERIFY(LogCapture::sync());

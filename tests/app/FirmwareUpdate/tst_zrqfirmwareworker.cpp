@@ -1,9 +1,11 @@
 #include "FirmwareTestSupport.h"
+#include "HeapPeak.h"
 #include "LogCapture.h"
 #include "ZrqFirmware.h"
 #include "ZrqFirmwareConstants.h"
 #include "ZrqFirmwareWorker.h"
 
+#include <QDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +13,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace FirmwareTestSupport;
 
@@ -31,6 +39,9 @@ private slots:
     void missingFileKeepsThePreviousImage();
     void everyCutOfTheImageGivesAResult();
     void reloadReleasesThePreviousSections();
+    void reloadsKeepNoUnusedSection();
+    void filesThatAreNoImagesAreRefusedUnread_data();
+    void filesThatAreNoImagesAreRefusedUnread();
     void readsDuringReloadsSeeOneWholeImage();
 
 private:
@@ -92,7 +103,9 @@ void tst_ZrqFirmwareWorker::texts()
         QStringLiteral("Communication Error"));
     QCOMPARE(ZrqFirmwareWorker::errorCodeToString(ZrqFirmwareWorker::enErrCode_FileNotFound),
         QStringLiteral("File Not Found"));
-    QCOMPARE(ZrqFirmwareWorker::errorCodeToString(9), QStringLiteral("Unknown"));
+    QCOMPARE(ZrqFirmwareWorker::errorCodeToString(ZrqFirmwareWorker::enErrCode_NotLoaded),
+        QStringLiteral("Firmware Not Loaded"));
+    QCOMPARE(ZrqFirmwareWorker::errorCodeToString(10), QStringLiteral("Unknown"));
 
     const ZrqFirmwareWorker worker(false, QString());
     QCOMPARE(worker.state(), ZrqFirmwareWorker::enState_Idle);
@@ -200,58 +213,54 @@ void tst_ZrqFirmwareWorker::oddAndDamagedImages_data()
     const QStringList previousIds {"PR0"};
     const QStringList none;
 
-    // Rejected before anything is replaced: the previous image stays.
-    QTest::newRow("empty file") << QByteArray() << badFile << badFileLine << error << 1 << "1.00"
-                                << "1.01"
-                                << "2.11/" << previousIds << none;
-    QTest::newRow("7 bytes") << good.main.left(7) << badFile << badFileLine << error << 1 << "1.00"
-                             << "1.01"
-                             << "2.11/" << previousIds << none;
-
-    // Without main or DSP firmware nothing stays loaded.
-    QTest::newRow("main without DSP")
-        << good.main + good.mainPreset << badFile << badFileLine << error << 1 << ""
-        << ""
-        << "" << none << none;
-    QTest::newRow("DSP without main") << good.dsp << badFile << badFileLine << error << 1 << ""
-                                      << ""
-                                      << "" << none << none;
-
-    // A broken frame ends the reading; the sections read so far stay loaded.
+    // A file that does not load completely leaves the previous image as it was.
+    const auto refusedRow = [&](const char* name, const QByteArray& bytes, const QString& line) {
+        QTest::newRow(name) << bytes << badFile << line << error << 1 << "1.00"
+                            << "1.01"
+                            << "2.11/" << previousIds << none;
+    };
+    refusedRow("empty file", QByteArray(), badFileLine);
+    refusedRow("7 bytes", good.main.left(7), badFileLine);
+    refusedRow("a file of zeros", QByteArray(4096, '\0'), badFileLine);
+    refusedRow("main without DSP", good.main + good.mainPreset, badFileLine);
+    refusedRow("DSP without main", good.dsp, badFileLine);
     for (int stray = 1; stray <= 3; ++stray) {
         QTest::addRow("%d stray bytes", stray)
             << good.bytes() + QByteArray(stray, '\0') << badFile << badFileLine << error << 1
-            << mainVersion << dspVersion << presetVersion << mainIds << subIds;
+            << "1.00"
+            << "1.01"
+            << "2.11/" << previousIds << none;
     }
-    QTest::newRow("frame length 0")
-        << mainDsp + Builder::frame(QByteArray(24, '\0'), 0, 0) + good.mainPreset << badFile
-        << badFileLine << error << 1 << mainVersion << dspVersion << "" << none << none;
-    QTest::newRow("frame length of 2^31")
-        << mainDsp + Builder::frame(QByteArray(24, '\0'), 0x80000000u, 0) << badFile << badFileLine
-        << error << 1 << mainVersion << dspVersion << "" << none << none;
-    QTest::newRow("frame does not fit")
-        << mainDsp + good.mainPreset.left(good.mainPreset.size() - 1) << badFile << badFileLine
-        << error << 1 << mainVersion << dspVersion << "" << none << none;
+    refusedRow("frame length 0",
+        mainDsp + Builder::frame(QByteArray(24, '\0'), 0, 0) + good.mainPreset, badFileLine);
+    refusedRow("frame length of 2^31",
+        mainDsp + Builder::frame(QByteArray(24, '\0'), 0x80000000u, 0), badFileLine);
+    refusedRow("frame does not fit", mainDsp + good.mainPreset.left(good.mainPreset.size() - 1),
+        badFileLine);
 
     Builder::Section dsp = builder.section("ODSP", 2, 16);
     dsp.blockCount = 3;
-    QTest::newRow("section shorter than declared") << good.main + Builder::frame(dsp) << badFile
-                                                   << shorterLine << error << 1 << mainVersion << ""
-                                                   << "" << none << none;
-    QTest::newRow("section shorter than its header")
-        << good.main + Builder::frame(QByteArray("ODSP", 4)) << badFile << shorterLine << error << 1
-        << mainVersion << ""
-        << "" << none << none;
+    refusedRow("section shorter than declared", good.main + Builder::frame(dsp), shorterLine);
+    refusedRow("section shorter than its header", good.main + Builder::frame(QByteArray("ODSP", 4)),
+        shorterLine);
+    const QString beyondDevice = QStringLiteral("the device takes at most 256 of 512");
     Builder::Section huge = builder.section("OPRS", 1, 8);
     huge.blockCount = 0xFFFFFFFFu;
-    QTest::newRow("block count 2^32 - 1")
-        << mainDsp + Builder::frame(huge) << badFile << shorterLine << error << 1 << mainVersion
-        << dspVersion << "" << none << none;
+    refusedRow("block count 2^32 - 1", mainDsp + Builder::frame(huge), beyondDevice);
     Builder::Section wrapping = builder.section("OPRS", 1, 8);
     wrapping.blockCount = 0x40000001u; // its declared size is right in 32 bits only
-    QTest::newRow("declared size wraps in 32 bits")
-        << mainDsp + Builder::frame(wrapping) << badFile << shorterLine << error << 1 << mainVersion
-        << dspVersion << "" << none << none;
+    refusedRow("declared size wraps in 32 bits", mainDsp + Builder::frame(wrapping), beyondDevice);
+    refusedRow("257 blocks", mainDsp + Builder::frame(builder.section("OCAB", 257, 4)),
+        beyondDevice);
+    QByteArray tooMany = mainDsp;
+    const QByteArray cabinet = Builder::frame(builder.section("OCAB", 1, 4));
+    for (int i = 3; i <= kFwMaxSections; ++i)
+        tooMany += cabinet;
+    QTest::newRow("as many sections as allowed")
+        << tooMany << ok << "Unmanaged fw slot" << warning << 0 << mainVersion << dspVersion << ""
+        << none << none;
+    refusedRow(
+        "a section more than allowed", tooMany + cabinet, QStringLiteral("more than 512 sections"));
 
     // Only reported.
     Builder::Section presetLayout;
@@ -267,6 +276,13 @@ void tst_ZrqFirmwareWorker::oddAndDamagedImages_data()
     QTest::newRow("unknown tag") << good.main + Builder::frame(builder.section("OXYZ", 1, 8))
             + good.dsp << ok << "Unmanaged fw slot, target is [OXYZ]"
                                  << warning << 1 << mainVersion << dspVersion << "" << none << none;
+    // One line for them all.
+    QByteArray unknown = mainDsp;
+    for (int i = 0; i < 300; ++i)
+        unknown += Builder::frame(builder.section(i % 2 ? "OXYZ" : "OABC", 1, 8));
+    QTest::newRow("many unknown tags")
+        << unknown << ok << "Unmanaged fw slot, target is [OABC], and 299 more" << warning << 1
+        << mainVersion << dspVersion << "" << none << none;
     QTest::newRow("cabinet section")
         << mainDsp + Builder::frame(builder.section("OCAB", 3, 8)) << ok << "Unmanaged fw slot"
         << warning << 0 << mainVersion << dspVersion << "" << none << none;
@@ -293,17 +309,6 @@ void tst_ZrqFirmwareWorker::oddAndDamagedImages_data()
         "Unhandled preset ", warning, 1, "", none);
     presetRow("preset without blocks", builder.preset("PV0", "PASS", 0, 512), "Unhandled preset ",
         warning, 1, "", none);
-    Builder::Section unreachable;
-    unreachable.tag = "OPRS";
-    unreachable.version = "2.11";
-    unreachable.blockSize = 0xFFFFFFFCu; // no block fits in the section
-    unreachable.blockCount = 65536;
-    unreachable.checksum = QByteArray(4, '\0');
-    for (quint32 id = 0; id < 65536; ++id)
-        unreachable.blocks.append(Builder::Block {id, QByteArray()});
-    presetRow("preset whose first block lies past the section", unreachable, "Unhandled preset ",
-        warning, 1, "", none);
-
     // Later sections take the place of earlier ones.
     QTest::newRow("same preset twice")
         << mainDsp + good.mainPreset + Builder::frame(builder.preset("AB1", "PASS", 1, 140, "2z11"))
@@ -403,6 +408,89 @@ void tst_ZrqFirmwareWorker::reloadReleasesThePreviousSections()
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(worker.findChildren<ZrqFirmware*>().size(), 3);
+}
+
+void tst_ZrqFirmwareWorker::reloadsKeepNoUnusedSection()
+{
+    // Sections replaced within the file, cabinet and unknown sections, and the sections of
+    // files that fail, all go: the worker keeps the four of the image it holds.
+    Builder builder;
+    const SmallImage image = smallImage(builder);
+    const QByteArray extras = image.main + Builder::frame(builder.section("OCAB", 2, 8))
+        + Builder::frame(builder.section("OXYZ", 1, 8)) + image.mainPreset;
+    const QString good = write(extras + image.bytes());
+    const QString truncated = write((extras + image.bytes()).chopped(1));
+    const QString withoutDsp = write(extras + image.main + image.mainPreset);
+
+    ZrqFirmwareWorker worker(false, QString());
+    QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Warning);
+    const auto restoreLevel = qScopeGuard(
+        [] { QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Trace); });
+    for (int i = 0; i < 20; ++i) {
+        const QString path = i % 3 == 0 ? good : i % 3 == 1 ? truncated : withoutDsp;
+        QCOMPARE(loadFile(&worker, path) == ZrqFirmwareWorker::enErrCode_Ok, path == good);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(worker.findChildren<ZrqFirmware*>().size(), 4);
+    }
+    QCOMPARE(worker.mainPresetIds(), QStringList({"AB1"}));
+    QCOMPARE(worker.subPresetIds(), QStringList({"YY0"}));
+}
+
+void tst_ZrqFirmwareWorker::filesThatAreNoImagesAreRefusedUnread_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("sparse file of 1 GiB") << "sparse";
+    QTest::newRow("sparse file a byte over the limit") << "over";
+    QTest::newRow("folder") << "folder";
+}
+
+void tst_ZrqFirmwareWorker::filesThatAreNoImagesAreRefusedUnread()
+{
+    QFETCH(QString, kind);
+
+    ZrqFirmwareWorker worker(false, QString());
+    loadPrevious(worker);
+    const QString path = m_dir.filePath(QStringLiteral("not-an-image-") + kind + ".rvf");
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kind == QLatin1String("sparse") ? qint64(1) << 30
+                                                           : kFwMaxImageSize + 1));
+    }
+    const auto removeIt = qScopeGuard([&path] {
+        if (!QFile::remove(path))
+            QDir(path).removeRecursively();
+    });
+
+    // On a thread of its own: a loader that opened the pipe would wait for a writer for ever.
+    HeapPeak::start();
+    std::future<ZrqFirmwareWorker::enErrCode> result
+        = std::async(std::launch::async, [&worker, &path] { return loadFile(&worker, path); });
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        result.wait();
+        QFAIL("the loader waited on the file");
+    }
+    QCOMPARE(result.get(), ZrqFirmwareWorker::enErrCode_BadFile);
+    // Refused before its bytes were read.
+    QVERIFY2(HeapPeak::peak() < 1024 * 1024, qPrintable(QString::number(HeapPeak::peak())));
+    QCOMPARE(worker.mainFwVersion(), QStringLiteral("1.00"));
+    QCOMPARE(worker.mainPresetIds(), QStringList({"PR0"}));
+    QVERIFY(LogCapture::sync());
+    QCOMPARE(LogCapture::count(QStringLiteral("not a regular file of at most 4194304 bytes"),
+                 QStringLiteral("[Error]")),
+        1);
 }
 
 void tst_ZrqFirmwareWorker::readsDuringReloadsSeeOneWholeImage()

@@ -5,6 +5,7 @@
 #include "ZrqFirmwareConstants.h"
 #include "ZrqFirmwareWorker.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ struct WorkerRig
         log.recordStates(worker);
         log.record(worker, &ZrqFirmwareWorker::failed, QStringLiteral("failed"));
         log.record(worker, &ZrqFirmwareWorker::fwFileLoaded, QStringLiteral("loaded"));
+        log.record(worker, &ZrqFirmwareWorker::loadFailed, QStringLiteral("loadFailed"));
         log.record(
             worker, &ZrqFirmwareWorker::presetUploadStarted, QStringLiteral("presetStarted"));
         log.record(worker, &ZrqFirmwareWorker::stepDone, QStringLiteral("step"));
@@ -69,7 +71,11 @@ private slots:
     void updateStateReportsOnlyChanges();
     void parsingAtStart_data();
     void parsingAtStart();
-    void fileNameIsReadOnlyInIdle();
+    void fileAskedForWhileBusyIsReadBackInIdle();
+    void sameFileAfterAFailedLoadIsReadAgain();
+    void refusedRebootFailsOnceAtOnce();
+    void startWithoutItsFirmwareIsRefusedOnce_data();
+    void startWithoutItsFirmwareIsRefusedOnce();
     void presetUploadWithoutIdsEndsAtOnce();
     void requestsOutsideIdleStillReplaceTypeAndIds();
 
@@ -152,7 +158,8 @@ void tst_ZrqFirmwareWorkerStates::parsingAtStart_data()
     QTest::newRow("good image") << smallImage(builder).bytes() << false
                                 << QStringList {"state:Parsing", "loaded", "state:Idle"}
                                 << int(ZrqFirmwareWorker::enErrCode_Ok);
-    const QStringList failing {"state:Parsing", "failed", "state:Failed", "state:Idle"};
+    // A load failure is no upload failure.
+    const QStringList failing {"state:Parsing", "loadFailed", "state:Failed", "state:Idle"};
     QTest::newRow("missing file") << QByteArray() << true << failing
                                   << int(ZrqFirmwareWorker::enErrCode_FileNotFound);
     QTest::newRow("7 bytes") << QByteArray(7, '\0') << false << failing
@@ -184,7 +191,7 @@ void tst_ZrqFirmwareWorkerStates::parsingAtStart()
     }
 }
 
-void tst_ZrqFirmwareWorkerStates::fileNameIsReadOnlyInIdle()
+void tst_ZrqFirmwareWorkerStates::fileAskedForWhileBusyIsReadBackInIdle()
 {
     Builder builder;
     const QString first = write(smallImage(builder).bytes());
@@ -196,32 +203,113 @@ void tst_ZrqFirmwareWorkerStates::fileNameIsReadOnlyInIdle()
     QVERIFY(rig.waitIdle(1));
     QSignalSpy fileChanged(rig.worker, &ZrqFirmwareWorker::fwFileChanged);
 
-    // The current name: nothing.
-    rig.worker->setFileName(first);
+    // The held image's file: nothing.
+    QVERIFY(!rig.worker->setFileName(first));
     QCOMPARE(fileChanged.count(), 0);
 
     // A new name in Idle is read at once.
-    rig.worker->setFileName(second);
-    QCOMPARE(fileChanged.count(), 1);
+    QVERIFY(rig.worker->setFileName(second));
     QVERIFY(rig.waitIdle(2));
     QCOMPARE(rig.worker->mainFwVersion(), QStringLiteral("2.50"));
 
-    // A new name while busy (a reboot that no device answers) is stored, but not read.
+    // While busy (a reboot that no processor takes, held back for a while) the file waits, and
+    // is read once the worker is back in Idle.
+    rig.worker->setRebootDelay(kShortTimeoutMs);
     rig.log.entries.clear();
     rig.worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Main);
     QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
-    rig.worker->setFileName(third);
-    QCOMPARE(fileChanged.count(), 2);
-    QVERIFY(rig.waitIdle(1));
-    // No processor takes the reboot request: failed in Reboot, then again after the time-out.
+    QVERIFY(rig.worker->setFileName(third));
+    QVERIFY(rig.waitIdle(2));
     QCOMPARE(rig.log.entries,
-        QStringList(
-            {"state:Reboot", "failed", "state:TimeoutOnDisconnect", "failed", "state:Idle"}));
-    QCOMPARE(rig.worker->lastErrorCode(), ZrqFirmwareWorker::enErrCode_Timeout);
-    QCOMPARE(rig.worker->mainFwVersion(), QStringLiteral("2.50"));
-    // The stored name is current: asking for it again reads nothing.
-    rig.worker->setFileName(third);
-    QCOMPARE(fileChanged.count(), 2);
+        QStringList({"state:Reboot", "failed", "state:Failed", "state:Idle", "state:Parsing",
+            "loaded", "state:Idle"}));
+    QCOMPARE(rig.worker->mainFwVersion(), QStringLiteral("2.70"));
+
+    // Asked for while busy, then the held file again before it was read: nothing is read.
+    rig.log.entries.clear();
+    rig.worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Main);
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
+    QVERIFY(rig.worker->setFileName(second));
+    QVERIFY(!rig.worker->setFileName(third));
+    QVERIFY(rig.waitIdle(1));
+    QCOMPARE(rig.log.only(QStringLiteral("state:")),
+        QStringList({"state:Reboot", "state:Failed", "state:Idle"}));
+    QCOMPARE(rig.worker->mainFwVersion(), QStringLiteral("2.70"));
+}
+
+void tst_ZrqFirmwareWorkerStates::sameFileAfterAFailedLoadIsReadAgain()
+{
+    Builder builder;
+    const QString first = write(smallImage(builder).bytes());
+    const QString dropped = write(QByteArray(16, '\0'));
+    WorkerRig rig(first);
+    QVERIFY(rig.waitIdle(1));
+    rig.log.entries.clear();
+
+    QVERIFY(rig.worker->setFileName(dropped));
+    QVERIFY(rig.waitIdle(1));
+    QCOMPARE(rig.log.entries,
+        QStringList({"state:Parsing", "loadFailed", "state:Failed", "state:Idle"}));
+    QCOMPARE(rig.worker->mainFwVersion(), QStringLiteral("2.11"));
+
+    // Mended on disk and dropped again: read again, for the held image came from another file.
+    QVERIFY(writeFile(dropped,
+        Builder::frame(builder.section("OZRQ", 1, 8, "2.90"))
+            + Builder::frame(builder.section("ODSP", 1, 8))));
+    rig.log.entries.clear();
+    QVERIFY(rig.worker->setFileName(dropped));
+    QVERIFY(rig.waitIdle(1));
+    QCOMPARE(rig.log.entries, QStringList({"state:Parsing", "loaded", "state:Idle"}));
+    QCOMPARE(rig.worker->mainFwVersion(), QStringLiteral("2.90"));
+}
+
+void tst_ZrqFirmwareWorkerStates::refusedRebootFailsOnceAtOnce()
+{
+    Builder builder;
+    WorkerRig rig(write(smallImage(builder).bytes()));
+    QVERIFY(rig.waitIdle(1));
+    rig.worker->setDisconnectionTimeout(60000);
+    rig.log.entries.clear();
+    QElapsedTimer clock;
+    clock.start();
+
+    // No processor takes the reboot request.
+    rig.worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Main);
+    QVERIFY(rig.waitIdle(1));
+    QVERIFY(clock.elapsed() < 30000);
+    QCOMPARE(rig.log.entries, QStringList({"state:Reboot", "failed", "state:Failed", "state:Idle"}));
+    QCOMPARE(rig.worker->lastErrorCode(), ZrqFirmwareWorker::enErrCode_CommunicationError);
+}
+
+void tst_ZrqFirmwareWorkerStates::startWithoutItsFirmwareIsRefusedOnce_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("mainPresetId");
+
+    QTest::newRow("main") << int(ZrqFirmwareWorker::enFwUploadType_Main) << QString();
+    QTest::newRow("DSP") << int(ZrqFirmwareWorker::enFwUploadType_Dsp) << QString();
+    QTest::newRow("chain") << int(ZrqFirmwareWorker::enFwUploadType_Chain) << "XX0";
+    QTest::newRow("preset") << int(ZrqFirmwareWorker::enFwUploadType_Presets) << "AB1";
+}
+
+void tst_ZrqFirmwareWorkerStates::startWithoutItsFirmwareIsRefusedOnce()
+{
+    QFETCH(int, type);
+    QFETCH(QString, mainPresetId);
+
+    // Nothing loaded.
+    WorkerRig rig(m_dir.filePath(QStringLiteral("missing.rvf")));
+    QVERIFY(rig.waitIdle(1));
+    rig.log.entries.clear();
+
+    rig.worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType(type), mainPresetId, QString());
+    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
+    // A later load shows that the machine has dealt with whatever was queued.
+    Builder builder;
+    QVERIFY(rig.worker->setFileName(write(smallImage(builder).bytes())));
+    QVERIFY(rig.waitIdle(1));
+    QCOMPARE(rig.log.entries, QStringList({"failed", "state:Parsing", "loaded", "state:Idle"}));
+    QCOMPARE(rig.worker->lastErrorCode(), ZrqFirmwareWorker::enErrCode_Ok);
 }
 
 void tst_ZrqFirmwareWorkerStates::presetUploadWithoutIdsEndsAtOnce()
@@ -239,13 +327,14 @@ void tst_ZrqFirmwareWorkerStates::presetUploadWithoutIdsEndsAtOnce()
 
 void tst_ZrqFirmwareWorkerStates::requestsOutsideIdleStillReplaceTypeAndIds()
 {
-    // No "XX0" fallback: a missing preset fails before any exchange.
+    // No "XX0" fallback: a preset upload of a missing preset is refused before any exchange.
     Builder builder;
     const QByteArray image = Builder::frame(builder.section("OZRQ", 1, 8))
         + Builder::frame(builder.section("ODSP", 1, 8))
         + Builder::frame(builder.preset("AB1", "PASS", 1, 140));
     WorkerRig rig(write(image));
     QVERIFY(rig.waitIdle(1));
+    rig.worker->setRebootDelay(kShortTimeoutMs);
     rig.log.entries.clear();
 
     rig.worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Chain, QString(), "S0");
@@ -261,16 +350,15 @@ void tst_ZrqFirmwareWorkerStates::requestsOutsideIdleStillReplaceTypeAndIds()
     QVERIFY(rig.waitIdle(1));
     QVERIFY(!rig.log.entries.contains(QStringLiteral("state:UploadingDsp")));
 
-    // The next preset upload sends the stored ids: the main one fails (no such preset) and is
-    // used up, the sub one is kept for later.
+    // The next preset upload would send the stored ids, which the image lacks: refused once, in
+    // Idle, with both ids kept.
     rig.log.entries.clear();
     rig.worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Presets);
-    QVERIFY(rig.waitIdle(1));
-    QCOMPARE(rig.log.only(QStringLiteral("state:")),
-        QStringList({"state:UploadingPreset", "state:Failed", "state:Idle"}));
-    QVERIFY(rig.log.entries.contains(QStringLiteral("presetStarted")));
-    QCOMPARE(rig.worker->lastErrorCode(), ZrqFirmwareWorker::enErrCode_BadFile);
-    QCOMPARE(storedMainId(rig.worker), QString());
+    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
+    QCOMPARE(rig.log.entries, QStringList({"failed"}));
+    QCOMPARE(rig.worker->state(), ZrqFirmwareWorker::enState_Idle);
+    QCOMPARE(rig.worker->lastErrorCode(), ZrqFirmwareWorker::enErrCode_NotLoaded);
+    QCOMPARE(storedMainId(rig.worker), QStringLiteral("M1"));
     QCOMPARE(storedSubId(rig.worker), QStringLiteral("S0"));
 }
 

@@ -198,19 +198,24 @@ void tst_ZrqModelFirmware::secondCatalogueCutsEveryConnectionOfThePrevious()
 void tst_ZrqModelFirmware::uploadFirmwareSendsTheIdsOfOutputsZeroAndOne_data()
 {
     QTest::addColumn<bool>("presetsRead");
+    QTest::addColumn<bool>("cleared");
     QTest::addColumn<QString>("mainPresetId");
     QTest::addColumn<QString>("subPresetId");
 
-    // The outputs' initial id is three blanks.
-    QTest::newRow("right after construction") << false << "   "
-                                              << "   ";
-    QTest::newRow("presets read, output 2 apart") << true << "AB1"
+    // An id never read (the outputs' three blanks) goes as no id: the update leaves that preset
+    // alone.
+    QTest::newRow("right after construction") << false << false << ""
+                                              << "";
+    QTest::newRow("presets read, output 2 apart") << true << false << "AB1"
                                                   << "YY0";
+    QTest::newRow("presets read, then cleared") << true << true << ""
+                                                << "";
 }
 
 void tst_ZrqModelFirmware::uploadFirmwareSendsTheIdsOfOutputsZeroAndOne()
 {
     QFETCH(bool, presetsRead);
+    QFETCH(bool, cleared);
     QFETCH(QString, mainPresetId);
     QFETCH(QString, subPresetId);
 
@@ -219,6 +224,8 @@ void tst_ZrqModelFirmware::uploadFirmwareSendsTheIdsOfOutputsZeroAndOne()
         model.updateSpeakerPreset(QStringLiteral("AB1"), QStringLiteral("YY0"));
         model.getOutput(2)->updateSpeakerId(QStringLiteral("KC0"));
     }
+    if (cleared)
+        model.clear();
     ModelSignalLog log(&model);
     model.uploadFirmware();
     QCOMPARE(log.entries(),

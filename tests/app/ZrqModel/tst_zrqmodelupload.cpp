@@ -147,6 +147,7 @@ private slots:
 
     void loadedImageRechecksMainAndDspButNotPreset();
     void uploadFirmwareStartsAFullUploadWithTheOutputsIds();
+    void fullUploadFromAClearedModelLeavesThePresetsAlone();
     void presetChoiceStartsAPresetUpload_data();
     void presetChoiceStartsAPresetUpload();
 
@@ -231,6 +232,34 @@ void tst_ZrqModelUpload::uploadFirmwareStartsAFullUploadWithTheOutputsIds()
     QCOMPARE(
         rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x01, 0x81, 0x02, 0x82, 0x03, 0x83}));
     QCOMPARE(presetsSent(), QStringList({"KC0", "ZZ3"}));
+}
+
+void tst_ZrqModelUpload::fullUploadFromAClearedModelLeavesThePresetsAlone()
+{
+    // The image holds the fall-back presets XX0 and YY0, which a full update must not put in
+    // place of presets the program never read (the recovery re-flash of a device in its boot
+    // loader).
+    Builder builder;
+    Image image(builder);
+    image.presets << builder.preset("XX0", "PASS", 1, 140, "2.11")
+                  << builder.preset("YY0", "SUB ", 1, 139, "2x11");
+    image.presets.removeAt(2); // the first YY0
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(image.bytes())));
+    rig.model.clear();
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    HidSimulator::clearReceivedFrames();
+
+    rig.model.uploadFirmware();
+    QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted"), 1, 30000));
+    QVERIFY(rig.waitIdle());
+
+    QCOMPARE(rig.log.entries,
+        QStringList({"mainStarted", "mainCompleted", "dspCompleted", "presetCompleted"}));
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>({0x01, 0x81}));
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x01, 0x81}));
+    QCOMPARE(presetsSent(), QStringList());
 }
 
 void tst_ZrqModelUpload::presetChoiceStartsAPresetUpload_data()

@@ -15,11 +15,13 @@ class UploaderStub : public QObject
     Q_PROPERTY(QString state MEMBER state NOTIFY stateChanged)
     Q_PROPERTY(double progress MEMBER progress NOTIFY progressChanged)
     Q_PROPERTY(QString debugMessage MEMBER debugMessage NOTIFY debugMessageChanged)
+    Q_PROPERTY(QString fileMessage MEMBER fileMessage NOTIFY fileMessageChanged)
 
 public:
     QString state = QStringLiteral("Idle");
     double progress = 0;
     QString debugMessage;
+    QString fileMessage;
     QStringList reloaded;
 
 public slots:
@@ -29,6 +31,7 @@ signals:
     void stateChanged();
     void progressChanged();
     void debugMessageChanged();
+    void fileMessageChanged();
 };
 
 const QColor kAreaColor(QStringLiteral("#7FFFFFFF"));
@@ -46,6 +49,7 @@ private slots:
     void dragColoursTheAreaUntilItLeavesOrDrops();
     void uploaderStateDrivesThePage_data();
     void uploaderStateDrivesThePage();
+    void fileWaitingOrRefusedIsSaid();
 
 private:
     void openPage();
@@ -113,8 +117,9 @@ void tst_FirmwareUpdateView::droppedUrlsReloadLocalImagesOnly_data()
     QTest::newRow("not a local file") << QStringList {"http://example.com/a.rvf",
         "qrc:/FirmwareUpdate/ZRQ_firmware.rvf", "file://server/share/a.rvf"}
                                       << QStringList();
-    QTest::newRow("same file twice")
-        << QStringList {"file:///tmp/a.rvf", "file:///tmp/a.rvf"} << QStringList {"/tmp/a.rvf"};
+    // The uploader decides: it reads the same file again when its image came from another one.
+    QTest::newRow("same file twice") << QStringList {"file:///tmp/a.rvf", "file:///tmp/a.rvf"}
+                                     << QStringList {"/tmp/a.rvf", "/tmp/a.rvf"};
     QTest::newRow("back to the first file")
         << QStringList {"file:///tmp/a.rvf", "file:///tmp/b.rvf", "file:///tmp/a.rvf"}
         << QStringList {"/tmp/a.rvf", "/tmp/b.rvf", "/tmp/a.rvf"};
@@ -189,6 +194,24 @@ void tst_FirmwareUpdateView::uploaderStateDrivesThePage()
 
     m_fx->click(m_fx->item("firmwareBackButton"));
     QCOMPARE(m_fx->eval("stack.depth").toInt(), backLeaves ? 1 : 2);
+}
+
+void tst_FirmwareUpdateView::fileWaitingOrRefusedIsSaid()
+{
+    openPage();
+    QQuickItem* line = m_fx->item("firmwareFileMessage");
+    QVERIFY(line);
+    QVERIFY(!line->isVisible());
+
+    m_uploader.setProperty("state", QStringLiteral("UploadingMain"));
+    m_uploader.setProperty(
+        "fileMessage", QStringLiteral("/tmp/a.rvf will be loaded once the upload has ended"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->property("text").toString(), m_uploader.fileMessage);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("file-waiting")));
+
+    m_uploader.setProperty("fileMessage", QString());
+    QVERIFY(!line->isVisible());
 }
 
 QTEST_MAIN(tst_FirmwareUpdateView)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QQuickView;
+class QWindow;
+class ZrqFirmwareUpdateController;
+
+// Holds a close request of the window back while a firmware upload runs, for a device left in
+// its boot loader is of no use: the views say why, and the window closes by itself once the
+// upload has ended. Any other close goes through unchanged. GUI thread.
+class QuilCloseGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString kNotice;
+
+    QuilCloseGuard(
+        QQuickView* view, ZrqFirmwareUpdateController* updater, QObject* parent = nullptr);
+
+    bool isCloseHeld() const { return m_closeHeld; }
+
+signals:
+    // A close request was held back.
+    void closeHeld();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onUpdaterStateChanged();
+
+    // The base type: events still reach the filter while the view is being destroyed.
+    QPointer<QWindow> m_window;
+    QPointer<ZrqFirmwareUpdateController> m_updater;
+    bool m_closeHeld = false;
+};
