@@ -527,30 +527,6 @@ QDocument* QDocument::duplicateAndReturnError(QError** error)
 
 void QDocument::duplicateDocument() const { }
 
-void QDocument::initializeAutosavingTimer()
-{
-    m_autosavingTimer = new QTimer(this);
-    connect(m_autosavingTimer, &QTimer::timeout, this, &QDocument::autosaveDocument);
-    m_autosavingTimer->setSingleShot(true);
-    m_autosavingTimer->setInterval(g_kAutosavingInterval);
-}
-
-// --- Not provided yet: each fails (or does nothing) without touching a file. ---
-
-void QDocument::updateChangeCount(DocumentChangeTypes changes)
-{
-    Q_UNUSED(changes)
-}
-
-void QDocument::scheduleAutosaving() const { }
-
-void QDocument::autosaveDocument() { }
-
-void QDocument::setAutosaving(bool on)
-{
-    Q_UNUSED(on)
-}
-
 void QDocument::inspectApplicationBackupFiles() { }
 
 void QDocument::revertDocumentToSaved(QBackupDocument* p_document, bool p_withWarning)
@@ -565,52 +541,6 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
     Q_UNUSED(typeName)
     return unavailable(error, "revertToUrl");
 }
-
-// The presented messages reach the adopted controllers; closing them is still to come.
-QCoreWindowController* QDocument::makeWindowControllers()
-{
-    return nullptr;
-}
-
-void QDocument::addWindowController(QCoreWindowController* controller)
-{
-    if (!controller || m_windowControllers.contains(controller))
-        return;
-    m_windowControllers.append(controller);
-    controller->setDocument(m_weakSelf.toStrongRef());
-    connect(controller, &QCoreWindowController::closed, this, &QDocument::onControllerClosed,
-        Qt::UniqueConnection);
-}
-
-void QDocument::removeWindowController(QCoreWindowController* controller)
-{
-    Q_UNUSED(controller)
-}
-
-bool QDocument::shouldCloseWindowController(const QCoreWindowController* controller)
-{
-    Q_UNUSED(controller)
-    return false;
-}
-
-void QDocument::showWindows() { }
-
-int QDocument::getOpenWindowControllerCount() const
-{
-    return 0;
-}
-
-bool QDocument::canCloseDocument(const QVariant& context)
-{
-    Q_UNUSED(context)
-    return false;
-}
-
-void QDocument::close() { }
-
-void QDocument::onControllerClosed() { }
-
-void QDocument::onClosingDocument() { }
 
 bool QDocument::renameDocument(const QString& p_displayName)
 {

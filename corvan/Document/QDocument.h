@@ -303,6 +303,11 @@ private:
     // Where a safe write sends a new backup-file URL: the running save's record, or the
     // document on its own thread.
     void deliverBackupFileUrl(const QUrl& url);
+    // The answers of the close question: No removes the autosaved state and closes the open
+    // windows; Yes saves and closes them once the save has left the document unedited.
+    void closeWithoutSaving();
+    void saveThenClose();
+    void closeOpenControllers();
 
     QWeakPointer<QDocument> m_weakSelf;
     QVector<QCoreWindowController*> m_windowControllers;

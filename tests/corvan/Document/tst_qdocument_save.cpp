@@ -411,7 +411,8 @@ private slots:
         QSignalSpy edited(&document, &QDocument::documentEditedChanged);
         document.updateChangeCountForSaveAction(QDocument::SaveActionType(saveType));
         QCOMPARE(document.changeCountUpdates, updates);
-        QCOMPARE(edited.count(), 1);
+        // One from each count update, and one more in every case.
+        QCOMPARE(edited.count(), updates.size() + 1);
     }
 
     // --- writing on the pool ---
