@@ -308,12 +308,23 @@ private:
     void closeWithoutSaving();
     void saveThenClose();
     void closeOpenControllers();
+    // The answers of the recovery question and of the revert confirmation.
+    void onRecoveryAnswered(CorvanConstants::RVBOOL answer, const QString& chosenPath,
+        const QStringList& collectedPaths);
+    void onRevertAnswered(CorvanConstants::RVBOOL answer, const QVariant& context);
+    // After a rename or move: the session's backups, listed afresh, take the new file name.
+    void renameBackups(const QString& fileName, bool followAutosave);
+    // A rename or move that failed: the "Renaming Issue" message with the text of the key
+    // (none when null) and the error.
+    void presentRenameFailure(QError* error, const char* textKey);
 
     QWeakPointer<QDocument> m_weakSelf;
     QVector<QCoreWindowController*> m_windowControllers;
     QString m_sessionID;
     QUrl m_backupFolderUrl;
     QUrl m_backupFileUrl;
+    // The autosave the recovery question offers, while the user has not answered.
+    QUrl m_pendingRecoveryUrl;
     QList<QBackupDocument*> m_backupDocuments;
     QUrl m_fileUrl;
     QDateTime m_fileModificationDate;

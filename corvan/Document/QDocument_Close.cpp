@@ -133,8 +133,8 @@ bool QDocument::canCloseDocument(const QVariant& context)
         requester = context.value<QObject*>();
     const QPointer<QDocument> document(this);
 
-    message->addAction(new QApplicationMessageAction(localized("CANCEL"),
-        QApplicationMessageAction::QAlertActionStyleCancel,
+    message->addAction(new QApplicationMessageAction(
+        localized("CANCEL"), QApplicationMessageAction::QAlertActionStyleCancel,
         [document, requester](QApplicationMessageAction*) {
             if (!document)
                 return;
@@ -142,15 +142,15 @@ bool QDocument::canCloseDocument(const QVariant& context)
             releaseRequester(requester.data());
         },
         -1, message));
-    message->addAction(new QApplicationMessageAction(localized("NO"),
-        QApplicationMessageAction::QAlertActionStyleDefault,
+    message->addAction(new QApplicationMessageAction(
+        localized("NO"), QApplicationMessageAction::QAlertActionStyleDefault,
         [document](QApplicationMessageAction*) {
             if (document)
                 document->closeWithoutSaving();
         },
         -1, message));
-    message->addAction(new QApplicationMessageAction(localized("YES"),
-        QApplicationMessageAction::QAlertActionStylePreferred,
+    message->addAction(new QApplicationMessageAction(
+        localized("YES"), QApplicationMessageAction::QAlertActionStylePreferred,
         [document](QApplicationMessageAction*) {
             if (document)
                 document->saveThenClose();
@@ -237,7 +237,8 @@ void QDocument::close()
     for (const QPointer<QCoreWindowController>& controller : controllers) {
         if (!controller || !m_windowControllers.contains(controller))
             continue;
-        disconnect(controller, &QCoreWindowController::closed, this, &QDocument::onControllerClosed);
+        disconnect(
+            controller, &QCoreWindowController::closed, this, &QDocument::onControllerClosed);
         connect(controller, &QCoreWindowController::closed, this, &QDocument::onClosingDocument,
             Qt::UniqueConnection);
         if (controller->isWindowClosed())

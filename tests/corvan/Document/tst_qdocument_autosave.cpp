@@ -325,6 +325,38 @@ private slots:
         QTRY_COMPARE(controller.messages().size(), 1);
         QCOMPARE(controller.lastMessage()->title(), QStringLiteral("Saving Issue"));
     }
+
+    // The inspection after the failed autosave starts the countdown again: the autosave is
+    // tried until it succeeds, each failure reported anew.
+    void failedAutosaveIsTriedAgain()
+    {
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        QVERIFY(document);
+        document->addWindowController(&controller);
+        document->switches.failWriting = true;
+        document->switches.content = "autosaved at last";
+        document->updateChangeCount(ChangeType::ChangeDone);
+
+        runAutosave(document.data());
+        QTimer* timer = autosaveTimer(document.data());
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->remainingTime() > 4700);
+
+        runAutosave(document.data());
+        QTRY_COMPARE(controller.messages().size(), 2);
+        QVERIFY(autosaveTimer(document.data())->isActive());
+
+        document->switches.failWriting = false;
+        runAutosave(document.data());
+        QCOMPARE(document->completions.size(), 3);
+        QVERIFY(!document->completions.last().hasError);
+        QCOMPARE(readFileData(document->obtainBackupFileUrl().toLocalFile()),
+            QByteArray("autosaved at last"));
+        QVERIFY(!autosaveTimer(document.data())->isActive());
+        QCOMPARE(controller.messages().size(), 2);
+    }
 };
 
 DOCUMENT_TEST_MAIN(TestQDocumentAutosave)

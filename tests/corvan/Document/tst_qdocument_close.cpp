@@ -139,8 +139,8 @@ private slots:
     {
         QFETCH(bool, registered);
         if (registered) {
-            QCoreWindowController::g_windowControllerPrototypes.insert("RVWindowController",
-                [](QObject* parent) -> QCoreWindowController* {
+            QCoreWindowController::g_windowControllerPrototypes.insert(
+                "RVWindowController", [](QObject* parent) -> QCoreWindowController* {
                     return new RecordingWindowController(parent);
                 });
         }
@@ -536,8 +536,8 @@ private slots:
         question(controller)->executeAction(No);
 
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(readFileData(backups + "/OTHER-SESSION/Show.orvi.autosave"),
-            QByteArray("other work"));
+        QCOMPARE(
+            readFileData(backups + "/OTHER-SESSION/Show.orvi.autosave"), QByteArray("other work"));
         QCOMPARE(readFileData(backups + "/x.orvi.autosave"), QByteArray("beside the sessions"));
         QCOMPARE(readFileData(backups + "/../x.orvi.autosave"), QByteArray("above the sessions"));
         QCOMPARE(readFileData(backups + "/../../x.orvi.autosave"), QByteArray("further up"));
