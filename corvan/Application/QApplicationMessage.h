@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <functional>
+#include <new>
 
 class QCoreWindowController;
 class QJSEngine;
@@ -298,6 +299,9 @@ private slots:
     void onTimeoutReleaseAliveFlagTimer();
 
 private:
+    // Triggers the action, then records the choice unless the handler deleted the message.
+    void runAction(QApplicationMessageAction* action);
+
     int m_tag = 0;
     QString m_title;
     QString m_string;
@@ -324,7 +328,30 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QApplicationMessage::AppMessageOptions)
-// By value through the copy constructor, the parent being null.
+
+// By value through the copy constructor, the parent being null: the copy constructor takes the
+// source's parent when given none, and a variant's copy owned by that parent as well would be
+// deleted twice. Seen by every registration of the type, whichever comes first.
+namespace QtMetaTypePrivate {
+template<>
+struct QMetaTypeFunctionHelper<QApplicationMessage, true>
+{
+    static void Destruct(void* object)
+    {
+        static_cast<QApplicationMessage*>(object)->~QApplicationMessage();
+    }
+    static void* Construct(void* where, const void* source)
+    {
+        if (!source)
+            return new (where) QApplicationMessage;
+        auto* copy
+            = new (where) QApplicationMessage(*static_cast<const QApplicationMessage*>(source));
+        copy->setParent(nullptr);
+        return copy;
+    }
+};
+} // namespace QtMetaTypePrivate
+
 Q_DECLARE_METATYPE(QApplicationMessage)
 // For the message handler's slots invoked through the meta-object.
 Q_DECLARE_METATYPE(QApplicationMessage::CustomCompletion)

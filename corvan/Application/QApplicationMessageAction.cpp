@@ -2,6 +2,7 @@
 
 #include "QCoreWindowController.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 
 QApplicationMessageAction::QApplicationMessageAction(const QString& title, QAlertActionStyles style,
@@ -34,9 +35,14 @@ void QApplicationMessageAction::setStyle(QAlertActionStyles style)
 
 void QApplicationMessageAction::trigger()
 {
+    const QPointer<QApplicationMessageAction> self(this);
     emit triggered();
-    if (m_handler)
-        m_handler(this);
+    if (!self || !m_handler)
+        return;
+    // The handler may release what owns the message, and this action with it: it runs from a
+    // copy, so that its captures outlive the action.
+    const QApplicationMessageFunc handler = m_handler;
+    handler(this);
 }
 
 bool QApplicationMessageAction::isPreferred() const

@@ -1,5 +1,6 @@
 #include "QApplicationMessage.h"
 
+#include <QPointer>
 #include <QThread>
 
 void QApplicationMessage::addAction(QApplicationMessageAction* action)
@@ -79,16 +80,24 @@ void QApplicationMessage::executeAction(int p_indexPath)
     auto* action = qobject_cast<QApplicationMessageAction*>(picked);
     if (!action)
         return;
-    action->trigger();
-    setUserSelectedAction(action);
+    runAction(action);
 }
 
 void QApplicationMessage::executeAction(QApplicationMessageAction* p_action)
 {
     if (!p_action || !m_actions.contains(p_action))
         return;
-    p_action->trigger();
-    setUserSelectedAction(p_action);
+    runAction(p_action);
+}
+
+void QApplicationMessage::runAction(QApplicationMessageAction* action)
+{
+    // A handler may release the message's parent, and the message and its actions with it.
+    const QPointer<QApplicationMessage> self(this);
+    const QPointer<QApplicationMessageAction> guardedAction(action);
+    action->trigger();
+    if (self && guardedAction)
+        setUserSelectedAction(action);
 }
 
 void QApplicationMessage::setUserSelectedAction(QApplicationMessageAction* p_action)

@@ -3,9 +3,12 @@
 #include "corvan_global.h"
 
 #include <QHash>
+#include <QMetaType>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <new>
 
 class QApplicationMessage;
 class QDocument;
@@ -72,3 +75,24 @@ private:
     bool m_windowClosed = true;
     QSharedPointer<QDocument> m_document;
 };
+
+// By value through the copy constructor, the parent being null (see QApplicationMessage).
+namespace QtMetaTypePrivate {
+template<>
+struct QMetaTypeFunctionHelper<QCoreWindowController, true>
+{
+    static void Destruct(void* object)
+    {
+        static_cast<QCoreWindowController*>(object)->~QCoreWindowController();
+    }
+    static void* Construct(void* where, const void* source)
+    {
+        if (!source)
+            return new (where) QCoreWindowController;
+        auto* copy = new (where)
+            QCoreWindowController(*static_cast<const QCoreWindowController*>(source));
+        copy->setParent(nullptr);
+        return copy;
+    }
+};
+} // namespace QtMetaTypePrivate

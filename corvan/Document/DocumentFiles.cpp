@@ -85,6 +85,25 @@ QString exactPathProblem(const QUrl& url)
     return QString();
 }
 
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QUrl siblingUrl(const QUrl& url, const QString& name)
+{
+    const QString path = localPath(url);
+    if (path.isEmpty())
+        return QUrl();
+    return urlForLocalPath(QDir(QFileInfo(path).path()).filePath(name));
+}
+
 bool isSameFile(const QString& first, const QString& second)
 {
     if (first.isEmpty() || second.isEmpty())

@@ -23,6 +23,12 @@ QUrl urlForLocalPath(const QString& path);
 // '%' text, a '#' or a '?' in the name).
 QString exactPathProblem(const QUrl& url);
 
+// True for one plain name inside a folder: not empty, not "." or "..", and without '/', '\\'
+// or a control character.
+bool isPlainName(const QString& name);
+// The file name in url's folder, as a local-file URL.
+QUrl siblingUrl(const QUrl& url, const QString& name);
+
 // True when both name the same file (also through links); false when either is empty.
 bool isSameFile(const QString& first, const QString& second);
 // True when both files exist and hold the same bytes.

@@ -19,27 +19,6 @@ constexpr int kPopUpErrorType = 3;
 const QString kModule = QStringLiteral("QDocument");
 const QString kAutosaveSuffix = QStringLiteral("autosave");
 
-// A session id names a folder that closing may remove with all it holds: it must stay one plain
-// name inside the backups folder.
-bool isPlainPathComponent(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
-// Operations whose behaviour this base class does not provide yet fail with this record.
-bool unavailable(QDocument::QError** error, const char* operation)
-{
-    CorvanConstants::makeError(error,
-        QObject::tr("%1: not available.").arg(QString::fromLatin1(operation)), -1, kPopUpErrorType);
-    return false;
-}
-
 void appendBackup(QQmlListProperty<QBackupDocument>* list, QBackupDocument* backup)
 {
     static_cast<QList<QBackupDocument*>*>(list->data)->append(backup);
@@ -120,8 +99,9 @@ QDocument::~QDocument()
     QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Debug,
         QStringLiteral("# QDocument destruction: %1").arg(getDisplayName(false)),
         QStringLiteral("~QDocument"), QStringLiteral("Document/qdocument"), __LINE__);
-    // The backup documents go through cleanQBackupDocuments, which closing calls; the autosave
-    // timer goes with its parent.
+    // The list owns its backup documents; a document released without being closed still has
+    // them. The autosave timer goes with its parent.
+    qDeleteAll(m_backupDocuments);
 }
 
 QSharedPointer<QDocument> QDocument::shareDocument(QDocument* document)
@@ -223,7 +203,8 @@ void QDocument::giveId()
 
 void QDocument::setSessionID(const QString& id)
 {
-    if (!isPlainPathComponent(id))
+    // A session id names a folder that closing may remove with all it holds.
+    if (!DocumentFiles::isPlainName(id))
         return;
     QMutexLocker lock(&m_mutex);
     m_sessionID = id;
@@ -526,108 +507,3 @@ QDocument* QDocument::duplicateAndReturnError(QError** error)
 }
 
 void QDocument::duplicateDocument() const { }
-
-void QDocument::initializeAutosavingTimer()
-{
-    m_autosavingTimer = new QTimer(this);
-    connect(m_autosavingTimer, &QTimer::timeout, this, &QDocument::autosaveDocument);
-    m_autosavingTimer->setSingleShot(true);
-    m_autosavingTimer->setInterval(g_kAutosavingInterval);
-}
-
-// --- Not provided yet: each fails (or does nothing) without touching a file. ---
-
-void QDocument::updateChangeCount(DocumentChangeTypes changes)
-{
-    Q_UNUSED(changes)
-}
-
-void QDocument::scheduleAutosaving() const { }
-
-void QDocument::autosaveDocument() { }
-
-void QDocument::setAutosaving(bool on)
-{
-    Q_UNUSED(on)
-}
-
-void QDocument::inspectApplicationBackupFiles() { }
-
-void QDocument::revertDocumentToSaved(QBackupDocument* p_document, bool p_withWarning)
-{
-    Q_UNUSED(p_document)
-    Q_UNUSED(p_withWarning)
-}
-
-bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** error)
-{
-    Q_UNUSED(url)
-    Q_UNUSED(typeName)
-    return unavailable(error, "revertToUrl");
-}
-
-// The presented messages reach the adopted controllers; closing them is still to come.
-QCoreWindowController* QDocument::makeWindowControllers()
-{
-    return nullptr;
-}
-
-void QDocument::addWindowController(QCoreWindowController* controller)
-{
-    if (!controller || m_windowControllers.contains(controller))
-        return;
-    m_windowControllers.append(controller);
-    controller->setDocument(m_weakSelf.toStrongRef());
-    connect(controller, &QCoreWindowController::closed, this, &QDocument::onControllerClosed,
-        Qt::UniqueConnection);
-}
-
-void QDocument::removeWindowController(QCoreWindowController* controller)
-{
-    Q_UNUSED(controller)
-}
-
-bool QDocument::shouldCloseWindowController(const QCoreWindowController* controller)
-{
-    Q_UNUSED(controller)
-    return false;
-}
-
-void QDocument::showWindows() { }
-
-int QDocument::getOpenWindowControllerCount() const
-{
-    return 0;
-}
-
-bool QDocument::canCloseDocument(const QVariant& context)
-{
-    Q_UNUSED(context)
-    return false;
-}
-
-void QDocument::close() { }
-
-void QDocument::onControllerClosed() { }
-
-void QDocument::onClosingDocument() { }
-
-bool QDocument::renameDocument(const QString& p_displayName)
-{
-    Q_UNUSED(p_displayName)
-    return false;
-}
-
-void QDocument::moveDocument() { }
-
-void QDocument::moveToUrl(const QUrl& url)
-{
-    Q_UNUSED(url)
-}
-
-QUrl QDocument::renameFile(const QUrl& fileUrl, const QUrl& newUrl)
-{
-    Q_UNUSED(fileUrl)
-    Q_UNUSED(newUrl)
-    return QUrl();
-}

@@ -303,12 +303,28 @@ private:
     // Where a safe write sends a new backup-file URL: the running save's record, or the
     // document on its own thread.
     void deliverBackupFileUrl(const QUrl& url);
+    // The answers of the close question: No removes the autosaved state and closes the open
+    // windows; Yes saves and closes them once the save has left the document unedited.
+    void closeWithoutSaving();
+    void saveThenClose();
+    void closeOpenControllers();
+    // The answers of the recovery question and of the revert confirmation.
+    void onRecoveryAnswered(CorvanConstants::RVBOOL answer, const QString& chosenPath,
+        const QStringList& collectedPaths);
+    void onRevertAnswered(CorvanConstants::RVBOOL answer, const QVariant& context);
+    // After a rename or move: the session's backups, listed afresh, take the new file name.
+    void renameBackups(const QString& fileName, bool followAutosave);
+    // A rename or move that failed: the "Renaming Issue" message with the text of the key
+    // (none when null) and the error.
+    void presentRenameFailure(QError* error, const char* textKey);
 
     QWeakPointer<QDocument> m_weakSelf;
     QVector<QCoreWindowController*> m_windowControllers;
     QString m_sessionID;
     QUrl m_backupFolderUrl;
     QUrl m_backupFileUrl;
+    // The autosave the recovery question offers, while the user has not answered.
+    QUrl m_pendingRecoveryUrl;
     QList<QBackupDocument*> m_backupDocuments;
     QUrl m_fileUrl;
     QDateTime m_fileModificationDate;

@@ -395,6 +395,9 @@ void QDocument::saveToUrlForSaveAction(
 void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionType saveType,
     bool result, const QSharedPointer<SaveInFlight>& flight)
 {
+    // The completion may close the document (a Yes to the close question), and its owner may
+    // release it on closed.
+    const QSharedPointer<QDocument> self = m_weakSelf.toStrongRef();
     if (flight->delivery.set)
         setBackupFileUrl(flight->delivery.url);
     // A writer may fail without a record: the user is told all the same.
@@ -413,6 +416,7 @@ void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionT
 void QDocument::refuseSave(
     const QUrl& url, const QString& typeName, SaveActionType saveType, const QString& reason)
 {
+    const QSharedPointer<QDocument> self = m_weakSelf.toStrongRef();
     log(QLogger::Error,
         QStringLiteral("Session %1: nothing written to %2: %3")
             .arg(getSessionName(), url.toString(), reason),

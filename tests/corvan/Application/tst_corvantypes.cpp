@@ -136,6 +136,54 @@ private slots:
         QMetaType::destroy(controllerId, controllerCopy);
     }
 
+    // A variant's copy of a parented object is the variant's alone: it outlives the parent and
+    // is deleted once, by the variant.
+    void variantCopiesOutliveTheSourcesParent()
+    {
+        QVariant message;
+        QVariant controller;
+        {
+            auto* parent = new QObject;
+            auto* source = new QApplicationMessage(parent);
+            source->setTitle(QStringLiteral("Title"));
+            source->addCancelAction();
+            auto* window = new QCoreWindowController(parent);
+            window->setShouldCloseDocument(true);
+            message = QVariant::fromValue(*source);
+            controller = QVariant(QMetaType::type("QCoreWindowController"), window);
+            delete parent;
+        }
+        const auto* messageCopy = static_cast<const QApplicationMessage*>(message.constData());
+        QVERIFY(!messageCopy->parent());
+        QCOMPARE(messageCopy->title(), QStringLiteral("Title"));
+        QCOMPARE(messageCopy->actions().size(), 1);
+        QCOMPARE(messageCopy->actions().at(0)->parent(), messageCopy);
+        const auto* controllerCopy
+            = static_cast<const QCoreWindowController*>(controller.constData());
+        QVERIFY(!controllerCopy->parent());
+        QVERIFY(controllerCopy->shouldCloseDocument());
+
+        // A copy of the copy, then both go.
+        QVariant second = message;
+        second.detach();
+        message = QVariant();
+        controller = QVariant();
+        QCOMPARE(static_cast<const QApplicationMessage*>(second.constData())->title(),
+            QStringLiteral("Title"));
+    }
+
+    // Direct callers keep the copy constructor's default: the source's parent.
+    void directCopiesTakeTheSourcesParent()
+    {
+        QObject parent;
+        QApplicationMessage source(&parent);
+        QApplicationMessage copy(source);
+        QCOMPARE(copy.parent(), &parent);
+        QCoreWindowController window(&parent);
+        QCoreWindowController windowCopy(window);
+        QCOMPARE(windowCopy.parent(), &parent);
+    }
+
     void qmlClassesHavePointerAndListTypes_data()
     {
         QTest::addColumn<QByteArray>("className");

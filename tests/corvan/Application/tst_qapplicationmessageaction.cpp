@@ -2,6 +2,7 @@
 #include "QApplicationMessage.h"
 #include "RecordingWindowController.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
 #include <QtTest>
@@ -304,6 +305,47 @@ private slots:
         message.executeAction(listed);
         QCOMPARE(ran, 1);
         QCOMPARE(message.userSelectedAction(), listed);
+    }
+
+    // A handler may release the message's owner, and the message and its actions with it.
+    void handlerMayDeleteItsMessage_data()
+    {
+        QTest::addColumn<bool>("byIndex");
+        QTest::addColumn<bool>("fromTriggered");
+        QTest::newRow("by index") << true << false;
+        QTest::newRow("by action") << false << false;
+        QTest::newRow("from triggered") << true << true;
+    }
+
+    void handlerMayDeleteItsMessage()
+    {
+        QFETCH(bool, byIndex);
+        QFETCH(bool, fromTriggered);
+        auto* owner = new QObject;
+        QPointer<Msg> message = new Msg(owner);
+        auto context = std::make_shared<QString>(QStringLiteral("context"));
+        QString seen;
+        int ran = 0;
+        Action* action = message->addAction(
+            "A", Action::QAlertActionStyleDefault,
+            [owner, context, &seen, &ran](Action*) {
+                ++ran;
+                delete owner;
+                // The handler's captures outlive the action.
+                seen = *context;
+            },
+            -1);
+        if (fromTriggered)
+            connect(action, &Action::triggered, [owner]() { delete owner; });
+
+        if (byIndex)
+            message->executeAction(0);
+        else
+            message->executeAction(action);
+
+        QVERIFY(!message);
+        QCOMPARE(ran, fromTriggered ? 0 : 1);
+        QCOMPARE(seen, fromTriggered ? QString() : QStringLiteral("context"));
     }
 
     void onlyTheFirstChoiceIsReported()

@@ -28,6 +28,8 @@ bool TestDocument::readFromData(QByteArray* data, const QString& typeName, QErro
 {
     Q_UNUSED(typeName)
     readFromDataCalls.fetchAndAddOrdered(1);
+    if (switches.failReadingWithoutRecord)
+        return false;
     if (switches.failReading || !data) {
         CorvanConstants::makeError(error, QStringLiteral("Test reader failed."), -1, 3);
         return false;

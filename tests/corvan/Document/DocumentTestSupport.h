@@ -35,6 +35,7 @@ public:
         // Content given by getDataOfType and replaced by readFromData.
         QByteArray content = QByteArrayLiteral("test document content");
         bool failReading = false; // readFromData fails
+        bool failReadingWithoutRecord = false; // readFromData fails, giving no error record
         bool failWriting = false; // getDataOfType fails
         bool truncateThenFail = false; // writeToFile empties its target, then fails
         bool failWithoutRecord = false; // writeToUrlForSaveAction fails, giving no error record

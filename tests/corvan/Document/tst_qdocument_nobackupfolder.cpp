@@ -2,6 +2,7 @@
 #include "DocumentTestSupport.h"
 #include "QBackupDocument.h"
 #include "QDocument.h"
+#include "RecordingWindowController.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,27 @@ private slots:
             document->getFileUrl(), "orvi", QDocument::SaveActionSave, error.out()));
         QVERIFY(!error.error);
         QCOMPARE(readFileData(gig), QByteArray("saved"));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+
+    // Nowhere to autosave to: the autosave is skipped, without a write or a message.
+    void autosaveIsSkipped()
+    {
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        QVERIFY(document);
+        document->addWindowController(&controller);
+        document->setDefaultName(QStringLiteral("Untitled"));
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+
+        QVERIFY(QMetaObject::invokeMethod(document.data(), "autosaveDocument"));
+
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QVERIFY(document->completions.isEmpty());
+        QVERIFY(document->hasUnautosavedChanges());
+        QCoreApplication::processEvents();
+        QVERIFY(controller.messages().isEmpty());
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 };

@@ -258,13 +258,13 @@ private slots:
             QVERIFY(document->getSessionID() != sessionBefore);
             QVERIFY(document->backupFolderUrlRef().toLocalFile() != folderBefore);
             QCOMPARE(readFileData(autosave), QByteArray("autosaved"));
-            QCOMPARE(backups.count(&backups), 1);
-            document->cleanQBackupDocuments();
         } else {
             QCOMPARE(document->getSessionID(), sessionBefore);
             QVERIFY(!QFileInfo::exists(autosave));
-            QCOMPARE(backups.count(&backups), 0);
         }
+        // The inspection after the save lists the new file's copy alone.
+        QCOMPARE(backups.count(&backups), 1);
+        QCOMPARE(backups.at(&backups, 0)->getSuffix(), QBackupDocument::LastOpenedFile);
     }
 
     void exportLeavesTheDocumentAsItWas()
@@ -411,7 +411,8 @@ private slots:
         QSignalSpy edited(&document, &QDocument::documentEditedChanged);
         document.updateChangeCountForSaveAction(QDocument::SaveActionType(saveType));
         QCOMPARE(document.changeCountUpdates, updates);
-        QCOMPARE(edited.count(), 1);
+        // One from each count update, and one more in every case.
+        QCOMPARE(edited.count(), updates.size() + 1);
     }
 
     // --- writing on the pool ---

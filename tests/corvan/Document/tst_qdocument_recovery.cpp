@@ -1,0 +1,435 @@
+#include "Corvan.h"
+#include "DocumentTestSupport.h"
+#include "QApplicationMessage.h"
+#include "QDocument.h"
+#include "RecordingWindowController.h"
+
+#include <QDirIterator>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using ChangeType = QDocument::DocumentChangeType;
+
+namespace {
+
+const QByteArray kSaved = "the user's saved show\n";
+const QByteArray kOlderWork = "older autosaved work\n";
+const QByteArray kNewerWork = "newer autosaved work\n";
+
+enum Answer { Yes = 0, No = 1 };
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QList<QBackupDocument*> listed(QDocument* document)
+{
+    QQmlListProperty<QBackupDocument> backups = document->getBackupDocuments();
+    QList<QBackupDocument*> result;
+    for (int i = 0; i < backups.count(&backups); ++i)
+        result << backups.at(&backups, i);
+    return result;
+}
+
+QBackupDocument* listedOfKind(QDocument* document, QBackupDocument::QBackupFileSuffix kind)
+{
+    for (QBackupDocument* backup : listed(document)) {
+        if (backup->getSuffix() == kind)
+            return backup;
+    }
+    return nullptr;
+}
+
+void appendBackup(QDocument* document, QBackupDocument::QBackupFileSuffix kind, const QString& path)
+{
+    QQmlListProperty<QBackupDocument> backups = document->getBackupDocuments();
+    backups.append(&backups,
+        new QBackupDocument(kind, QUrl::fromLocalFile(path), QFileInfo(path).lastModified()));
+}
+
+QTimer* autosaveTimer(QDocument* document)
+{
+    return document->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool hasTimer(QDocument* document)
+{
+    return autosaveTimer(document) != nullptr;
+}
+
+} // namespace
+
+class TestQDocumentRecovery : public QObject
+{
+    Q_OBJECT
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QSharedPointer<TestDocument> m_document;
+    RecordingWindowController* m_controller = nullptr;
+    QString m_folder;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString backup(const QString& name) const { return m_folder + "/" + name; }
+
+    // Gig.orvi opened, with a window; its session folder holds the "lastopened" copy.
+    bool openGig()
+    {
+        if (!writeFileData(path("Gig.orvi"), kSaved))
+            return false;
+        m_document = TestDocument::open(QUrl::fromLocalFile(path("Gig.orvi")), nullptr);
+        if (!m_document)
+            return false;
+        m_controller = new RecordingWindowController;
+        m_document->addWindowController(m_controller);
+        m_controller->openWindow();
+        m_folder = m_document->backupFolderUrlRef().toLocalFile();
+        return QFileInfo::exists(backup("Gig.orvi.lastopened"));
+    }
+
+    // Two autosaves of an earlier run of the session, and its last-saved copy.
+    bool leaveEarlierRun()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        return writeFileData(backup("Old.orvi.autosave"), kOlderWork)
+            && setFileModificationTime(backup("Old.orvi.autosave"), now.addSecs(-7200))
+            && writeFileData(backup("Gig.orvi.autosave"), kNewerWork)
+            && setFileModificationTime(backup("Gig.orvi.autosave"), now.addSecs(-3600))
+            && writeFileData(backup("Gig.orvi.lastsaved"), kSaved)
+            && setFileModificationTime(backup("Gig.orvi.lastsaved"), now.addSecs(-10800));
+    }
+
+    void inspect() { emit m_document->updateBackupDocuments(); }
+
+    QApplicationMessage* messageNumber(int number)
+    {
+        if (!QTest::qWaitFor(
+                [this, number]() { return m_controller->messages().size() >= number; }))
+            return nullptr;
+        return m_controller->messages().at(number - 1);
+    }
+
+    // No further message arrives.
+    int messagesAfterEvents()
+    {
+        QCoreApplication::processEvents();
+        return m_controller->messages().size();
+    }
+
+private slots:
+    void initTestCase() { Corvan::onOpenningModule(); }
+
+    void init() { m_dir.reset(new QTemporaryDir); }
+
+    void cleanup()
+    {
+        if (m_document && m_controller)
+            m_document->removeWindowController(m_controller);
+        m_controller = nullptr;
+        m_document.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestDocument::defaultSwitches = TestDocument::Switches();
+        TestDocument::unregisterInitFunctions();
+        m_dir.reset();
+    }
+
+    // --- the recovery question ---
+
+    void questionNamesTheSession()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+
+        inspect();
+
+        QApplicationMessage* question = messageNumber(1);
+        QVERIFY(question);
+        QCOMPARE(question->title(), QStringLiteral("Document Recovery"));
+        QCOMPARE(question->string(),
+            QStringLiteral("An autosaved document from session Gig has been found. \nDo you want "
+                           "to restore the document ?"));
+        QCOMPARE(question->tag(), 3);
+        QCOMPARE(question->level(), QApplicationMessage::Level_Warn);
+        QCOMPARE(question->type(), QApplicationMessage::Type_Popup);
+        QCOMPARE(question->actions().size(), 2);
+        auto* yes = qobject_cast<QApplicationMessageAction*>(question->actions().at(Yes));
+        auto* no = qobject_cast<QApplicationMessageAction*>(question->actions().at(No));
+        QCOMPARE(yes->title(), QStringLiteral("Yes"));
+        QVERIFY(yes->isPreferred());
+        QCOMPARE(no->title(), QStringLiteral("No"));
+        QVERIFY(no->isCancel());
+        QCOMPARE(listed(m_document.data()).size(), 4);
+        // Pending: no autosave, and the candidate is not yet the document's backup file.
+        QVERIFY(!m_document->isAutosaving());
+        QVERIFY(!hasTimer(m_document.data()));
+        QVERIFY(m_document->backupFileUrlRef().isEmpty());
+    }
+
+    void yesRestoresTheNewestAutosave()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        m_document->updateChangeCount(ChangeType::ChangeDone);
+        QSignalSpy updateData(m_document.data(), &QDocument::updateData);
+        inspect();
+
+        messageNumber(1)->executeAction(Yes);
+
+        QCOMPARE(readFileData(path("Gig.orvi")), kNewerWork);
+        QCOMPARE(m_document->switches.content, kNewerWork);
+        QVERIFY(!m_document->isDocumentEdited());
+        QCOMPARE(m_document->changeCount(), 0);
+        // Every listed backup is gone, the restored one included; the read wrote a fresh copy.
+        QCOMPARE(filesUnder(m_folder), QStringList({"Gig.orvi.lastopened"}));
+        QCOMPARE(readFileData(backup("Gig.orvi.lastopened")), kNewerWork);
+        QVERIFY(listed(m_document.data()).isEmpty());
+        QVERIFY(m_document->isAutosaving());
+        QCOMPARE(updateData.count(), 1);
+        // No confirmation and no error.
+        QCOMPARE(messagesAfterEvents(), 1);
+    }
+
+    void noDeletesTheAutosavesOnly()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        inspect();
+
+        messageNumber(1)->executeAction(No);
+
+        QCOMPARE(filesUnder(m_folder), QStringList({"Gig.orvi.lastopened", "Gig.orvi.lastsaved"}));
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QVERIFY(m_document->isAutosaving());
+        m_document->updateChangeCount(ChangeType::ChangeDone);
+        QVERIFY(autosaveTimer(m_document.data())->isActive());
+        // Answered: not asked again.
+        QCOMPARE(m_document->backupFileUrlRef(), QUrl::fromLocalFile(backup("Gig.orvi.autosave")));
+        QVERIFY(writeFileData(backup("Old.orvi.autosave"), kOlderWork));
+        inspect();
+        QCOMPARE(messagesAfterEvents(), 1);
+    }
+
+    void noQuestionWithoutAnAutosaveToRecover_data()
+    {
+        QTest::addColumn<bool>("withAutosave");
+        QTest::newRow("copies only") << false;
+        QTest::newRow("autosaved in this run") << true;
+    }
+
+    void noQuestionWithoutAnAutosaveToRecover()
+    {
+        QFETCH(bool, withAutosave);
+        QVERIFY(openGig());
+        QVERIFY(writeFileData(backup("Gig.orvi.lastsaved"), kSaved));
+        if (withAutosave) {
+            QVERIFY(writeFileData(backup("Gig.orvi.autosave"), kNewerWork));
+            m_document->setBackupFileUrl(QUrl::fromLocalFile(backup("Gig.orvi.autosave")));
+        }
+        m_document->setAutosaving(false);
+
+        inspect();
+
+        QCOMPARE(messagesAfterEvents(), 0);
+        QCOMPARE(listed(m_document.data()).size(), withAutosave ? 3 : 2);
+        QVERIFY(listedOfKind(m_document.data(), QBackupDocument::LastSavedFile));
+        QVERIFY(listedOfKind(m_document.data(), QBackupDocument::LastOpenedFile));
+        // On again, whatever it was before.
+        QVERIFY(m_document->isAutosaving());
+        QVERIFY(hasTimer(m_document.data()));
+    }
+
+    // A Save while the question waits keeps the candidate, and asks nothing more; a later Yes
+    // restores the chosen autosave, not another backup.
+    void pendingQuestionSurvivesASave()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        inspect();
+        QPointer<QApplicationMessage> question = messageNumber(1);
+        QVERIFY(question);
+        m_document->switches.content = "saved meanwhile";
+
+        m_document->saveDocument();
+
+        QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("saved meanwhile"));
+        QCOMPARE(readFileData(backup("Gig.orvi.autosave")), kNewerWork);
+        QCOMPARE(readFileData(backup("Old.orvi.autosave")), kOlderWork);
+        QCOMPARE(messagesAfterEvents(), 1);
+        QVERIFY(!m_document->isAutosaving());
+        QVERIFY(!hasTimer(m_document.data()));
+        // The list has been rebuilt.
+        QCOMPARE(listed(m_document.data()).size(), 4);
+
+        question->executeAction(Yes);
+
+        QCOMPARE(readFileData(path("Gig.orvi")), kNewerWork);
+        QCOMPARE(m_document->switches.content, kNewerWork);
+        QCOMPARE(filesUnder(m_folder), QStringList({"Gig.orvi.lastopened"}));
+        QVERIFY(m_document->isAutosaving());
+    }
+
+    void secondInspectionAsksNothingMore()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        inspect();
+        QPointer<QApplicationMessage> question = messageNumber(1);
+
+        inspect();
+        inspect();
+
+        QCOMPARE(messagesAfterEvents(), 1);
+        QVERIFY(!m_document->isAutosaving());
+        question->executeAction(No);
+        QCOMPARE(filesUnder(m_folder), QStringList({"Gig.orvi.lastopened", "Gig.orvi.lastsaved"}));
+    }
+
+    // The chosen autosave went away before the answer: Yes restores nothing, deletes nothing,
+    // and looks again.
+    void yesWithTheChosenFileGoneChangesNothing()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        inspect();
+        QApplicationMessage* question = messageNumber(1);
+        QVERIFY(QFile::remove(backup("Gig.orvi.autosave")));
+
+        question->executeAction(Yes);
+
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QCOMPARE(readFileData(backup("Old.orvi.autosave")), kOlderWork);
+        QCOMPARE(readFileData(backup("Gig.orvi.lastsaved")), kSaved);
+        QApplicationMessage* again = messageNumber(2);
+        QVERIFY(again);
+        QCOMPARE(again->title(), QStringLiteral("Document Recovery"));
+
+        again->executeAction(Yes);
+        QCOMPARE(readFileData(path("Gig.orvi")), kOlderWork);
+    }
+
+    // --- revert ---
+
+    void revertAsksFirst()
+    {
+        QVERIFY(openGig());
+        QVERIFY(writeFileData(backup("Gig.orvi.lastsaved"), "saved earlier"));
+        inspect();
+        QBackupDocument* lastSaved
+            = listedOfKind(m_document.data(), QBackupDocument::LastSavedFile);
+        QVERIFY(lastSaved);
+        m_document->updateChangeCount(ChangeType::ChangeDone);
+
+        m_document->revertDocumentToSaved(lastSaved);
+
+        QApplicationMessage* confirmation = messageNumber(1);
+        QVERIFY(confirmation);
+        QCOMPARE(confirmation->title(), QStringLiteral("Document Restoration"));
+        QCOMPARE(confirmation->string(),
+            QStringLiteral("Are you sure you want to revert document to Last Saved ?"));
+        QCOMPARE(confirmation->tag(), 2);
+        QCOMPARE(confirmation->level(), QApplicationMessage::Level_Warn);
+        confirmation->executeAction(No);
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QCOMPARE(listed(m_document.data()).size(), 2);
+        QVERIFY(m_document->isDocumentEdited());
+
+        m_document->revertDocumentToSaved(lastSaved);
+        messageNumber(2)->executeAction(Yes);
+        QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("saved earlier"));
+        QCOMPARE(m_document->switches.content, QByteArray("saved earlier"));
+        QVERIFY(!m_document->isDocumentEdited());
+        QCOMPARE(filesUnder(m_folder), QStringList({"Gig.orvi.lastopened"}));
+    }
+
+    void revertToNothingDoesNothing()
+    {
+        QVERIFY(openGig());
+        m_document->revertDocumentToSaved(nullptr);
+        m_document->revertDocumentToSaved(nullptr, false);
+        QCOMPARE(messagesAfterEvents(), 0);
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+    }
+
+    void untitledDocumentCannotRevert()
+    {
+        m_document = TestDocument::create();
+        QVERIFY(m_document);
+        m_controller = new RecordingWindowController;
+        m_document->addWindowController(m_controller);
+        QVERIFY(writeFileData(path("Gig.orvi.lastsaved"), "saved earlier"));
+        appendBackup(m_document.data(), QBackupDocument::LastSavedFile, path("Gig.orvi.lastsaved"));
+
+        m_document->revertDocumentToSaved(listed(m_document.data()).first(), false);
+
+        QApplicationMessage* failure = messageNumber(1);
+        QVERIFY(failure);
+        QCOMPARE(failure->title(), QStringLiteral("Document Restoration Issue"));
+        QCOMPARE(failure->level(), QApplicationMessage::Level_Error);
+        QVERIFY(!failure->string().isEmpty());
+        QCOMPARE(filesUnder(m_dir->path()), QStringList({"Gig.orvi.lastsaved"}));
+        QCOMPARE(listed(m_document.data()).size(), 1);
+        QVERIFY(m_document->isAutosaving());
+    }
+
+    // A revert that fails leaves the user's file and every backup as they were.
+    void failedRevertKeepsTheFileAndBackups_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("reader fails") << "reader";
+        QTest::newRow("reader fails without record") << "reader without record";
+        QTest::newRow("full target") << "full";
+        QTest::newRow("missing backup") << "missing";
+    }
+
+    void failedRevertKeepsTheFileAndBackups()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(openGig());
+        const QByteArray savedCopy(64 * 1024, 'b');
+        QVERIFY(writeFileData(backup("Gig.orvi.lastsaved"), savedCopy));
+        QVERIFY(writeFileData(backup("Gig.orvi.autosave"), kNewerWork));
+        appendBackup(
+            m_document.data(), QBackupDocument::LastSavedFile, backup("Gig.orvi.lastsaved"));
+        appendBackup(
+            m_document.data(), QBackupDocument::LastAutosavedFile, backup("Gig.orvi.autosave"));
+        QBackupDocument* lastSaved = listed(m_document.data()).first();
+        m_document->updateChangeCount(ChangeType::ChangeDone);
+        m_document->switches.failReading = fault == "reader";
+        m_document->switches.failReadingWithoutRecord = fault == "reader without record";
+        if (fault == "missing")
+            QVERIFY(QFile::remove(backup("Gig.orvi.lastsaved")));
+
+        if (fault == "full") {
+            FullTarget full(4096);
+            QVERIFY(full.isActive());
+            m_document->revertDocumentToSaved(lastSaved, false);
+        } else {
+            m_document->revertDocumentToSaved(lastSaved, false);
+        }
+
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QCOMPARE(filesUnder(m_dir->path()), QStringList({"Gig.orvi"}));
+        if (fault != "missing")
+            QCOMPARE(readFileData(backup("Gig.orvi.lastsaved")), savedCopy);
+        QCOMPARE(readFileData(backup("Gig.orvi.autosave")), kNewerWork);
+        QCOMPARE(readFileData(backup("Gig.orvi.lastopened")), kSaved);
+        QCOMPARE(listed(m_document.data()).size(), 2);
+        QVERIFY(m_document->isDocumentEdited());
+        QVERIFY(m_document->isAutosaving());
+        QApplicationMessage* failure = messageNumber(1);
+        QVERIFY(failure);
+        QCOMPARE(failure->title(), QStringLiteral("Document Restoration Issue"));
+        QVERIFY(!failure->string().isEmpty());
+    }
+};
+
+DOCUMENT_TEST_MAIN(TestQDocumentRecovery)
+#include "tst_qdocument_recovery.moc"
