@@ -9,6 +9,7 @@
 #include "ZrqRequestProcessor.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace {
 
@@ -233,7 +234,15 @@ void ZrqStateMachine::onApplicationLoaded()
         MODULE_LOG(m_log, Error, QStringLiteral("No link monitor, device detection not enabled"));
         return;
     }
-    QTimer::singleShot(kEnableDetectionDelayMs, monitor, &ZrqMonitor::enable);
+    // Detection may be switched on from any thread.
+    m_enableDetectionTimer.disconnect(this);
+    connect(&m_enableDetectionTimer, &QTimer::timeout, this,
+        [target = QPointer<ZrqMonitor>(monitor)] {
+            if (target)
+                target->enable();
+        });
+    m_enableDetectionTimer.setSingleShot(true);
+    m_enableDetectionTimer.start(kEnableDetectionDelayMs);
 }
 
 void ZrqStateMachine::onWaitingZrqEntered()

@@ -93,6 +93,9 @@ private:
     QTimer m_pollingTimer;
     QTimer m_deviceStatusTimer;
     QTimer m_mainModeTimer;
+    // Ours, on this thread: a single shot aimed at the monitor's thread is never freed when that
+    // thread ends before it fires.
+    QTimer m_enableDetectionTimer;
     // Which of the identity reads posted by ReadStartupInfos have answered.
     bool m_nameRead = false;
     bool m_typeRead = false;
