@@ -349,16 +349,16 @@ void tst_InputPatchScreen::eqEditorIsLaidOutOnceBeforeItShows()
     auto* loaderItem = qobject_cast<QQuickItem*>(loader);
     QVERIFY(loaderItem);
     m_fx->eval(QStringLiteral("openEq(0)"));
-    // Shown once it can be used: made, sized, its value lists read.
-    QTRY_VERIFY_WITH_TIMEOUT(loaderItem->isVisible(), kEqListsTimeoutMs);
+    // The editor as soon as it shows; it must be usable then.
+    const auto editor = [loader] { return loader->property("item").value<QQuickItem*>(); };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        loaderItem->isVisible() && editor() && editor()->isVisible(), kEqListsTimeoutMs);
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
     QVERIFY(frames.wait());
 
-    // The first frame: the editor has its size, the bar its place.
-    auto* editor = loader->property("item").value<QQuickItem*>();
-    QVERIFY(editor);
-    QVERIFY(editor->property("listsReady").toBool());
-    QCOMPARE(editor->size(), m_fx->root()->size());
+    // The first frame: the editor has its size and its lists, the bar its place.
+    QVERIFY(editor()->property("listsReady").toBool());
+    QCOMPARE(editor()->size(), m_fx->root()->size());
     QQuickItem* bar = m_fx->item("eqBottomBar");
     QQuickItem* plot = m_fx->item("eqControl");
     QQuickItem* add = m_fx->item("eqAddButton");

@@ -40,6 +40,14 @@ QRectF sceneRect(const QQuickItem* item)
 
 } // namespace
 
+// A failed check of one field ends the test function.
+#define VERIFY_WHOLE(...)                                                                          \
+    do {                                                                                           \
+        verifyWhole(__VA_ARGS__);                                                                  \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 // Every value field shows its list's longest value whole, from its first digit, at the
 // program's smallest window and at its default one.
 class tst_ValueFieldWidths : public ViewTestBase
@@ -56,7 +64,9 @@ private:
     void resize(const QSize& size);
     // The field shows text, and all of it: its text item's painted width fits, its first and
     // last characters are inside it, the unit is beside it, and the field lies in the window.
-    void verifyWhole(const QString& fieldName, const QString& text, const QString& where);
+    // isLongest: the text is the longest of the field's list.
+    void verifyWhole(
+        const QString& fieldName, const QString& text, const QString& where, bool isLongest = true);
     ZrqModel* model() const { return m_fx->model(); }
 };
 
@@ -77,7 +87,7 @@ void tst_ValueFieldWidths::resize(const QSize& size)
 }
 
 void tst_ValueFieldWidths::verifyWhole(
-    const QString& fieldName, const QString& text, const QString& where)
+    const QString& fieldName, const QString& text, const QString& where, bool isLongest)
 {
     const QByteArray context = (fieldName + ", " + where).toUtf8();
     QQuickItem* field = m_fx->item(fieldName);
@@ -86,7 +96,8 @@ void tst_ValueFieldWidths::verifyWhole(
     QQuickItem* unit = child(field, QStringLiteral("slideFieldUnit"));
     QVERIFY2(input && unit, context.constData());
     QTRY_COMPARE_WITH_TIMEOUT(input->property("text").toString(), text, 10000);
-    QCOMPARE(field->property("longestText").toString().size(), text.size());
+    if (isLongest)
+        QCOMPARE(field->property("longestText").toString(), text);
 
     const qreal slack = 0.5;
     const qreal painted = input->property("contentWidth").toReal();
@@ -130,9 +141,9 @@ void tst_ValueFieldWidths::outputColumnsShowTheirLongestValues()
         for (const auto& unit : delays) {
             outputs->setUnitOfMeasure(unit.first);
             for (int column = 0; column < 3; ++column) {
-                verifyWhole(QStringLiteral("delayField%1").arg(column), unit.second, size.name);
-                verifyWhole(QStringLiteral("gainField%1").arg(column), "-18.0", size.name);
-                verifyWhole(QStringLiteral("frontGainField%1").arg(column), "-18.0", size.name);
+                VERIFY_WHOLE(QStringLiteral("delayField%1").arg(column), unit.second, size.name);
+                VERIFY_WHOLE(QStringLiteral("gainField%1").arg(column), "-18.0", size.name);
+                VERIFY_WHOLE(QStringLiteral("frontGainField%1").arg(column), "-18.0", size.name);
             }
         }
         QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(size.name).left(14).replace(' ', '-')));
@@ -142,9 +153,9 @@ void tst_ValueFieldWidths::outputColumnsShowTheirLongestValues()
     model()->updateOutputDelays({150, 240, 1200});
     for (const WindowSize& size : kWindowSizes) {
         resize(size.stack);
-        verifyWhole(QStringLiteral("delayField0"), "12.50", size.name);
-        verifyWhole(QStringLiteral("delayField1"), "20.00", size.name);
-        verifyWhole(QStringLiteral("delayField2"), "100.00", size.name);
+        VERIFY_WHOLE(QStringLiteral("delayField0"), "12.50", size.name, false);
+        VERIFY_WHOLE(QStringLiteral("delayField1"), "20.00", size.name, false);
+        VERIFY_WHOLE(QStringLiteral("delayField2"), "100.00", size.name, false);
     }
 }
 
@@ -168,8 +179,8 @@ void tst_ValueFieldWidths::compressorEditorShowsItsLongestValues()
     for (const WindowSize& size : kWindowSizes) {
         resize(size.stack);
         output->updateCompressionRatio(9);
-        verifyWhole(QStringLiteral("thresholdField"), "-60.0", size.name);
-        verifyWhole(QStringLiteral("ratioField"), "10.0", size.name);
+        VERIFY_WHOLE(QStringLiteral("thresholdField"), "-60.0", size.name);
+        VERIFY_WHOLE(QStringLiteral("ratioField"), "10.0", size.name);
         output->updateCompressionRatio(10);
         QTRY_COMPARE(child(m_fx->item("ratioField"), QStringLiteral("slideFieldText"))
                          ->property("text")
@@ -202,14 +213,14 @@ void tst_ValueFieldWidths::eqEditorShowsItsLongestValues()
         const QString name = QString::fromLatin1(size.name);
         if (!editor->property("isReduced").toBool()) {
             for (int i = 0; i < bandFields.size(); ++i)
-                verifyWhole(bandFields.at(i), texts.at(i), name + ", band list");
+                VERIFY_WHOLE(bandFields.at(i), texts.at(i), name + ", band list");
             QVERIFY(m_fx->saveScreenshot(name.left(14).replace(' ', '-') + "-band-list"));
             m_fx->eval(QStringLiteral("setBottomBarHidden(true)"), editor);
         }
         QVERIFY(editor->property("isReduced").toBool());
         QTRY_VERIFY(!editor->property("isBottomBarMoving").toBool());
         for (int i = 0; i < reducedFields.size(); ++i)
-            verifyWhole(reducedFields.at(i), texts.at(i), name + ", reduced bar");
+            VERIFY_WHOLE(reducedFields.at(i), texts.at(i), name + ", reduced bar");
         QVERIFY(m_fx->saveScreenshot(name.left(14).replace(' ', '-') + "-reduced-bar"));
         m_fx->eval(QStringLiteral("setBottomBarHidden(false)"), editor);
         QTRY_VERIFY(!editor->property("isBottomBarMoving").toBool());
