@@ -178,11 +178,20 @@ Item {
         notifyEditingEnded()
     }
 
+    // Typing ends: the keys go to the field itself, and from it to the items around it (a
+    // screen's back keys), not to no item at all.
+    function leaveText() {
+        if (input.activeFocus)
+            forceActiveFocus()
+        else
+            input.focus = false
+    }
+
     function cancelTyping() {
         var wasTyping = _typing
         _typing = false
         refreshText()
-        input.focus = false
+        leaveText()
         if (wasTyping)
             notifyEditingEnded()
     }
@@ -326,7 +335,7 @@ Item {
                 field.notifyEditingStarted()
             }
         }
-        onAccepted: focus = false
+        onAccepted: field.leaveText()
         onActiveFocusChanged: {
             if (!activeFocus)
                 field.finishTyping()
@@ -353,7 +362,7 @@ Item {
         onDoubleClicked: {
             if (field.isReadOnly || !field.isLoaded)
                 return
-            input.focus = false
+            field.leaveText()
             field.toggleReset()
         }
         onWheel: {

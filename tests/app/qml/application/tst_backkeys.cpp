@@ -26,6 +26,7 @@ private slots:
     void oneStrokeGoesBackOneLevel();
     void strokeTakenByATypedFieldStaysThere_data();
     void strokeTakenByATypedFieldStaysThere();
+    void typedValueLeavesTheBackKeysToTheScreen();
 
 private:
     // Where the user is: the pages of the stack above the first one, or the screen of the
@@ -222,6 +223,35 @@ void tst_BackKeys::strokeTakenByATypedFieldStaysThere()
     settle();
     QCOMPARE(level(), QStringLiteral("output/compressor"));
     QCOMPARE(text->property("text").toString(), textAfter);
+
+    // Typing over (Return ends what is still typed), the next stroke leaves the editor.
+    m_fx->key(Qt::Key_Return);
+    QVERIFY(!text->hasActiveFocus());
+    m_fx->key(Qt::Key_Escape);
+    settle();
+    QCOMPARE(level(), QStringLiteral("output"));
+}
+
+void tst_BackKeys::typedValueLeavesTheBackKeysToTheScreen()
+{
+    // Small enough for the gain row to be in the window.
+    m_fx->setDevicePixelRatio(0.5);
+    loadWithoutDevice();
+    m_fx->model()->onZrqConnected();
+    open(QStringLiteral("output"));
+    QQuickItem* field = item("gainField0");
+    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kLoadTimeoutMs);
+    QQuickItem* text = field->findChild<QQuickItem*>(QStringLiteral("slideFieldText"));
+    QVERIFY(text);
+    m_fx->click(field->findChild<QQuickItem*>(QStringLiteral("slideFieldTextArea")));
+    QTRY_VERIFY(text->hasActiveFocus());
+    QTest::keyClick(m_fx->view(), '3');
+    m_fx->key(Qt::Key_Return);
+    QCOMPARE(int(m_fx->model()->getOutput(0)->gain()), 42);
+
+    m_fx->key(Qt::Key_Escape);
+    settle();
+    QCOMPARE(level(), QStringLiteral("main"));
 }
 
 QTEST_MAIN(tst_BackKeys)
