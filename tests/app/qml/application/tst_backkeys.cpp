@@ -27,6 +27,7 @@ private slots:
     void strokeTakenByATypedFieldStaysThere_data();
     void strokeTakenByATypedFieldStaysThere();
     void typedValueLeavesTheBackKeysToTheScreen();
+    void pageDuringAnUploadStays();
 
 private:
     // Where the user is: the pages of the stack above the first one, or the screen of the
@@ -127,6 +128,17 @@ void tst_BackKeys::open(const QString& path)
             m_fx->click(item("settingsButton"));
         } else if (step == QLatin1String("pinView")) {
             m_fx->click(item("securityRowButton"));
+        } else if (step == QLatin1String("testCommunicationView")
+            || step == QLatin1String("firmwareView")) {
+            // Developer pages.
+            m_fx->model()->setDevModeEnabled(true);
+            const QString row = step == QLatin1String("firmwareView")
+                ? QStringLiteral("firmwareRow")
+                : QStringLiteral("testRow");
+            QTRY_COMPARE(item(row)->opacity(), 1.0);
+            m_fx->click(item(row + QStringLiteral("Button")));
+        } else if (step == QLatin1String("configureTestView")) {
+            m_fx->eval(QStringLiteral("configure()"), item("testCommunicationView"));
         } else {
             QFAIL(qPrintable("no way to open " + step));
         }
@@ -157,6 +169,11 @@ void tst_BackKeys::oneStrokeGoesBackOneLevel_data()
         {"input/linkage", "input", "input"},
         {"settingsView", "main", "main"},
         {"settingsView/pinView", "settingsView", "settings"},
+        // The test page's back button writes "main" as it leaves.
+        {"settingsView/testCommunicationView", "settingsView", "main"},
+        {"settingsView/testCommunicationView/configureTestView",
+            "settingsView/testCommunicationView", "test"},
+        {"settingsView/firmwareView", "settingsView", "settings"},
     };
     for (const auto& each : levels) {
         for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Backspace)}) {
@@ -252,6 +269,24 @@ void tst_BackKeys::typedValueLeavesTheBackKeysToTheScreen()
     m_fx->key(Qt::Key_Escape);
     settle();
     QCOMPARE(level(), QStringLiteral("main"));
+}
+
+void tst_BackKeys::pageDuringAnUploadStays()
+{
+    loadWithoutDevice();
+    open(QStringLiteral("settingsView/firmwareView"));
+    m_uploader->set(QStringLiteral("UploadingMain"), 0.5);
+
+    // Inert as its back arrow is.
+    m_fx->key(Qt::Key_Escape);
+    settle();
+    QCOMPARE(level(), QStringLiteral("settingsView/firmwareView"));
+
+    m_uploader->set(QStringLiteral("Idle"));
+    QTest::ignoreMessage(QtDebugMsg, "back key clicked");
+    m_fx->key(Qt::Key_Escape);
+    settle();
+    QCOMPARE(level(), QStringLiteral("settingsView"));
 }
 
 QTEST_MAIN(tst_BackKeys)
