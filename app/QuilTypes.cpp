@@ -1,5 +1,6 @@
 #include "QuilTypes.h"
 
+#include "QuilDesktopServices.h"
 #include "RVAppVersion.h"
 #include "RVEQBand.h"
 #include "RVEQBandListModel.h"
@@ -77,4 +78,6 @@ void QuilTypes::publishContextProperties(
     context->setContextProperty(QStringLiteral("isFirstUse"), isFirstUse);
     context->setContextProperty(
         QStringLiteral("applicationDirPath"), QCoreApplication::applicationDirPath());
+    context->setContextProperty(
+        QStringLiteral("desktopServices"), new QuilDesktopServices(context));
 }

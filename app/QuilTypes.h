@@ -9,8 +9,9 @@ namespace QuilTypes {
 // connection, and by the tests.
 void registerTypes();
 
-// Publishes the device side and the start values to the views: every context property but
-// "devicePixelRatio", which follows the screen. Call before the root view is loaded.
+// Publishes the device side, the start values and the desktop's handlers ("desktopServices",
+// owned by the context) to the views: every context property but "devicePixelRatio", which
+// follows the screen. Call before the root view is loaded.
 void publishContextProperties(
     QQmlContext* context, ZrqManager* device, ZrqProtocolTester* protocolTester, bool isFirstUse);
 

@@ -60,22 +60,35 @@ void ZrqPreProcListModel::copyChannelEq(int preProcIndex)
     emit hasEqCopyChanged();
 }
 
+void ZrqPreProcListModel::pasteEq(const RVEq& source, RVEq* target)
+{
+    target->removeAllBands();
+    const RVEQBandListModel* copiedBands = source.bandListModel();
+    for (int row = 0; row < copiedBands->count(); ++row) {
+        const RVEQBand* band = source.bandAt(row);
+        if (band && band->isUsed()) {
+            target->addBand(band->frequency(), band->gain(), band->qualityFactor(),
+                band->isEnabled(), band->bandType());
+        }
+    }
+    target->setIsEnabled(source.isEnabled());
+}
+
 void ZrqPreProcListModel::pasteChannelEq(int preProcIndex)
 {
     const ZrqPreProcItem* item = itemAt(preProcIndex);
     if (!item || !item->eq() || !m_channelEqCopy)
         return;
-    RVEq* eq = item->eq();
-    eq->removeAllBands();
-    const RVEQBandListModel* copiedBands = m_channelEqCopy->bandListModel();
-    for (int row = 0; row < copiedBands->count(); ++row) {
-        const RVEQBand* band = m_channelEqCopy->bandAt(row);
-        if (band && band->isUsed()) {
-            eq->addBand(band->frequency(), band->gain(), band->qualityFactor(), band->isEnabled(),
-                band->bandType());
-        }
-    }
-    eq->setIsEnabled(m_channelEqCopy->isEnabled());
+    pasteEq(*m_channelEqCopy, item->eq());
+}
+
+void ZrqPreProcListModel::copyEqToChannel(int fromIndex, int toIndex)
+{
+    const ZrqPreProcItem* from = itemAt(fromIndex);
+    const ZrqPreProcItem* to = itemAt(toIndex);
+    if (!from || !to || !from->eq() || !to->eq() || from->eq() == to->eq())
+        return;
+    pasteEq(*from->eq(), to->eq());
 }
 
 void ZrqPreProcListModel::setSelectedChannelIndex(int channelIndex)

@@ -30,6 +30,8 @@ public:
     Q_INVOKABLE void copyChannelEq(int preProcIndex);
     // The copy's used bands, packed from row 0, and its enabled flag, as user edits.
     Q_INVOKABLE void pasteChannelEq(int preProcIndex);
+    // The EQ of one row pasted over another's as pasteChannelEq does, without the copy buffer.
+    Q_INVOKABLE void copyEqToChannel(int fromIndex, int toIndex);
     Q_INVOKABLE void setSelectedChannelIndex(int channelIndex);
     Q_INVOKABLE bool hasEqCopy() const { return m_channelEqCopy != nullptr; }
     Q_INVOKABLE bool isEqLinked() const { return m_isEqLinked; }
@@ -56,6 +58,7 @@ private:
     // The channels an EQ operation on preProcIndex reaches, in row order: that channel, or
     // every channel while linked.
     QList<RVEq*> targetEqs(int preProcIndex) const;
+    static void pasteEq(const RVEq& source, RVEq* target);
 
     RVEq* m_channelEqCopy = nullptr;
     bool m_isEqLinked = false;

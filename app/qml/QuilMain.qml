@@ -3,6 +3,7 @@ import QtQuick.Controls 2.3
 import "Buttons"
 import "Controls"
 import "Controls" as Orvi
+import "javascript/BackKey.js" as BackKey
 
 Rectangle {
     id: root
@@ -80,18 +81,22 @@ Rectangle {
             }
         }
 
-        onCurrentItemChanged: forceActiveFocus()
+        property bool _backKeyDown: false
 
+        onCurrentItemChanged: forceActiveFocus()
+        onActiveFocusChanged: _backKeyDown = false
+
+        // One page per stroke. A page that is waiting (an unlock or a bench call running a local
+        // event loop inside its own function, an upload) is not popped: its back arrow is inert
+        // too.
+        Keys.onPressed: BackKey.pressed(stackView, event, depth > 1)
         Keys.onReleased: {
-            if ((event.key === Qt.Key_Backspace || event.key === Qt.Key_Escape) && depth > 1) {
-                event.accepted = true
-                // A page waiting for the device (an unlock, a bench call) runs a local event
-                // loop inside its own function: it must not be popped and deleted meanwhile.
-                if (currentItem && currentItem.waiting === true)
-                    return
-                console.log("back key clicked")
-                pop()
-            }
+            if (!BackKey.released(stackView, event) || depth <= 1)
+                return
+            if (currentItem && currentItem.waiting === true)
+                return
+            console.log("back key clicked")
+            pop()
         }
     }
 

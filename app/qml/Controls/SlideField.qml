@@ -7,7 +7,9 @@ import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 // back). Every change emits the device value of the new row. Views set deviceValue (and bind it);
 // value is the row the field shows and is set by the field itself. A click on the unit cycles
 // unitOfMeasureIndex, which breaks a plain binding on it: follow an outside index with a Binding
-// element. The field stays inert until its list has loaded.
+// element. The field stays inert until its list has loaded. Its text shrinks when the longest
+// value of the list would not fit beside the unit; requiredWidth is the width that needs no
+// shrinking, for rows that choose between one line and two.
 Item {
     id: field
 
@@ -28,6 +30,9 @@ Item {
     property color textColor: "#FFFFFF"
     property color outOfRangeColor: "#FF0000"
     property real fontPixelSize: height * 0.5
+    // The size the value and its unit are drawn at: fontPixelSize, or less where the longest
+    // value would not fit.
+    readonly property real fittedFontPixelSize: Math.max(1, Math.floor(fontPixelSize * _fitScale))
 
     signal notifyDeviceValueChanged(int devValue)
     signal notifyEditingStarted
@@ -52,6 +57,12 @@ Item {
                                        ? unitOfMeasuresModel.get(unitOfMeasureIndex).labelValue : "")
     readonly property bool isTyping: _typing
     readonly property bool isOutOfRange: _typing && !enableInfiniteAtLast && _typedOutOfRange()
+    // The longest text of the current list: the lists run one way, so it is at one of their ends
+    // (or just before an infinite last row).
+    readonly property string longestText: _longestText()
+    readonly property real requiredWidth: Math.ceil(_fixedWidth + (longestMetrics.advanceWidth
+                                                                   + unitMetrics.advanceWidth)
+                                                    / _fitSlack)
 
     property bool _typing: false
     property bool _dragging: false
@@ -59,6 +70,18 @@ Item {
     property real _lastX: 0
     property real _accumulated: 0
     property int _rememberedValue: resetValue
+    readonly property real _textMargin: 4 * devicePixelRatio
+    // The handle and the margins around the text.
+    readonly property real _fixedWidth: (isSliderVisible ? height : 0) + 2 * _textMargin
+    // Drawn glyphs may round up a little against the measured advance.
+    readonly property real _fitSlack: 0.96
+    readonly property real _fitScale: {
+        var needed = longestMetrics.advanceWidth + unitMetrics.advanceWidth
+        var available = width - _fixedWidth
+        if (needed <= 0 || available <= 0)
+            return 1
+        return Math.min(1, available * _fitSlack / needed)
+    }
 
     implicitWidth: 160 * devicePixelRatio
     implicitHeight: 40 * devicePixelRatio
@@ -76,6 +99,20 @@ Item {
         if (showK)
             shown /= 1000
         return shown.toFixed(precision)
+    }
+
+    function _longestText() {
+        if (!isLoaded)
+            return ""
+        var candidates = [textOfRow(0), textOfRow(rowCount - 1)]
+        if (enableInfiniteAtLast && rowCount > 2)
+            candidates.push(textOfRow(rowCount - 2))
+        var longest = ""
+        for (var i = 0; i < candidates.length; ++i) {
+            if (candidates[i].length > longest.length)
+                longest = candidates[i]
+        }
+        return longest
     }
 
     function refreshText() {
@@ -141,11 +178,20 @@ Item {
         notifyEditingEnded()
     }
 
+    // Typing ends: the keys go to the field itself, and from it to the items around it (a
+    // screen's back keys), not to no item at all.
+    function leaveText() {
+        if (input.activeFocus)
+            forceActiveFocus()
+        else
+            input.focus = false
+    }
+
     function cancelTyping() {
         var wasTyping = _typing
         _typing = false
         refreshText()
-        input.focus = false
+        leaveText()
         if (wasTyping)
             notifyEditingEnded()
     }
@@ -178,6 +224,22 @@ Item {
     onShowKChanged: refreshText()
     onEnableInfiniteAtLastChanged: refreshText()
     Component.onCompleted: showDeviceValue()
+
+    TextMetrics {
+        id: longestMetrics
+
+        font.family: applicationFont
+        font.pixelSize: Math.max(1, field.fontPixelSize)
+        text: field.longestText
+    }
+
+    TextMetrics {
+        id: unitMetrics
+
+        font.family: applicationFont
+        font.pixelSize: Math.max(1, field.fontPixelSize * 0.8)
+        text: field.unitText
+    }
 
     Image {
         id: handle
@@ -251,16 +313,18 @@ Item {
 
         objectName: "slideFieldText"
         anchors.left: handle.right
-        anchors.leftMargin: 4 * devicePixelRatio
+        anchors.leftMargin: field._textMargin
         anchors.right: unitLabel.left
-        anchors.rightMargin: 4 * devicePixelRatio
+        anchors.rightMargin: field._textMargin
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: TextInput.AlignRight
         font.family: applicationFont
-        font.pixelSize: field.fontPixelSize
+        font.pixelSize: field.fittedFontPixelSize
         color: field.isOutOfRange ? field.outOfRangeColor : field.textColor
         opacity: field.isLoaded ? 1 : 0.5
         clip: true
+        // Scrolled only while typing: a shown value starts at its first digit.
+        autoScroll: activeFocus
         selectByMouse: false
         readOnly: field.isReadOnly || !field.isLoaded
         validator: RegExpValidator { regExp: /^-?[0-9]*[.,]?[0-9]*$/ }
@@ -271,7 +335,7 @@ Item {
                 field.notifyEditingStarted()
             }
         }
-        onAccepted: focus = false
+        onAccepted: field.leaveText()
         onActiveFocusChanged: {
             if (!activeFocus)
                 field.finishTyping()
@@ -298,7 +362,7 @@ Item {
         onDoubleClicked: {
             if (field.isReadOnly || !field.isLoaded)
                 return
-            input.focus = false
+            field.leaveText()
             field.toggleReset()
         }
         onWheel: {
@@ -320,7 +384,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: field.unitText
         font.family: applicationFont
-        font.pixelSize: field.fontPixelSize * 0.8
+        font.pixelSize: Math.max(1, field.fittedFontPixelSize * 0.8)
         color: field.unitCount > 1 ? "#83DBFC" : "#838992"
 
         MouseArea {

@@ -16,6 +16,8 @@ Rectangle {
     readonly property bool _uploading: _uploaderState === "UploadingMain"
                                        || _uploaderState === "UploadingDsp"
                                        || _uploaderState === "UploadingPreset"
+    // The page stays while the uploader works: its back arrow and the back keys are inert.
+    readonly property bool waiting: _uploaderState !== "Idle"
     // The image file last handed to the uploader, which decides whether it loads it.
     property string lastFile: ""
 

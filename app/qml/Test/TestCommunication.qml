@@ -30,6 +30,9 @@ Rectangle {
         zrq.activeScreen = "main"
     }
 
+    // Taken off the stack by a back key as well: the test screen is no longer polled.
+    StackView.onRemoved: zrq.activeScreen = "main"
+
     function configure() {
         var stack = testView.StackView.view
         if (waiting || !stack || stack.busy)

@@ -20,9 +20,11 @@ Item {
     readonly property Item stack: QQC2.StackView.view
     readonly property string _uploaderState: firmwareUpdater ? firmwareUpdater.state : ""
 
-    // A refused edit on a working screen: the lock comes first.
+    // A refused edit on a working screen: no device first, then the lock.
     function showRefusal() {
-        if (zrq.isLocked)
+        if (!zrq.isConnected)
+            offlinePopup.show()
+        else if (zrq.isLocked)
             lockedPopup.show()
         else if (zrq.isHwMode)
             hwModePopup.show()
@@ -38,6 +40,13 @@ Item {
     }
 
     focus: true
+
+    // Back on top of the stack (a page above it closed): the main screen is polled again, as
+    // the pages that leave from it write.
+    QQC2.StackView.onActivated: {
+        if (views.currentIndex === 1)
+            zrq.activeScreen = "main"
+    }
 
     ListView {
         id: views
@@ -188,6 +197,22 @@ Item {
         fontSize: main._popupFontSize
         autoHide: true
         popupText: "Device is locked. Unlock to edit settings"
+    }
+
+    Popup {
+        id: offlinePopup
+
+        objectName: "offlinePopup"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: main._verticalMargin
+        width: main._popupWidth
+        height: main._popupHeight
+        color: "#222222"
+        fontColor: "white"
+        fontSize: main._popupFontSize
+        autoHide: true
+        popupText: "No device connected"
     }
 
     PopupDownload {

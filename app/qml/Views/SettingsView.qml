@@ -53,14 +53,16 @@ Rectangle {
         tutorial.opacity = 1
     }
 
-    // The user guide beside the program, as a file URL: the path's characters that a URL
-    // reserves are percent-encoded.
-    function userGuideUrl() {
+    // The user guide beside the program, opened by the desktop; a guide that is not there (or
+    // that the desktop cannot open) is said in a notice.
+    function openUserGuide() {
         var name = zrq.getQuilConstantString(RVQuilConstants.RVQuilConstant_UserGuide_En)
-        var path = applicationDirPath + "/" + name
-        if (path.charAt(0) !== "/")
-            path = "/" + path
-        return "file://" + encodeURI(path).replace(/#/g, "%23").replace(/\?/g, "%3F")
+        var opened = desktopServices ? desktopServices.openLocalFile(applicationDirPath + "/" + name)
+                                     : false
+        if (!opened) {
+            userGuidePopup.popupText = "User guide not found: " + name
+            userGuidePopup.show()
+        }
     }
 
     // One row: an icon (a picture or a short text) and a text button, or a label with a switch;
@@ -245,7 +247,7 @@ Rectangle {
                 iconSource: "qrc:/images/help.svg"
                 text: "Help"
                 shown: !settingsView._isAndroid
-                onClicked: Qt.openUrlExternally(settingsView.userGuideUrl())
+                onClicked: settingsView.openUserGuide()
             }
 
             SettingsRow {
@@ -304,5 +306,20 @@ Rectangle {
                 onClicked: zrq.devModeEnabled = !zrq.devModeEnabled
             }
         }
+    }
+
+    Popup {
+        id: userGuidePopup
+
+        objectName: "userGuidePopup"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8 * devicePixelRatio
+        width: parent.width * 0.8
+        height: 50 * devicePixelRatio
+        color: "#222222"
+        fontColor: "white"
+        fontSize: settingsView._fontSize
+        autoHide: true
     }
 }

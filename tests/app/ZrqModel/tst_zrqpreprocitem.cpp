@@ -113,6 +113,8 @@ private slots:
 
     void channelEqCopyAndPaste_data();
     void channelEqCopyAndPaste();
+    void eqCopiedToAChannelLeavesTheCopyBuffer_data();
+    void eqCopiedToAChannelLeavesTheCopyBuffer();
     void channelSelectionAndLinkToggle();
 
     void typesCreatedAndCalledFromQml();
@@ -541,6 +543,64 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste()
     QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[2] count[2]");
     channels.list.copyChannelEq(2);
     QCOMPARE(hasCopy.count(), 2);
+}
+
+void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer_data()
+{
+    channelEqCopyAndPaste_data();
+}
+
+void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
+{
+    QFETCH(QList<BandValues>, source);
+    QFETCH(bool, sourceEnabled);
+    QFETCH(QList<BandValues>, expectedRows);
+    QFETCH(int, expectedSelected);
+    QFETCH(int, expectedWrites);
+    QFETCH(bool, same);
+
+    Channels channels;
+    RVEq& from = channels.eq(0);
+    RVEq& to = channels.eq(1);
+    fillRows(from, source);
+    if (!sourceEnabled)
+        from.setIsEnabled(false);
+    fillRows(to, {{1, 1, 1, 1, 1, 0}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
+    // What the user copied in the EQ editor: the target's own EQ.
+    channels.list.copyChannelEq(1);
+    const QList<BandValues> copied = rowsOf(*channels.list.channelEqCopy());
+    const RVEq* buffer = channels.list.channelEqCopy();
+    QSignalSpy hasCopy(&channels.list, &ZrqPreProcListModel::hasEqCopyChanged);
+    QSignalSpy sourceWrites(channels.items[0], &ZrqPreProcItem::notifyRequestToWriteEq);
+    QSignalSpy targetWrites(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
+
+    channels.list.copyEqToChannel(0, 1);
+
+    QCOMPARE(targetWrites.count(), expectedWrites);
+    QCOMPARE(sourceWrites.count(), 0);
+    QList<BandValues> usedRows;
+    for (const BandValues& row : rowsOf(to)) {
+        if (row[5])
+            usedRows.append(row);
+    }
+    QCOMPARE(usedRows, expectedRows);
+    QCOMPARE(to.selectedBandId(), expectedSelected);
+    QCOMPARE(to.isEnabled(), sourceEnabled);
+    QCOMPARE(channels.list.hasSameEq(), same);
+    QCOMPARE(rowsOf(from).mid(0, source.size()), source);
+    // The buffer is the one the user filled, unchanged.
+    QCOMPARE(hasCopy.count(), 0);
+    QCOMPARE(channels.list.channelEqCopy(), buffer);
+    QCOMPARE(rowsOf(*channels.list.channelEqCopy()), copied);
+
+    // A channel onto itself, or a row outside the list, changes nothing.
+    channels.list.copyEqToChannel(1, 1);
+    QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[2] count[2]");
+    channels.list.copyEqToChannel(2, 0);
+    QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[2] count[2]");
+    channels.list.copyEqToChannel(0, 2);
+    QCOMPARE(targetWrites.count(), expectedWrites);
+    QCOMPARE(sourceWrites.count(), 0);
 }
 
 void tst_ZrqPreProcItem::channelSelectionAndLinkToggle()

@@ -111,6 +111,14 @@ ZrqController* ViewFixture::controller() const
     return m_manager ? m_manager->controller() : nullptr;
 }
 
+void ViewFixture::setModelConnected(bool isConnected) const
+{
+    if (isConnected)
+        model()->onZrqConnected();
+    else
+        model()->onZrqDisconnected();
+}
+
 bool ViewFixture::waitForState(const QString& stateText, int timeoutMs) const
 {
     // The machine's own text: the model starts with "WaitingZrq" before the machine has entered

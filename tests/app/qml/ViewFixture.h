@@ -44,6 +44,9 @@ public:
     ZrqManager* manager() const { return m_manager.get(); }
     ZrqModel* model() const;
     ZrqController* controller() const;
+    // The model's connection flag alone, as the link sets it: with it on, the views take edits
+    // even with no bridge plugged in (the settings groups then send nothing).
+    void setModelConnected(bool isConnected) const;
     // Waits until the state machine has published stateText (entering "WaitingZrq" clears the
     // model, so wait for it before filling the model).
     bool waitForState(const QString& stateText, int timeoutMs = 20000) const;

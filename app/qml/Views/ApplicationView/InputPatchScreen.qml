@@ -2,12 +2,13 @@ import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
 import "../../Buttons"
 import "../../Controls"
+import "../../javascript/BackKey.js" as BackKey
 
 // The inputs and patching screen: the six inputs with their meters, the matrix that patches them
 // to the pre-processing channels, each channel's EQ thumbnail (which opens the EQ editor over the
 // screen), the EQ link between the channels, and the digital source of devices with a Dante
-// input. While the device is locked or in hardware mode the patch, the digital source and the
-// EQ switches refuse and the screen reports readOnlyInteraction.
+// input. While no device is connected, or it is locked or in hardware mode, the patch, the
+// digital source and the EQ switches refuse and the screen reports readOnlyInteraction.
 Item {
     id: screen
 
@@ -15,7 +16,7 @@ Item {
 
     readonly property QtObject inputList: zrq.inputList()
     readonly property QtObject preProcList: zrq.preProcList()
-    readonly property bool isReadOnly: zrq.isLocked || zrq.isHwMode
+    readonly property bool isReadOnly: !zrq.isConnected || zrq.isLocked || zrq.isHwMode
     readonly property bool hasDigitalSource: zrq.deviceType === 1 || zrq.deviceType === 3
     // Current: the current item of the screen list (or no list at all) and the active screen.
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
@@ -73,13 +74,13 @@ Item {
             linkageChoice.isOpen = true
     }
 
-    // The EQ of channel from pasted over channel to, between the target's editing flags.
+    // The EQ of channel from pasted over channel to, between the target's editing flags. The EQ
+    // editor's copy buffer stays as the user left it.
     function copyEq(from, to) {
         var target = zrq.getPreProc(to)
-        preProcList.copyChannelEq(from)
         if (target && target.eq)
             target.eq.isEditing = true
-        preProcList.pasteChannelEq(to)
+        preProcList.copyEqToChannel(from, to)
         if (target && target.eq)
             target.eq.isEditing = false
     }
@@ -94,11 +95,23 @@ Item {
     onIsCurrentScreenChanged: followCurrentScreen()
     Component.onCompleted: followCurrentScreen()
 
+    property bool _backKeyDown: false
+
+    // An open linkage choice is the level a back key leaves: as its "Cancel".
+    function cancelLinkageChoice() {
+        preProcList.toggleLinkEq()
+        linkageChoice.isOpen = false
+    }
+
+    onActiveFocusChanged: _backKeyDown = false
+    Keys.onPressed: BackKey.pressed(screen, event, isCurrentScreen)
     Keys.onReleased: {
-        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace) && isCurrentScreen) {
-            event.accepted = true
+        if (!BackKey.released(screen, event))
+            return
+        if (linkageChoice.isOpen)
+            cancelLinkageChoice()
+        else
             backButtonClicked()
-        }
     }
 
     // The value lists the EQ thumbnails draw through.
@@ -495,7 +508,8 @@ Item {
 
                     onClicked: {
                         if (modelData.name === "cancelEqLink") {
-                            screen.preProcList.toggleLinkEq()
+                            screen.cancelLinkageChoice()
+                            return
                         } else if (screen.isReadOnly) {
                             // Copying writes an EQ to the device: refused like every edit.
                             screen.readOnlyInteraction()
@@ -557,10 +571,16 @@ Item {
         Loader {
             id: loader
 
+            // Shown once it can be used: made, sized by the loader and its value lists read, so
+            // that nothing moves or ignores a click after it shows.
+            readonly property bool isItemReady: status === Loader.Ready && item !== null
+                                                && item.listsReady !== false
+
             objectName: "eqPanelLoader"
             anchors.fill: parent
             active: false
             asynchronous: true
+            visible: isItemReady
             source: active ? "qrc:/Views/ApplicationView/PreProcessingEq.qml" : ""
 
             onLoaded: {
@@ -583,7 +603,7 @@ Item {
             width: 60 * devicePixelRatio
             height: width
             source: "qrc:/images/busyIndicator_white.png"
-            visible: loader.status !== Loader.Ready
+            visible: !loader.isItemReady
 
             RotationAnimation on rotation {
                 running: busyIndicator.visible

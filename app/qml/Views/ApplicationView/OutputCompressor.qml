@@ -4,6 +4,7 @@ import "../../Buttons"
 import "../../Controls"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../../javascript/LogHelper.js" as LogHelper
+import "../../javascript/BackKey.js" as BackKey
 
 // Compressor editor of one output: threshold and ratio as fields, sliders and a graph, the
 // compressor's level, on/off and undo. It follows the device values through the value lists.
@@ -14,7 +15,7 @@ Rectangle {
 
     readonly property var outputList: zrq.outputList()
     readonly property var output: zrq.getOutput(currentOutputIndex)
-    readonly property bool isReadOnly: zrq.isHwMode || zrq.isLocked
+    readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
 
     readonly property real titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
                                                       : 100 * devicePixelRatio
@@ -161,7 +162,14 @@ Rectangle {
         showRatio()
     }
     Component.onCompleted: takeFocusWhenShown()
-    Keys.onEscapePressed: back()
+    property bool _backKeyDown: false
+
+    onActiveFocusChanged: _backKeyDown = false
+    Keys.onPressed: BackKey.pressed(editor, event, true)
+    Keys.onReleased: {
+        if (BackKey.released(editor, event))
+            back()
+    }
 
     Connections {
         target: zrq

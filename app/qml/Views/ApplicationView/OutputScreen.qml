@@ -2,11 +2,13 @@ import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
 import "../../Buttons"
 import "../../Controls"
+import "../../javascript/BackKey.js" as BackKey
 
 // The outputs screen: one column per output with its speaker, gains, delay, patch, compressor and
 // meters, the bar that links outputs, and the compressor editor and speaker panel that open over
-// it. Edits go to the output list and items of the device model; while the device is locked or
-// in hardware mode the editing controls refuse and the screen reports readOnlyInteraction.
+// it. Edits go to the output list and items of the device model; while no device is connected,
+// or it is locked or in hardware mode, the editing controls refuse and the screen reports
+// readOnlyInteraction.
 Item {
     id: screen
 
@@ -17,7 +19,7 @@ Item {
     readonly property var _delayValues: [delayTimeColumn, delayMeterColumn, delayFeetColumn]
 
     readonly property QtObject outputList: zrq.outputList()
-    readonly property bool isReadOnly: zrq.isLocked || zrq.isHwMode
+    readonly property bool isReadOnly: !zrq.isConnected || zrq.isLocked || zrq.isHwMode
     // Current: the current item of the screen list (or no list at all) and the active screen.
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
                                             && zrq.activeScreen === "output"
@@ -81,11 +83,13 @@ Item {
     onIsCurrentScreenChanged: followCurrentScreen()
     Component.onCompleted: followCurrentScreen()
 
+    property bool _backKeyDown: false
+
+    onActiveFocusChanged: _backKeyDown = false
+    Keys.onPressed: BackKey.pressed(screen, event, isCurrentScreen)
     Keys.onReleased: {
-        if (event.key === Qt.Key_Escape && isCurrentScreen) {
-            event.accepted = true
+        if (BackKey.released(screen, event))
             backButtonClicked()
-        }
     }
 
     // The value lists the columns convert through.

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.3 as QQC2
 import QtQuick.XmlListModel 2.0
 import "../../Buttons"
 import "../../Controls"
+import "../../javascript/BackKey.js" as BackKey
 
 // Speaker and mode of one output: its cabinet with the button that opens the speaker chooser,
 // and the frequency-range variants of its mode.
@@ -14,7 +15,7 @@ Rectangle {
     readonly property var output: zrq.getOutput(currentOutputIndex)
     readonly property string speakerId: output ? output.speakerId : ""
     readonly property int speakerVariant: output ? output.speakerVariant : 0
-    readonly property bool isReadOnly: zrq.isHwMode || zrq.isLocked
+    readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
     readonly property bool isSub: currentOutputIndex === 1
     readonly property bool isChooserShown: stack.depth > 1
     readonly property var variantIds: speakerDb.getCabinetModeVariantList(speakerId)
@@ -111,13 +112,18 @@ Rectangle {
 
     Component.onCompleted: takeFocusWhenShown()
 
-    Keys.onPressed: {
-        if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Backspace)
+    // The chooser, while shown, takes the back keys itself.
+    property bool _backKeyDown: false
+
+    onActiveFocusChanged: _backKeyDown = false
+    Keys.onPressed: BackKey.pressed(panel, event,
+                                    isChooserShown || zrq.activeScreen === "speakerAndMode")
+    Keys.onReleased: {
+        if (!BackKey.released(panel, event))
             return
-        event.accepted = true
         if (isChooserShown)
             closeChooser()
-        else if (zrq.activeScreen === "speakerAndMode")
+        else
             back()
     }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../../Buttons"
 import "../../javascript/LogHelper.js" as LogHelper
+import "../../javascript/BackKey.js" as BackKey
 
 // Speaker chooser: the cabinets of one family (or of all) in a carousel, and a picker of the
 // chosen cabinet's modes that the firmware image holds.
@@ -108,6 +109,19 @@ Rectangle {
     onCurrentCabinetChanged: rebuild()
     Component.onCompleted: rebuild()
 
+    property bool _backKeyDown: false
+
+    onActiveFocusChanged: _backKeyDown = false
+    // A back key closes the mode picker when it is open, else the chooser.
+    Keys.onPressed: BackKey.pressed(chooser, event, true)
+    Keys.onReleased: {
+        if (!BackKey.released(chooser, event))
+            return
+        if (modePicker.visible)
+            modePicker.visible = false
+        else
+            back()
+    }
     Keys.onLeftPressed: {
         if (!carousel.moving)
             carousel.decrementCurrentIndex()

@@ -3,13 +3,15 @@ import QtQuick.XmlListModel 2.0
 import "../../Controls"
 import "../../Buttons"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../../javascript/BackKey.js" as BackKey
 
 // The EQ editor of one pre-processing channel: the response plot with its band handles, the
 // lockers and the crossover toggle, the toolbar (copy, paste, clear, on/off) and the band list,
 // or the reduced bar when the editor is too low or the user hides the list. Every edit goes
 // through the pre-processing list or the channel's RVEq; a finished edit orders the bands by
-// frequency, on both channels while the EQs are linked. While the device is locked or in
-// hardware mode nothing is edited and each refused touch is reported with readOnlyInteraction.
+// frequency, on both channels while the EQs are linked. While no device is connected, or it is
+// locked or in hardware mode, nothing is edited and each refused touch is reported with
+// readOnlyInteraction.
 Rectangle {
     id: editor
 
@@ -22,7 +24,8 @@ Rectangle {
     readonly property QtObject channel: zrq ? zrq.getPreProc(currentChannelIndex) : null
     readonly property QtObject eq: channel ? channel.eq : null
     readonly property bool isLinked: preProcList ? preProcList.isEqLinked : false
-    readonly property bool isReadOnly: zrq ? zrq.isLocked || zrq.isHwMode : false
+    readonly property bool isReadOnly: zrq ? !zrq.isConnected || zrq.isLocked || zrq.isHwMode
+                                           : false
     readonly property bool listsReady: frequencyList.count > 1 && gainList.count > 1
                                        && qList.count > 1
     readonly property string channelTitle: _channelTitle()
@@ -36,6 +39,9 @@ Rectangle {
 
     // The user's hide button; the reduced bar also shows whenever the full one does not fit.
     property bool isBottomBarHidden: false
+    // Only the user's hide and show buttons slide the bar: the editor's first size (the loader
+    // sizes it after it is made) and later resizes lay it out at once.
+    property bool _isBarSliding: false
     readonly property bool isReduced: height < _minFullSizeHeight || isBottomBarHidden
     readonly property bool isBottomBarMoving: barAnimation.running
 
@@ -232,6 +238,21 @@ Rectangle {
         }
     }
 
+    function setBottomBarHidden(isHidden) {
+        if (isHidden === isBottomBarHidden)
+            return
+        _isBarSliding = true
+        isBottomBarHidden = isHidden
+        // A bar already reduced by the editor's height does not move.
+        if (!barAnimation.running)
+            _isBarSliding = false
+    }
+
+    function takeFocusWhenShown() {
+        if (zrq && zrq.activeScreen === "eq")
+            forceActiveFocus()
+    }
+
     function rebuildCrossOverBands() {
         var bands = []
         var sources = [{ name: "main", output: mainOutput }, { name: "sub", output: subOutput }]
@@ -263,9 +284,32 @@ Rectangle {
 
     onMainOutputChanged: rebuildCrossOverBands()
     onSubOutputChanged: rebuildCrossOverBands()
-    Component.onCompleted: rebuildCrossOverBands()
+    Component.onCompleted: {
+        rebuildCrossOverBands()
+        takeFocusWhenShown()
+    }
 
+    property bool _backKeyDown: false
+
+    onActiveFocusChanged: _backKeyDown = false
     Keys.onDeletePressed: removeSelectedBand()
+    // A back key closes the type menu when it is open, else the editor.
+    Keys.onPressed: BackKey.pressed(editor, event, true)
+    Keys.onReleased: {
+        if (!BackKey.released(editor, event))
+            return
+        if (_typeMenuBand >= 0)
+            _typeMenuBand = -1
+        else
+            back()
+    }
+
+    Connections {
+        target: zrq
+        function onActiveScreenChanged() {
+            editor.takeFocusWhenShown()
+        }
+    }
 
     Connections {
         target: editor.mainOutput
@@ -522,11 +566,14 @@ Rectangle {
         clip: true
 
         Behavior on height {
+            enabled: editor._isBarSliding
+
             NumberAnimation {
                 id: barAnimation
 
                 duration: 1500
                 easing.type: Easing.InOutQuad
+                onStopped: editor._isBarSliding = false
             }
         }
 
@@ -594,7 +641,7 @@ Rectangle {
                         objectName: "eqHideButton"
                         width: barHeader.height * 0.8
                         height: width
-                        onClicked: editor.isBottomBarHidden = true
+                        onClicked: editor.setBottomBarHidden(true)
                     }
                 }
             }
@@ -700,7 +747,7 @@ Rectangle {
             onEditFinished: editor.finishEdit()
             onAddClicked: editor.addBandFromButton()
             onDeleteClicked: editor.removeSelectedBand()
-            onShowFullClicked: editor.isBottomBarHidden = false
+            onShowFullClicked: editor.setBottomBarHidden(false)
             onReadOnlyInteraction: editor.readOnlyInteraction()
         }
     }

@@ -12,13 +12,15 @@
 #include <QUrl>
 #include <QtTest>
 
-// Stands in for the firmware uploader: the views read only these three properties.
+// Stands in for the firmware uploader: the views read only these properties (the firmware page
+// its log text as well).
 class StubUploader : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString state MEMBER m_state NOTIFY stateChanged)
     Q_PROPERTY(double progress MEMBER m_progress NOTIFY progressChanged)
     Q_PROPERTY(QString displayMessage MEMBER m_displayMessage NOTIFY displayMessageChanged)
+    Q_PROPERTY(QString debugMessage MEMBER m_debugMessage CONSTANT)
 
 public:
     void set(const QString& state, double progress = 0, const QString& message = QString())
@@ -40,6 +42,7 @@ private:
     QString m_state = QStringLiteral("Idle");
     double m_progress = 0;
     QString m_displayMessage;
+    QString m_debugMessage;
 };
 
 // Loads the program's root into the fixture and waits for its first page, the application

@@ -4,10 +4,12 @@
 
 #include "RVAppVersion.h"
 #include "ZrqModel.h"
+#include "ZrqOutputItem.h"
 
 #include <QDesktopServices>
 #include <QQuickItem>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 class tst_ApplicationNotices : public ApplicationViewTestBase
@@ -17,6 +19,7 @@ class tst_ApplicationNotices : public ApplicationViewTestBase
 private slots:
     void refusedEditShowsTheMatchingNotice_data();
     void refusedEditShowsTheMatchingNotice();
+    void outputsScreenRefusesEditsWithNoDevice();
     void newVersionNoticeNamesTheVersion_data();
     void newVersionNoticeNamesTheVersion();
     void newVersionNoticeButtons_data();
@@ -39,40 +42,52 @@ void tst_ApplicationNotices::publishNewVersion(QChar isBeta, const QString& url)
 void tst_ApplicationNotices::refusedEditShowsTheMatchingNotice_data()
 {
     QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("connected");
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("hwMode");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("text");
 
+    const QString offlineText = QStringLiteral("No device connected");
     const QString lockedText = QStringLiteral("Device is locked. Unlock to edit settings");
     const QString hwModeText = QStringLiteral(
         "Device in hardware mode. Please put mode switch in USER position to edit");
+    QTest::newRow("no device, outputs")
+        << "outputScreen" << false << false << false << "offlinePopup" << offlineText;
+    // What a device said before it left no longer holds.
+    QTest::newRow("no device, was locked in hardware mode, inputs")
+        << "inputPatchScreen" << false << true << true << "offlinePopup" << offlineText;
     QTest::newRow("locked, outputs")
-        << "outputScreen" << true << false << "lockedPopup" << lockedText;
+        << "outputScreen" << true << true << false << "lockedPopup" << lockedText;
     QTest::newRow("locked in hardware mode, inputs")
-        << "inputPatchScreen" << true << true << "lockedPopup" << lockedText;
+        << "inputPatchScreen" << true << true << true << "lockedPopup" << lockedText;
     QTest::newRow("hardware mode, inputs")
-        << "inputPatchScreen" << false << true << "hwModePopup" << hwModeText;
+        << "inputPatchScreen" << true << false << true << "hwModePopup" << hwModeText;
     QTest::newRow("hardware mode, outputs")
-        << "outputScreen" << false << true << "hwModePopup" << hwModeText;
-    QTest::newRow("neither") << "outputScreen" << false << false << QString() << QString();
+        << "outputScreen" << true << false << true << "hwModePopup" << hwModeText;
+    QTest::newRow("none") << "outputScreen" << true << false << false << QString() << QString();
 }
 
 void tst_ApplicationNotices::refusedEditShowsTheMatchingNotice()
 {
     QFETCH(QString, screen);
+    QFETCH(bool, connected);
     QFETCH(bool, locked);
     QFETCH(bool, hwMode);
     QFETCH(QString, notice);
     QFETCH(QString, text);
 
     loadWithoutDevice();
+    // The model's connection flag alone: no bridge is plugged in.
+    if (connected)
+        m_fx->model()->onZrqConnected();
     m_fx->model()->updateSecurityStatus(
         locked ? QStringLiteral("locked") : QStringLiteral("unlocked"));
     m_fx->model()->updateIsHwMode(hwMode);
     QVERIFY(QMetaObject::invokeMethod(item(screen), "readOnlyInteraction"));
 
-    for (const QString& each : {QStringLiteral("lockedPopup"), QStringLiteral("hwModePopup")}) {
+    for (const QString& each : {QStringLiteral("offlinePopup"), QStringLiteral("lockedPopup"),
+             QStringLiteral("hwModePopup")}) {
         if (each == notice)
             QTRY_VERIFY(item(each)->opacity() > 0.5);
         else
@@ -82,6 +97,49 @@ void tst_ApplicationNotices::refusedEditShowsTheMatchingNotice()
         QCOMPARE(item(notice)->property("popupText").toString(), text);
         QVERIFY(m_fx->saveScreenshot(notice));
     }
+}
+
+void tst_ApplicationNotices::outputsScreenRefusesEditsWithNoDevice()
+{
+    // Small enough for the gain and patch rows to be in the window without scrolling.
+    m_fx->setDevicePixelRatio(0.5);
+    loadWithoutDevice();
+    ZrqModel* model = m_fx->model();
+    QVERIFY(!model->isConnected());
+    m_fx->click(item("outputSettingsButton"));
+    QTRY_COMPARE(model->activeScreen(), QStringLiteral("output"));
+    QQuickItem* screens = item("screenList");
+    QTRY_COMPARE(screens->property("contentY").toReal(), 2 * screens->height());
+    const ZrqOutputItem* output = model->getOutput(0);
+    const int gain = output->gain();
+    const int patch = output->patch();
+    QSignalSpy gainWrites(model, &ZrqModel::notifyRequestToWriteGains);
+    QSignalSpy patchWrites(model, &ZrqModel::notifyRequestToWriteOutputPatch);
+
+    // The slider dragged to its right end, the value field's wheel, a patch bullet.
+    QQuickItem* slider = item("gainSlider0");
+    const qreal sliderValue = slider->property("value").toReal();
+    const qreal middle = slider->height() / 2;
+    m_fx->press(slider, Qt::LeftButton, QPointF(slider->width() / 2, middle));
+    m_fx->move(slider, QPointF(slider->width() * 0.75, middle));
+    m_fx->move(slider, QPointF(slider->width() - 1, middle));
+    m_fx->release(slider, Qt::LeftButton, QPointF(slider->width() - 1, middle));
+    auto* fieldText
+        = item("gainField0")->findChild<QQuickItem*>(QStringLiteral("slideFieldTextArea"));
+    QVERIFY(fieldText);
+    m_fx->wheel(fieldText, 120);
+    m_fx->click(item("patchBulletR0"));
+
+    QQuickItem* notice = item("offlinePopup");
+    QTRY_VERIFY(notice->opacity() > 0.5);
+    QCOMPARE(notice->property("popupText").toString(), QStringLiteral("No device connected"));
+    QCOMPARE(int(output->gain()), gain);
+    QCOMPARE(int(output->patch()), patch);
+    QCOMPARE(slider->property("value").toReal(), sliderValue);
+    QCOMPARE(gainWrites.count(), 0);
+    QCOMPARE(patchWrites.count(), 0);
+    QVERIFY(!output->isEditingGain());
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("offline-edit")));
 }
 
 void tst_ApplicationNotices::newVersionNoticeNamesTheVersion_data()

@@ -28,8 +28,8 @@ private slots:
     void editorShowsDeviceValuesFromTheLists_data();
     void editorShowsDeviceValuesFromTheLists();
     void onOffAndUndoActOnALinkedPair();
-    void everyControlRefusesWhileLockedOrInHardwareMode_data();
-    void everyControlRefusesWhileLockedOrInHardwareMode();
+    void everyControlRefusesWhileReadOnly_data();
+    void everyControlRefusesWhileReadOnly();
     void escapeAndBackButtonLeaveTheEditor();
 
 private:
@@ -55,6 +55,7 @@ void tst_OutputCompressor::prepareModel()
     QTRY_VERIFY_WITH_TIMEOUT(
         m_fx->manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX")), 20000);
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    m_fx->setModelConnected(true);
     for (int index = 0; index < 3; ++index) {
         output(index)->updateCompressionThreshold(kMinus30dB);
         output(index)->updateCompressionRatio(kTwoToOne);
@@ -283,21 +284,24 @@ void tst_OutputCompressor::onOffAndUndoActOnALinkedPair()
     QCOMPARE(m_fx->item("titleNames")->property("text").toString(), QStringLiteral("Main R"));
 }
 
-void tst_OutputCompressor::everyControlRefusesWhileLockedOrInHardwareMode_data()
+void tst_OutputCompressor::everyControlRefusesWhileReadOnly_data()
 {
-    QTest::addColumn<bool>("isLocked");
-    QTest::newRow("locked") << true;
-    QTest::newRow("hardware mode") << false;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("locked") << "locked";
+    QTest::newRow("hardware mode") << "hardware mode";
+    QTest::newRow("no device") << "no device";
 }
 
-void tst_OutputCompressor::everyControlRefusesWhileLockedOrInHardwareMode()
+void tst_OutputCompressor::everyControlRefusesWhileReadOnly()
 {
-    QFETCH(bool, isLocked);
+    QFETCH(QString, cause);
     prepareModel();
-    if (isLocked)
+    if (cause == QLatin1String("locked"))
         m_fx->model()->updateSecurityStatus(QStringLiteral("locked"));
-    else
+    else if (cause == QLatin1String("hardware mode"))
         m_fx->model()->updateIsHwMode(true);
+    else
+        m_fx->setModelConnected(false);
     QVERIFY(loadEditor(0));
     QSignalSpy refused(editor(), SIGNAL(readOnlyInteraction()));
     QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteCompressor);
@@ -337,8 +341,10 @@ void tst_OutputCompressor::escapeAndBackButtonLeaveTheEditor()
     QVERIFY(editor()->hasActiveFocus());
     m_fx->key(Qt::Key_Escape);
     QCOMPARE(back.count(), 1);
-    m_fx->click(m_fx->item("backButton"));
+    m_fx->key(Qt::Key_Backspace);
     QCOMPARE(back.count(), 2);
+    m_fx->click(m_fx->item("backButton"));
+    QCOMPARE(back.count(), 3);
 }
 
 QTEST_MAIN(tst_OutputCompressor)

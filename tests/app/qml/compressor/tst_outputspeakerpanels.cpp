@@ -107,6 +107,7 @@ void tst_OutputSpeakerPanels::prepareModel()
     QTRY_VERIFY_WITH_TIMEOUT(
         m_fx->manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX")), 20000);
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    m_fx->setModelConnected(true);
     takeConsole();
 }
 

@@ -116,6 +116,7 @@ protected:
             qWarning("the device side did not reach WaitingZrq");
             return false;
         }
+        m_fx->setModelConnected(true);
         const QByteArray qml = QByteArrayLiteral("import QtQuick 2.10\n"
                                                  "import \"Views/ApplicationView\"\n"
                                                  "PreProcessingEq { currentChannelIndex: ")

@@ -5,7 +5,10 @@
 #include "ZrqModel.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -34,6 +37,8 @@ private slots:
     void tutorialRowRestartsTheTutorial();
     void helpOpensTheUserGuideBesideTheProgram_data();
     void helpOpensTheUserGuideBesideTheProgram();
+    void helpSaysWhenTheUserGuideIsMissing_data();
+    void helpSaysWhenTheUserGuideIsMissing();
     void backLeavesThePage_data();
     void backLeavesThePage();
 
@@ -211,15 +216,25 @@ void tst_SettingsView::tutorialRowRestartsTheTutorial()
 
 void tst_SettingsView::helpOpensTheUserGuideBesideTheProgram_data()
 {
-    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("folder");
 
-    QTest::newRow("program's folder") << QCoreApplication::applicationDirPath();
-    QTest::newRow("characters a URL reserves") << QStringLiteral("/opt/Orvi #1/a?b/100%");
+    QTest::newRow("plain folder") << QStringLiteral("program");
+    QTest::newRow("characters a URL reserves") << QStringLiteral("Orvi #1/a?b/100%");
 }
 
 void tst_SettingsView::helpOpensTheUserGuideBesideTheProgram()
 {
-    QFETCH(QString, directory);
+    QFETCH(QString, folder);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString directory = root.filePath(folder);
+    QVERIFY(QDir().mkpath(directory));
+    const QString guide = directory + '/'
+        + RVQuilConstants::getString(RVQuilConstants::RVQuilConstant_UserGuide_En);
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
 
     m_fx->publish(QStringLiteral("applicationDirPath"), directory);
     openPage(false);
@@ -228,12 +243,43 @@ void tst_SettingsView::helpOpensTheUserGuideBesideTheProgram()
     m_fx->click(m_fx->item("helpRowButton"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
-    const QString guide = directory + '/'
-        + RVQuilConstants::getString(RVQuilConstants::RVQuilConstant_UserGuide_En);
     QCOMPARE(sink.opened.size(), 1);
     QVERIFY(sink.opened.first().isLocalFile());
     QCOMPARE(sink.opened.first().toLocalFile(), guide);
     QCOMPARE(sink.opened.first(), QUrl::fromLocalFile(guide));
+    QVERIFY(!m_fx->item("userGuidePopup")->isVisible());
+}
+
+void tst_SettingsView::helpSaysWhenTheUserGuideIsMissing_data()
+{
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("no file") << QString();
+    QTest::newRow("a folder of that name") << QStringLiteral("folder");
+}
+
+void tst_SettingsView::helpSaysWhenTheUserGuideIsMissing()
+{
+    QFETCH(QString, entry);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString name = RVQuilConstants::getString(RVQuilConstants::RVQuilConstant_UserGuide_En);
+    if (entry == QLatin1String("folder"))
+        QVERIFY(QDir(directory.path()).mkdir(name));
+    m_fx->publish(QStringLiteral("applicationDirPath"), directory.path());
+    openPage(false);
+    UrlRecorder sink;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+    m_fx->click(m_fx->item("helpRowButton"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QVERIFY(sink.opened.isEmpty());
+    QQuickItem* notice = m_fx->item("userGuidePopup");
+    QTRY_VERIFY(notice->opacity() > 0.5);
+    QCOMPARE(notice->property("popupText").toString(), "User guide not found: " + name);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("user-guide-missing")));
+    QCOMPARE(depth(), 2);
 }
 
 void tst_SettingsView::backLeavesThePage_data()

@@ -27,7 +27,8 @@ inline QString deviceNameOfType(int deviceType)
 }
 
 // The device side built without a device, past its start: the firmware image loaded and the
-// model cleared for the missing device (the model starts with the state text "WaitingZrq").
+// model cleared for the missing device (the model starts with the state text "WaitingZrq"). The
+// model's connection flag is then set, so that the views take edits (which go nowhere).
 inline bool startWithoutDevice(ViewFixture& fixture)
 {
     fixture.startDevice(false);
@@ -42,12 +43,16 @@ inline bool startWithoutDevice(ViewFixture& fixture)
         }
         return true;
     };
-    return QTest::qWaitFor(
-               [&] {
-                   return fixture.manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX"));
-               },
-               20000)
+    const bool isStarted
+        = QTest::qWaitFor(
+              [&] {
+                  return fixture.manager()->firmwareDb()->isCabinetAvailable(QStringLiteral("XX"));
+              },
+              20000)
         && fixture.waitForState(QStringLiteral("WaitingZrq")) && QTest::qWaitFor(holdOffsOver);
+    if (isStarted)
+        fixture.setModelConnected(true);
+    return isStarted;
 }
 
 // The descendant of an item with that objectName, or null.

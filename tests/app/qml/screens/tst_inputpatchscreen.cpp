@@ -5,6 +5,7 @@
 #include "ZrqPreProcListModel.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -17,6 +18,8 @@ namespace {
 const QString kInputScreen = QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml");
 // High enough for the six inputs to be in view without scrolling.
 const QSize kTallView(480, 1000);
+// The editor reads its three value lists under the sanitizers.
+constexpr int kEqListsTimeoutMs = 240000;
 
 } // namespace
 
@@ -33,6 +36,7 @@ private slots:
     void editingControlsRefuseWhileReadOnly_data();
     void editingControlsRefuseWhileReadOnly();
     void eqThumbnailOpensTheEditorAndKeysLeave();
+    void eqEditorIsLaidOutOnceBeforeItShows();
     void screenshots();
 
 private:
@@ -191,6 +195,12 @@ void tst_InputPatchScreen::linkEqAndTheLinkageChoice()
     QFETCH(int, writtenChannel);
 
     QVERIFY(loadScreen());
+    // What the user copied in the EQ editor, an EQ that neither channel has.
+    preProcs()->addBand(1, 100, 30, 10);
+    preProcs()->copyChannelEq(1);
+    preProc(1)->eq()->removeAllBands();
+    const RVEq copied(*preProcs()->channelEqCopy());
+    QSignalSpy copyChanges(preProcs(), &ZrqPreProcListModel::hasEqCopyChanged);
     if (differ)
         makeTheEqsDiffer();
     QList<int> writes;
@@ -231,27 +241,33 @@ void tst_InputPatchScreen::linkEqAndTheLinkageChoice()
     QVERIFY(!flagsAtWrites.contains(false));
     QVERIFY(!preProc(0)->eq()->isEditing());
     QVERIFY(!preProc(1)->eq()->isEditing());
+    // The editor's copy buffer is as the user left it.
+    QCOMPARE(copyChanges.count(), 0);
+    QVERIFY(*preProcs()->channelEqCopy() == copied);
 }
 
 void tst_InputPatchScreen::editingControlsRefuseWhileReadOnly_data()
 {
-    QTest::addColumn<bool>("isLocked");
+    QTest::addColumn<QString>("cause");
 
-    QTest::newRow("locked") << true;
-    QTest::newRow("hardware mode") << false;
+    QTest::newRow("locked") << "locked";
+    QTest::newRow("hardware mode") << "hardware mode";
+    QTest::newRow("no device") << "no device";
 }
 
 void tst_InputPatchScreen::editingControlsRefuseWhileReadOnly()
 {
-    QFETCH(bool, isLocked);
+    QFETCH(QString, cause);
 
     QVERIFY(loadScreen(3));
     makeTheEqsDiffer();
     model()->updateDigitalMux(1);
-    if (isLocked)
+    if (cause == QLatin1String("locked"))
         model()->updateSecurityStatus(QStringLiteral("locked"));
-    else
+    else if (cause == QLatin1String("hardware mode"))
         model()->updateIsHwMode(true);
+    else
+        model()->onZrqDisconnected();
     QSignalSpy refusals(m_fx->root(), SIGNAL(readOnlyInteraction()));
     WriteSpies writes(model());
     const bool wasEnabled = preProc(0)->eq()->isEnabled();
@@ -305,12 +321,11 @@ void tst_InputPatchScreen::eqThumbnailOpensTheEditorAndKeysLeave()
     QTRY_VERIFY(loader->property("status").toInt() != 2);
     if (auto* editor = loader->property("item").value<QObject*>())
         QCOMPARE(editor->property("currentChannelIndex").toInt(), 1);
-    // Keys belong to the editor now.
-    QVERIFY(!m_fx->root()->hasActiveFocus());
+    // Keys belong to the editor now: a back key closes it, and only it.
+    QTRY_VERIFY(!m_fx->root()->hasActiveFocus());
     m_fx->key(Qt::Key_Backspace);
     QCOMPARE(back.count(), 2);
-
-    ScreenTest::closePanel(*m_fx, panel, QStringLiteral("eqPanelLoader"));
+    QVERIFY(!panel->property("isOpen").toBool());
     QCOMPARE(model()->activeScreen(), QStringLiteral("input"));
     QTRY_VERIFY(!panel->isVisible());
     QTRY_VERIFY(!loader->property("active").toBool());
@@ -318,6 +333,62 @@ void tst_InputPatchScreen::eqThumbnailOpensTheEditorAndKeysLeave()
 
     m_fx->click(m_fx->item("inputBackButton"));
     QCOMPARE(back.count(), 3);
+}
+
+void tst_InputPatchScreen::eqEditorIsLaidOutOnceBeforeItShows()
+{
+    // The program's default window (640 x 480 at the smallest scale): the editor is high enough
+    // for the full band bar.
+    m_fx->setDevicePixelRatio(0.8);
+    QVERIFY(loadScreen(1, QSize(640, 427)));
+    // Crossover bands, for the "XOver" toggle.
+    model()->updateSpeakerPreset(QStringLiteral("XX0"), QStringLiteral("AS0"));
+    model()->updateSpeakerMode(1, 0, 1);
+    model()->setActiveScreen(QStringLiteral("input"));
+    QObject* loader = m_fx->object("eqPanelLoader");
+    auto* loaderItem = qobject_cast<QQuickItem*>(loader);
+    QVERIFY(loaderItem);
+    m_fx->eval(QStringLiteral("openEq(0)"));
+    // The editor as soon as it shows; it must be usable then.
+    const auto editor = [loader] { return loader->property("item").value<QQuickItem*>(); };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        loaderItem->isVisible() && editor() && editor()->isVisible(), kEqListsTimeoutMs);
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    QVERIFY(frames.wait());
+
+    // The first frame: the editor has its size and its lists, the bar its place.
+    QVERIFY(editor()->property("listsReady").toBool());
+    QCOMPARE(editor()->size(), m_fx->root()->size());
+    QQuickItem* bar = m_fx->item("eqBottomBar");
+    QQuickItem* plot = m_fx->item("eqControl");
+    QQuickItem* add = m_fx->item("eqAddButton");
+    QVERIFY(add->isVisible());
+    const auto sceneRect
+        = [](QQuickItem* item) { return item->mapRectToScene(QRectF(QPointF(), item->size())); };
+    const QRectF barAtFirst = sceneRect(bar);
+    const QRectF plotAtFirst = sceneRect(plot);
+    const QRectF addAtFirst = sceneRect(add);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("eqEditorFirstFrame")));
+    m_fx->click(add);
+    QCOMPARE(preProc(0)->eq()->usedBandCount(), 1);
+
+    // Nothing moves afterwards: the bar used to slide up about a second after the editor
+    // showed. Waiting is the point here.
+    QTest::qWait(2000);
+    QCOMPARE(sceneRect(bar), barAtFirst);
+    QCOMPARE(sceneRect(plot), plotAtFirst);
+    QCOMPARE(sceneRect(add), addAtFirst);
+
+    // "XOver" shows and hides the crossover regions, and the plot keeps its height.
+    QQuickItem* toggle = m_fx->item("eqCrossOverToggle");
+    QTRY_VERIFY(toggle->isVisible());
+    m_fx->click(toggle);
+    QTRY_VERIFY(!m_fx->item("eqCrossOverLayer")->isVisible());
+    QCOMPARE(sceneRect(plot), plotAtFirst);
+    m_fx->click(toggle);
+    QTRY_COMPARE(m_fx->item("eqCrossOverLayer")->opacity(), 1.0);
+    QCOMPARE(sceneRect(plot), plotAtFirst);
+    QCOMPARE(sceneRect(bar), barAtFirst);
 }
 
 void tst_InputPatchScreen::screenshots()

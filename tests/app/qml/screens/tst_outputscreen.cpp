@@ -238,22 +238,25 @@ void tst_OutputScreen::compressorThumbnailKeepsValuesMissingFromTheLists()
 
 void tst_OutputScreen::editingControlsRefuseWhileReadOnly_data()
 {
-    QTest::addColumn<bool>("isLocked");
+    QTest::addColumn<QString>("cause");
 
-    QTest::newRow("locked") << true;
-    QTest::newRow("hardware mode") << false;
+    QTest::newRow("locked") << "locked";
+    QTest::newRow("hardware mode") << "hardware mode";
+    QTest::newRow("no device") << "no device";
 }
 
 void tst_OutputScreen::editingControlsRefuseWhileReadOnly()
 {
-    QFETCH(bool, isLocked);
+    QFETCH(QString, cause);
 
     QVERIFY(loadScreen());
     model()->updateOutputGains({36, 36, 36});
-    if (isLocked)
+    if (cause == QLatin1String("locked"))
         model()->updateSecurityStatus(QStringLiteral("locked"));
-    else
+    else if (cause == QLatin1String("hardware mode"))
         model()->updateIsHwMode(true);
+    else
+        m_fx->setModelConnected(false);
     QSignalSpy refusals(m_fx->root(), SIGNAL(readOnlyInteraction()));
     WriteSpies writes(model());
 

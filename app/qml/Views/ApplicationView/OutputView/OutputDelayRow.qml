@@ -18,7 +18,9 @@ Item {
     readonly property int _unitIndex: output ? output.delayUnitOfMeasureIndex : 0
     readonly property real _margin: 6 * devicePixelRatio
     readonly property real _fieldMinWidth: 140 * devicePixelRatio
-    readonly property bool isTwoLines: title.implicitWidth + link.width + _fieldMinWidth
+    // The field goes under the title where its longest value would not fit beside it.
+    readonly property bool isTwoLines: title.implicitWidth + link.width
+                                       + Math.max(_fieldMinWidth, field.requiredWidth)
                                        + 4 * _margin > width
     readonly property real _titleLineHeight: (isTwoLines ? 60 : 80) * devicePixelRatio
     readonly property real _fieldLineHeight: 50 * devicePixelRatio
