@@ -1,11 +1,14 @@
 import QtQuick 2.10
 import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The response of one band, drawn small, with its on/off switch underneath. A click on the
 // drawing reports clicked; a click on the switch asks to turn the band on or off.
 Item {
     id: thumbnail
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     // Display values: Hz, dB and Q.
     property int bandType: 1
@@ -25,8 +28,8 @@ Item {
 
     readonly property color _color: isOn ? EqCurve.kCurveColor : "#8F8F8F"
 
-    implicitWidth: 60 * devicePixelRatio
-    implicitHeight: 40 * devicePixelRatio
+    implicitWidth: 60 * _unit
+    implicitHeight: 40 * _unit
 
     onBandTypeChanged: drawing.requestPaint()
     onFrequencyChanged: drawing.requestPaint()
@@ -36,7 +39,7 @@ Item {
 
     Rectangle {
         anchors.fill: drawing
-        radius: 4 * devicePixelRatio
+        radius: 4 * _unit
         color: "#121212"
         border.color: "#444444"
         border.width: 1
@@ -49,7 +52,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: switchBar.top
-        anchors.bottomMargin: 2 * devicePixelRatio
+        anchors.bottomMargin: 2 * _unit
 
         onWidthChanged: requestPaint()
         onHeightChanged: requestPaint()

@@ -1,8 +1,11 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A picture that acts as a button, with its own pictures for the hovered and pressed looks.
 Item {
     id: button
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property url iconSource: ""
     property url iconSourceHovered: iconSource
@@ -13,8 +16,8 @@ Item {
 
     signal clicked
 
-    implicitWidth: 60 * devicePixelRatio
-    implicitHeight: 60 * devicePixelRatio
+    implicitWidth: 60 * _unit
+    implicitHeight: 60 * _unit
 
     Image {
         objectName: "buttonIcon"

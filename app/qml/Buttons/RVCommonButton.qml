@@ -1,9 +1,12 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A flat, rounded button with a text and/or an icon. A push button only reports clicks; any other
 // button (a check box too) latches: each click toggles isActivated.
 RVItem {
     id: button
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property string text: ""
     property url icon: ""
@@ -13,16 +16,16 @@ RVItem {
     property bool isCheckBox: false
     // The initial or bound state: isActivated follows it whenever it changes.
     property bool setActivated: false
-    property real cornerRadius: 4 * devicePixelRatio
+    property real cornerRadius: 4 * _unit
     // When set, the implicit size follows the content, never below minItemWidth/minItemHeight.
     property bool sizeAuto: true
     property real minItemWidth: 0
     property real minItemHeight: 0
-    property real fontSize: 16 * devicePixelRatio
+    property real fontSize: 16 * _unit
     property real iconSize: fontSize * 1.4
-    property real borderWidth: Math.max(1, devicePixelRatio)
+    property real borderWidth: Math.max(1, _unit)
 
-    readonly property real _padding: 8 * devicePixelRatio
+    readonly property real _padding: 8 * _unit
 
     signal clicked(int button)
     signal pressed(int button)
@@ -53,7 +56,7 @@ RVItem {
         id: content
 
         anchors.centerIn: parent
-        spacing: 6 * devicePixelRatio
+        spacing: 6 * _unit
 
         Image {
             objectName: "buttonIcon"

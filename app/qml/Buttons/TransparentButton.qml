@@ -1,8 +1,11 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A text without a background that acts as a button; a read-only one is a plain label.
 Item {
     id: button
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property alias text: label.text
     property alias horizontalAlignment: label.horizontalAlignment
@@ -10,7 +13,7 @@ Item {
     property color foregroundHovered: "#FFFFFF"
     property color foregroundPressed: "#479efc"
     property bool isReadOnly: false
-    property real fontSize: 20 * devicePixelRatio
+    property real fontSize: 20 * _unit
 
     signal clicked
 

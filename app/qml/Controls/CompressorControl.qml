@@ -1,11 +1,14 @@
 import QtQuick 2.10
 import "../javascript/CompressorHelper.js" as CompressorHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // Interactive compressor graph: input level across, output level up, both over
 // minThreshold..maxThreshold. The "T" handle sets the threshold, the "R" handle at the right
 // edge the ratio; the graph only reports the moves, its owner feeds the values back.
 Item {
     id: control
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property real minThreshold: -60
     property real maxThreshold: 0
@@ -14,7 +17,7 @@ Item {
     property real inverseCompressionRatio: 1
     property bool isCompressionEnabled: false
     property bool isReadOnly: false
-    property real handleSize: 60 * devicePixelRatio
+    property real handleSize: 60 * _unit
 
     property color curveColor: "#007AFF"
     property color gridColor: "#707070"
@@ -34,7 +37,7 @@ Item {
                                         ? "∞:1"
                                         : (Math.round(10 / inverseCompressionRatio) / 10) + ":1"
 
-    readonly property real _fontSize: 12 * devicePixelRatio
+    readonly property real _fontSize: 12 * _unit
     readonly property real _labelsWidth: 3.2 * _fontSize
     // Whole pixels keep the plot's lines sharp.
     readonly property real _leftMargin: Math.round(Math.max(handleSize / 2,
@@ -180,7 +183,7 @@ Item {
             }
             function dotted(ctx, x1, y1, x2, y2) {
                 var length = control._distance(x1, y1, x2, y2)
-                var dots = Math.floor(length / (4 * devicePixelRatio))
+                var dots = Math.floor(length / (4 * _unit))
                 ctx.beginPath()
                 for (var i = 0; i < dots; i += 2) {
                     ctx.moveTo(x1 + (x2 - x1) * i / dots, y1 + (y2 - y1) * i / dots)
@@ -207,7 +210,7 @@ Item {
                 grid.dotted(ctx, xT, size - xT, xT, size)
                 grid.dotted(ctx, 0, size - xT, xT, size - xT)
                 ctx.strokeStyle = control.curveColor
-                ctx.lineWidth = 3 * devicePixelRatio
+                ctx.lineWidth = 3 * _unit
                 ctx.lineJoin = "round"
                 ctx.beginPath()
                 ctx.moveTo(0, size)
@@ -228,7 +231,7 @@ Item {
             y: control.plotSize - control.xThreshold - height / 2
             color: control.handleColor
             border.color: control.curveColor
-            border.width: 2 * devicePixelRatio
+            border.width: 2 * _unit
             opacity: 0.9
             Text {
                 anchors.centerIn: parent
@@ -250,7 +253,7 @@ Item {
             y: control.plotSize - control.yCompression - height / 2
             color: control.handleColor
             border.color: control.curveColor
-            border.width: 2 * devicePixelRatio
+            border.width: 2 * _unit
             opacity: 0.9
             Text {
                 anchors.centerIn: parent

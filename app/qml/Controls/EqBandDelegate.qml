@@ -1,12 +1,15 @@
 import QtQuick 2.10
 import "../Buttons"
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // One row of the band list: type, on/off, frequency, gain and Q, and a more/less toggle that
 // swaps the fields for copy, paste and remove. Values are device values; the row edits nothing
 // itself but reports what the user asks for.
 Rectangle {
     id: row
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property int bandIndex: -1
     property int displayIndex: 0
@@ -44,18 +47,18 @@ Rectangle {
 
     readonly property bool hasGain: bandType === 1 || bandType === 4 || bandType === 5
     readonly property bool hasWideQ: bandType === 1 || bandType === 6
-    readonly property real _spacing: 6 * devicePixelRatio
+    readonly property real _spacing: 6 * _unit
 
     function displayOf(model, deviceValue, fallback) {
         var index = model ? XmlModelHelper.getIndexOfDeviceValue(model, deviceValue) : -1
         return index < 0 ? fallback : XmlModelHelper.displayValueAt(model, index)
     }
 
-    implicitHeight: 44 * devicePixelRatio
+    implicitHeight: 44 * _unit
     color: isSelected ? "#283542" : "transparent"
     border.color: isSelected ? "#479efc" : "transparent"
-    border.width: Math.max(1, devicePixelRatio)
-    radius: 4 * devicePixelRatio
+    border.width: Math.max(1, _unit)
+    radius: 4 * _unit
 
     MouseArea {
         anchors.fill: parent
@@ -73,12 +76,12 @@ Rectangle {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            width: 20 * devicePixelRatio
+            width: 20 * _unit
             text: row.displayIndex
             textFormat: Text.PlainText
             color: "#838992"
             font.family: applicationFont
-            font.pixelSize: 16 * devicePixelRatio
+            font.pixelSize: 16 * _unit
         }
 
         EqBandTypeButton {
@@ -95,7 +98,7 @@ Rectangle {
         EqBandThumbnail {
             objectName: "bandOnOff"
             anchors.verticalCenter: parent.verticalCenter
-            width: 60 * devicePixelRatio
+            width: 60 * _unit
             height: row.height * 0.85
             bandType: row.bandType
             frequency: row.displayOf(row.frequencyModel, row.frequency, 1000)
@@ -125,7 +128,7 @@ Rectangle {
 
                 SlideField {
                     objectName: "bandFrequencyField"
-                    width: 150 * devicePixelRatio
+                    width: 150 * _unit
                     height: row.height * 0.8
                     valuesModels: row.frequencyModel
                     unitOfMeasuresModel: row.frequencyUnits
@@ -140,7 +143,7 @@ Rectangle {
 
                 SlideField {
                     objectName: "bandGainField"
-                    width: 120 * devicePixelRatio
+                    width: 120 * _unit
                     height: row.height * 0.8
                     valuesModels: row.gainModel
                     unitOfMeasuresModel: row.gainUnits
@@ -163,7 +166,7 @@ Rectangle {
 
                 SlideField {
                     objectName: "bandQField"
-                    width: 100 * devicePixelRatio
+                    width: 100 * _unit
                     height: row.height * 0.8
                     valuesModels: row.qModel
                     unitOfMeasuresModel: row.qUnits

@@ -3,6 +3,7 @@ import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/RVEQBiquadFilter.js" as RVEQBiquadFilter
 import "../javascript/PlotHelper.js" as PlotHelper
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The EQ plot of one channel: the summed response of its bands over the grid, the crossover
 // regions of the current speakers and one handle per used and enabled band. It edits nothing
@@ -10,6 +11,8 @@ import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 // edits, add requests and refused gestures to the editor.
 Item {
     id: control
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     // RVEq of the channel and the frequency, gain and Q value lists (deviceValue, displayValue).
     property QtObject eq: null
@@ -339,7 +342,7 @@ Item {
 
         Polyline {
             anchors.fill: parent
-            lineWidth: Math.max(1, devicePixelRatio)
+            lineWidth: Math.max(1, _unit)
         }
     }
 

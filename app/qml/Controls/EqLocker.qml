@@ -1,14 +1,17 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A latch beside the EQ plot that keeps one axis of a handle drag fixed.
 Item {
     id: locker
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property string text: ""
     property bool isLocked: false
 
-    implicitWidth: 60 * devicePixelRatio
-    implicitHeight: 60 * devicePixelRatio
+    implicitWidth: 60 * _unit
+    implicitHeight: 60 * _unit
 
     Image {
         id: icon
@@ -35,7 +38,7 @@ Item {
         textFormat: Text.PlainText
         color: locker.isLocked ? "#83DBFC" : "#8F8F8F"
         font.family: applicationFont
-        font.pixelSize: 14 * devicePixelRatio
+        font.pixelSize: 14 * _unit
     }
 
     MouseArea {

@@ -1,9 +1,12 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The handle of one EQ band on the plot. It changes nothing itself: it reports the gestures made
 // on it with the band's index, pointer positions in the coordinates of `plot`.
 Item {
     id: handle
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property int bandIndex: -1
     property int displayIndex: 0
@@ -21,7 +24,7 @@ Item {
 
     readonly property color _color: isEqEnabled ? "#007AFF" : "#FF4C33"
 
-    width: 70 * devicePixelRatio
+    width: 70 * _unit
     height: width
 
     Rectangle {
@@ -40,7 +43,7 @@ Item {
         radius: width / 2
         color: handle.isSelected ? handle._color : "#121212"
         border.color: handle._color
-        border.width: 2 * devicePixelRatio
+        border.width: 2 * _unit
 
         Text {
             anchors.centerIn: parent

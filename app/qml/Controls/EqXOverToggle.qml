@@ -1,18 +1,21 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // Shows or hides the crossover regions of the EQ plot.
 Rectangle {
     id: toggle
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property string text: "XOver"
     property bool checked: true
 
-    implicitWidth: 60 * devicePixelRatio
-    implicitHeight: 30 * devicePixelRatio
-    radius: 4 * devicePixelRatio
+    implicitWidth: 60 * _unit
+    implicitHeight: 30 * _unit
+    radius: 4 * _unit
     color: checked ? "#479efc" : "#223e4c"
     border.color: checked ? "#83DBFC" : "#807F80"
-    border.width: Math.max(1, devicePixelRatio)
+    border.width: Math.max(1, _unit)
     opacity: mouseArea.pressed ? 0.7 : 1
 
     Text {
@@ -21,7 +24,7 @@ Rectangle {
         textFormat: Text.PlainText
         color: toggle.checked ? "#FFFFFF" : "#8F8F8F"
         font.family: applicationFont
-        font.pixelSize: 14 * devicePixelRatio
+        font.pixelSize: 14 * _unit
     }
 
     MouseArea {

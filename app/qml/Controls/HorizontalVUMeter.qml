@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // An LED level meter along its width. On every tick of the shared MeterClock (80 ms) the shown
 // level moves towards currentValue (a jump when within a tenth of the range, else 0.15 up or 0.1
@@ -8,6 +9,8 @@ import com.orvi.qmlcomponents 1.0
 // peak LED, under the gaps between the LEDs, which are painted once for a size.
 Rectangle {
     id: meter
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property real currentValue: 0
     property real minValue: 0
@@ -45,8 +48,8 @@ Rectangle {
     readonly property color ledUnlitColor: "#4E4D59"
     readonly property color ledPeakColor: "#FE67C4"
 
-    implicitWidth: 200 * devicePixelRatio
-    implicitHeight: 12 * devicePixelRatio
+    implicitWidth: 200 * _unit
+    implicitHeight: 12 * _unit
     color: styleType === "dark" ? "#707070" : "#E0E0E0"
     border.color: styleType === "dark" ? "#7F7F7F" : "#BFBFBF"
     border.width: 1

@@ -1,15 +1,18 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A round gauge: a full ring in the background colour and, from the top clockwise, an arc in the
 // foreground colour for the share of value in minValue..maxValue.
 Item {
     id: knob
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property real minValue: 0
     property real maxValue: 100
     property real value: 0
-    property real size: 100 * devicePixelRatio
-    property real knobThickness: 10 * devicePixelRatio
+    property real size: 100 * _unit
+    property real knobThickness: 10 * _unit
     property color knobForegroundColor: "#479efc"
     property color knobBackgroundColor: "#4E4D59"
     property bool readOnly: false

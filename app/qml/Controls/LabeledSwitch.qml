@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A row of labelled choices (a list model with the role "name", or a list of texts); the current
 // one is drawn with the selected colours. Clicking another choice makes it current and reports it
@@ -6,23 +7,25 @@ import QtQuick 2.10
 Rectangle {
     id: labeledSwitch
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property var model
     property int currentIndex: 0
     property bool isReadOnly: false
     property color textColor: "#83DBFC"
     property color selectedColor: "#479efc"
     property color selectedTextColor: "#FFFFFF"
-    property real fontSize: 18 * devicePixelRatio
+    property real fontSize: 18 * _unit
 
     signal choiceClicked(int index)
     signal readOnlyInteraction
 
-    implicitWidth: 120 * devicePixelRatio
-    implicitHeight: 40 * devicePixelRatio
-    radius: 6 * devicePixelRatio
+    implicitWidth: 120 * _unit
+    implicitHeight: 40 * _unit
+    radius: 6 * _unit
     color: "transparent"
     border.color: selectedColor
-    border.width: Math.max(1, devicePixelRatio)
+    border.width: Math.max(1, _unit)
     clip: true
 
     Row {

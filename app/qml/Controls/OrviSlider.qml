@@ -1,10 +1,13 @@
 import QtQuick 2.10
 import QtQml 2.14
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A horizontal slider. Dragging moves the handle in steps of stepSize and emits valueMoved; while
 // dragging, value follows the handle, and a binding on value from outside comes back on release.
 Item {
     id: slider
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property real minimumValue: 0
     property real maximumValue: 1
@@ -25,8 +28,8 @@ Item {
     property real _dragValue: 0
     property real _grabOffset: 0
 
-    implicitWidth: 200 * devicePixelRatio
-    implicitHeight: 40 * devicePixelRatio
+    implicitWidth: 200 * _unit
+    implicitHeight: 40 * _unit
 
     function valueAt(handlePosition) {
         var range = maximumValue - minimumValue
@@ -59,7 +62,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         x: handle.width / 2
         width: slider.trackLength
-        height: Math.max(2, 4 * devicePixelRatio)
+        height: Math.max(2, 4 * _unit)
         radius: height / 2
         color: "#4E4D59"
         opacity: slider.isReadOnly ? 0.5 : 1
@@ -77,13 +80,13 @@ Item {
 
         objectName: "sliderHandle"
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(slider.height, 30 * devicePixelRatio)
+        width: Math.min(slider.height, 30 * _unit)
         height: width
         radius: width / 2
         x: slider.positionOf(slider.value)
         color: mouseArea.pressed && !slider.isReadOnly ? "#1482A6" : "#479efc"
         border.color: "#83DBFC"
-        border.width: Math.max(1, devicePixelRatio)
+        border.width: Math.max(1, _unit)
         opacity: slider.isReadOnly ? 0.5 : 1
     }
 

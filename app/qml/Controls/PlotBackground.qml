@@ -1,10 +1,13 @@
 import QtQuick 2.10
 import "../javascript/PlotHelper.js" as PlotHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The grid of the EQ plot: a line and a label per labelled frequency and gain, the 0 dB line
 // in white. The axes are PlotHelper's frequency and gain axes of the same size.
 Canvas {
     id: background
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property var frequencyAxis: null
     property var gainAxis: null
@@ -22,7 +25,7 @@ Canvas {
     property color gridColor: "#444444"
     property color labelColor: "#8F8F8F"
     property color zeroColor: "#FFFFFF"
-    property real fontSize: 11 * devicePixelRatio
+    property real fontSize: 11 * _unit
 
     onFrequencyAxisChanged: requestPaint()
     onGainAxisChanged: requestPaint()
@@ -37,7 +40,7 @@ Canvas {
         ctx.fillRect(0, 0, width, height)
         if (!frequencyAxis || !gainAxis)
             return
-        var gap = 3 * devicePixelRatio
+        var gap = 3 * _unit
         ctx.font = Math.round(fontSize) + "px sans-serif"
         ctx.lineWidth = 1
         ctx.fillStyle = labelColor

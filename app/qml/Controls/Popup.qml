@@ -1,13 +1,16 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A notice: a rounded bar with a centred text. show() makes it jump twice while it fades in; with
 // autoHide it fades out again 5 s later. A click on the bar fades it out.
 Rectangle {
     id: popup
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property string popupText: ""
     property color fontColor: "#FFFFFF"
-    property real fontSize: 20 * devicePixelRatio
+    property real fontSize: 20 * _unit
     property bool autoHide: true
 
     // Used by the notice with buttons, which only its buttons close.
@@ -33,8 +36,8 @@ Rectangle {
         hideAnimation.restart()
     }
 
-    implicitWidth: 300 * devicePixelRatio
-    implicitHeight: 50 * devicePixelRatio
+    implicitWidth: 300 * _unit
+    implicitHeight: 50 * _unit
     radius: height / 4
     color: "#222222"
     opacity: 0

@@ -1,9 +1,12 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A vertical bar beside a Flickable showing which part of its content is in view; shown only
 // while the content is higher than the view.
 Item {
     id: scrollBar
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property Flickable flickable
     property color color: "#808080"
@@ -11,7 +14,7 @@ Item {
     readonly property real _ratio: flickable ? flickable.visibleArea.heightRatio : 1
     readonly property real _position: flickable ? flickable.visibleArea.yPosition : 0
 
-    implicitWidth: 15 * devicePixelRatio
+    implicitWidth: 15 * _unit
     visible: _ratio < 1
 
     Rectangle {

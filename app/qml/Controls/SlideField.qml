@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A value from a value list, shown as text with its unit. The user changes it by dragging the
 // handle sideways, turning the wheel over the text, typing, or double-clicking (reset value and
@@ -12,6 +13,8 @@ import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 // shrinking, for rows that choose between one line and two.
 Item {
     id: field
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property var valuesModels: []
     property var unitOfMeasuresModel: null
@@ -70,7 +73,7 @@ Item {
     property real _lastX: 0
     property real _accumulated: 0
     property int _rememberedValue: resetValue
-    readonly property real _textMargin: 4 * devicePixelRatio
+    readonly property real _textMargin: 4 * _unit
     // The handle and the margins around the text.
     readonly property real _fixedWidth: (isSliderVisible ? height : 0) + 2 * _textMargin
     // Drawn glyphs may round up a little against the measured advance.
@@ -83,8 +86,8 @@ Item {
         return Math.min(1, available * _fitSlack / needed)
     }
 
-    implicitWidth: 160 * devicePixelRatio
-    implicitHeight: 40 * devicePixelRatio
+    implicitWidth: 160 * _unit
+    implicitHeight: 40 * _unit
 
     function clampRow(row) {
         return Math.min(Math.max(row, minValue), maxValue)
@@ -390,7 +393,7 @@ Item {
         MouseArea {
             objectName: "slideFieldUnitArea"
             anchors.fill: parent
-            anchors.margins: -4 * devicePixelRatio
+            anchors.margins: -4 * _unit
 
             onPressed: {
                 if (field.isReadOnly)

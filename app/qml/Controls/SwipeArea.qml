@@ -1,11 +1,14 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // Reports a swipe: a press and a release at least minimumDistance apart, along the axis that
 // moved most.
 MouseArea {
     id: swipeArea
 
-    property real minimumDistance: 30 * devicePixelRatio
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
+    property real minimumDistance: 30 * _unit
     property point _pressPoint: Qt.point(0, 0)
 
     signal swipeLeft

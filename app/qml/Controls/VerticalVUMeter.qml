@@ -1,9 +1,12 @@
 import QtQuick 2.10
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The LED level meter along its height, the lowest LED at the bottom: a HorizontalVUMeter turned
 // a quarter anticlockwise, which steps on the shared MeterClock itself.
 Item {
     id: meter
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property alias currentValue: horizontal.currentValue
     property alias minValue: horizontal.minValue
@@ -19,8 +22,8 @@ Item {
     property alias litCount: horizontal.litCount
     property alias peakLed: horizontal.peakLed
 
-    implicitWidth: 12 * devicePixelRatio
-    implicitHeight: 200 * devicePixelRatio
+    implicitWidth: 12 * _unit
+    implicitHeight: 200 * _unit
 
     // One step of the ballistics; true while the level or the peak still moves.
     function tick() {

@@ -3,18 +3,22 @@ import QtQuick.Controls 2.3
 import RVQuil.constants 1.0
 import "../Buttons"
 import "../Controls"
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The settings page: locking, the tutorial, the user guide, the update check and, in developer
 // mode, the developer pages and switches.
 Rectangle {
     id: settingsView
+
+    // One unit for the whole screen, from its size.
+    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
     objectName: "settingsView"
 
-    readonly property real _titleBarHeight: 60 * devicePixelRatio
-    readonly property real _rowHeight: 50 * devicePixelRatio
-    readonly property real _iconSize: 30 * devicePixelRatio
-    readonly property real _margin: 10 * devicePixelRatio
-    readonly property real _fontSize: 20 * devicePixelRatio
+    readonly property real _titleBarHeight: 60 * layoutUnit
+    readonly property real _rowHeight: 50 * layoutUnit
+    readonly property real _iconSize: 30 * layoutUnit
+    readonly property real _margin: 10 * layoutUnit
+    readonly property real _fontSize: 20 * layoutUnit
     readonly property color _textColor: "#ffffff"
     readonly property bool _isAndroid: Qt.platform.os === "android"
     // Opacity of the rows shown in developer mode only.
@@ -145,19 +149,19 @@ Rectangle {
             objectName: row.objectName + "Switch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: 50 * devicePixelRatio
-            height: 26 * devicePixelRatio
+            width: 50 * layoutUnit
+            height: 26 * layoutUnit
             radius: height / 2
             color: row.switchOn ? "#298CF2" : "transparent"
             border.color: row.switchOn ? "#0045BF" : "#8C8C8C"
-            border.width: Math.max(1, 2 * devicePixelRatio)
+            border.width: Math.max(1, 2 * layoutUnit)
             visible: row.hasSwitch
 
             Behavior on color { ColorAnimation { duration: 100 } }
             Behavior on border.color { ColorAnimation { duration: 100 } }
 
             Rectangle {
-                readonly property real inset: 4 * devicePixelRatio
+                readonly property real inset: 4 * layoutUnit
                 width: parent.height - 2 * inset
                 height: width
                 radius: width / 2
@@ -314,9 +318,9 @@ Rectangle {
         objectName: "userGuidePopup"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8 * devicePixelRatio
+        anchors.bottomMargin: 8 * layoutUnit
         width: parent.width * 0.8
-        height: 50 * devicePixelRatio
+        height: 50 * layoutUnit
         color: "#222222"
         fontColor: "white"
         fontSize: settingsView._fontSize

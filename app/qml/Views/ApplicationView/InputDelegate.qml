@@ -1,23 +1,26 @@
 import QtQuick 2.10
 import "../../Controls"
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // One input of the inputs screen: its kind and its level meter, side by side, or stacked when the
 // column is too narrow (the label above on even rows, below on odd rows).
 Item {
     id: input
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property int inputIndex: -1
     property string typeText: ""
     property int levelValue: 0
 
-    readonly property real _margin: 6 * devicePixelRatio
-    readonly property real _fontSize: 23 * devicePixelRatio
-    readonly property real _minMeterWidth: 100 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
+    readonly property real _fontSize: 23 * _unit
+    readonly property real _minMeterWidth: 100 * _unit
     readonly property real _labelWidth: widestLabel.advanceWidth
     readonly property bool isStacked: _labelWidth + _minMeterWidth + 3 * _margin > width
     readonly property bool _labelBelow: isStacked && inputIndex % 2 === 1
 
-    height: 75 * devicePixelRatio
+    height: 75 * _unit
 
     // Every label takes the room of the widest one.
     TextMetrics {
@@ -52,8 +55,8 @@ Item {
                                         : input.width - input._labelWidth - 3 * input._margin
 
         x: input.isStacked ? input._margin : input._labelWidth + 2 * input._margin
-        width: Math.max(0, Math.min(400 * devicePixelRatio, input.width * 0.65, _space))
-        height: Math.min(20 * devicePixelRatio, input.height / 3)
+        width: Math.max(0, Math.min(400 * _unit, input.width * 0.65, _space))
+        height: Math.min(20 * _unit, input.height / 3)
         y: input.isStacked ? (input._labelBelow ? input.height / 4 : input.height * 3 / 4) - height / 2
                            : (input.height - height) / 2
         minValue: 0

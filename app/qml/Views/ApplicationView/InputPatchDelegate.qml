@@ -1,9 +1,12 @@
 import QtQuick 2.10
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // One bullet of the patch matrix: whether an input feeds a pre-processing channel. A click
 // toggles that input alone, bracketed by the channel's patch editing flag.
 Item {
     id: patch
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property QtObject preProc: null
     property int inputIndex: -1
@@ -24,7 +27,7 @@ Item {
         preProc.setIsEditingPatch(false)
     }
 
-    height: 75 * devicePixelRatio
+    height: 75 * _unit
 
     Rectangle {
         id: bullet
@@ -37,7 +40,7 @@ Item {
         radius: width / 2
         color: patch.isPatchedValue ? "#A8A8A8" : "#223e4c"
         border.color: patch.isPatchedValue ? "#BBBBBB" : "#807F80"
-        border.width: Math.max(1, 2 * devicePixelRatio)
+        border.width: Math.max(1, 2 * _unit)
 
         Behavior on color {
             ColorAnimation { duration: 100 }

@@ -3,6 +3,7 @@ import QtQuick.XmlListModel 2.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The inputs and patching screen: the six inputs with their meters, the matrix that patches them
 // to the pre-processing channels, each channel's EQ thumbnail (which opens the EQ editor over the
@@ -11,6 +12,9 @@ import "../../javascript/BackKey.js" as BackKey
 // digital source and the EQ switches refuse and the screen reports readOnlyInteraction.
 Item {
     id: screen
+
+    // One unit for the whole screen, from its size.
+    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
 
     objectName: "inputPatchScreen"
 
@@ -22,13 +26,13 @@ Item {
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
                                             && zrq.activeScreen === "input"
 
-    readonly property real _titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
-                                                       : 100 * devicePixelRatio
+    readonly property real _titleBarHeight: height > 0 ? Math.min(100 * layoutUnit, height / 5)
+                                                       : 100 * layoutUnit
     readonly property real _titleFontSize: _titleBarHeight * 0.45
-    readonly property real _inputRowHeight: 75 * devicePixelRatio
-    readonly property real _radius: 6 * devicePixelRatio
-    readonly property real _margin: 6 * devicePixelRatio
-    readonly property real _scrollBarWidth: 15 * devicePixelRatio
+    readonly property real _inputRowHeight: 75 * layoutUnit
+    readonly property real _radius: 6 * layoutUnit
+    readonly property real _margin: 6 * layoutUnit
+    readonly property real _scrollBarWidth: 15 * layoutUnit
     readonly property real _patchColumnWidth: Math.max(_inputRowHeight, width * 0.16)
     property int _eqChannelIndex: 0
 
@@ -153,9 +157,10 @@ Item {
 
             objectName: "inputBackButton"
             anchors.left: parent.left
+            anchors.leftMargin: screen._margin
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.height
-            height: parent.height
+            width: parent.height - 2 * screen._margin
+            height: width
             direction: "down"
 
             onClicked: screen.backButtonClicked()
@@ -179,10 +184,11 @@ Item {
         Row {
             id: title
 
-            readonly property real _space: titleBar.width - backButton.width - 2 * screen._margin
+            readonly property real _space: titleBar.width - backButton.x - backButton.width
+                                           - 2 * screen._margin
             readonly property real _textWidth: nameMetrics.advanceWidth + suffixMetrics.advanceWidth
             readonly property real fontSize: _textWidth > _space && _textWidth > 0
-                                             ? screen._titleFontSize * _space / _textWidth
+                                             ? Math.floor(screen._titleFontSize * _space / _textWidth)
                                              : screen._titleFontSize
 
             anchors.left: backButton.right
@@ -234,7 +240,7 @@ Item {
             objectName: "digitalSourceSwitch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(200 * devicePixelRatio, screen.width / 6)
+            width: Math.min(200 * layoutUnit, screen.width / 6)
             height: parent.height * 0.85
             fontSize: height * 0.45
             model: ["Dante", "USB"]
@@ -280,11 +286,10 @@ Item {
                 model: screen.preProcList
 
                 Text {
+                    objectName: "channelHeader" + index
                     width: screen._patchColumnWidth
                     height: channelNames.height
-                    leftPadding: screen._margin
-                    rightPadding: screen._margin
-                    horizontalAlignment: channelIndex % 2 === 0 ? Text.AlignLeft : Text.AlignRight
+                    horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: shortName
                     textFormat: Text.PlainText
@@ -435,7 +440,7 @@ Item {
             objectName: "eqLinkButton"
             anchors.centerIn: parent
             sizeAuto: false
-            minItemWidth: Math.min(200 * devicePixelRatio, screen.width / 3)
+            minItemWidth: Math.min(200 * layoutUnit, screen.width / 3)
             minItemHeight: parent.height * 0.8
             width: minItemWidth
             height: minItemHeight
@@ -499,7 +504,7 @@ Item {
                 delegate: RVCommonButton {
                     objectName: modelData.name
                     sizeAuto: false
-                    minItemWidth: Math.min(300 * devicePixelRatio, screen.width * 0.6)
+                    minItemWidth: Math.min(300 * layoutUnit, screen.width * 0.6)
                     minItemHeight: screen._titleBarHeight * 0.6
                     width: minItemWidth
                     height: minItemHeight
@@ -600,7 +605,7 @@ Item {
 
             objectName: "eqPanelBusy"
             anchors.centerIn: parent
-            width: 60 * devicePixelRatio
+            width: 60 * layoutUnit
             height: width
             source: "qrc:/images/busyIndicator_white.png"
             visible: !loader.isItemReady

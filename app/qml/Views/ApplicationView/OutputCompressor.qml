@@ -5,11 +5,15 @@ import "../../Controls"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // Compressor editor of one output: threshold and ratio as fields, sliders and a graph, the
 // compressor's level, on/off and undo. It follows the device values through the value lists.
 Rectangle {
     id: editor
+
+    // One unit for the whole screen, from its size.
+    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
 
     property int currentOutputIndex: 0
 
@@ -17,11 +21,11 @@ Rectangle {
     readonly property var output: zrq.getOutput(currentOutputIndex)
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
 
-    readonly property real titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
-                                                      : 100 * devicePixelRatio
+    readonly property real titleBarHeight: height > 0 ? Math.min(100 * layoutUnit, height / 5)
+                                                      : 100 * layoutUnit
     readonly property real titleFontSize: 0.45 * titleBarHeight
     readonly property real paramFontSize: titleFontSize / 2
-    readonly property real margin: 10 * devicePixelRatio
+    readonly property real margin: 10 * layoutUnit
 
     // What the controls show: rows of the value lists (-1 until known) and the graph's values.
     property int thresholdRow: -1
@@ -146,8 +150,8 @@ Rectangle {
             LogHelper.log("OutputCompressor", "loadList", name + ": " + model.errorString())
     }
 
-    implicitWidth: 480 * devicePixelRatio
-    implicitHeight: 320 * devicePixelRatio
+    implicitWidth: 480 * layoutUnit
+    implicitHeight: 320 * layoutUnit
     focus: true
 
     gradient: Gradient {
@@ -307,7 +311,7 @@ Rectangle {
                 text: "Undo"
                 isPushButton: true
                 visible: editor.output !== null && editor.output.hasBackup && !zrq.isHwMode
-                width: 90 * devicePixelRatio
+                width: 90 * layoutUnit
                 height: 0.6 * editor.titleBarHeight
                 opacity: editor.isReadOnly ? 0.5 : 1
                 onClicked: editor.undo()
@@ -325,7 +329,7 @@ Rectangle {
                 setActivated: isOn
                 rvColorTextIdle: "#cb5139"
                 rvColorBkgdActivated: "#479efc"
-                width: 90 * devicePixelRatio
+                width: 90 * layoutUnit
                 height: 0.6 * editor.titleBarHeight
                 opacity: editor.isReadOnly ? 0.5 : 1
                 onClicked: editor.toggleCompression()
@@ -350,9 +354,9 @@ Rectangle {
             width: content.width - content.graphSize - editor.margin
             spacing: editor.margin
 
-            readonly property real fieldWidth: 110 * devicePixelRatio
-            readonly property real fieldHeight: 36 * devicePixelRatio
-            readonly property real sliderHeight: 30 * devicePixelRatio
+            readonly property real fieldWidth: 110 * layoutUnit
+            readonly property real fieldHeight: 36 * layoutUnit
+            readonly property real sliderHeight: 30 * layoutUnit
 
             Row {
                 height: rows.fieldHeight
@@ -469,7 +473,7 @@ Rectangle {
                 id: levelRow
                 width: rows.width
                 readonly property real meterWidth: Math.min(4 * editor.titleBarHeight, rows.width)
-                readonly property real meterHeight: 16 * devicePixelRatio
+                readonly property real meterHeight: 16 * layoutUnit
                 readonly property bool isBeside: levelLabel.width + meterWidth <= width
                 height: isBeside ? Math.max(levelLabel.height, meterHeight)
                                  : levelLabel.height + editor.margin / 2 + meterHeight
@@ -505,7 +509,7 @@ Rectangle {
             anchors.top: parent.top
             width: content.graphSize
             height: content.graphSize
-            handleSize: 60 * devicePixelRatio
+            handleSize: 60 * layoutUnit
             minThreshold: editor.thresholdListReady ? thresholdModel.get(0).displayValue : -60
             maxThreshold: editor.thresholdListReady
                           ? thresholdModel.get(thresholdModel.count - 1).displayValue : 0

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "OutputView"
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The column of one output on the outputs screen, its rows top to bottom: speaker info, user
 // gain, front gain (devices with front-panel gains only), delay, patch, compressor and the two
@@ -8,10 +9,12 @@ import "OutputView"
 Item {
     id: column
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property int outputIndex: -1
     property QtObject output: null
     property QtObject outputList: null
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
     property bool hasFrontGain: false
     property bool hasSeparator: false

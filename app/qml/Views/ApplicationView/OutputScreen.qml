@@ -3,6 +3,7 @@ import QtQuick.XmlListModel 2.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The outputs screen: one column per output with its speaker, gains, delay, patch, compressor and
 // meters, the bar that links outputs, and the compressor editor and speaker panel that open over
@@ -11,6 +12,9 @@ import "../../javascript/BackKey.js" as BackKey
 // readOnlyInteraction.
 Item {
     id: screen
+
+    // One unit for the whole screen, from its size.
+    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
 
     objectName: "outputScreen"
 
@@ -24,14 +28,14 @@ Item {
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
                                             && zrq.activeScreen === "output"
 
-    readonly property real _titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
-                                                       : 100 * devicePixelRatio
+    readonly property real _titleBarHeight: height > 0 ? Math.min(100 * layoutUnit, height / 5)
+                                                       : 100 * layoutUnit
     readonly property real _titleFontSize: _titleBarHeight * 0.45
     readonly property real _linkageBarHeight: _titleBarHeight * 0.6
     readonly property real _switchWidth: _titleBarHeight * 1.2
-    readonly property real _radius: 6 * devicePixelRatio
-    readonly property real _scrollBarWidth: 15 * devicePixelRatio
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _radius: 6 * layoutUnit
+    readonly property real _scrollBarWidth: 15 * layoutUnit
+    readonly property real _margin: 6 * layoutUnit
 
     signal backButtonClicked
     signal readOnlyInteraction
@@ -174,9 +178,10 @@ Item {
 
             objectName: "outputBackButton"
             anchors.left: parent.left
+            anchors.leftMargin: screen._margin
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.height
-            height: parent.height
+            width: parent.height - 2 * screen._margin
+            height: width
             direction: "up"
 
             onClicked: screen.backButtonClicked()
@@ -200,10 +205,11 @@ Item {
         Row {
             id: title
 
-            readonly property real _space: titleBar.width - backButton.width - 2 * screen._margin
+            readonly property real _space: titleBar.width - backButton.x - backButton.width
+                                           - 2 * screen._margin
             readonly property real _textWidth: nameMetrics.advanceWidth + suffixMetrics.advanceWidth
             readonly property real fontSize: _textWidth > _space && _textWidth > 0
-                                             ? screen._titleFontSize * _space / _textWidth
+                                             ? Math.floor(screen._titleFontSize * _space / _textWidth)
                                              : screen._titleFontSize
 
             anchors.left: backButton.right
@@ -248,7 +254,7 @@ Item {
             objectName: "outputFlickable"
             anchors.fill: parent
             anchors.margins: 1
-            anchors.rightMargin: scrollBar.visible ? scrollBar.width + 1 : 1
+            anchors.rightMargin: scrollBar.visible ? outputPanel.width - scrollBar.x + 1 : 1
             clip: true
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
@@ -322,21 +328,24 @@ Item {
         anchors.rightMargin: screen._margin
         height: screen._linkageBarHeight
 
-        Row {
-            anchors.fill: parent
+        // Each check under the middle of its column (the column's width less its separator).
+        readonly property real _columnWidth: outputFlickable.width / Math.max(1, linkages.count)
+        readonly property real _checkSize: height * 0.8
+        readonly property real _lastCheckRight: outputFlickable.x + _checkSize / 2
+                                                + _columnWidth * (linkages.count - 0.5)
 
-            Repeater {
-                id: linkages
+        Repeater {
+            id: linkages
 
-                model: screen.outputList
+            model: screen.outputList
 
-                delegate: LinkageDelegate {
-                    width: (linkageBar.width - absoluteSwitch.width) / Math.max(1, linkages.count)
-                    height: linkageBar.height
-                    outputIndex: index
-                    output: zrq.getOutput(index)
-                    outputList: screen.outputList
-                }
+            delegate: LinkageDelegate {
+                x: outputFlickable.x + index * linkageBar._columnWidth
+                width: linkageBar._columnWidth - (index < linkages.count - 1 ? 1 : 0)
+                height: linkageBar.height
+                outputIndex: index
+                output: zrq.getOutput(index)
+                outputList: screen.outputList
             }
         }
 
@@ -346,7 +355,9 @@ Item {
             objectName: "absoluteLinkSwitch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: screen._switchWidth
+            // Narrower where the full width would reach the last check.
+            width: Math.min(screen._switchWidth,
+                            linkageBar.width - linkageBar._lastCheckRight - screen._margin)
             height: parent.height * 0.7
             fontSize: height * 0.45
             model: ["Abs", "Rel"]
@@ -437,7 +448,7 @@ Item {
 
                 objectName: modelData.name + "Busy"
                 anchors.centerIn: parent
-                width: 60 * devicePixelRatio
+                width: 60 * layoutUnit
                 height: width
                 source: "qrc:/images/busyIndicator_white.png"
                 visible: loader.status !== Loader.Ready

@@ -4,11 +4,15 @@ import QtQuick.XmlListModel 2.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // Speaker and mode of one output: its cabinet with the button that opens the speaker chooser,
 // and the frequency-range variants of its mode.
 Rectangle {
     id: panel
+
+    // One unit for the whole screen, from its size.
+    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
 
     property int currentOutputIndex: 0
 
@@ -20,11 +24,11 @@ Rectangle {
     readonly property bool isChooserShown: stack.depth > 1
     readonly property var variantIds: speakerDb.getCabinetModeVariantList(speakerId)
 
-    readonly property real titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
-                                                      : 100 * devicePixelRatio
+    readonly property real titleBarHeight: height > 0 ? Math.min(100 * layoutUnit, height / 5)
+                                                      : 100 * layoutUnit
     readonly property real titleFontSize: 0.45 * titleBarHeight
     readonly property real paramFontSize: titleFontSize / 2
-    readonly property real margin: 10 * devicePixelRatio
+    readonly property real margin: 10 * layoutUnit
 
     signal back
     signal readOnlyInteraction
@@ -101,8 +105,8 @@ Rectangle {
         mainCabinets.append(mains)
     }
 
-    implicitWidth: 480 * devicePixelRatio
-    implicitHeight: 320 * devicePixelRatio
+    implicitWidth: 480 * layoutUnit
+    implicitHeight: 320 * layoutUnit
     focus: true
 
     gradient: Gradient {
@@ -212,7 +216,7 @@ Rectangle {
                 Row {
                     id: speakerRow
                     spacing: panel.margin
-                    readonly property real pictureHeight: 80 * devicePixelRatio
+                    readonly property real pictureHeight: 80 * layoutUnit
 
                     Text {
                         id: speakerLabel
@@ -253,8 +257,8 @@ Rectangle {
                         objectName: "changeButton"
                         text: "Change"
                         isPushButton: true
-                        width: 110 * devicePixelRatio
-                        height: 40 * devicePixelRatio
+                        width: 110 * layoutUnit
+                        height: 40 * layoutUnit
                         anchors.verticalCenter: parent.verticalCenter
                         onClicked: panel.openChooser()
                     }
@@ -286,9 +290,9 @@ Rectangle {
                                 objectName: "variant" + variant
                                 width: variantText.implicitWidth + 2 * panel.margin
                                 height: variantText.implicitHeight + panel.margin
-                                radius: 4 * devicePixelRatio
+                                radius: 4 * layoutUnit
                                 color: "transparent"
-                                border.width: isCurrent ? 2 * devicePixelRatio : 0
+                                border.width: isCurrent ? 2 * layoutUnit : 0
                                 border.color: "#479efc"
                                 Text {
                                     id: variantText

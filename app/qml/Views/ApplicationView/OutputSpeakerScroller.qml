@@ -2,11 +2,14 @@ import QtQuick 2.10
 import "../../Buttons"
 import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // Speaker chooser: the cabinets of one family (or of all) in a carousel, and a picker of the
 // chosen cabinet's modes that the firmware image holds.
 Rectangle {
     id: chooser
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
     objectName: "speakerChooser"
 
     property int currentOutputIndex: 0
@@ -25,10 +28,10 @@ Rectangle {
     property int _catalogueRevision: 0
     property bool _rebuilding: false
 
-    readonly property real titleBarHeight: height > 0 ? Math.min(100 * devicePixelRatio, height / 5)
-                                                      : 100 * devicePixelRatio
+    readonly property real titleBarHeight: height > 0 ? Math.min(100 * _unit, height / 5)
+                                                      : 100 * _unit
     readonly property real titleFontSize: 0.45 * titleBarHeight
-    readonly property real margin: 10 * devicePixelRatio
+    readonly property real margin: 10 * _unit
 
     signal back
     signal speakerChanged(string speakerId)
@@ -95,8 +98,8 @@ Rectangle {
         }
     }
 
-    implicitWidth: 480 * devicePixelRatio
-    implicitHeight: 320 * devicePixelRatio
+    implicitWidth: 480 * _unit
+    implicitHeight: 320 * _unit
     focus: true
 
     gradient: Gradient {
@@ -194,7 +197,7 @@ Rectangle {
         anchors.top: titleBar.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: chooser.margin / 2
-        readonly property real buttonSize: Math.min(36 * devicePixelRatio,
+        readonly property real buttonSize: Math.min(36 * _unit,
                                                     (chooser.width - 2 * chooser.margin)
                                                     / Math.max(1, chooser.families.length + 1)
                                                     - spacing)
@@ -209,9 +212,9 @@ Rectangle {
                 objectName: "family_" + familyId
                 width: familyRow.buttonSize
                 height: width
-                radius: 4 * devicePixelRatio
+                radius: 4 * _unit
                 color: "transparent"
-                border.width: 2 * devicePixelRatio
+                border.width: 2 * _unit
                 // Selected, else pressed darker and hovered lighter than the idle frame.
                 border.color: isSelected ? "#479efc"
                                          : familyArea.pressed ? "#1b2c36"
@@ -219,7 +222,7 @@ Rectangle {
                                                                 ? "#9fb4c2" : "#4a6272"
                 Image {
                     anchors.fill: parent
-                    anchors.margins: 3 * devicePixelRatio
+                    anchors.margins: 3 * _unit
                     fillMode: Image.PreserveAspectFit
                     source: familyButton.familyId === "all"
                             ? "qrc:/images/series/seriesIconAll.svg"
@@ -329,7 +332,7 @@ Rectangle {
                 text: cabinetName
                 color: tile.isCurrent ? "#479efc" : "#838992"
                 font.family: applicationFont
-                font.pixelSize: 11 * devicePixelRatio
+                font.pixelSize: 11 * _unit
             }
             MouseArea {
                 anchors.fill: parent
@@ -349,16 +352,16 @@ Rectangle {
             objectName: "cancelButton"
             text: "Cancel"
             isPushButton: true
-            width: 110 * devicePixelRatio
-            height: 36 * devicePixelRatio
+            width: 110 * _unit
+            height: 36 * _unit
             onClicked: chooser.back()
         }
         RVCommonButton {
             objectName: "okButton"
             text: "Ok"
             isPushButton: true
-            width: 110 * devicePixelRatio
-            height: 36 * devicePixelRatio
+            width: 110 * _unit
+            height: 36 * _unit
             visible: !zrq.isLocked && carouselModel.count > 0
                      && chooser.isAvailable(chooser.currentCabinet)
             onClicked: chooser.confirm()
@@ -385,7 +388,7 @@ Rectangle {
             anchors.centerIn: modeGrid
             width: modeGrid.width + 2 * chooser.margin
             height: modeGrid.height + 2 * chooser.margin
-            radius: 6 * devicePixelRatio
+            radius: 6 * _unit
             color: "#223e4c"
             border.color: "#479efc"
             MouseArea {
@@ -405,8 +408,8 @@ Rectangle {
                     objectName: "mode_" + modelData
                     text: speakerDb.getCabinetModeName(modelData)
                     isPushButton: true
-                    width: 150 * devicePixelRatio
-                    height: 40 * devicePixelRatio
+                    width: 150 * _unit
+                    height: 40 * _unit
                     onClicked: {
                         modePicker.visible = false
                         chooser.speakerChanged(modelData)

@@ -2,11 +2,14 @@ import QtQuick 2.10
 import "../../Controls"
 import "../../Buttons"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The reduced bottom bar of the EQ editor: the selected band's type and its frequency, gain and
 // Q fields, with add and delete. It edits nothing itself but reports what the user asks for.
 Rectangle {
     id: bar
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     // The selected RVEQBand, or null.
     property QtObject band: null
@@ -40,10 +43,10 @@ Rectangle {
     readonly property bool _hasBand: band !== null
     readonly property bool _hasGain: _bandType === 1 || _bandType === 4 || _bandType === 5
     readonly property bool _hasWideQ: _bandType === 1 || _bandType === 6
-    readonly property real _spacing: 8 * devicePixelRatio
+    readonly property real _spacing: 8 * _unit
     readonly property real _controlHeight: height * 0.7
 
-    implicitHeight: 56 * devicePixelRatio
+    implicitHeight: 56 * _unit
     color: "#1b2a33"
 
     Row {
@@ -67,7 +70,7 @@ Rectangle {
         SlideField {
             objectName: "reducedFrequencyField"
             anchors.verticalCenter: parent.verticalCenter
-            width: 150 * devicePixelRatio
+            width: 150 * _unit
             height: bar._controlHeight
             valuesModels: bar.frequencyModel
             unitOfMeasuresModel: bar.frequencyUnits
@@ -85,7 +88,7 @@ Rectangle {
         SlideField {
             objectName: "reducedGainField"
             anchors.verticalCenter: parent.verticalCenter
-            width: 120 * devicePixelRatio
+            width: 120 * _unit
             height: bar._controlHeight
             valuesModels: bar.gainModel
             unitOfMeasuresModel: bar.gainUnits
@@ -106,7 +109,7 @@ Rectangle {
         SlideField {
             objectName: "reducedQField"
             anchors.verticalCenter: parent.verticalCenter
-            width: 100 * devicePixelRatio
+            width: 100 * _unit
             height: bar._controlHeight
             valuesModels: bar.qModel
             unitOfMeasuresModel: bar.qUnits

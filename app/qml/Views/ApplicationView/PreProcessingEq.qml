@@ -4,6 +4,7 @@ import "../../Controls"
 import "../../Buttons"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../../javascript/BackKey.js" as BackKey
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The EQ editor of one pre-processing channel: the response plot with its band handles, the
 // lockers and the crossover toggle, the toolbar (copy, paste, clear, on/off) and the band list,
@@ -14,6 +15,9 @@ import "../../javascript/BackKey.js" as BackKey
 // readOnlyInteraction.
 Rectangle {
     id: editor
+
+    // One unit for the whole screen, from its size.
+    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
 
     property int currentChannelIndex: 0
 
@@ -45,15 +49,15 @@ Rectangle {
     readonly property bool isReduced: height < _minFullSizeHeight || isBottomBarHidden
     readonly property bool isBottomBarMoving: barAnimation.running
 
-    readonly property real _titleHeight: Math.min(100 * devicePixelRatio, height / 5)
-    readonly property real _minFullSizeHeight: 500 * devicePixelRatio
-    readonly property real _margin: 8 * devicePixelRatio
-    readonly property real _bandRowHeight: 44 * devicePixelRatio
-    readonly property real _barHeaderHeight: 44 * devicePixelRatio
-    readonly property real _reducedBarHeight: 56 * devicePixelRatio
+    readonly property real _titleHeight: Math.min(100 * layoutUnit, height / 5)
+    readonly property real _minFullSizeHeight: 500 * layoutUnit
+    readonly property real _margin: 8 * layoutUnit
+    readonly property real _bandRowHeight: 44 * layoutUnit
+    readonly property real _barHeaderHeight: 44 * layoutUnit
+    readonly property real _reducedBarHeight: 56 * layoutUnit
     readonly property real _fullBarHeight: Math.min(height * 0.45,
                                                     _barHeaderHeight + 8 * _bandRowHeight)
-    readonly property real _sideWidth: 70 * devicePixelRatio
+    readonly property real _sideWidth: 70 * layoutUnit
     property int _typeMenuBand: -1
 
     function _channelTitle() {
@@ -274,8 +278,8 @@ Rectangle {
     }
 
     objectName: "preProcessingEq"
-    width: 480 * devicePixelRatio
-    height: 320 * devicePixelRatio
+    width: 480 * layoutUnit
+    height: 320 * layoutUnit
     focus: true
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#26536b" }
@@ -475,7 +479,7 @@ Rectangle {
                 visible: editor.eq ? editor.eq.usedBandCount > 0 : false
                 text: "Clear"
                 minItemHeight: titleBar.height * 0.5
-                minItemWidth: 60 * devicePixelRatio
+                minItemWidth: 60 * layoutUnit
                 onClicked: editor.clearEq()
             }
 
@@ -486,7 +490,7 @@ Rectangle {
                 text: editor.eq && editor.eq.isEnabled ? "On" : "Off"
                 setActivated: editor.eq ? editor.eq.isEnabled : false
                 minItemHeight: titleBar.height * 0.5
-                minItemWidth: 60 * devicePixelRatio
+                minItemWidth: 60 * layoutUnit
                 onClicked: editor.toggleEqEnabled()
             }
         }
@@ -608,7 +612,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     color: "#838992"
                     font.family: applicationFont
-                    font.pixelSize: 18 * devicePixelRatio
+                    font.pixelSize: 18 * layoutUnit
                 }
 
                 Row {
@@ -795,7 +799,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: editor._margin
         width: parent.width * 0.8
-        height: 50 * devicePixelRatio
+        height: 50 * layoutUnit
         popupText: "Maximum number of bands reached"
         autoHide: true
     }

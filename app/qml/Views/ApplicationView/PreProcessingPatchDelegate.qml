@@ -1,11 +1,15 @@
 import QtQuick 2.10
 import "../../Controls"
+import "../../Buttons"
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The EQ of one pre-processing channel under the patch matrix: the label "Eq" and a thumbnail of
 // the channel's EQ curve, built in the background. A click opens the EQ editor, the thumbnail's
 // switch turns the EQ on or off.
 Item {
     id: delegate
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property QtObject preProc: null
     property var frequencyValues: null
@@ -14,7 +18,7 @@ Item {
     property bool isReadOnly: false
 
     readonly property int channelIndex: preProc ? preProc.channelIndex : -1
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
 
     signal eqClicked(int channelIndex)
     signal eqSwitched(int channelIndex)
@@ -29,7 +33,7 @@ Item {
         text: "Eq"
         color: "#838992"
         font.family: applicationFont
-        font.pixelSize: Math.min(23 * devicePixelRatio, delegate.height * 0.4)
+        font.pixelSize: Math.min(23 * _unit, delegate.height * 0.4)
     }
 
     Loader {

@@ -8,6 +8,8 @@
 namespace {
 
 const QByteArray kControls = "import com.orvi.qmlcomponents 1.0\nimport \"Controls\"\n";
+// The thumbnails are buttons.
+const QByteArray kButtons = "import com.orvi.qmlcomponents 1.0\nimport \"Buttons\"\n";
 
 // A slider whose value is bound to `bound`, which valueMoved does not change: what the slider
 // shows after a drag is the binding again.
@@ -504,7 +506,7 @@ void tst_ValueControls::eqThumbnailDrawsTheSummedResponse()
         onActivationClicked: scene.events.push("activation " + turnOn)
         onReadOnlyInteraction: scene.events.push("readOnly")
     })",
-        {"frequency", "gain", "q"}, QSize(160, 124), kControls));
+        {"frequency", "gain", "q"}, QSize(160, 124), kButtons));
     QQuickItem* thumbnail = m_fx->item("thumbnail");
     m_fx->eval("eq.isEnabled = true");
     QVERIFY(thumbnail->property("isOn").toBool());
@@ -551,7 +553,7 @@ void tst_ValueControls::compressorThumbnailLooksUpItsDeviceValues()
         onClicked: scene.events.push("clicked")
         onActivationClicked: scene.events.push("activation " + turnOn)
     })",
-        {}, QSize(160, 124), kControls));
+        {}, QSize(160, 124), kButtons));
     QQuickItem* thumbnail = m_fx->item("thumbnail");
 
     // Row 80 of the threshold list is -20 dB, row 4 of the ratio list 1.7:1.

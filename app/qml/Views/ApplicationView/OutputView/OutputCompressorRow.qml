@@ -1,23 +1,27 @@
 import QtQuick 2.10
 import "../../../Controls"
+import "../../../Buttons"
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The output's compressor: a thumbnail of its curve that opens the compressor editor, with the
 // switch that turns the user compressor on or off.
 Item {
     id: row
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
 
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
 
     signal readOnlyInteraction
     signal compressorClicked
     signal compressorSwitched(bool turnOn)
 
-    height: 130 * devicePixelRatio
+    height: 130 * _unit
 
     Text {
         id: title

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../../../Controls"
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The delay of one output: a value field over the three delay lists (time, metres, feet) with
 // its unit choice. The unit is shared by every output: a choice here goes to the output list and
@@ -7,23 +8,25 @@ import "../../../Controls"
 Item {
     id: row
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property QtObject outputList: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
     property var valuesModels: []
     property var labelsModel: null
 
     readonly property int _unitIndex: output ? output.delayUnitOfMeasureIndex : 0
-    readonly property real _margin: 6 * devicePixelRatio
-    readonly property real _fieldMinWidth: 140 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
+    readonly property real _fieldMinWidth: 140 * _unit
     // The field goes under the title where its longest value would not fit beside it.
     readonly property bool isTwoLines: title.implicitWidth + link.width
                                        + Math.max(_fieldMinWidth, field.requiredWidth)
                                        + 4 * _margin > width
-    readonly property real _titleLineHeight: (isTwoLines ? 60 : 80) * devicePixelRatio
-    readonly property real _fieldLineHeight: 50 * devicePixelRatio
+    readonly property real _titleLineHeight: (isTwoLines ? 60 : 80) * _unit
+    readonly property real _fieldLineHeight: 50 * _unit
 
     signal readOnlyInteraction
 

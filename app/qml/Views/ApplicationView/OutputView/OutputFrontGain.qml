@@ -1,21 +1,24 @@
 import QtQuick 2.10
 import "../../../Controls"
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The gain set on the device's front panel: shown, never edited.
 Item {
     id: row
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
     property var valuesModel: null
     property var labelsModel: null
 
     readonly property int _frontPanelGain: output ? output.frontPanelGain : 0
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
     readonly property real _lineHeight: (height - 2 * _margin) / 3
 
-    height: 100 * devicePixelRatio
+    height: 100 * _unit
 
     Text {
         id: title

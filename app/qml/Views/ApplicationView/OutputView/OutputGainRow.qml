@@ -1,21 +1,24 @@
 import QtQuick 2.10
 import "../../../Controls"
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The user gain of one output: a value field over the gain list and a slider in dB. Every edit
 // goes through the output list, bracketed by the output's gain editing flag.
 Item {
     id: row
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property QtObject outputList: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
     property var valuesModel: null
     property var labelsModel: null
 
     readonly property int _gain: output ? output.gain : 0
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
     readonly property real _lineHeight: (height - 2 * _margin) / 3
 
     signal readOnlyInteraction
@@ -25,7 +28,7 @@ Item {
             output.setIsEditingGain(isEditing)
     }
 
-    height: 100 * devicePixelRatio
+    height: 100 * _unit
 
     Text {
         id: title

@@ -1,13 +1,18 @@
 import QtQuick 2.10
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The output's name, its speaker's cabinet, mode and variant names, and the cabinet picture. A
 // click anywhere on the row asks for the speaker panel.
 Rectangle {
     id: row
 
+    objectName: "outputHeader" + outputIndex
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
 
     readonly property string _speakerId: output ? output.speakerId : ""
     readonly property int _variant: output ? output.speakerVariant : 0
@@ -16,11 +21,11 @@ Rectangle {
     readonly property string _variantName: speakerDb
                                            ? speakerDb.getCabinetVariantName(_speakerId, _variant)
                                            : ""
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
 
     signal speakerClicked
 
-    height: 200 * devicePixelRatio
+    height: 200 * _unit
     color: "#283542"
 
     Column {

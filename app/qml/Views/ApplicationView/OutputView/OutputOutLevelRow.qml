@@ -1,17 +1,20 @@
 import QtQuick 2.10
 import "../../../Controls"
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The output's level meter.
 Item {
     id: row
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
 
-    readonly property real _margin: 6 * devicePixelRatio
+    readonly property real _margin: 6 * _unit
 
-    height: 90 * devicePixelRatio
+    height: 90 * _unit
 
     Text {
         id: title
@@ -31,8 +34,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: title.bottom
         anchors.topMargin: row._margin
-        width: Math.min(400 * devicePixelRatio, row.width - 2 * row._margin)
-        height: Math.min(20 * devicePixelRatio, row.height - title.height - 3 * row._margin)
+        width: Math.min(400 * _unit, row.width - 2 * row._margin)
+        height: Math.min(20 * _unit, row.height - title.height - 3 * row._margin)
         minValue: 0
         maxValue: 255
         currentValue: row.output ? row.output.outputLevel : 0

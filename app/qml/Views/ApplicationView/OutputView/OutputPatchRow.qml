@@ -1,21 +1,26 @@
 import QtQuick 2.10
+import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The inputs of one output: the left ("L", bit 1) and right ("R", bit 2) pre-processing channels.
 // A click flips only the clicked bit; no input at all (0) is allowed.
 Item {
     id: row
 
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
+
     property QtObject output: null
     property int outputIndex: -1
-    property real titleFontSize: 20 * devicePixelRatio
+    property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
 
     readonly property int _patch: output ? output.patch : 0
-    readonly property real _margin: 6 * devicePixelRatio
-    readonly property real _bulletSize: 60 * devicePixelRatio
-    readonly property real _bulletSpacing: 30 * devicePixelRatio
-    readonly property bool isTwoLines: titles.width + bullets.width + 3 * _margin > width
-    readonly property real _lineHeight: (isTwoLines ? 60 : 80) * devicePixelRatio
+    readonly property real _margin: 6 * _unit
+    readonly property real _bulletSpacing: 30 * _unit
+    readonly property bool isTwoLines: titles.width + 2 * 60 * _unit + _bulletSpacing + 3 * _margin
+                                       > width
+    readonly property real _lineHeight: (isTwoLines ? 60 : 80) * _unit
+    // A margin above and below the bullets, so that they never touch the next row's title.
+    readonly property real _bulletSize: Math.min(60 * _unit, _lineHeight - 2 * _margin)
 
     signal readOnlyInteraction
 
@@ -76,7 +81,7 @@ Item {
                 opacity: 0.6
                 color: isSet ? "#A8A8A8" : "#223e4c"
                 border.color: isSet ? "#FFFFFF" : "#807F80"
-                border.width: Math.max(1, 2 * devicePixelRatio)
+                border.width: Math.max(1, 2 * _unit)
 
                 Text {
                     anchors.centerIn: parent

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/CompressorHelper.js" as CompressorHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A small drawing of a compressor curve, with an on/off switch. A click on the switch emits
 // activationClicked (the state asked for); a click elsewhere emits clicked (open the editor).
@@ -10,6 +11,8 @@ import "../javascript/CompressorHelper.js" as CompressorHelper
 // drawing as it was. threshold (dB) and inverseCompressionRatio (0..1) may also be set directly.
 Rectangle {
     id: thumbnail
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property int thresholdDeviceValue: -1
     property int ratioDeviceValue: -1
@@ -26,12 +29,12 @@ Rectangle {
     signal activationClicked(bool turnOn)
     signal readOnlyInteraction
 
-    implicitWidth: 140 * devicePixelRatio
-    implicitHeight: 104 * devicePixelRatio
-    radius: 6 * devicePixelRatio
+    implicitWidth: 140 * _unit
+    implicitHeight: 104 * _unit
+    radius: 6 * _unit
     color: "#121212"
     border.color: isOn ? "#479efc" : "#4E4D59"
-    border.width: Math.max(1, devicePixelRatio)
+    border.width: Math.max(1, _unit)
 
     function _isLoaded(model) {
         return model.count > 1 && model.status === XmlListModel.Ready
@@ -88,7 +91,7 @@ Rectangle {
 
         objectName: "compressorThumbnailPlot"
         anchors.fill: parent
-        anchors.margins: thumbnail.border.width + 4 * devicePixelRatio
+        anchors.margins: thumbnail.border.width + 4 * _unit
 
         onWidthChanged: requestPaint()
         onHeightChanged: requestPaint()
@@ -142,9 +145,9 @@ Rectangle {
         objectName: "compressorThumbnailSwitch"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 4 * devicePixelRatio
-        width: 34 * devicePixelRatio
-        height: 18 * devicePixelRatio
+        anchors.margins: 4 * _unit
+        width: 34 * _unit
+        height: 18 * _unit
         radius: height / 2
         color: thumbnail.isOn ? "#479efc" : "#4E4D59"
         opacity: thumbnail.isReadOnly ? 0.6 : 1
@@ -160,7 +163,7 @@ Rectangle {
         MouseArea {
             objectName: "compressorThumbnailSwitchArea"
             anchors.fill: parent
-            anchors.margins: -4 * devicePixelRatio
+            anchors.margins: -4 * _unit
             onClicked: {
                 if (thumbnail.isReadOnly)
                     thumbnail.readOnlyInteraction()

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A small drawing of an EQ's summed response, with an on/off switch. A click on the switch emits
 // activationClicked (the state asked for); a click elsewhere emits clicked (open the editor). The
@@ -8,6 +9,8 @@ import "../javascript/PlotHelper.js" as PlotHelper
 // the lists' first and last display values once they have loaded.
 Rectangle {
     id: thumbnail
+
+    readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
 
     property var eq: null
     property var frequencyModel: null
@@ -33,12 +36,12 @@ Rectangle {
     signal activationClicked(bool turnOn)
     signal readOnlyInteraction
 
-    implicitWidth: 140 * devicePixelRatio
-    implicitHeight: 104 * devicePixelRatio
-    radius: 6 * devicePixelRatio
+    implicitWidth: 140 * _unit
+    implicitHeight: 104 * _unit
+    radius: 6 * _unit
     color: "#121212"
     border.color: isOn ? "#479efc" : "#4E4D59"
-    border.width: Math.max(1, devicePixelRatio)
+    border.width: Math.max(1, _unit)
 
     function recompute() {
         var response = plot.width > 0
@@ -89,7 +92,7 @@ Rectangle {
 
         objectName: "eqThumbnailPlot"
         anchors.fill: parent
-        anchors.margins: thumbnail.border.width + 2 * devicePixelRatio
+        anchors.margins: thumbnail.border.width + 2 * _unit
 
         function frequencyAxis() {
             return PlotHelper.frequencyAxis(width, width * 0.05, width * 0.05,
@@ -182,9 +185,9 @@ Rectangle {
         objectName: "eqThumbnailSwitch"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 4 * devicePixelRatio
-        width: 34 * devicePixelRatio
-        height: 18 * devicePixelRatio
+        anchors.margins: 4 * _unit
+        width: 34 * _unit
+        height: 18 * _unit
         radius: height / 2
         color: thumbnail.isOn ? "#479efc" : "#4E4D59"
         opacity: thumbnail.isReadOnly ? 0.6 : 1
@@ -200,7 +203,7 @@ Rectangle {
         MouseArea {
             objectName: "eqThumbnailSwitchArea"
             anchors.fill: parent
-            anchors.margins: -4 * devicePixelRatio
+            anchors.margins: -4 * _unit
             onClicked: {
                 if (thumbnail.isReadOnly)
                     thumbnail.readOnlyInteraction()

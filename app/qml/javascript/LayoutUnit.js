@@ -1,0 +1,23 @@
+.pragma library
+
+// The working screens scale their content with one unit taken from their own size: the design
+// window is 640 units wide, its page 640 x 426.7 (3:2).
+var kDesignWidth = 640
+var kDesignHeight = 640 / 1.5
+
+// The unit of a screen of this size; the fallback while it has no size yet.
+function fromSize(width, height, fallback) {
+    if (!(width > 0) || !(height > 0))
+        return fallback
+    return Math.min(width / kDesignWidth, height / kDesignHeight)
+}
+
+// The unit of the nearest enclosing item that publishes one (layoutUnit); the fallback outside
+// any screen. Read in a binding, it follows reparenting and the screen's size.
+function of(item, fallback) {
+    for (var p = item; p; p = p.parent) {
+        if (p.layoutUnit !== undefined)
+            return p.layoutUnit
+    }
+    return fallback
+}
