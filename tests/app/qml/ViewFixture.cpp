@@ -319,6 +319,118 @@ void ViewFixture::key(int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(m_view.get(), Qt::Key(key), modifiers);
 }
 
+namespace {
+
+// Less than this is rounding, not a fault.
+constexpr qreal kLayoutTolerance = 0.5;
+
+QString describe(const QQuickItem* item)
+{
+    QString text = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                : item->objectName();
+    const QVariant shown = item->property("text");
+    if (shown.type() == QVariant::String && !shown.toString().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(shown.toString().left(30));
+    return text;
+}
+
+// The item's rectangle in the scene, with a text's painted size where it is larger.
+QRectF sceneRectOf(const QQuickItem* item)
+{
+    QRectF rect(QPointF(), item->size());
+    if (item->inherits("QQuickText")) {
+        rect.setWidth(qMax(rect.width(), item->property("contentWidth").toReal()));
+        rect.setHeight(qMax(rect.height(), item->property("contentHeight").toReal()));
+    }
+    return item->mapRectToScene(rect);
+}
+
+bool isShown(const QQuickItem* item)
+{
+    return item->isVisible() && item->opacity() > 0.01 && item->width() >= 1
+        && item->height() >= 1;
+}
+
+// Shows content of its own: compared with its siblings.
+bool showsContent(const QQuickItem* item)
+{
+    const QQuickItem* parent = item->parentItem();
+    if (parent && qAbs(item->x()) < 1 && qAbs(item->y()) < 1
+        && qAbs(item->width() - parent->width()) < 1 && qAbs(item->height() - parent->height()) < 1)
+        return false;
+    if (item->inherits("QQuickMouseArea"))
+        return false;
+    if (item->inherits("QQuickText"))
+        return !item->property("text").toString().trimmed().isEmpty();
+    return item->inherits("QQuickImage") || !item->objectName().isEmpty();
+}
+
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    const QRectF common = a.intersected(b);
+    return common.width() > kLayoutTolerance && common.height() > kLayoutTolerance;
+}
+
+bool contains(const QRectF& outer, const QRectF& inner)
+{
+    return inner.left() >= outer.left() - kLayoutTolerance
+        && inner.top() >= outer.top() - kLayoutTolerance
+        && inner.right() <= outer.right() + kLayoutTolerance
+        && inner.bottom() <= outer.bottom() + kLayoutTolerance;
+}
+
+// isClipped: below a clipping item, whose content may reach past it (a scrolled list).
+void walkLayout(const QQuickItem* item, const QRectF& area, bool isClipped,
+    const QStringList& mayOverlap, QStringList& faults)
+{
+    QList<const QQuickItem*> shown;
+    for (const QQuickItem* child : item->childItems()) {
+        if (!isShown(child))
+            continue;
+        const QRectF rect = sceneRectOf(child);
+        // Outside a clipping item's area: clipped away, as a scrolled list's rows are.
+        if (!overlaps(rect, area))
+            continue;
+        if (!contains(area, rect) && !isClipped && !item->clip())
+            faults << QStringLiteral("%1 at (%2, %3, %4 x %5) reaches outside (%6, %7, %8 x %9)")
+                          .arg(describe(child))
+                          .arg(rect.x())
+                          .arg(rect.y())
+                          .arg(rect.width())
+                          .arg(rect.height())
+                          .arg(area.x())
+                          .arg(area.y())
+                          .arg(area.width())
+                          .arg(area.height());
+        if (showsContent(child) && !mayOverlap.contains(child->objectName()))
+            shown << child;
+        const QRectF childArea = child->clip() ? area.intersected(rect) : area;
+        walkLayout(child, childArea, isClipped || item->clip(), mayOverlap, faults);
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        for (int j = i + 1; j < shown.size(); ++j) {
+            if (overlaps(sceneRectOf(shown[i]), sceneRectOf(shown[j])))
+                faults << QStringLiteral("%1 overlaps %2").arg(describe(shown[i]), describe(shown[j]));
+        }
+    }
+}
+
+} // namespace
+
+QStringList ViewFixture::layoutFaults(QQuickItem* from, const QStringList& mayOverlap) const
+{
+    QStringList faults;
+    const QQuickItem* top = from ? from : m_root.data();
+    if (!top || !m_view)
+        return {QStringLiteral("nothing loaded")};
+    const QRectF window(QPointF(), QSizeF(m_view->size()));
+    const QRectF topRect = top->mapRectToScene(QRectF(QPointF(), top->size()));
+    if (!contains(window, topRect))
+        faults << QStringLiteral("%1 reaches outside the window").arg(describe(top));
+    walkLayout(top, top->clip() ? window.intersected(topRect) : window, false, mayOverlap, faults);
+    return faults;
+}
+
 QImage ViewFixture::grab(QQuickItem* item) const
 {
     QQuickItem* target = item ? item : m_root.data();

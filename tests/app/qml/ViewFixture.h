@@ -89,6 +89,13 @@ public:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QPoint scenePoint(QQuickItem* item, QPointF pos = QPointF()) const;
 
+    // Faults in the layout of the visible items below an item (the root by default), one line
+    // each: an item that reaches outside the window (or, below a clipping item, outside that
+    // item), and two siblings that both show something (a text, an image or a named item) and
+    // overlap. Items that are hidden, transparent, empty or that fill their parent (backgrounds,
+    // mouse areas) are not compared; names in mayOverlap are allowed to overlap their siblings.
+    QStringList layoutFaults(QQuickItem* from = nullptr, const QStringList& mayOverlap = {}) const;
+
     // The item as drawn (the root by default); null when it cannot be grabbed.
     QImage grab(QQuickItem* item = nullptr) const;
     // Saves grab(item) as <build>/screenshots/<test name>-<name>.png; false when nothing could

@@ -479,6 +479,12 @@ Item {
         z: 50
         visible: isOpen
 
+        WindowDim {
+            objectName: "linkageChoiceWindowDim"
+            overlay: linkageChoice
+            color: "#CC223e4c"
+        }
+
         Rectangle {
             anchors.fill: parent
             color: "#223e4c"

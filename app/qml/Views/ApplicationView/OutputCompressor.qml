@@ -150,8 +150,8 @@ Rectangle {
             LogHelper.log("OutputCompressor", "loadList", name + ": " + model.errorString())
     }
 
-    implicitWidth: 480 * layoutUnit
-    implicitHeight: 320 * layoutUnit
+    implicitWidth: 480 * devicePixelRatio
+    implicitHeight: 320 * devicePixelRatio
     focus: true
 
     gradient: Gradient {

@@ -105,8 +105,8 @@ Rectangle {
         mainCabinets.append(mains)
     }
 
-    implicitWidth: 480 * layoutUnit
-    implicitHeight: 320 * layoutUnit
+    implicitWidth: 480 * devicePixelRatio
+    implicitHeight: 320 * devicePixelRatio
     focus: true
 
     gradient: Gradient {

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../../Buttons"
+import "../../Controls"
 import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
@@ -377,6 +378,12 @@ Rectangle {
         color: "#B0000000"
         visible: false
         z: 100
+
+        WindowDim {
+            objectName: "modePickerWindowDim"
+            overlay: modePicker
+            color: modePicker.color
+        }
 
         MouseArea {
             anchors.fill: parent

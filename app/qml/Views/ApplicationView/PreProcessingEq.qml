@@ -16,8 +16,12 @@ import "../../javascript/LayoutUnit.js" as LayoutUnit
 Rectangle {
     id: editor
 
-    // One unit for the whole screen, from its size.
-    readonly property real layoutUnit: LayoutUnit.fromSize(width, height, devicePixelRatio)
+    // One unit for the whole screen, from its size; with the full bottom bar the editor is 500
+    // units high.
+    readonly property real layoutUnit: height >= _minFullSizeHeight && !isBottomBarHidden
+                                       ? Math.min(LayoutUnit.fromSize(width, height, devicePixelRatio),
+                                                  height / 500)
+                                       : LayoutUnit.fromSize(width, height, devicePixelRatio)
 
     property int currentChannelIndex: 0
 
@@ -50,7 +54,8 @@ Rectangle {
     readonly property bool isBottomBarMoving: barAnimation.running
 
     readonly property real _titleHeight: Math.min(100 * layoutUnit, height / 5)
-    readonly property real _minFullSizeHeight: 500 * layoutUnit
+    // The full bottom bar needs a window this high, whatever the content's scale.
+    readonly property real _minFullSizeHeight: 500 * devicePixelRatio
     readonly property real _margin: 8 * layoutUnit
     readonly property real _bandRowHeight: 44 * layoutUnit
     readonly property real _barHeaderHeight: 44 * layoutUnit
@@ -278,8 +283,8 @@ Rectangle {
     }
 
     objectName: "preProcessingEq"
-    width: 480 * layoutUnit
-    height: 320 * layoutUnit
+    width: 480 * devicePixelRatio
+    height: 320 * devicePixelRatio
     focus: true
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#26536b" }
@@ -764,6 +769,12 @@ Rectangle {
         z: 10
         color: "#A0000000"
         visible: editor._typeMenuBand >= 0
+
+        WindowDim {
+            objectName: "eqTypeMenuWindowDim"
+            overlay: typeMenu
+            color: typeMenu.color
+        }
 
         MouseArea {
             anchors.fill: parent

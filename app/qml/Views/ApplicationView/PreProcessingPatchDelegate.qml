@@ -40,11 +40,16 @@ Item {
         id: thumbnailLoader
 
         objectName: "eqThumbnailLoader" + delegate.channelIndex
-        anchors.left: label.right
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.margins: delegate._margin
+        // The thumbnail keeps its design's shape (140 x 104), centred in the space beside the
+        // label.
+        readonly property real _spaceLeft: label.x + label.width + delegate._margin
+        readonly property real _spaceWidth: Math.max(0, delegate.width - _spaceLeft - delegate._margin)
+        readonly property real _spaceHeight: Math.max(0, delegate.height - 2 * delegate._margin)
+
+        x: _spaceLeft + (_spaceWidth - width) / 2
+        anchors.verticalCenter: parent.verticalCenter
+        height: Math.min(_spaceHeight, _spaceWidth * 104 / 140)
+        width: height * 140 / 104
         asynchronous: true
 
         sourceComponent: EqThumbnail {

@@ -1,0 +1,211 @@
+#include "screentestsupport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The smallest scale the program uses, where its minimum window is 512 x 384.
+constexpr qreal kSmallestScale = 0.8;
+// The thumbnails' design shape.
+constexpr qreal kThumbnailAspect = 140.0 / 104.0;
+
+// Windows from the minimum to a large one, a wide-short and a tall-narrow one.
+const QSize kWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1280, 800), QSize(1800, 1100),
+    QSize(1600, 500), QSize(560, 1000)};
+
+// The page inside a window: the design's 3:2 shape, as large as fits, centred.
+QRectF pageIn(const QSize& window)
+{
+    const qreal width = qMin<qreal>(window.width(), window.height() * 1.5);
+    const qreal height = qMin<qreal>(window.height(), window.width() / 1.5);
+    return QRectF((window.width() - width) / 2, (window.height() - height) / 2, width, height);
+}
+
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(QPointF(), item->size()));
+}
+
+QString sizeName(const QSize& size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+// Every working screen at every window size: nothing of it outside the window, no two of its
+// parts on each other, headers over the middle of their columns, thumbnails in their shape, and
+// an overlay that dims the whole window.
+class tst_ScreenLayout : public ViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void screenHoldsAtEveryWindowSize_data();
+    void screenHoldsAtEveryWindowSize();
+    void overlayDimsTheWholeWindow();
+
+private:
+    // The screen in a window of that size, at the page's place and size.
+    void showIn(const QSize& window);
+    void verifyCentredOn(const QString& header, const QString& column, const QString& where);
+    void verifyThumbnailShape(const QString& name, const QString& where);
+};
+
+void tst_ScreenLayout::showIn(const QSize& window)
+{
+    QQuickItem* screen = m_fx->item("screen");
+    QVERIFY(screen);
+    m_fx->view()->resize(window);
+    m_fx->root()->setSize(window);
+    const QRectF page = pageIn(window);
+    screen->setPosition(page.topLeft());
+    screen->setSize(page.size());
+    // Rows and columns place their items when the window next draws.
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    m_fx->view()->update();
+    QVERIFY(frames.wait());
+}
+
+void tst_ScreenLayout::verifyCentredOn(
+    const QString& header, const QString& column, const QString& where)
+{
+    QQuickItem* top = m_fx->item(header);
+    QQuickItem* below = m_fx->item(column);
+    QVERIFY2(top && below, qPrintable(header + " / " + column));
+    const qreal offset = sceneRect(top).center().x() - sceneRect(below).center().x();
+    QVERIFY2(qAbs(offset) <= 2.0,
+        qPrintable(QStringLiteral("%1 is %2 px beside %3 at %4").arg(header).arg(offset).arg(column, where)));
+}
+
+void tst_ScreenLayout::verifyThumbnailShape(const QString& name, const QString& where)
+{
+    QQuickItem* thumbnail = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((thumbnail = m_fx->item(name)) != nullptr, 20000);
+    QVERIFY(thumbnail->height() > 0);
+    const qreal aspect = thumbnail->width() / thumbnail->height();
+    QVERIFY2(qAbs(aspect / kThumbnailAspect - 1) <= 0.05,
+        qPrintable(QStringLiteral("%1 is %2 x %3 at %4")
+                       .arg(name)
+                       .arg(thumbnail->width())
+                       .arg(thumbnail->height())
+                       .arg(where)));
+}
+
+void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("ready");
+    QTest::addColumn<QStringList>("mayOverlap");
+
+    const QString inputs = QStringLiteral("Views/ApplicationView/InputPatchScreen.qml");
+    const QString outputs = QStringLiteral("Views/ApplicationView/OutputScreen.qml");
+    QTest::newRow("inputs and patching") << inputs << QString() << QString() << QStringList();
+    QTest::newRow("outputs") << outputs << QString() << QString() << QStringList();
+    // Panels over a screen: the screen's own parts lie under them.
+    QTest::newRow("speaker panel") << outputs << QStringLiteral("editSpeaker(0)")
+                                   << QStringLiteral("speakerPanelLoader")
+                                   << QStringList{QStringLiteral("speakerPanel")};
+    QTest::newRow("EQ editor") << inputs << QStringLiteral("openEq(0)")
+                               << QStringLiteral("eqPanelLoader")
+                               << QStringList{QStringLiteral("eqPanel")};
+    QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
+                              << QStringList();
+}
+
+void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, opens);
+    QFETCH(QString, ready);
+    QFETCH(QStringList, mayOverlap);
+    // A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
+    mayOverlap << QStringLiteral("sliderTrack") << QStringLiteral("sliderHandle")
+               << QStringLiteral("eqThumbnailSwitch");
+
+    m_fx->setDevicePixelRatio(kSmallestScale);
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
+    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
+        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
+        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
+    QVERIFY2(m_fx->loadSource(qml, kWindows[0]), qPrintable(m_fx->errors().join('\n')));
+    showIn(kWindows[0]);
+    QQuickItem* shown = m_fx->item("screen");
+    if (!opens.isEmpty()) {
+        m_fx->eval(opens, shown);
+        QObject* loader = m_fx->object(ready);
+        QVERIFY(loader);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->property("status").toInt() == 1 // Loader.Ready
+                && loader->property("item").value<QObject*>()
+                && loader->property("item").value<QObject*>()->property("listsReady") != false,
+            240000);
+        QTRY_COMPARE(m_fx->item(mayOverlap.first())->opacity(), 1.0);
+        shown = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+    }
+    const bool isInputs = screen.contains(QLatin1String("InputPatch")) && opens.isEmpty();
+    const bool isOutputs = screen.contains(QLatin1String("OutputScreen")) && opens.isEmpty();
+
+    for (const QSize& window : kWindows) {
+        showIn(window);
+        const QString where = sizeName(window);
+        const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
+        QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+        if (isInputs) {
+            for (int channel = 0; channel < 2; ++channel) {
+                verifyCentredOn(QStringLiteral("channelHeader%1").arg(channel),
+                    QStringLiteral("patchBullet%1_0").arg(channel), where);
+                verifyThumbnailShape(QStringLiteral("eqThumbnail%1").arg(channel), where);
+            }
+        }
+        if (isOutputs) {
+            for (int output = 0; output < 3; ++output) {
+                verifyCentredOn(QStringLiteral("linkCheck%1").arg(output),
+                    QStringLiteral("outputName%1").arg(output), where);
+                verifyThumbnailShape(QStringLiteral("compressorThumbnail%1").arg(output), where);
+            }
+        }
+        if (QTest::currentTestFailed())
+            return;
+        m_fx->saveScreenshot(QString(QTest::currentDataTag()).replace(' ', '-') + "-"
+            + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
+    }
+}
+
+// The link choice of the inputs screen in a 640 x 480 window: its page is 640 x 427, the
+// strips above and below are dimmed with it.
+void tst_ScreenLayout::overlayDimsTheWholeWindow()
+{
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    const QSize window(640, 480);
+    QVERIFY2(m_fx->loadSource("import QtQuick 2.10\nimport \"Views/ApplicationView\"\n"
+                              "Item {\n    InputPatchScreen { objectName: \"screen\" }\n}\n",
+                 window),
+        qPrintable(m_fx->errors().join('\n')));
+    showIn(window);
+    const QImage before = m_fx->view()->grabWindow();
+    m_fx->item("linkageChoice")->setProperty("isOpen", true);
+    QQuickItem* top = m_fx->item("windowDimTop");
+    QQuickItem* bottom = m_fx->item("windowDimBottom");
+    QVERIFY(top && bottom);
+    const QRectF page = pageIn(window);
+    QTRY_COMPARE(sceneRect(top), QRectF(0, 0, window.width(), page.top()));
+    QTRY_COMPARE(sceneRect(bottom), QRectF(0, page.bottom(), window.width(), window.height() - page.bottom()));
+    QVERIFY(top->isVisible());
+
+    const QImage after = m_fx->view()->grabWindow();
+    QVERIFY(!before.isNull() && !after.isNull());
+    const QPoint inStrip(window.width() / 2, qRound(page.top() / 2));
+    QVERIFY2(qGray(after.pixel(inStrip)) < qGray(before.pixel(inStrip)), "the strip is not dimmed");
+
+    m_fx->item("linkageChoice")->setProperty("isOpen", false);
+    QTRY_VERIFY(!top->isVisible());
+}
+
+QTEST_MAIN(tst_ScreenLayout)
+#include "tst_screenlayout.moc"
