@@ -206,7 +206,7 @@ Item {
             id: title
 
             readonly property real _space: titleBar.width - backButton.x - backButton.width
-                                           - 2 * screen._margin
+                                           - 3 * screen._margin
             readonly property real _textWidth: nameMetrics.advanceWidth + suffixMetrics.advanceWidth
             readonly property real fontSize: _textWidth > _space && _textWidth > 0
                                              ? Math.floor(screen._titleFontSize * _space / _textWidth)
