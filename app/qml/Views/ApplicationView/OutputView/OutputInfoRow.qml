@@ -25,7 +25,8 @@ Rectangle {
 
     signal speakerClicked
 
-    height: 200 * _unit
+    // 190 rather than 200 units: the user gain row below it shows whole in the first screenful.
+    height: 190 * _unit
     color: "#283542"
 
     Column {
