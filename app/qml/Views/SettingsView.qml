@@ -191,6 +191,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
+        anchors.topMargin: settingsView._margin
         height: settingsView._titleBarHeight
 
         BackButton {

@@ -243,15 +243,17 @@ Rectangle {
             objectName: "backButton"
             direction: "left"
             anchors.left: parent.left
+            anchors.leftMargin: editor.margin
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.height
-            height: parent.height
+            width: parent.height - 2 * editor.margin
+            height: width
             onClicked: editor.back()
         }
 
         Item {
             id: titleArea
             anchors.left: backButton.right
+            anchors.leftMargin: editor.margin
             anchors.right: toolbar.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom

@@ -181,14 +181,16 @@ Rectangle {
                     objectName: "backButton"
                     direction: "left"
                     anchors.left: parent.left
+                    anchors.leftMargin: panel.margin
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.height
-                    height: parent.height
+                    width: parent.height - 2 * panel.margin
+                    height: width
                     onClicked: panel.back()
                 }
 
                 Row {
                     anchors.left: backButton.right
+                    anchors.leftMargin: panel.margin
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         objectName: "titleName"

@@ -168,14 +168,16 @@ Rectangle {
             objectName: "chooserBackButton"
             direction: "left"
             anchors.left: parent.left
+            anchors.leftMargin: chooser.margin
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.height
-            height: parent.height
+            width: parent.height - 2 * chooser.margin
+            height: width
             onClicked: chooser.back()
         }
 
         Row {
             anchors.left: backButton.right
+            anchors.leftMargin: chooser.margin
             anchors.verticalCenter: parent.verticalCenter
             Text {
                 objectName: "chooserTitleName"
