@@ -1,10 +1,9 @@
 import QtQuick 2.10
 import QtQuick.Window 2.2
-import QtQuick.Controls 2.3 as QQC2
 
 // Dims the window around a page while an overlay of the page is shown: the overlay dims the page
-// itself, this the rest of the window (the strips beside the page's 3:2 shape). Drawn in the
-// window's overlay layer, around the page's rectangle in the window.
+// itself, this the rest of the window (the strips beside the page's 3:2 shape). Drawn over the
+// window's content, around the page's rectangle in the window.
 Item {
     id: dim
 
@@ -30,7 +29,10 @@ Item {
             windowSize = Qt.size(top.width, top.height)
     }
 
-    parent: QQC2.Overlay.overlay
+    // Reached through the overlay, which lies in the window's tree: this item, once moved to the
+    // window's content item, would have no window to ask before it got there.
+    parent: overlay && overlay.Window.window ? overlay.Window.window.contentItem : null
+    z: 1000000
     width: windowSize.width
     height: windowSize.height
     visible: overlay !== null && overlay.visible && overlay.opacity > 0

@@ -178,15 +178,19 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
 }
 
 // The link choice of the inputs screen in a 640 x 480 window: its page is 640 x 427, the
-// strips above and below are dimmed with it.
+// strips above and below are dimmed with it. The screen is made outside the window and put in it
+// afterwards, as the program's list of screens does.
 void tst_ScreenLayout::overlayDimsTheWholeWindow()
 {
     QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
     const QSize window(640, 480);
-    QVERIFY2(m_fx->loadSource("import QtQuick 2.10\nimport \"Views/ApplicationView\"\n"
-                              "Item {\n    InputPatchScreen { objectName: \"screen\" }\n}\n",
+    QVERIFY2(m_fx->loadSource("import QtQuick 2.10\nimport QtQml.Models 2.2\n"
+                              "import \"Views/ApplicationView\"\n"
+                              "Item {\n    ObjectModel {\n"
+                              "        InputPatchScreen { objectName: \"screen\" }\n    }\n}\n",
                  window),
         qPrintable(m_fx->errors().join('\n')));
+    m_fx->item("screen")->setParentItem(m_fx->root());
     showIn(window);
     m_fx->item("linkageChoice")->setProperty("isOpen", true);
     QQuickItem* top = m_fx->item("windowDimTop");
@@ -198,6 +202,7 @@ void tst_ScreenLayout::overlayDimsTheWholeWindow()
     QVERIFY(top->isVisible());
 
     // Drawn over the window, in the overlay's own dimming colour.
+    QCOMPARE(top->window(), static_cast<QQuickWindow*>(m_fx->view()));
     QVERIFY(top->opacity() > 0.99 && top->parentItem() && top->parentItem()->isVisible());
     QCOMPARE(top->property("color").value<QColor>(), QColor("#CC223e4c"));
 
