@@ -1,10 +1,43 @@
 // The remote version description: the reply's XML read as the version downloader reads it, the
-// notifier's record taken from the result, and version texts parsed and compared.
+// notifier's record taken from the result, and version texts parsed and compared. A version
+// text that parses is written back through RVVersionString and parses again to the same
+// version.
 #include "FuzzSupport.h"
 #include "RVAppVersion.h"
 #include "RVDistantVersionNotifier.h"
 #include "RVVersion.h"
 #include "XmlReader.h"
+
+namespace {
+
+// What the notifier makes of a text.
+RVVersion notifierVersion(const QString& text)
+{
+    RVVersion version;
+    QChar marker;
+    RVDistantVersionNotifier::versionFromVersionString(text, version, marker);
+    return version;
+}
+
+RVVersion autoVersion(const QString& text)
+{
+    return RVVersionFromString(text, 0);
+}
+
+// A valid version read by parse is written as a text that parse reads to the same version.
+void checkWrittenBack(const RVVersion& version, RVVersion (*parse)(const QString&))
+{
+    if (!RVVersionIsValid(version))
+        return;
+    const QString text = RVVersionString(version);
+    const RVVersion again = parse(text);
+    FUZZ_CHECK(RVVersionIsValid(again));
+    FUZZ_CHECK(again.mask == version.mask);
+    FUZZ_CHECK(RVVersionCompare(again, version) == 0);
+    FUZZ_CHECK(RVVersionString(again) == text);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,9 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RVVersion version;
     QChar marker;
     RVDistantVersionNotifier::versionFromVersionString(QString::fromUtf8(bytes), version, marker);
+    checkWrittenBack(version, notifierVersion);
+    checkWrittenBack(autoVersion(QString::fromUtf8(bytes)), autoVersion);
     // A published version that is taken is always a valid one.
-    if (taken)
+    if (taken) {
         FUZZ_CHECK(RVVersionIsValid(published.version()));
+        checkWrittenBack(published.version(), notifierVersion);
+    }
 
     RVAppVersion latest;
     QList<RVAppVersion> versions;

@@ -189,6 +189,17 @@ void HidSimulator::injectInputReport(const QByteArray& report, const QString& pa
     }
 }
 
+int HidSimulator::pendingInputReports()
+{
+    Lock lock(backend().mutex);
+    int pending = 0;
+    for (const auto& entry : backend().handles) {
+        if (!entry.second->closed)
+            pending += int(entry.second->input.size());
+    }
+    return pending;
+}
+
 QList<QByteArray> HidSimulator::writtenReports()
 {
     Lock lock(backend().mutex);
