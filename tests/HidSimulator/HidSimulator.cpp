@@ -353,6 +353,13 @@ void HidSimulator::queueFeatureReport(
     }
 }
 
+void HidSimulator::clearQueuedFeatureReports()
+{
+    Lock lock(backend().mutex);
+    for (auto& bridge : backend().bridgeList)
+        bridge.queuedFeatureReports.clear();
+}
+
 QList<HidSimulatorFeatureReport> HidSimulator::featureReportLog()
 {
     Lock lock(backend().mutex);

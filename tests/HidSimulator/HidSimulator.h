@@ -142,6 +142,8 @@ public:
     // Served by the next gets of that id, before the stored report.
     static void queueFeatureReport(
         quint8 reportId, const QByteArray& report, const QString& path = QString());
+    // Drops the queued reports that no get has taken yet, of every bridge.
+    static void clearQueuedFeatureReports();
     static QList<HidSimulatorFeatureReport> featureReportLog();
     static QList<QByteArray> sentFeatureReports();
     static void clearFeatureReportLog();
