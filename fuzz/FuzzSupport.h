@@ -54,6 +54,34 @@ inline void setUp(bool keepLogger = false)
     qInstallMessageHandler(dropMessage);
 }
 
+template <typename T>
+T*& fixtureSlot()
+{
+    static T* slot = nullptr;
+    return slot;
+}
+
+template <typename T>
+void endFixture()
+{
+    delete fixtureSlot<T>();
+    fixtureSlot<T>() = nullptr;
+}
+
+// A target's fixture, made at its first input and ended while the application object is being
+// destroyed: threads and sockets stop through the event loops that still run then, which a
+// static's destructor after main would find gone.
+template <typename T>
+T& fixture()
+{
+    T*& slot = fixtureSlot<T>();
+    if (!slot) {
+        slot = new T;
+        qAddPostRoutine(&endFixture<T>);
+    }
+    return *slot;
+}
+
 // A folder for targets that read files; removed at exit.
 inline QString scratchFolder()
 {
