@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray sentinel("\x01\x5A", 2);
     HidSimulator::injectInputReport(sentinel);
     expected += payloadOf(sentinel);
-    waitFor([&uart, &expected] { return uart.bytesAvailable() >= expected.size(); });
+    waitFor([&expected] { return open.uart.bytesAvailable() >= expected.size(); });
     QRawData received;
     FUZZ_CHECK(uart.read(received) == expected.size());
     FUZZ_CHECK(received.byteArray() == expected);

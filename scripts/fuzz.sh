@@ -113,7 +113,8 @@ for name in $targets; do
     cov="$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$summary")"
     ft="$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$summary")"
     corp="$(sed -nE 's/.* corp: ([0-9]+\/[0-9]+[a-zA-Z]*).*/\1/p' <<<"$summary")"
-    findings="$(cd "$work/$name" && ls crash-* timeout-* leak-* oom-* 2>/dev/null | wc -l)"
+    findings="$(find "$work/$name" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' \
+        -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)"
     row "$name" "${rate:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$findings"
     if ! grep -qE '^Done [0-9]+ runs' "$log" || [ "$findings" -ne 0 ]; then
         failed+=("$name")
