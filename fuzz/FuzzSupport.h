@@ -27,8 +27,9 @@ inline void dropMessage(QtMsgType type, const QMessageLogContext&, const QString
 
 // A GUI application object as the program has (values such as pixmaps need one), on the
 // offscreen platform; a log folder of its own and a closed logger: targets run quietly and leave
-// no files behind. Safe to call on every input.
-inline void setUp()
+// no files behind. A target that reads the log keeps the logger running (its destinations set
+// up by the target). Safe to call on every input.
+inline void setUp(bool keepLogger = false)
 {
     static bool done = false;
     if (done)
@@ -46,9 +47,39 @@ inline void setUp()
     static QTemporaryDir logFolder;
     QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
     logger->setDefaultFileDestinationFolder(logFolder.path());
-    logger->setDefaultMode(QLogger::Off);
-    logger->closeLogger();
+    if (!keepLogger) {
+        logger->setDefaultMode(QLogger::Off);
+        logger->closeLogger();
+    }
     qInstallMessageHandler(dropMessage);
+}
+
+template <typename T>
+T*& fixtureSlot()
+{
+    static T* slot = nullptr;
+    return slot;
+}
+
+template <typename T>
+void endFixture()
+{
+    delete fixtureSlot<T>();
+    fixtureSlot<T>() = nullptr;
+}
+
+// A target's fixture, made at its first input and ended while the application object is being
+// destroyed: threads and sockets stop through the event loops that still run then, which a
+// static's destructor after main would find gone.
+template <typename T>
+T& fixture()
+{
+    T*& slot = fixtureSlot<T>();
+    if (!slot) {
+        slot = new T;
+        qAddPostRoutine(&endFixture<T>);
+    }
+    return *slot;
 }
 
 // A folder for targets that read files; removed at exit.

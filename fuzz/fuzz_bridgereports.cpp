@@ -1,6 +1,7 @@
 // The bridge's reports through UsbHidUart on the simulated bridge: input reports exactly as
 // hid_read returns them (any count byte, any length), and the feature reports the bridge answers.
-// Input: records of a kind byte, a length byte and that many bytes.
+// Input: records of a kind byte, a length byte and that many bytes. One bridge stays open for
+// the whole run; each input ends once the listener has queued its reports, which are read.
 #include "FuzzSupport.h"
 #include "HidSimulator.h"
 #include "SilabChipInfo.h"
@@ -102,48 +103,60 @@ void getFeature(UsbHidUart& uart, quint8 kind, const QByteArray& bytes, quint8 i
     }
 }
 
+// One open bridge for the whole run: opening starts the listener thread, closing joins it.
+struct OpenBridge
+{
+    OpenBridge()
+    {
+        HidSimulator::reset();
+        HidSimulator::addBridge(bridge);
+        // The listener's blocked read ends within a millisecond when the run ends.
+        HidSimulator::setReadTimeoutCap(1);
+        // Gets of OTP blocks beyond the queued ones find an empty last block.
+        HidSimulator::setFeatureReport(kOtpBlockId, QByteArray("\x76\x00", 2));
+        FUZZ_CHECK(uart.initialize(bridge.vendorId, bridge.productId));
+    }
+
+    HidSimulatorBridge bridge;
+    UsbHidUart uart;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::setUp();
     FuzzSupport::InputReader input(data, size);
+    static OpenBridge open;
+    UsbHidUart& uart = open.uart;
+    FUZZ_CHECK(uart.isOpen());
 
-    HidSimulator::reset();
-    HidSimulatorBridge bridge;
-    HidSimulator::addBridge(bridge);
-    // Closing stops the listener within a millisecond instead of its read time-out.
-    HidSimulator::setReadTimeoutCap(1);
-    // Gets of OTP blocks beyond the queued ones find an empty last block.
-    HidSimulator::setFeatureReport(kOtpBlockId, QByteArray("\x76\x00", 2));
-    {
-        UsbHidUart uart;
-        FUZZ_CHECK(uart.initialize(bridge.vendorId, bridge.productId));
-
-        QByteArray expected;
-        while (!input.atEnd()) {
-            const quint8 kind = input.byte() % 9;
-            const int length = input.byte();
-            const QByteArray bytes = input.bytes(length);
-            if (kind == 0) {
-                HidSimulator::injectInputReport(bytes);
-                expected += payloadOf(bytes);
-            } else {
-                getFeature(uart, kind, bytes, quint8(length));
-            }
+    QByteArray expected;
+    while (!input.atEnd()) {
+        const quint8 kind = input.byte() % 9;
+        const int length = input.byte();
+        const QByteArray bytes = input.bytes(length);
+        if (kind == 0) {
+            HidSimulator::injectInputReport(bytes);
+            expected += payloadOf(bytes);
+        } else {
+            getFeature(uart, kind, bytes, quint8(length));
         }
-        // The listener handles the reports in order: once a last one-byte report is in, all are.
-        const QByteArray sentinel("\x01\x5A", 2);
-        HidSimulator::injectInputReport(sentinel);
-        expected += payloadOf(sentinel);
-        waitFor([&uart, &expected] { return uart.bytesAvailable() >= expected.size(); });
-        QRawData received;
-        FUZZ_CHECK(uart.read(received) == expected.size());
-        FUZZ_CHECK(received.byteArray() == expected);
-        FUZZ_CHECK(uart.isOpen());
-        uart.close();
-        QCoreApplication::sendPostedEvents();
     }
+    // The listener handles the reports in order: once a last one-byte report is in, all are.
+    const QByteArray sentinel("\x01\x5A", 2);
+    HidSimulator::injectInputReport(sentinel);
+    expected += payloadOf(sentinel);
+    waitFor([&expected] { return open.uart.bytesAvailable() >= expected.size(); });
+    QRawData received;
+    FUZZ_CHECK(uart.read(received) == expected.size());
+    FUZZ_CHECK(received.byteArray() == expected);
+    FUZZ_CHECK(uart.isOpen());
     FUZZ_CHECK(HidSimulator::misuseCount() == 0);
+    // What this input queued and did not take, and the log of its gets, go with it.
+    HidSimulator::clearQueuedFeatureReports();
+    HidSimulator::clearFeatureReportLog();
+    // The readyRead signals of the listener.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

@@ -2,7 +2,9 @@
 # Builds the fuzz targets with libFuzzer in build-fuzz/ and runs each on its corpus.
 #   ./scripts/fuzz.sh [seconds]      seconds per target (default 60)
 # Environment: FUZZ_JOBS targets run side by side (default 1, at most 3); FUZZ_TARGETS a
-# space-separated subset (names without the fuzz_ prefix). New inputs the fuzzer finds are kept
+# space-separated subset (names without the fuzz_ prefix). Each target gets the largest input its
+# reader meets (options_for), a dictionary where fuzz/dict has one, 2 s per input and 1 GiB of
+# memory: a reader that needs more on one input is a finding. New inputs the fuzzer finds are kept
 # in build-fuzz/fuzz-work/<target>/corpus; crashing, hanging or leaking inputs are saved in
 # build-fuzz/fuzz-work/<target>/ as crash-*, timeout-*, leak-* or oom-*. The seed corpora in
 # fuzz/corpus are read, never written.
@@ -27,6 +29,38 @@ targets="${FUZZ_TARGETS:-$(cd "$root/fuzz/corpus" && ls)}"
 work="$build/fuzz-work"
 mkdir -p "$work"
 
+# Largest input and dictionary per target: frames and reports a few KB, files and documents 1 MB.
+options_for()
+{
+    local name="$1"
+    local maxLen=8192
+    local dict=""
+    case "$name" in
+        xmlreader | versiontext | parametertree | documentread | speakerdb)
+            maxLen=1048576
+            dict=xml
+            ;;
+        versioncheck)
+            maxLen=262144
+            dict=xml
+            ;;
+        firmwareimage | firmwareupload)
+            maxLen=1048576
+            ;;
+        settings)
+            maxLen=65536
+            dict=settings
+            ;;
+        monitor | rawdatatext)
+            maxLen=65536
+            ;;
+    esac
+    echo "-max_len=$maxLen"
+    if [ -n "$dict" ]; then
+        echo "-dict=$root/fuzz/dict/$dict.dict"
+    fi
+}
+
 run_target()
 {
     local name="$1"
@@ -44,8 +78,8 @@ run_target()
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:leak_check_at_exit=0" \
         QT_QPA_PLATFORM=offscreen \
-            "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-            -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "$root/fuzz/corpus/$name" \
+            "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=1024 \
+            $(options_for "$name") -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "$root/fuzz/corpus/$name" \
             >"$dir/fuzz.log" 2>&1
     )
 }
@@ -61,18 +95,28 @@ for name in $targets; do
 done
 wait || true
 
-# A run that ended on a finding has no "Done" line and leaves an input behind.
+# A run that ended on a finding has no "Done" line and leaves an input behind. The table gives
+# per target the inputs per second, the coverage (edges and features), the corpus (inputs and
+# size) and the findings left in its folder.
+# The table is also kept in $work/table.txt.
+row()
+{
+    printf '%-16s %10s %8s %8s %16s %s\n' "$@" | tee -a "$work/table.txt"
+}
+rm -f "$work/table.txt"
 failed=()
+row target inputs/s edges features corpus findings
 for name in $targets; do
     log="$work/$name/fuzz.log"
     summary="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
     rate="$(grep -E 'stat::average_exec_per_sec' "$log" | awk '{print $2}' | tail -n 1 || true)"
-    echo "fuzz_$name: ${rate:-?} exec/s; $summary"
-    if ! grep -qE '^Done [0-9]+ runs' "$log" \
-        || compgen -G "$work/$name/crash-*" >/dev/null \
-        || compgen -G "$work/$name/timeout-*" >/dev/null \
-        || compgen -G "$work/$name/leak-*" >/dev/null \
-        || compgen -G "$work/$name/oom-*" >/dev/null; then
+    cov="$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$summary")"
+    ft="$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$summary")"
+    corp="$(sed -nE 's/.* corp: ([0-9]+\/[0-9]+[a-zA-Z]*).*/\1/p' <<<"$summary")"
+    findings="$(find "$work/$name" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' \
+        -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)"
+    row "$name" "${rate:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$findings"
+    if ! grep -qE '^Done [0-9]+ runs' "$log" || [ "$findings" -ne 0 ]; then
         failed+=("$name")
     fi
 done

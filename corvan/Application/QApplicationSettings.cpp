@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr QLatin1String kWindowSettingsGroup("WindowSettings");
-constexpr QLatin1String kWindowSizeKey("WindowSize");
-constexpr QLatin1String kWindowPositionKey("WindowPosition");
-constexpr QLatin1String kWindowVisibilityKey("WindowVisibility");
-constexpr QLatin1String kGuiSettingsGroup("GuiSettings");
-constexpr QLatin1String kIsFirstUseKey("IsFirstUse");
-constexpr QLatin1String kUseSystemStyleKey("UseSystemStyle");
-constexpr QLatin1String kApplicationStyleKey("ApplicationStyle");
-constexpr QLatin1String kOnlineAppVersionGroup("OnlineAppVersion");
-constexpr QLatin1String kVersionCheckEnabledKey("VersionCheckEnabled");
-constexpr QLatin1String kLastVersionToDiscardKey("LastVersionToDiscard");
+const QLatin1String kWindowSettingsGroup("WindowSettings");
+const QLatin1String kWindowSizeKey("WindowSize");
+const QLatin1String kWindowPositionKey("WindowPosition");
+const QLatin1String kWindowVisibilityKey("WindowVisibility");
+const QLatin1String kGuiSettingsGroup("GuiSettings");
+const QLatin1String kIsFirstUseKey("IsFirstUse");
+const QLatin1String kUseSystemStyleKey("UseSystemStyle");
+const QLatin1String kApplicationStyleKey("ApplicationStyle");
+const QLatin1String kOnlineAppVersionGroup("OnlineAppVersion");
+const QLatin1String kVersionCheckEnabledKey("VersionCheckEnabled");
+const QLatin1String kLastVersionToDiscardKey("LastVersionToDiscard");
 
 // Windowed, in QWindow::Visibility.
 constexpr int kWindowedVisibility = 2;

@@ -27,10 +27,10 @@ const QLatin1String TranslationController::kTrFiles[kTrFilesCount] = {
 
 namespace {
 
-constexpr QLatin1String kEnglishCode("en");
-constexpr QLatin1String kFrenchCode("fr");
-constexpr QLatin1String kItalianCode("it");
-constexpr QLatin1String kSpanishCode("es");
+const QLatin1String kEnglishCode("en");
+const QLatin1String kFrenchCode("fr");
+const QLatin1String kItalianCode("it");
+const QLatin1String kSpanishCode("es");
 
 } // namespace
 

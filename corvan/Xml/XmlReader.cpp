@@ -4,6 +4,7 @@
 #include "RVVariantUtils.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QIODevice>
 #include <QXmlStreamReader>
 
@@ -25,6 +26,12 @@ namespace {
 // Deeper documents are refused: the result is released recursively, so an unbounded depth would
 // exhaust the stack.
 constexpr std::size_t kMaxDepth = 1024;
+// Characters the references of a document may expand into: a floor, and so many per character
+// of the document.
+constexpr qint64 kExpansionFloor = 4 * 1024 * 1024;
+constexpr qint64 kExpansionPerCharacter = 8;
+// Past this, an expansion counts as unbounded (and sums cannot overflow).
+constexpr qint64 kExpansionCap = qint64(1) << 40;
 
 bool isReservedNodeKey(const QString& key)
 {
@@ -55,6 +62,41 @@ void addEntry(QVariantHash& node, const QString& key, const QVariant& value)
 QString compactCopy(const QStringRef& text)
 {
     return QString(text.unicode(), text.size());
+}
+
+// The length of an entity's value with the entities it refers to expanded in turn; a reference
+// to an undeclared name counts as written.
+qint64 expandedLength(const QString& name, const QHash<QString, QString>& values,
+    QHash<QString, qint64>& lengths, QSet<QString>& open)
+{
+    const auto known = lengths.constFind(name);
+    if (known != lengths.cend())
+        return *known;
+    if (open.contains(name))
+        return kExpansionCap; // the stream reader refuses recursion itself
+    open.insert(name);
+    const QString value = values.value(name);
+    qint64 length = 0;
+    int position = 0;
+    while (position < value.size() && length < kExpansionCap) {
+        const int amp = value.indexOf(QLatin1Char('&'), position);
+        const int end = amp < 0 ? -1 : value.indexOf(QLatin1Char(';'), amp);
+        if (amp < 0 || end < 0) {
+            length += value.size() - position;
+            break;
+        }
+        length += amp - position;
+        const QString inner = value.mid(amp + 1, end - amp - 1);
+        if (values.contains(inner))
+            length += expandedLength(inner, values, lengths, open);
+        else
+            length += end - amp + 1;
+        position = end + 1;
+    }
+    open.remove(name);
+    length = qMin(length, kExpansionCap);
+    lengths.insert(name, length);
+    return length;
 }
 
 // Attributes, children or any other entry keep an element a dictionary.
@@ -101,7 +143,10 @@ bool XmlReader::readWithData(const QByteArray& data)
     m_dataDevice->setData(data);
     m_dataDevice->open(QIODevice::ReadOnly);
     m_reader->setDevice(m_dataDevice);
+    m_referenceCount = data.count('&');
+    m_sourceSize = data.size();
     const bool read = readWithReader(m_reader);
+    m_referenceCount = -1;
     // The stream reader keeps its error texts; the data is not needed any more.
     m_dataDevice->close();
     m_dataDevice->setData(QByteArray());
@@ -113,7 +158,11 @@ bool XmlReader::readWithString(const QString& text)
     makeXmlReader();
     m_reader->clear();
     m_reader->addData(text);
-    return readWithReader(m_reader);
+    m_referenceCount = text.count(QLatin1Char('&'));
+    m_sourceSize = text.size();
+    const bool read = readWithReader(m_reader);
+    m_referenceCount = -1;
+    return read;
 }
 
 bool XmlReader::readWithFile(const QString& path)
@@ -160,11 +209,31 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
         case QXmlStreamReader::DTD:
             if (m_refusesDocumentType)
                 reader->raiseError(tr("Document type declarations are not accepted"));
+            else
+                checkEntityExpansions(reader);
             break;
         default:
             break;
         }
     }
+}
+
+void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
+{
+    const QXmlStreamEntityDeclarations declarations = reader->entityDeclarations();
+    if (m_referenceCount <= 0 || declarations.isEmpty())
+        return;
+    QHash<QString, QString> values;
+    for (const QXmlStreamEntityDeclaration& declaration : declarations)
+        values.insert(declaration.name().toString(), declaration.value().toString());
+    QHash<QString, qint64> lengths;
+    QSet<QString> open;
+    qint64 longest = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        longest = qMax(longest, expandedLength(it.key(), values, lengths, open));
+    const qint64 budget = kExpansionFloor + kExpansionPerCharacter * m_sourceSize;
+    if (longest > 0 && m_referenceCount > budget / longest)
+        reader->raiseError(tr("Entity references could expand past %1 characters").arg(budget));
 }
 
 QString XmlReader::internedName(const QStringRef& name)

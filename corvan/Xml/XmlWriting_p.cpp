@@ -4,6 +4,7 @@
 #include "XMLSupport.h"
 
 #include <QMetaType>
+#include <QXmlStreamReader>
 
 namespace XmlWriting {
 
@@ -175,11 +176,20 @@ bool isXmlName(const QString& name)
     const QVector<uint> codes = name.toUcs4();
     if (!isNameStart(codes.first()))
         return false;
+    bool ascii = true;
     for (const uint c : codes) {
         if (!isNameCharacter(c))
             return false;
+        ascii = ascii && c < 0x80;
     }
-    return true;
+    if (ascii)
+        return true;
+    // The stream reader that reads the documents back holds to an older table of name
+    // characters, which lacks some of the rule's (U+FFFD, for one): a name must pass both.
+    QXmlStreamReader reader(QLatin1Char('<') + name + QStringLiteral("/>"));
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 QString escapedText(const QString& text, Issues* issues)

@@ -189,6 +189,17 @@ void HidSimulator::injectInputReport(const QByteArray& report, const QString& pa
     }
 }
 
+int HidSimulator::pendingInputReports()
+{
+    Lock lock(backend().mutex);
+    int pending = 0;
+    for (const auto& entry : backend().handles) {
+        if (!entry.second->closed)
+            pending += int(entry.second->input.size());
+    }
+    return pending;
+}
+
 QList<QByteArray> HidSimulator::writtenReports()
 {
     Lock lock(backend().mutex);
@@ -340,6 +351,13 @@ void HidSimulator::queueFeatureReport(
     if (auto* bridge = backend().findBridgeLocked(path)) {
         bridge->queuedFeatureReports[reportId].push_back(report);
     }
+}
+
+void HidSimulator::clearQueuedFeatureReports()
+{
+    Lock lock(backend().mutex);
+    for (auto& bridge : backend().bridgeList)
+        bridge.queuedFeatureReports.clear();
 }
 
 QList<HidSimulatorFeatureReport> HidSimulator::featureReportLog()

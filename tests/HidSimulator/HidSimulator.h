@@ -67,6 +67,9 @@ public:
     static void sendToHost(const QByteArray& bytes, int delayMs = 0);
     // One input report exactly as hid_read returns it (byte 0: the count of bytes that follow).
     static void injectInputReport(const QByteArray& report, const QString& path = QString());
+    // Input reports queued for the host that its reads have not taken yet, over every open
+    // handle.
+    static int pendingInputReports();
     // Output reports the bridge accepted, as the host passed them.
     static QList<QByteArray> writtenReports();
     // When each report of writtenReports() was accepted, on the clock of
@@ -139,6 +142,8 @@ public:
     // Served by the next gets of that id, before the stored report.
     static void queueFeatureReport(
         quint8 reportId, const QByteArray& report, const QString& path = QString());
+    // Drops the queued reports that no get has taken yet, of every bridge.
+    static void clearQueuedFeatureReports();
     static QList<HidSimulatorFeatureReport> featureReportLog();
     static QList<QByteArray> sentFeatureReports();
     static void clearFeatureReportLog();

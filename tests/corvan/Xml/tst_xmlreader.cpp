@@ -333,6 +333,44 @@ private slots:
         QVERIFY(reader.readWithString("<r><a>&amp;</a></r>"));
     }
 
+    // Many references to a long entity are refused at the declaration, from data and from a
+    // string; a few of them, or many short ones, still read.
+    void entityExpansionsBounded_data()
+    {
+        QTest::addColumn<int>("entityLength");
+        QTest::addColumn<int>("references");
+        QTest::addColumn<bool>("reads");
+
+        QTest::newRow("long entity, many references") << 4000 << 100000 << false;
+        QTest::newRow("long entity, a few references") << 4000 << 50 << true;
+        QTest::newRow("short entity, many references") << 4 << 100000 << true;
+    }
+
+    void entityExpansionsBounded()
+    {
+        QFETCH(int, entityLength);
+        QFETCH(int, references);
+        QFETCH(bool, reads);
+        QString xml = QStringLiteral("<!DOCTYPE r [<!ENTITY e \"%1\"><!ENTITY f \"&e;\">]><r><a>")
+                          .arg(QString(entityLength, QLatin1Char('x')));
+        for (int i = 0; i < references; ++i)
+            xml += i % 2 ? QStringLiteral("&e;") : QStringLiteral("&f;");
+        xml += QStringLiteral("</a></r>");
+
+        XmlReader fromString;
+        QCOMPARE(fromString.readWithString(xml), reads);
+        XmlReader fromData;
+        QCOMPARE(fromData.readWithData(xml.toUtf8()), reads);
+        if (reads) {
+            QCOMPARE(fromData.getXmlDictionaryRef().value("a").toString().size(),
+                entityLength * references);
+        } else {
+            QVERIFY2(fromData.errorString().contains("Entity references could expand past"),
+                qPrintable(fromData.errorString()));
+            QVERIFY(fromData.getXmlDictionaryRef().value("a").isNull());
+        }
+    }
+
     // Reading time grows with the document, not with its square: doubling the document at most
     // triples the best of several reads (ratios within one run, no absolute time).
     void readingTimeGrowsLinearly_data()

@@ -218,6 +218,14 @@ private slots:
             << QVariantHash {{"children", QStringList {"l", "t"}}, {"arrayName", "an entry"},
                    {"values", QVariantHash {{"l", QStringList {"1", "2"}}, {"t", "y"}}}}
             << "'an entry' of key 'l'" << QVariantHash {{"__name", "Item"}, {"t", "y"}};
+        // A name character of the rule that the reader does not take.
+        QTest::newRow("dictionary key with a replacement character")
+            << QVariantHash {{"children", QStringList {"d"}},
+                   {"values",
+                       QVariantHash {{"d",
+                           QVariantHash {{QStringLiteral("e\uFFFD"), "1"}, {"ok", "2"}}}}}}
+            << QStringLiteral("'e\uFFFD' of key 'd'")
+            << QVariantHash {{"__name", "Item"}, {"d", QVariantHash {{"ok", "2"}}}};
     }
 
     void namesXmlCannotHoldAreRefused()
