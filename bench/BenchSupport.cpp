@@ -2,6 +2,7 @@
 
 #include "QLoggerManager.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cmath>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace BenchSupport {
 
@@ -30,22 +30,29 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double cpuSecondsOf(pid_t pid)
+QHash<qint64, qint64> threadCpuNsOf(pid_t pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The command name in parentheses may hold blanks; the fields after it are plain. utime and
-    // stime are fields 14 and 15, the 12th and 13th after the state.
-    const int close = line.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
+    QHash<qint64, qint64> times;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        // "<ns on the CPU> <ns waiting> <time slices>"; a thread may end meanwhile.
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const qint64 ns = schedstat.readLine(64).split(' ').value(0).toLongLong(&ok);
+        if (ok)
+            times.insert(tid.toLongLong(), ns);
+    }
+    return times;
+}
+
+double cpuSecondsBetween(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after)
+{
+    qint64 ns = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        ns += it.value() - before.value(it.key(), 0);
+    return ns / 1e9;
 }
 
 double residentMegabytesOf(pid_t pid)

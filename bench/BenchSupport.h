@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
@@ -15,10 +16,15 @@ namespace BenchSupport {
 // still runs.
 bool quick();
 
-// CPU time (user + system) of this process, and of another process from /proc (-1 when it cannot
-// be read), in seconds.
+// CPU time (user + system) of this process in seconds.
 double cpuSeconds();
-double cpuSecondsOf(pid_t pid);
+// The CPU time of each thread of another process in nanoseconds, by thread id, from the
+// scheduler's own account (the tick fields of /proc/<pid>/stat are only 10 ms fine: a tenth of a
+// percent over a 10 s window). Empty when it cannot be read.
+QHash<qint64, qint64> threadCpuNsOf(pid_t pid);
+// Seconds of CPU time between two such samples: a thread that started in between counts whole, a
+// thread that ended in between is missed.
+double cpuSecondsBetween(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after);
 // Resident memory of another process from /proc, in megabytes (-1 when it cannot be read).
 double residentMegabytesOf(pid_t pid);
 

@@ -9,8 +9,8 @@
 //   Startup      process start to the first "Polling" of the main state machine, read from the
 //                time stamp of that state's log line (developer mode on: the state machine
 //                logs its steps only then).
-//   IdleProgram  default settings, polling; the CPU time of the program's process over 10 s as
-//                a share of one core, and its resident memory at the end. Once with the device's
+//   IdleProgram  default settings, polling; the CPU time of the program's threads over 10 s (in
+//                the scheduler's nanoseconds) as a share of one core, and its resident memory at the end. Once with the device's
 //                meters moving (as run-simulated.sh shows them), once with them still. ratio (the
 //                program's own choice only): that share over the target, 3 % with the meters
 //                moving, 0.5 % with them still.
@@ -195,18 +195,18 @@ void IdleProgram(benchmark::State& state)
         }
         while (program.running() && program.elapsedMs() < settleMs)
             QThread::msleep(50);
-        const double cpuBefore = BenchSupport::cpuSecondsOf(pid_t(program.pid()));
+        const QHash<qint64, qint64> cpuBefore = BenchSupport::threadCpuNsOf(pid_t(program.pid()));
         const qint64 wallBefore = program.elapsedMs();
         while (program.running() && program.elapsedMs() < wallBefore + measureMs)
             QThread::msleep(50);
-        const double cpuAfter = BenchSupport::cpuSecondsOf(pid_t(program.pid()));
+        const QHash<qint64, qint64> cpuAfter = BenchSupport::threadCpuNsOf(pid_t(program.pid()));
         const double wall = (program.elapsedMs() - wallBefore) / 1000.0;
         residentMb = BenchSupport::residentMegabytesOf(pid_t(program.pid()));
-        if (!program.running() || cpuBefore < 0 || cpuAfter < 0) {
+        if (!program.running() || cpuBefore.isEmpty() || cpuAfter.isEmpty()) {
             BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
             return;
         }
-        share = (cpuAfter - cpuBefore) / wall;
+        share = BenchSupport::cpuSecondsBetween(cpuBefore, cpuAfter) / wall;
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = share * 100;

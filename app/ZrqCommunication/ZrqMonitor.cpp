@@ -406,6 +406,9 @@ void ZrqMonitor::onParsingStateEntered()
         parseReceiveBuffer();
     }
 
+    // Only an incomplete frame has anything to time out; an empty buffer needs no wake-up.
+    if (m_receiveBuffer.byteLen() == 0)
+        return;
     MODULE_LOG(kLog, Trace, QStringLiteral("Starting timer"));
     m_parseTimer->start(kParseTimeoutMs);
     MODULE_LOG(kLog, Trace, QStringLiteral("On entered done"));

@@ -20,6 +20,10 @@
 #include <functional>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace {
 
 const ModuleLog kLog(QStringLiteral("ZrqRequestProcessor"));
@@ -100,6 +104,22 @@ protected:
 private:
     std::function<bool()> m_accept;
 };
+
+// Sleeps until the write interval has passed. Only writes that follow each other closely wait
+// at all.
+void waitForWriteInterval(qint64 remainingNs)
+{
+#ifdef Q_OS_LINUX
+    // The default timer slack (50 us) would lengthen every such wait and lower the write rate.
+    const int slackNs = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    QThread::usleep(static_cast<unsigned long>((remainingNs + 999) / 1000));
+#ifdef Q_OS_LINUX
+    if (slackNs > 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slackNs), 0UL, 0UL, 0UL);
+#endif
+}
 
 } // namespace
 
@@ -243,7 +263,7 @@ void ZrqRequestProcessor::onDequeueRequestEntered()
         const qint64 remainingNs
             = qint64(m_writeInterval.load()) * 1000000 - m_writeClock.nsecsElapsed();
         if (remainingNs > 0)
-            QThread::usleep(static_cast<unsigned long>((remainingNs + 999) / 1000));
+            waitForWriteInterval(remainingNs);
     }
     m_currentRequest->setStatus(ZrqRequest::enStatus_Posted);
     emit requestDequeued();
@@ -366,7 +386,8 @@ void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
     // Only the command's low nibble counts: an Ack or a Nack of the read or write is its reply.
     if (ZrqRequest* request = m_currentRequest) {
         if (request->status() == ZrqRequest::enStatus_Written) {
-            const ZrqMessageGeneric sent = request->request();
+            // In flight: no merge changes its message any more.
+            const ZrqMessageGeneric& sent = request->requestMessage();
             if ((sent.commandType() & 0x0F) == (msg.commandType() & 0x0F)
                 && sent.operationCode() == msg.operationCode()) {
                 emit replyArrived(msg);

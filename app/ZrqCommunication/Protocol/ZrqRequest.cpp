@@ -32,7 +32,7 @@ ZrqRequest::~ZrqRequest()
 void ZrqRequest::setRequest(const ZrqMessageGeneric& message)
 {
     m_request = message;
-    m_requestFrame.setHexString(encodeMessage(message).hexString());
+    m_requestFrame = encodeMessage(message);
 }
 
 void ZrqRequest::setRequestFromHex(const QString& hexText)
@@ -151,10 +151,10 @@ void ZrqRequest::waitForCompletion()
 
 void ZrqRequest::setReply(const ZrqMessageGeneric& message)
 {
-    const QString frameHex = encodeMessage(message).hexString();
+    const QRawData frame = encodeMessage(message);
     QMutexLocker locker(&m_completion->mutex);
     m_reply = message;
-    m_replyFrame.setHexString(frameHex);
+    m_replyFrame = frame;
 }
 
 void ZrqRequest::setReplyFromHex(const QString& hexText)
