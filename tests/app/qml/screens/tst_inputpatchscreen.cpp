@@ -353,7 +353,9 @@ void tst_InputPatchScreen::eqEditorIsLaidOutOnceBeforeItShows()
     const auto editor = [loader] { return loader->property("item").value<QQuickItem*>(); };
     QTRY_VERIFY_WITH_TIMEOUT(
         loaderItem->isVisible() && editor() && editor()->isVisible(), kEqListsTimeoutMs);
+    // Its frame may already be drawn, and a window draws only what changed: ask for one.
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    m_fx->view()->update();
     QVERIFY(frames.wait());
 
     // The first frame: the editor has its size and its lists, the bar its place.
