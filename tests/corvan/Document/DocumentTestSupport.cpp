@@ -135,6 +135,12 @@ void TestDocument::unregisterInitFunctions()
     QDocument::g_documentPrototypes2.remove(kTypeName);
 }
 
+void TestDocument::resetStatics()
+{
+    defaultSwitches = Switches();
+    unregisterInitFunctions();
+}
+
 QSharedPointer<TestDocument> TestDocument::create(QError** error)
 {
     registerInitFunctions();
@@ -174,6 +180,17 @@ QByteArray readFileData(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+QSharedPointer<TestDocument> openWrittenDocument(
+    const QString& path, const QByteArray& content, QCoreWindowController* controller)
+{
+    if (!writeFileData(path, content))
+        return {};
+    QSharedPointer<TestDocument> document = TestDocument::open(QUrl::fromLocalFile(path));
+    if (document && controller)
+        document->addWindowController(controller);
+    return document;
 }
 
 FullTarget::FullTarget(qint64 sizeLimit)

@@ -105,6 +105,8 @@ public:
     // Both registries, under kTypeName; unregister removes them again.
     static void registerInitFunctions();
     static void unregisterInitFunctions();
+    // Between tests: the default switches back to none, the init functions unregistered.
+    static void resetStatics();
 
     // Through the registry, as a host creates them; null when the result is no TestDocument.
     static QSharedPointer<TestDocument> create(QError** error = nullptr);
@@ -134,6 +136,11 @@ bool setFileModificationTime(const QString& path, const QDateTime& time);
 // Writes data to path (creating the folders on the way); false on any failure.
 bool writeFileData(const QString& path, const QByteArray& data);
 QByteArray readFileData(const QString& path);
+
+// Writes content to path and reads it into a new document, shown by controller when one is
+// given. Null when the file cannot be written or read.
+QSharedPointer<TestDocument> openWrittenDocument(const QString& path, const QByteArray& content,
+    QCoreWindowController* controller = nullptr);
 
 // While it lives, no file of this process can grow beyond the limit: writes past it fail with
 // EFBIG (SIGXFSZ is ignored meanwhile), for root too. The previous limit and signal action come

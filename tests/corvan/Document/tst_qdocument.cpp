@@ -47,8 +47,7 @@ private slots:
 
     void cleanup()
     {
-        TestDocument::defaultSwitches = TestDocument::Switches();
-        TestDocument::unregisterInitFunctions();
+        TestDocument::resetStatics();
         QDocument::g_documentPrototypes.clear();
         QDocument::g_documentPrototypes2.clear();
     }

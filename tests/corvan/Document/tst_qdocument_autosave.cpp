@@ -40,9 +40,7 @@ private:
 
     QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content = kSaved)
     {
-        if (!writeFileData(path(name), content))
-            return {};
-        return TestDocument::open(QUrl::fromLocalFile(path(name)), nullptr);
+        return openWrittenDocument(path(name), content);
     }
 
 private slots:
@@ -52,8 +50,7 @@ private slots:
 
     void cleanup()
     {
-        TestDocument::defaultSwitches = TestDocument::Switches();
-        TestDocument::unregisterInitFunctions();
+        TestDocument::resetStatics();
         m_dir.reset();
     }
 

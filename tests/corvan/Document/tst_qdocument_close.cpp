@@ -77,9 +77,7 @@ private:
 
     QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content = kSaved)
     {
-        if (!writeFileData(path(name), content))
-            return {};
-        return TestDocument::open(QUrl::fromLocalFile(path(name)), nullptr);
+        return openWrittenDocument(path(name), content);
     }
 
     // An open window of the document; the document owns it.
@@ -121,8 +119,7 @@ private slots:
     {
         flushDeferredDeletes();
         QCoreWindowController::g_windowControllerPrototypes.clear();
-        TestDocument::defaultSwitches = TestDocument::Switches();
-        TestDocument::unregisterInitFunctions();
+        TestDocument::resetStatics();
         m_dir.reset();
     }
 

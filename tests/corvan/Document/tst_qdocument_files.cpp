@@ -59,13 +59,7 @@ private:
     QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content,
         RecordingWindowController* controller = nullptr)
     {
-        if (!writeFileData(path(name), content))
-            return {};
-        QSharedPointer<TestDocument> document
-            = TestDocument::open(QUrl::fromLocalFile(path(name)), nullptr);
-        if (document && controller)
-            document->addWindowController(controller);
-        return document;
+        return openWrittenDocument(path(name), content, controller);
     }
 
 private slots:
@@ -79,8 +73,7 @@ private slots:
 
     void cleanup()
     {
-        TestDocument::defaultSwitches = TestDocument::Switches();
-        TestDocument::unregisterInitFunctions();
+        TestDocument::resetStatics();
         m_dir.reset();
     }
 

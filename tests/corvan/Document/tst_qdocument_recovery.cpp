@@ -83,9 +83,7 @@ private:
     // Gig.orvi opened, with a window; its session folder holds the "lastopened" copy.
     bool openGig()
     {
-        if (!writeFileData(path("Gig.orvi"), kSaved))
-            return false;
-        m_document = TestDocument::open(QUrl::fromLocalFile(path("Gig.orvi")), nullptr);
+        m_document = openWrittenDocument(path("Gig.orvi"), kSaved);
         if (!m_document)
             return false;
         m_controller = new RecordingWindowController;
@@ -136,8 +134,7 @@ private slots:
         m_controller = nullptr;
         m_document.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TestDocument::defaultSwitches = TestDocument::Switches();
-        TestDocument::unregisterInitFunctions();
+        TestDocument::resetStatics();
         m_dir.reset();
     }
 

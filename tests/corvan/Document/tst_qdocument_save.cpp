@@ -44,13 +44,7 @@ private:
     QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content,
         RecordingWindowController* controller = nullptr)
     {
-        if (!writeFileData(path(name), content))
-            return {};
-        QSharedPointer<TestDocument> document
-            = TestDocument::open(QUrl::fromLocalFile(path(name)), nullptr);
-        if (document && controller)
-            document->addWindowController(controller);
-        return document;
+        return openWrittenDocument(path(name), content, controller);
     }
 
     static void answerDialog(QDocument* document, QDocument::DocumentAction action, const QUrl& url)
@@ -69,8 +63,7 @@ private slots:
 
     void cleanup()
     {
-        TestDocument::defaultSwitches = TestDocument::Switches();
-        TestDocument::unregisterInitFunctions();
+        TestDocument::resetStatics();
         m_dir.reset();
     }
 
