@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "HeapPeak.h"
+#include "RecordDocument.h"
 #include "XmlReader.h"
 
 #include <QCoreApplication>
@@ -11,18 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray recordDocument(int bytes)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Records>\n";
-    for (int i = 0; xml.size() < bytes; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        xml += "\t<Record id=\"" + n + "\">\n\t\t<name>Record " + n + "</name>\n\t\t<gain>"
-            + QByteArray::number(i % 100) + ".5</gain>\n\t\t<tags>\n\t\t\t<tag>x" + n
-            + "</tag>\n\t\t\t<tag>y</tag>\n\t\t</tags>\n\t</Record>\n";
-    }
-    return xml + "</Records>\n";
-}
 
 void XmlReadRecords(benchmark::State& state)
 {

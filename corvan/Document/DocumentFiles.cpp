@@ -28,6 +28,15 @@ bool copyError(QError** error, const QString& sourcePath, const QString& targetP
         17);
 }
 
+bool missingSource(QError** error, const QFile& source)
+{
+    return fail(error,
+        QObject::tr("The original file %1 does not exist: %2 (code %3).")
+            .arg(source.fileName(), source.errorString())
+            .arg(source.error()),
+        2);
+}
+
 // An existing read-only target would refuse its replacement. Gives the permissions to restore
 // when the replacement fails, or 0 when nothing was changed.
 QFileDevice::Permissions widenForReplacement(const QString& path)
@@ -164,13 +173,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QError** e
 bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error)
 {
     QFile source(sourcePath);
-    if (!source.exists()) {
-        return fail(error,
-            QObject::tr("The original file %1 does not exist: %2 (code %3).")
-                .arg(sourcePath, source.errorString())
-                .arg(source.error()),
-            2);
-    }
+    if (!source.exists())
+        return missingSource(error, source);
     if (!QFileInfo(sourcePath).isFile() || !source.open(QIODevice::ReadOnly))
         return copyError(error, sourcePath, targetPath, source.error());
 
@@ -203,13 +207,8 @@ bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QE
 bool renameFile(const QString& sourcePath, const QString& targetPath, QError** error)
 {
     QFile source(sourcePath);
-    if (!source.exists()) {
-        return fail(error,
-            QObject::tr("The original file %1 does not exist: %2 (code %3).")
-                .arg(sourcePath, source.errorString())
-                .arg(source.error()),
-            2);
-    }
+    if (!source.exists())
+        return missingSource(error, source);
     const QFileInfo target(targetPath);
     if (target.exists() || target.isSymLink()) {
         return fail(error,

@@ -2,6 +2,7 @@
 #include "XmlReader.h"
 
 #include "HeapPeak.h"
+#include "RecordDocument.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -42,19 +43,6 @@ QByteArray repeatedLeaves(int count)
     for (int i = 0; i < count; ++i)
         xml += "\t<a>" + QByteArray::number(i) + "</a>\n";
     return xml + "</r>\n";
-}
-
-// Records as the writer lays them out, about bytes long.
-QByteArray recordDocument(int bytes)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Records>\n";
-    for (int i = 0; xml.size() < bytes; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        xml += "\t<Record id=\"" + n + "\">\n\t\t<name>Record " + n + "</name>\n\t\t<gain>"
-            + QByteArray::number(i % 100) + ".5</gain>\n\t\t<tags>\n\t\t\t<tag>x" + n
-            + "</tag>\n\t\t\t<tag>y</tag>\n\t\t</tags>\n\t</Record>\n";
-    }
-    return xml + "</Records>\n";
 }
 
 } // namespace
