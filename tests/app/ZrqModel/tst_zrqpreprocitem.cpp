@@ -88,6 +88,26 @@ QList<BandValues> rowsOf(const RVEq& eq)
     return rows;
 }
 
+QList<BandValues> usedRowsOf(const RVEq& eq)
+{
+    QList<BandValues> rows;
+    for (const BandValues& row : rowsOf(eq)) {
+        if (row[5])
+            rows.append(row);
+    }
+    return rows;
+}
+
+// Channel 0 holds the source's bands, enabled or not; channel 1 three bands of its own, which a
+// copy onto it replaces.
+void fillSourceAndTarget(Channels& channels, const QList<BandValues>& source, bool sourceEnabled)
+{
+    fillRows(channels.eq(0), source);
+    if (!sourceEnabled)
+        channels.eq(0).setIsEnabled(false);
+    fillRows(channels.eq(1), {{1, 1, 1, 1, 1, 0}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
+}
+
 } // namespace
 
 class tst_ZrqPreProcItem : public QObject
@@ -504,11 +524,7 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste()
     Channels channels;
     RVEq& from = channels.eq(0);
     RVEq& to = channels.eq(1);
-    fillRows(from, source);
-    if (!sourceEnabled)
-        from.setIsEnabled(false);
-    // The target's own bands go.
-    fillRows(to, {{1, 1, 1, 1, 1, 0}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
+    fillSourceAndTarget(channels, source, sourceEnabled);
     QSignalSpy hasCopy(&channels.list, &ZrqPreProcListModel::hasEqCopyChanged);
     QSignalSpy sourceWrites(channels.items[0], &ZrqPreProcItem::notifyRequestToWriteEq);
     QSignalSpy targetWrites(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
@@ -524,12 +540,7 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste()
     channels.list.pasteChannelEq(1);
     QCOMPARE(targetWrites.count(), expectedWrites);
     QCOMPARE(sourceWrites.count(), 0);
-    QList<BandValues> usedRows;
-    for (const BandValues& row : rowsOf(to)) {
-        if (row[5])
-            usedRows.append(row);
-    }
-    QCOMPARE(usedRows, expectedRows);
+    QCOMPARE(usedRowsOf(to), expectedRows);
     QCOMPARE(rowsOf(to).mid(0, expectedRows.size()), expectedRows);
     QCOMPARE(to.selectedBandId(), expectedSelected);
     QCOMPARE(to.isEnabled(), sourceEnabled);
@@ -562,10 +573,7 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
     Channels channels;
     RVEq& from = channels.eq(0);
     RVEq& to = channels.eq(1);
-    fillRows(from, source);
-    if (!sourceEnabled)
-        from.setIsEnabled(false);
-    fillRows(to, {{1, 1, 1, 1, 1, 0}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
+    fillSourceAndTarget(channels, source, sourceEnabled);
     // What the user copied in the EQ editor: the target's own EQ.
     channels.list.copyChannelEq(1);
     const QList<BandValues> copied = rowsOf(*channels.list.channelEqCopy());
@@ -578,12 +586,7 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
 
     QCOMPARE(targetWrites.count(), expectedWrites);
     QCOMPARE(sourceWrites.count(), 0);
-    QList<BandValues> usedRows;
-    for (const BandValues& row : rowsOf(to)) {
-        if (row[5])
-            usedRows.append(row);
-    }
-    QCOMPARE(usedRows, expectedRows);
+    QCOMPARE(usedRowsOf(to), expectedRows);
     QCOMPARE(to.selectedBandId(), expectedSelected);
     QCOMPARE(to.isEnabled(), sourceEnabled);
     QCOMPARE(channels.list.hasSameEq(), same);
