@@ -91,10 +91,17 @@ struct Rig
         return log.waitFor(QStringLiteral("fwLoaded"), 2) && log.waitFor(idle, 2);
     }
 
+    // The controller reads the worker's state directly, while the log receives the worker's
+    // state changes as queued signals: idle means both, so that no entry is still on its way.
     bool waitIdle(int timeoutMs = 20000)
     {
         return QTest::qWaitFor(
-            [this] { return controller->state() == QLatin1String("Idle"); }, timeoutMs);
+            [this] {
+                const QStringList seen = states();
+                return controller->state() == QLatin1String("Idle")
+                    && (seen.isEmpty() || seen.last() == QLatin1String("state:Idle"));
+            },
+            timeoutMs);
     }
 
     // Entries after the last clear, from the worker's state or the controller.
