@@ -81,7 +81,7 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
 {
     const double q = band.q;
     const double a = std::pow(10.0, band.gain / 20);
-    double n2 = 0, n1 = 0, n0 = 0, d1 = 1 / q;
+    double n2 = 0, n1 = 0, n0 = 0, d2 = 1, d1 = 1 / q;
     switch (band.type) {
     case RVEQTypeBell:
         n2 = n0 = 1;
@@ -94,15 +94,29 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
     case RVEQTypeLowPass:
         n0 = 1;
         break;
+    // A shelf cut is the inverse of the boost of the same size.
     case RVEQTypeHighShelf:
-        n2 = a;
-        n1 = std::sqrt(a) / q;
-        n0 = 1;
+        if (band.gain >= 0) {
+            n2 = a;
+            n1 = std::sqrt(a) / q;
+            n0 = 1;
+        } else {
+            n2 = n0 = 1;
+            n1 = 1 / q;
+            d2 = 1 / a;
+            d1 = 1 / (q * std::sqrt(a));
+        }
         break;
     case RVEQTypeLowShelf:
-        n2 = 1;
-        n1 = std::sqrt(a) / q;
-        n0 = a;
+        if (band.gain >= 0) {
+            n2 = 1;
+            n1 = std::sqrt(a) / q;
+            n0 = a;
+        } else {
+            n2 = n0 = d2 = a;
+            n1 = a / q;
+            d1 = std::sqrt(a) / q;
+        }
         break;
     case RVEQTypeNotch:
         n2 = n0 = 1;
@@ -112,9 +126,9 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
     }
     const double k = std::tan(M_PI * band.frequency / kSampleRate);
     const double k2 = k * k;
-    const double d = k2 + d1 * k + 1;
+    const double d = k2 + d1 * k + d2;
     return {(n0 * k2 + n1 * k + n2) / d, 2 * (n0 * k2 - n2) / d, (n0 * k2 - n1 * k + n2) / d,
-        2 * (k2 - 1) / d, (k2 - d1 * k + 1) / d};
+        2 * (k2 - d2) / d, (k2 - d1 * k + d2) / d};
 }
 
 QVector<double> doubleCurve(const QList<qreal>& frequencies)

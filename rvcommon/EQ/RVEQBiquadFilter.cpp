@@ -53,11 +53,20 @@ bool prototypeOf(RVEQBandType type, long double q, long double gain, Prototype* 
     case RVEQConstants::RVEQTypeLowPass:
         *prototype = {0, 0, 1, 1, 1 / q};
         return true;
+    // A shelf cut is the boost of the same size inverted (numerator and denominator exchanged,
+    // scaled back to D0 = 1), as the views draw it. The boost's prototype with a < 1 keeps the
+    // poles at the corner: an 18 dB cut at q 1.4 would rise 2 dB above 0 dB there.
     case RVEQConstants::RVEQTypeHighShelf:
-        *prototype = {a, sqrtl(a) / q, 1, 1, 1 / q};
+        if (gain >= 0)
+            *prototype = {a, sqrtl(a) / q, 1, 1, 1 / q};
+        else
+            *prototype = {1, 1 / q, 1, 1 / a, 1 / (q * sqrtl(a))};
         return true;
     case RVEQConstants::RVEQTypeLowShelf:
-        *prototype = {1, sqrtl(a) / q, a, 1, 1 / q};
+        if (gain >= 0)
+            *prototype = {1, sqrtl(a) / q, a, 1, 1 / q};
+        else
+            *prototype = {a, a / q, a, a, sqrtl(a) / q};
         return true;
     case RVEQConstants::RVEQTypeNotch:
         *prototype = {1, 0, 1, 1, 1 / q};
