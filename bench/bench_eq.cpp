@@ -1,15 +1,24 @@
 // The EQ curve of a whole channel (every band of the editor, the 200 points it draws on a plot
-// 400 units wide) through RVCommon's extended-precision pipeline, beside the same sums done once
-// in plain double arithmetic. curve_ms is the time of one curve; the ratio is ours over the
-// double reference (what the extended precision costs); a curve should stay well within one
-// 16 ms frame on one core.
+// 400 units wide) through RVCommon's extended-precision pipeline. curve_ms is the time of one
+// curve, which should stay well within one 16 ms frame on one core. Two references, both timed in
+// the same run:
+// - ratio: ours over the same sums done once in plain double arithmetic, like with like (the
+//   coefficients of each band once, the unit circle once per frequency, the sections' magnitudes
+//   multiplied): what the extended precision costs;
+// - scipy_ratio: one curve over one call of scipy.signal.sosfreqz on the same sections and grid
+//   (eq_sosfreqz.py, run by /usr/bin/python3), at most 1. Where scipy is missing the case says so
+//   in its label and gives the first ratio only.
 
 #include "BenchSupport.h"
 #include "RVCommonQmlUtils.h"
 #include "RVEQBiquadFilter.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointF>
+#include <QProcess>
 
 #include <chrono>
 #include <cmath>
@@ -28,6 +37,12 @@ constexpr double kFreqMax = 20000;
 constexpr double kGainScaleA = -4;
 constexpr double kGainScaleB = 120;
 constexpr double kGainBottom = -30;
+// The double sums and sosfreqz each agree with the curve to this, in dB.
+constexpr double kAgreement = 1e-6;
+// Time Python spends on sosfreqz, and at most how long it may take to start and answer.
+constexpr double kScipySeconds = 1;
+constexpr double kQuickScipySeconds = 0.02;
+constexpr int kScipyTimeoutMs = 120000;
 
 class Utils : public RVCommonQmlUtils
 {
@@ -131,12 +146,13 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
         2 * (k2 - d2) / d, (k2 - d1 * k + d2) / d};
 }
 
-QVector<double> doubleCurve(const QList<qreal>& frequencies)
+// The level in dB at each point.
+QVector<double> doubleLevels(const QList<qreal>& frequencies)
 {
     QVector<DoubleCoefs> sections;
     for (const RVEQBandStruct& band : kBands)
         sections << doubleCoefs(band);
-    QVector<double> ys(kPoints);
+    QVector<double> levels(kPoints);
     for (int i = 0; i < kPoints; ++i) {
         const double w = M_PI * frequencies[i];
         const double c1 = std::cos(w), c2 = std::cos(2 * w), s1 = std::sin(w), s2 = std::sin(2 * w);
@@ -146,9 +162,61 @@ QVector<double> doubleCurve(const QList<qreal>& frequencies)
             const double dr = 1 + c.a1 * c1 + c.a2 * c2, di = c.a1 * s1 + c.a2 * s2;
             magnitude *= std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
         }
-        ys[i] = (magnitude > 0 ? 20 * std::log10(magnitude) : -1000) * kGainScaleA + kGainScaleB;
+        levels[i] = magnitude > 0 ? 20 * std::log10(magnitude) : -1000;
     }
-    return ys;
+    return levels;
+}
+
+struct Sosfreqz
+{
+    double secondsPerCall = 0;
+    QVector<double> levels;
+    QString unavailable; // why there is no figure; empty when there is one
+};
+
+// sosfreqz on RVCommon's own sections of the bands, at the curve's grid.
+Sosfreqz timeSosfreqz(const QList<qreal>& frequencies)
+{
+    QJsonArray sos;
+    for (const RVEQBandStruct& band : kBands) {
+        const RVEQBiquadFilter::RVEQBiquadCoefs c = RVEQBiquadFilter::eqBiquadCoefsMakeWithType(
+            band.type, band.frequency / (kSampleRate / 2), band.q, band.gain);
+        sos.append(QJsonArray {double(c.b0), double(c.b1), double(c.b2), 1.0, double(c.a1),
+            double(c.a2)});
+    }
+    QJsonArray w;
+    for (int i = 0; i < kPoints; ++i)
+        w.append(M_PI * frequencies[i]);
+    const QJsonObject request {{"sos", sos}, {"w", w},
+        {"seconds", BenchSupport::quick() ? kQuickScipySeconds : kScipySeconds}};
+
+    Sosfreqz result;
+    QProcess python;
+    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ORVI_EQ_SOSFREQZ_SCRIPT)});
+    if (!python.waitForStarted()) {
+        result.unavailable = QStringLiteral("/usr/bin/python3 does not start: no sosfreqz figure");
+        return result;
+    }
+    python.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    if (!python.waitForFinished(kScipyTimeoutMs)) {
+        python.kill();
+        python.waitForFinished();
+        result.unavailable = QStringLiteral("eq_sosfreqz.py did not answer");
+        return result;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0 || answer.isEmpty()) {
+        result.unavailable = QStringLiteral("eq_sosfreqz.py failed (exit code %1)")
+                                 .arg(python.exitCode());
+        return result;
+    }
+    result.unavailable = answer.value(QStringLiteral("unavailable")).toString();
+    result.secondsPerCall = answer.value(QStringLiteral("seconds_per_call")).toDouble();
+    for (const QJsonValue& level : answer.value(QStringLiteral("levels")).toArray())
+        result.levels.append(level.toDouble());
+    return result;
 }
 
 double seconds(Clock::duration d)
@@ -164,7 +232,7 @@ void EqCurve(benchmark::State& state)
     // Both agree away from the notch mark before anything is timed.
     const QVariantList first = Utils::_eqCalculateAndGeneratePoints(
         kBands, none, kPoints, axis.frequencies, axis.parameters);
-    const QVector<double> reference = doubleCurve(axis.frequencies);
+    const QVector<double> reference = doubleLevels(axis.frequencies);
     const QVariantList line = first.value(0).toList();
     if (line.size() < kPoints / 2) {
         BenchSupport::fail(state, QStringLiteral("only %1 line points").arg(line.size()));
@@ -173,10 +241,11 @@ void EqCurve(benchmark::State& state)
     for (const QVariant& point : line.mid(0, line.size() - 1)) {
         const QPointF p = point.toPointF();
         const int i = qRound(p.x() / (kWidth / (kPoints - 1)));
+        const double y = reference[i] * kGainScaleA + kGainScaleB;
         if (p.y() != (kGainBottom - 10) * kGainScaleA + kGainScaleB
-            && std::abs(p.y() - reference[i]) > 1e-6) {
-            BenchSupport::fail(state,
-                QStringLiteral("point %1: %2, double gives %3").arg(i).arg(p.y()).arg(reference[i]));
+            && std::abs(p.y() - y) > kAgreement * std::abs(kGainScaleA)) {
+            BenchSupport::fail(
+                state, QStringLiteral("point %1: %2, double gives %3").arg(i).arg(p.y()).arg(y));
             return;
         }
     }
@@ -194,7 +263,7 @@ void EqCurve(benchmark::State& state)
     double total = 0;
     const Clock::time_point doubleStart = Clock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        total += doubleCurve(axis.frequencies).at(i % kPoints);
+        total += doubleLevels(axis.frequencies).at(i % kPoints);
     const double doubleSeconds = seconds(Clock::now() - doubleStart);
     benchmark::DoNotOptimize(sink);
     benchmark::DoNotOptimize(total);
@@ -203,6 +272,28 @@ void EqCurve(benchmark::State& state)
     state.counters["curve_ms"] = perCurve * 1e3;
     if (doubleSeconds > 0)
         state.counters["ratio"] = ourSeconds / doubleSeconds;
+
+    const Sosfreqz scipy = timeSosfreqz(axis.frequencies);
+    if (!scipy.unavailable.isEmpty()) {
+        state.SetLabel(scipy.unavailable.toStdString());
+        return;
+    }
+    if (scipy.levels.size() != kPoints || !(scipy.secondsPerCall > 0)) {
+        BenchSupport::fail(state, QStringLiteral("sosfreqz gave %1 levels in %2 s")
+                                      .arg(scipy.levels.size())
+                                      .arg(scipy.secondsPerCall));
+        return;
+    }
+    for (int i = 0; i < kPoints; ++i) {
+        if (std::abs(scipy.levels[i] - reference[i]) > kAgreement) {
+            BenchSupport::fail(state, QStringLiteral("point %1: sosfreqz gives %2 dB, double %3 dB")
+                                          .arg(i)
+                                          .arg(scipy.levels[i])
+                                          .arg(reference[i]));
+            return;
+        }
+    }
+    state.counters["scipy_ratio"] = perCurve / scipy.secondsPerCall;
 }
 
 } // namespace
