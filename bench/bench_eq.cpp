@@ -1,5 +1,5 @@
 // The EQ curve of a whole channel (every band of the editor, the 200 points it draws on a plot
-// 400 units wide) through RVCommon's extended-precision pipeline. curve_ms is the time of one
+// 400 units wide) through RVCommon's extended-precision pipeline. curve_ms is the CPU time of one
 // curve, which should stay well within one 16 ms frame on one core. Two references, both timed in
 // the same run:
 // - ratio: ours over the same sums done once in plain double arithmetic, like with like (the
@@ -8,6 +8,7 @@
 // - scipy_ratio: one curve over one call of scipy.signal.sosfreqz on the same sections and grid
 //   (eq_sosfreqz.py, run by /usr/bin/python3), at most 1. Where scipy is missing the case says so
 //   in its label and gives the first ratio only.
+// All three are CPU time of their process, so that a machine busy with other work tilts none.
 
 #include "BenchSupport.h"
 #include "RVCommonQmlUtils.h"
@@ -20,14 +21,11 @@
 #include <QPointF>
 #include <QProcess>
 
-#include <chrono>
 #include <cmath>
 
 using namespace RVEQConstants;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr double kSampleRate = 96000;
 constexpr int kPoints = 200;
@@ -219,11 +217,6 @@ Sosfreqz timeSosfreqz(const QList<qreal>& frequencies)
     return result;
 }
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 void EqCurve(benchmark::State& state)
 {
     const Axis axis = makeAxis();
@@ -251,20 +244,20 @@ void EqCurve(benchmark::State& state)
     }
 
     int sink = 0;
-    const Clock::time_point start = Clock::now();
+    const double start = BenchSupport::cpuSeconds();
     for (auto _ : state) {
         const QVariantList result = Utils::_eqCalculateAndGeneratePoints(
             kBands, none, kPoints, axis.frequencies, axis.parameters);
         sink += result.value(0).toList().size();
     }
-    const double ourSeconds = seconds(Clock::now() - start);
+    const double ourSeconds = BenchSupport::cpuSeconds() - start;
 
     // The double sums as often, right after: both figures come from one run.
     double total = 0;
-    const Clock::time_point doubleStart = Clock::now();
+    const double doubleStart = BenchSupport::cpuSeconds();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
         total += doubleLevels(axis.frequencies).at(i % kPoints);
-    const double doubleSeconds = seconds(Clock::now() - doubleStart);
+    const double doubleSeconds = BenchSupport::cpuSeconds() - doubleStart;
     benchmark::DoNotOptimize(sink);
     benchmark::DoNotOptimize(total);
 

@@ -3,7 +3,7 @@
 
 Reads one JSON object on standard input: "sos", the sections as rows [b0, b1, b2, 1, a1, a2];
 "w", the grid in radians per sample; "seconds", about how long to spend timing. Writes one JSON
-object: "seconds_per_call", the median time of one call over five rounds, and "levels", the
+object: "seconds_per_call", the median CPU time of one call over five rounds, and "levels", the
 summed response in dB at each point of the grid (for the bench to check that both computed the
 same curve); or "unavailable" with the reason when scipy cannot be imported.
 """
@@ -30,18 +30,18 @@ def main():
     # Doubles the calls of a round until one round takes its share of the time.
     calls = 1
     while True:
-        start = time.perf_counter()
+        start = time.process_time()
         for _ in range(calls):
             sosfreqz(sos, worN=w)
-        if time.perf_counter() - start >= budget or calls >= 1 << 20:
+        if time.process_time() - start >= budget or calls >= 1 << 20:
             break
         calls *= 2
     per_call = []
     for _ in range(ROUNDS):
-        start = time.perf_counter()
+        start = time.process_time()
         for _ in range(calls):
             sosfreqz(sos, worN=w)
-        per_call.append((time.perf_counter() - start) / calls)
+        per_call.append((time.process_time() - start) / calls)
 
     _, h = sosfreqz(sos, worN=w)
     magnitude = numpy.abs(h)
