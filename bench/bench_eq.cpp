@@ -1,24 +1,31 @@
 // The EQ curve of a whole channel (every band of the editor, the 200 points it draws on a plot
-// 400 units wide) through RVCommon's extended-precision pipeline, beside the same sums done once
-// in plain double arithmetic. curve_ms is the time of one curve; the ratio is ours over the
-// double reference (what the extended precision costs); a curve should stay well within one
-// 16 ms frame on one core.
+// 400 units wide) through RVCommon's extended-precision pipeline. curve_ms is the CPU time of one
+// curve, which should stay well within one 16 ms frame on one core. Two references, both timed in
+// the same run:
+// - ratio: ours over the same sums done once in plain double arithmetic, like with like (the
+//   coefficients of each band once, the unit circle once per frequency, the sections' magnitudes
+//   multiplied): what the extended precision costs;
+// - scipy_ratio: one curve over one call of scipy.signal.sosfreqz on the same sections and grid
+//   (eq_sosfreqz.py, run by /usr/bin/python3), at most 1. Where scipy is missing the case says so
+//   in its label and gives the first ratio only.
+// All three are CPU time of their process, so that a machine busy with other work tilts none.
 
 #include "BenchSupport.h"
 #include "RVCommonQmlUtils.h"
 #include "RVEQBiquadFilter.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointF>
+#include <QProcess>
 
-#include <chrono>
 #include <cmath>
 
 using namespace RVEQConstants;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr double kSampleRate = 96000;
 constexpr int kPoints = 200;
@@ -28,6 +35,12 @@ constexpr double kFreqMax = 20000;
 constexpr double kGainScaleA = -4;
 constexpr double kGainScaleB = 120;
 constexpr double kGainBottom = -30;
+// The double sums and sosfreqz each agree with the curve to this, in dB.
+constexpr double kAgreement = 1e-6;
+// Time Python spends on sosfreqz, and at most how long it may take to start and answer.
+constexpr double kScipySeconds = 1;
+constexpr double kQuickScipySeconds = 0.02;
+constexpr int kScipyTimeoutMs = 120000;
 
 class Utils : public RVCommonQmlUtils
 {
@@ -81,7 +94,7 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
 {
     const double q = band.q;
     const double a = std::pow(10.0, band.gain / 20);
-    double n2 = 0, n1 = 0, n0 = 0, d1 = 1 / q;
+    double n2 = 0, n1 = 0, n0 = 0, d2 = 1, d1 = 1 / q;
     switch (band.type) {
     case RVEQTypeBell:
         n2 = n0 = 1;
@@ -94,15 +107,29 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
     case RVEQTypeLowPass:
         n0 = 1;
         break;
+    // A shelf cut is the inverse of the boost of the same size.
     case RVEQTypeHighShelf:
-        n2 = a;
-        n1 = std::sqrt(a) / q;
-        n0 = 1;
+        if (band.gain >= 0) {
+            n2 = a;
+            n1 = std::sqrt(a) / q;
+            n0 = 1;
+        } else {
+            n2 = n0 = 1;
+            n1 = 1 / q;
+            d2 = 1 / a;
+            d1 = 1 / (q * std::sqrt(a));
+        }
         break;
     case RVEQTypeLowShelf:
-        n2 = 1;
-        n1 = std::sqrt(a) / q;
-        n0 = a;
+        if (band.gain >= 0) {
+            n2 = 1;
+            n1 = std::sqrt(a) / q;
+            n0 = a;
+        } else {
+            n2 = n0 = d2 = a;
+            n1 = a / q;
+            d1 = std::sqrt(a) / q;
+        }
         break;
     case RVEQTypeNotch:
         n2 = n0 = 1;
@@ -112,17 +139,18 @@ DoubleCoefs doubleCoefs(const RVEQBandStruct& band)
     }
     const double k = std::tan(M_PI * band.frequency / kSampleRate);
     const double k2 = k * k;
-    const double d = k2 + d1 * k + 1;
+    const double d = k2 + d1 * k + d2;
     return {(n0 * k2 + n1 * k + n2) / d, 2 * (n0 * k2 - n2) / d, (n0 * k2 - n1 * k + n2) / d,
-        2 * (k2 - 1) / d, (k2 - d1 * k + 1) / d};
+        2 * (k2 - d2) / d, (k2 - d1 * k + d2) / d};
 }
 
-QVector<double> doubleCurve(const QList<qreal>& frequencies)
+// The level in dB at each point.
+QVector<double> doubleLevels(const QList<qreal>& frequencies)
 {
     QVector<DoubleCoefs> sections;
     for (const RVEQBandStruct& band : kBands)
         sections << doubleCoefs(band);
-    QVector<double> ys(kPoints);
+    QVector<double> levels(kPoints);
     for (int i = 0; i < kPoints; ++i) {
         const double w = M_PI * frequencies[i];
         const double c1 = std::cos(w), c2 = std::cos(2 * w), s1 = std::sin(w), s2 = std::sin(2 * w);
@@ -132,14 +160,61 @@ QVector<double> doubleCurve(const QList<qreal>& frequencies)
             const double dr = 1 + c.a1 * c1 + c.a2 * c2, di = c.a1 * s1 + c.a2 * s2;
             magnitude *= std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
         }
-        ys[i] = (magnitude > 0 ? 20 * std::log10(magnitude) : -1000) * kGainScaleA + kGainScaleB;
+        levels[i] = magnitude > 0 ? 20 * std::log10(magnitude) : -1000;
     }
-    return ys;
+    return levels;
 }
 
-double seconds(Clock::duration d)
+struct Sosfreqz
 {
-    return std::chrono::duration<double>(d).count();
+    double secondsPerCall = 0;
+    QVector<double> levels;
+    QString unavailable; // why there is no figure; empty when there is one
+};
+
+// sosfreqz on RVCommon's own sections of the bands, at the curve's grid.
+Sosfreqz timeSosfreqz(const QList<qreal>& frequencies)
+{
+    QJsonArray sos;
+    for (const RVEQBandStruct& band : kBands) {
+        const RVEQBiquadFilter::RVEQBiquadCoefs c = RVEQBiquadFilter::eqBiquadCoefsMakeWithType(
+            band.type, band.frequency / (kSampleRate / 2), band.q, band.gain);
+        sos.append(QJsonArray {double(c.b0), double(c.b1), double(c.b2), 1.0, double(c.a1),
+            double(c.a2)});
+    }
+    QJsonArray w;
+    for (int i = 0; i < kPoints; ++i)
+        w.append(M_PI * frequencies[i]);
+    const QJsonObject request {{"sos", sos}, {"w", w},
+        {"seconds", BenchSupport::quick() ? kQuickScipySeconds : kScipySeconds}};
+
+    Sosfreqz result;
+    QProcess python;
+    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ORVI_EQ_SOSFREQZ_SCRIPT)});
+    if (!python.waitForStarted()) {
+        result.unavailable = QStringLiteral("/usr/bin/python3 does not start: no sosfreqz figure");
+        return result;
+    }
+    python.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    if (!python.waitForFinished(kScipyTimeoutMs)) {
+        python.kill();
+        python.waitForFinished();
+        result.unavailable = QStringLiteral("eq_sosfreqz.py did not answer");
+        return result;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0 || answer.isEmpty()) {
+        result.unavailable = QStringLiteral("eq_sosfreqz.py failed (exit code %1)")
+                                 .arg(python.exitCode());
+        return result;
+    }
+    result.unavailable = answer.value(QStringLiteral("unavailable")).toString();
+    result.secondsPerCall = answer.value(QStringLiteral("seconds_per_call")).toDouble();
+    for (const QJsonValue& level : answer.value(QStringLiteral("levels")).toArray())
+        result.levels.append(level.toDouble());
+    return result;
 }
 
 void EqCurve(benchmark::State& state)
@@ -150,7 +225,7 @@ void EqCurve(benchmark::State& state)
     // Both agree away from the notch mark before anything is timed.
     const QVariantList first = Utils::_eqCalculateAndGeneratePoints(
         kBands, none, kPoints, axis.frequencies, axis.parameters);
-    const QVector<double> reference = doubleCurve(axis.frequencies);
+    const QVector<double> reference = doubleLevels(axis.frequencies);
     const QVariantList line = first.value(0).toList();
     if (line.size() < kPoints / 2) {
         BenchSupport::fail(state, QStringLiteral("only %1 line points").arg(line.size()));
@@ -159,29 +234,30 @@ void EqCurve(benchmark::State& state)
     for (const QVariant& point : line.mid(0, line.size() - 1)) {
         const QPointF p = point.toPointF();
         const int i = qRound(p.x() / (kWidth / (kPoints - 1)));
+        const double y = reference[i] * kGainScaleA + kGainScaleB;
         if (p.y() != (kGainBottom - 10) * kGainScaleA + kGainScaleB
-            && std::abs(p.y() - reference[i]) > 1e-6) {
-            BenchSupport::fail(state,
-                QStringLiteral("point %1: %2, double gives %3").arg(i).arg(p.y()).arg(reference[i]));
+            && std::abs(p.y() - y) > kAgreement * std::abs(kGainScaleA)) {
+            BenchSupport::fail(
+                state, QStringLiteral("point %1: %2, double gives %3").arg(i).arg(p.y()).arg(y));
             return;
         }
     }
 
     int sink = 0;
-    const Clock::time_point start = Clock::now();
+    const double start = BenchSupport::cpuSeconds();
     for (auto _ : state) {
         const QVariantList result = Utils::_eqCalculateAndGeneratePoints(
             kBands, none, kPoints, axis.frequencies, axis.parameters);
         sink += result.value(0).toList().size();
     }
-    const double ourSeconds = seconds(Clock::now() - start);
+    const double ourSeconds = BenchSupport::cpuSeconds() - start;
 
     // The double sums as often, right after: both figures come from one run.
     double total = 0;
-    const Clock::time_point doubleStart = Clock::now();
+    const double doubleStart = BenchSupport::cpuSeconds();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        total += doubleCurve(axis.frequencies).at(i % kPoints);
-    const double doubleSeconds = seconds(Clock::now() - doubleStart);
+        total += doubleLevels(axis.frequencies).at(i % kPoints);
+    const double doubleSeconds = BenchSupport::cpuSeconds() - doubleStart;
     benchmark::DoNotOptimize(sink);
     benchmark::DoNotOptimize(total);
 
@@ -189,6 +265,28 @@ void EqCurve(benchmark::State& state)
     state.counters["curve_ms"] = perCurve * 1e3;
     if (doubleSeconds > 0)
         state.counters["ratio"] = ourSeconds / doubleSeconds;
+
+    const Sosfreqz scipy = timeSosfreqz(axis.frequencies);
+    if (!scipy.unavailable.isEmpty()) {
+        state.SetLabel(scipy.unavailable.toStdString());
+        return;
+    }
+    if (scipy.levels.size() != kPoints || !(scipy.secondsPerCall > 0)) {
+        BenchSupport::fail(state, QStringLiteral("sosfreqz gave %1 levels in %2 s")
+                                      .arg(scipy.levels.size())
+                                      .arg(scipy.secondsPerCall));
+        return;
+    }
+    for (int i = 0; i < kPoints; ++i) {
+        if (std::abs(scipy.levels[i] - reference[i]) > kAgreement) {
+            BenchSupport::fail(state, QStringLiteral("point %1: sosfreqz gives %2 dB, double %3 dB")
+                                          .arg(i)
+                                          .arg(scipy.levels[i])
+                                          .arg(reference[i]));
+            return;
+        }
+    }
+    state.counters["scipy_ratio"] = perCurve / scipy.secondsPerCall;
 }
 
 } // namespace

@@ -29,8 +29,9 @@ TARGETS = {
     "IdleProgram/opengl:0/still_meters:1": ("0.5 % of one core", "ratio < 1",
                                             lambda c: c["ratio"] < 1.0),
     "IdleProgram/": ("-", "-", None),
-    "EqCurve": ("same sums in double", "curve_ms < 16 (one frame)",
-                lambda c: c["curve_ms"] < 16.0),
+    "EqCurve": ("same sums in double; scipy_ratio: sosfreqz",
+                "curve_ms < 16 (one frame), scipy_ratio <= 1",
+                lambda c: c["curve_ms"] < 16.0 and c.get("scipy_ratio", 0.0) <= 1.0),
     "XmlReadRecords": ("file size", "peak_ratio < 10", lambda c: c["peak_ratio"] < 10.0),
 }
 
@@ -38,7 +39,7 @@ TARGETS = {
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_median_ms",
          "overhead_median_ms", "overhead_p99_ms", "hop_median_ms", "writes_per_s",
          "write_step_ms", "reference_per_s", "allowed_per_s", "cpu_percent", "rss_mb", "limit_s",
-         "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "peak_ratio"]
+         "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "scipy_ratio", "peak_ratio"]
 
 
 def target_of(name):
@@ -105,6 +106,9 @@ def main():
         keys += sorted((key for key in case if key.startswith("post_")),
                        key=lambda key: int(key.split("_")[1]))
         figures = " ".join(f"{key}={figure(case[key])}" for key in keys)
+        # A case with a ratio may still say why a figure is missing.
+        if case.get("label"):
+            figures = f"{figures} ({case['label']})" if figures else case["label"]
         ratio = f"{case['ratio']:.3g}" if "ratio" in case else "-"
         met = "-"
         if check is not None:

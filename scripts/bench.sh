@@ -6,6 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
+# The EQ curve's outside reference (scipy's sosfreqz) runs on the system's Python.
+PACKAGES+=(python3-scipy)
 install_missing_packages
 
 build="$root/build-bench"

@@ -53,11 +53,20 @@ bool prototypeOf(RVEQBandType type, long double q, long double gain, Prototype* 
     case RVEQConstants::RVEQTypeLowPass:
         *prototype = {0, 0, 1, 1, 1 / q};
         return true;
+    // A shelf cut is the boost of the same size inverted (numerator and denominator exchanged,
+    // scaled back to D0 = 1), as the views draw it. The boost's prototype with a < 1 keeps the
+    // poles at the corner: an 18 dB cut at q 1.4 would rise 2 dB above 0 dB there.
     case RVEQConstants::RVEQTypeHighShelf:
-        *prototype = {a, sqrtl(a) / q, 1, 1, 1 / q};
+        if (gain >= 0)
+            *prototype = {a, sqrtl(a) / q, 1, 1, 1 / q};
+        else
+            *prototype = {1, 1 / q, 1, 1 / a, 1 / (q * sqrtl(a))};
         return true;
     case RVEQConstants::RVEQTypeLowShelf:
-        *prototype = {1, sqrtl(a) / q, a, 1, 1 / q};
+        if (gain >= 0)
+            *prototype = {1, sqrtl(a) / q, a, 1, 1 / q};
+        else
+            *prototype = {a, a / q, a, a, sqrtl(a) / q};
         return true;
     case RVEQConstants::RVEQTypeNotch:
         *prototype = {1, 0, 1, 1, 1 / q};
@@ -132,6 +141,50 @@ Coefs coefsAtNyquist(RVEQBandType type, long double gain)
         return RVEQBiquadFilter::eqBiquadCoefsGain(gain);
     default:
         return unityCoefs();
+    }
+}
+
+// The powers of z^-1 on the unit circle at one frequency (w = pi x), which every section
+// evaluated there shares: the curve computes them once per frequency, not once per band.
+struct UnitCircle
+{
+    long double cos1;
+    long double cos2;
+    long double sin1;
+    long double sin2;
+};
+
+UnitCircle unitCircleAt(long double normalizedFreq)
+{
+    const long double w = kPi * normalizedFreq;
+    return {cosl(w), cosl(2 * w), sinl(w), sinl(2 * w)};
+}
+
+void responseAt(const Coefs& c, const UnitCircle& z, long double* magnitude, long double* phase)
+{
+    const long double nr = c.b0 + c.b1 * z.cos1 + c.b2 * z.cos2;
+    const long double ni = c.b1 * z.sin1 + c.b2 * z.sin2;
+    const long double dr = 1 + c.a1 * z.cos1 + c.a2 * z.cos2;
+    const long double di = c.a1 * z.sin1 + c.a2 * z.sin2;
+    if (magnitude)
+        *magnitude = sqrtl((nr * nr + ni * ni) / (dr * dr + di * di));
+    if (phase) {
+        long double value = atan2l(-ni, nr) - atan2l(-di, dr);
+        if (value >= kPi)
+            value -= kTwoPi;
+        else if (value <= -kPi)
+            value += kTwoPi;
+        *phase = value;
+    }
+}
+
+// Multiplies each magnitude by the section's magnitude at the matching frequency.
+void multiplyMagnitudes(const Coefs& c, const QVector<UnitCircle>& circle, long double* magnitudes)
+{
+    long double magnitude = 1;
+    for (int i = 0; i < circle.size(); ++i) {
+        responseAt(c, circle.at(i), &magnitude, nullptr);
+        magnitudes[i] *= magnitude;
     }
 }
 
@@ -291,25 +344,7 @@ RVEQBiquadFilter::RVEQBiquadCoefs RVEQBiquadFilter::eqBiquadCoefsMakeWithType(
 void RVEQBiquadFilter::eqBiquadResponse(const RVEQBiquadCoefs& p_coefs,
     long double p_normalizedFreq, long double* p_magnitude, long double* p_phase)
 {
-    const long double w = kPi * p_normalizedFreq;
-    const long double cos1 = cosl(w);
-    const long double cos2 = cosl(2 * w);
-    const long double sin1 = sinl(w);
-    const long double sin2 = sinl(2 * w);
-    const long double nr = p_coefs.b0 + p_coefs.b1 * cos1 + p_coefs.b2 * cos2;
-    const long double ni = p_coefs.b1 * sin1 + p_coefs.b2 * sin2;
-    const long double dr = 1 + p_coefs.a1 * cos1 + p_coefs.a2 * cos2;
-    const long double di = p_coefs.a1 * sin1 + p_coefs.a2 * sin2;
-    if (p_magnitude)
-        *p_magnitude = sqrtl((nr * nr + ni * ni) / (dr * dr + di * di));
-    if (p_phase) {
-        long double phase = atan2l(-ni, nr) - atan2l(-di, dr);
-        if (phase >= kPi)
-            phase -= kTwoPi;
-        else if (phase <= -kPi)
-            phase += kTwoPi;
-        *p_phase = phase;
-    }
+    responseAt(p_coefs, unitCircleAt(p_normalizedFreq), p_magnitude, p_phase);
 }
 
 void RVEQBiquadFilter::eqAddBiquadResponses(const RVEQBiquadCoefs& p_coefs,
@@ -346,12 +381,17 @@ QVector<long double> RVEQBiquadFilter::eqCalculateMagnitudes(
     const long double half = static_cast<long double>(p_sampleRate) * 0.5L;
     const int count = qMax(0, qMin(p_count, p_normalizedFrequencies.size()));
     QVector<long double> result(count, 1.0L);
-    QVector<long double> noPhases;
+    if (count == 0)
+        return result;
+    QVector<UnitCircle> circle;
+    circle.reserve(count);
+    for (int i = 0; i < count; ++i)
+        circle.append(unitCircleAt(p_normalizedFrequencies.at(i)));
 
     for (const RVEQBandStruct& band : p_EQBands) {
         const RVEQBiquadCoefs coefs = eqBiquadCoefsMakeWithType(
             band.type, static_cast<long double>(band.frequency) / half, band.q, band.gain);
-        eqAddBiquadResponses(coefs, result, noPhases, p_normalizedFrequencies, count);
+        multiplyMagnitudes(coefs, circle, result.data());
     }
 
     // A parallel band is a branch beside the serial chain: its shape at 0 dB, weighted by its
@@ -361,7 +401,7 @@ QVector<long double> RVEQBiquadFilter::eqCalculateMagnitudes(
         const RVEQBiquadCoefs coefs = eqBiquadCoefsMakeWithType(
             band.type, static_cast<long double>(band.frequency) / half, band.q, 0);
         branch.fill(1.0L, count);
-        eqAddBiquadResponses(coefs, branch, noPhases, p_normalizedFrequencies, count);
+        multiplyMagnitudes(coefs, circle, branch.data());
         const float exponent = toFloat(band.gain / 20);
         const long double factor
             = static_cast<long double>(toFloat(std::pow(10.0, double(exponent)))) - 1;

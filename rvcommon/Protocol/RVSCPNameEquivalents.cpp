@@ -55,21 +55,13 @@ const RVSCPNameEquivalent* RVSCPNameEquivalentForName(const QString& p_name)
         return nullptr;
     const quint32 end = kRVSCPNameEquivalent_SortedLength[begin].lengthGroupEnd;
 
+    // The hash only narrows the group: a foreign text may share it ("Tarvo:LD#" and
+    // "Tarvo:LCD"), so a record counts only when its text is the name.
     const quint64 hash = RVHashString(p_name);
-    quint32 first = begin;
-    while (first < end && kRVSCPNameEquivalent_SortedLength[first].hash != hash)
-        ++first;
-    if (first >= end)
-        return nullptr;
-    bool shared = false;
-    for (quint32 index = first + 1; index < end && !shared; ++index)
-        shared = kRVSCPNameEquivalent_SortedLength[index].hash == hash;
-    if (!shared)
-        return &kRVSCPNameEquivalent_SortedLength[first];
-    // Names that share the hash: the texts decide, and none equal gives null.
-    for (quint32 index = first; index < end; ++index) {
-        if (kRVSCPNameEquivalent_SortedLength[index].name == p_name)
-            return &kRVSCPNameEquivalent_SortedLength[index];
+    for (quint32 index = begin; index < end; ++index) {
+        const RVSCPNameEquivalent& record = kRVSCPNameEquivalent_SortedLength[index];
+        if (record.hash == hash && record.name == p_name)
+            return &record;
     }
     return nullptr;
 }

@@ -47,8 +47,8 @@ RVCOMMON_EXPORT quint64 RVHashCString(const char* p_text);
 // The hash of the text's Latin-1 bytes; characters outside Latin-1 count as '?'.
 RVCOMMON_EXPORT quint64 RVHashString(const QString& p_text);
 
-// Null when the name is not in the table. A name of a length no table name has is not hashed,
-// and a hash that only one name of the group has is taken without comparing the texts.
+// Null when the name is not in the table. A name of a length no table name has is not hashed;
+// the texts are compared only where the hashes are equal, and only an equal text is a match.
 RVCOMMON_EXPORT const RVSCPNameEquivalent* RVSCPNameEquivalentForName(const QString& p_name);
 // Null when the path has no name.
 RVCOMMON_EXPORT const RVSCPNameEquivalent* RVSCPNameEquivalentForPath(

@@ -325,6 +325,8 @@ private:
     void deleteMembers();
     void appendToViews(RVProxyMember* member);
     void warnPathError(const char* operation, const RVProxyParamPath& path) const;
+    // The walks' parent and root moves: from *from while another component follows.
+    RVProxy* followMoves(const RVProxyParamPath& path, int* from, int end);
 
     static bool s_remo;
 

@@ -74,6 +74,17 @@ void RVProxy::warnPathError(const char* operation, const RVProxyParamPath& path)
         qPrintable(RVDeviceFamilyString(m_family)));
 }
 
+RVProxy* RVProxy::followMoves(const RVProxyParamPath& path, int* from, int end)
+{
+    // A root has no parent, and a root not yet linked no root: null, and the walk ends there.
+    RVProxy* proxy = this;
+    while (proxy && *from + 1 < end && isMove(path.getName(*from))) {
+        proxy = path.getName(*from) == RVPPParent ? proxy->m_parentProxy : proxy->m_rootProxy;
+        ++*from;
+    }
+    return proxy;
+}
+
 RVProxyMember* RVProxy::getMemberForParamPath(const RVProxyParamPath& path)
 {
     return getMemberForParamPath(path, 0, path.count());
@@ -172,17 +183,12 @@ void RVProxy::getMembersForParamPath(const RVProxyParamPath& path, RVProxyParamP
                     paths->append(working);
                 break;
             }
+            proxy = proxy->followMoves(path, &from, end);
+            if (!proxy)
+                break;
             const RVProxyParamName name = path.getName(from);
             const int mask = path.getIdForNext(from);
             const int next = from + 1;
-            if (next < end && isMove(name)) {
-                // A root has no parent, and a root not yet linked no root: no result here.
-                proxy = name == RVPPParent ? proxy->m_parentProxy : proxy->m_rootProxy;
-                if (!proxy)
-                    break;
-                from = next;
-                continue;
-            }
             RVProxyMember* member = proxy->getMemberNamed(name);
             if (mask > 0) {
                 if (const auto* container = qobject_cast<RVProxyContainer*>(member))
@@ -232,16 +238,12 @@ void RVProxy::enumerateMembersForParamPath(const RVProxyParamPath& path, RVProxy
                 callback(working, proxy, stop);
                 break;
             }
+            proxy = proxy->followMoves(path, &from, end);
+            if (!proxy)
+                break;
             const RVProxyParamName name = path.getName(from);
             const int id = path.getIdForNext(from);
             const int next = from + 1;
-            if (next < end && isMove(name)) {
-                proxy = name == RVPPParent ? proxy->m_parentProxy : proxy->m_rootProxy;
-                if (!proxy)
-                    break;
-                from = next;
-                continue;
-            }
             if (all && name == RVPPUnknown) {
                 callback(working, nullptr, stop);
                 break;

@@ -65,6 +65,9 @@ long double angleDistance(long double a, long double b)
 // maps x to s = j tan(pi x / 2) / tan(pi fn / 2), so the section's response equals it there.
 Complex analogueResponse(int type, long double fn, long double q, long double gain, long double x)
 {
+    // A shelf cut is the inverse of the boost of the same size.
+    if ((type == RVEQTypeHighShelf || type == RVEQTypeLowShelf) && gain < 0)
+        return 1.0L / analogueResponse(type, fn, q, -gain, x);
     const long double a = std::pow(10.0L, gain / 20);
     long double n2 = 0, n1 = 0, n0 = 0, d2 = 1, d1 = 1 / q;
     switch (type) {
@@ -393,11 +396,12 @@ void TestRVEQBiquadFilter::coefficientsMatchTheCookbook()
         cookbookQ = q * std::pow(10.0L, -std::fabs(g) / 40);
         break;
     case RVEQTypeHighShelf:
-        // The same shelf with its corner moved by a quarter of the gain in the prewarped domain.
-        w0 = 2 * std::atan(std::tan(kPi * fn / 2) * std::pow(10.0L, -g / 80));
+        // The same shelf with its corner moved by a quarter of the gain in the prewarped domain;
+        // a cut moves it as the boost of the same size does, whose inverse it is.
+        w0 = 2 * std::atan(std::tan(kPi * fn / 2) * std::pow(10.0L, -std::fabs(g) / 80));
         break;
     case RVEQTypeLowShelf:
-        w0 = 2 * std::atan(std::tan(kPi * fn / 2) * std::pow(10.0L, g / 80));
+        w0 = 2 * std::atan(std::tan(kPi * fn / 2) * std::pow(10.0L, std::fabs(g) / 80));
         break;
     default:
         break;

@@ -314,34 +314,52 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("found");
+        // A table name with the same length and hash as the name, for a colliding text.
+        QTest::addColumn<QString>("sameHashAs");
 
         QTest::newRow("other case") << "tarvo:ch/gain"
-                                    << "";
+                                    << "" << "";
         QTest::newRow("unknown length") << "x"
-                                        << "";
+                                        << "" << "";
         QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("null") << QString() << "";
+                               << "" << "";
+        QTest::newRow("null") << QString() << "" << "";
         QTest::newRow("known length, unknown hash") << "Tarvo:Ch/Gaim"
-                                                    << "";
+                                                    << "" << "";
         QTest::newRow("catalogue-only name") << "Tarvo:AlertStatus"
-                                             << "";
-        // Same length and hash as "Tarvo:Ch/Gain" ('i' + 1, 'n' - 33): taken for it unread.
-        QTest::newRow("colliding text") << "Tarvo:Ch/GajM"
-                                        << "Tarvo:Ch/Gain";
+                                             << "" << "";
+        // 'C' * 33 + 'D' == 'D' * 33 + '#': the hash alone would address the LCD.
+        QTest::newRow("colliding text") << "Tarvo:LD#"
+                                        << ""
+                                        << "Tarvo:LCD";
+        QTest::newRow("colliding text, other group") << "Tarvo:Ch/GajM"
+                                                     << ""
+                                                     << "Tarvo:Ch/Gain";
+        QTest::newRow("the collided name itself") << "Tarvo:LCD"
+                                                  << "Tarvo:LCD"
+                                                  << "";
     }
 
     void nameLookupMisses()
     {
         QFETCH(QString, name);
         QFETCH(QString, found);
+        QFETCH(QString, sameHashAs);
+        if (!sameHashAs.isEmpty()) {
+            QCOMPARE(name.size(), sameHashAs.size());
+            QCOMPARE(RVHashString(name), RVHashString(sameHashAs));
+        }
         const RVSCPNameEquivalent* record = RVSCPNameEquivalentForName(name);
         if (found.isEmpty()) {
             QCOMPARE(record, nullptr);
+            int kind = -1;
+            const RVSCPNameEquivalent* equivalent = nullptr;
+            QVERIFY(RVPPPathForSCPName(name, 0, 0, &kind, &equivalent).isEmpty());
+            QCOMPARE(kind, -1);
+            QCOMPARE(equivalent, nullptr);
             return;
         }
         QVERIFY(record);
-        QCOMPARE(RVHashString(name), record->hash);
         QCOMPARE(record->name, found);
     }
 
