@@ -246,9 +246,9 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
     QError* readError = nullptr;
     if (!readFromUrl(fileUrlRef(), typeName, &readError)) {
         QError* restoreError = nullptr;
-        const bool restored = hadFile
-            ? DocumentFiles::writeFileAtomically(documentPath, previous, &restoreError)
-            : RVFileUtils::removeFile(documentPath, &restoreError);
+        const bool restored = hadFile ? DocumentFiles::writeFileAtomically(documentPath, previous,
+                                  &restoreError, DocumentFiles::ReadOnlyTarget::Replace)
+                                      : RVFileUtils::removeFile(documentPath, &restoreError);
         QString message = readError && !readError->message.isEmpty()
             ? readError->message
             : tr("The backup could not be read.");

@@ -164,7 +164,15 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             delete local;
         }
 
-        result = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
+        // A link standing in a backup's place would take the write out of the backup folder.
+        const QString targetPath = DocumentFiles::localPath(p_url);
+        if (DocumentFiles::isInFolder(targetPath, DocumentFiles::localPath(folder))
+            && !DocumentFiles::removeLinkAt(targetPath, p_outError)) {
+            result = false;
+        } else {
+            result
+                = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
+        }
 
         bool keepTemporary = false;
         if (!result) {

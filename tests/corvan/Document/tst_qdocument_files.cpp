@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -222,6 +223,9 @@ private slots:
         QVERIFY(!written);
         QVERIFY(error.error);
         QCOMPARE(error.error->code, 7);
+        // The system's reason, which a write cut short used to lose ("Unknown error (code 0)").
+        QVERIFY2(error.error->message.contains(qt_error_string(EFBIG)),
+            qPrintable(error.error->message));
         QCOMPARE(readFileData(file), kOldContent);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
             QStringList({"Gig.orvi"}));
@@ -256,6 +260,56 @@ private slots:
         QVERIFY(QDocument::writeToBackupFileUrl(
             QUrl::fromLocalFile(source), QUrl::fromLocalFile(backup), nullptr));
         QCOMPARE(readFileData(backup), QByteArray(size, 'n'));
+    }
+
+    // A link planted in a backup's place goes as a link, and the backup is written in its place:
+    // the linked file stays as it was and nothing is written outside the session's folder. The
+    // copies used to be written through the links.
+    void backupWritersNeverFollowLinks_data()
+    {
+        QTest::addColumn<QString>("step"); // "open", "save" or "autosave"
+        QTest::addColumn<QString>("backup"); // written where the link stood
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("open") << "open"
+                              << "Gig.orvi.lastopened" << kOldContent;
+        QTest::newRow("save") << "save"
+                              << "Gig.orvi.lastsaved" << QByteArray("new content");
+        QTest::newRow("autosave") << "autosave"
+                                  << "Gig.orvi.autosave" << QByteArray("new content");
+    }
+
+    void backupWritersNeverFollowLinks()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, backup);
+        QFETCH(QByteArray, content);
+        const QString file = path("Gig.orvi");
+        QVERIFY(writeFileData(file, kOldContent));
+        QVERIFY(writeFileData(path("outside/precious"), "not a backup"));
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        QVERIFY(document);
+        const QString folder = document->backupFolderUrlRef().toLocalFile();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(path("outside/precious"), folder + "/" + backup));
+        // Dangling, where a save makes its temporary copy.
+        QVERIFY(QFile::link(path("outside/created"), folder + "/Gig.orvi.temp"));
+        const QMap<QString, QByteArray> outside = snapshot(path("outside"));
+
+        QVERIFY(document->readFromUrl(QUrl::fromLocalFile(file), "orvi", nullptr));
+        document->setFileUrl(QUrl::fromLocalFile(file));
+        document->switches.content = "new content";
+        if (step == "save") {
+            QVERIFY(document->writeSafelyToURL(
+                document->getFileUrl(), "orvi", QDocument::SaveActionSave, nullptr));
+        } else if (step == "autosave") {
+            QVERIFY(document->writeSafelyToURL(document->obtainBackupFileUrl(), "orvi",
+                QDocument::SaveActionAutosaveElsewhere, nullptr));
+        }
+
+        QCOMPARE(snapshot(path("outside")), outside);
+        QVERIFY(!QFileInfo::exists(path("outside/created")));
+        QVERIFY(!QFileInfo(folder + "/" + backup).isSymLink());
+        QCOMPARE(readFileData(folder + "/" + backup), content);
     }
 
     // --- metadata ---
