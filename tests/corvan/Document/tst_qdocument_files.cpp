@@ -102,8 +102,10 @@ private slots:
                                        << QByteArray() << -1 << "Data read: type: orvi, size: 5.";
         QTest::newRow("missing file")
             << false << "orvi" << QByteArray() << false << QByteArray() << 2 << "";
+        // What a document writes it reads back: an empty file is empty content (it used to be
+        // refused as "empty").
         QTest::newRow("empty file")
-            << false << "orvi" << QByteArray("") << false << QByteArray() << 5 << "";
+            << false << "orvi" << QByteArray("") << true << QByteArray("") << 0 << "";
     }
 
     void readingChecksTypeAndData()
@@ -260,6 +262,26 @@ private slots:
         QVERIFY(QDocument::writeToBackupFileUrl(
             QUrl::fromLocalFile(source), QUrl::fromLocalFile(backup), nullptr));
         QCOMPARE(readFileData(backup), QByteArray(size, 'n'));
+    }
+
+    // A document whose content converts to no bytes is saved as an empty file and opens again.
+    void emptyDocumentIsSavedAndOpensAgain()
+    {
+        const QString file = path("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.content.clear();
+        QVERIFY(document->writeSafelyToURL(
+            document->getFileUrl(), "orvi", QDocument::SaveActionSave, nullptr));
+        QCOMPARE(QFileInfo(file).size(), qint64(0));
+
+        ErrorHolder error;
+        const QSharedPointer<TestDocument> again
+            = TestDocument::open(QUrl::fromLocalFile(file), error.out());
+        QVERIFY(again);
+        QVERIFY2(!error.error, qPrintable(error.message()));
+        QCOMPARE(again->getFileUrl(), QUrl::fromLocalFile(file));
+        QVERIFY(again->switches.content.isEmpty());
     }
 
     // A link planted in a backup's place goes as a link, and the backup is written in its place:

@@ -129,6 +129,32 @@ private slots:
         QCOMPARE(modeOf(file), kReadOnly);
     }
 
+    // With the backups folder read-only the document opens all the same, with one Warning that
+    // it has no backup. Opening used to fail with the "lastopened" copy's error.
+    void documentOpensWithoutItsBackup()
+    {
+        const QString sessions = CorvanConstants::qBackupsPath(nullptr);
+        QVERIFY(QDir().mkpath(sessions));
+        QVERIFY(QFile::setPermissions(sessions, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString file = path("c.orvi");
+        QVERIFY(writeFileData(file, kOldContent));
+        LogCapture::clear();
+
+        ErrorHolder error;
+        const QSharedPointer<TestDocument> document
+            = TestDocument::open(QUrl::fromLocalFile(file), error.out());
+        const QString folder = document ? document->backupFolderUrlRef().toLocalFile() : QString();
+        QVERIFY(QFile::setPermissions(
+            sessions, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        QVERIFY(document);
+        QVERIFY2(!error.error, qPrintable(error.message()));
+        QCOMPARE(document->getFileUrl(), QUrl::fromLocalFile(file));
+        QCOMPARE(document->switches.content, kOldContent);
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("the opened file has no backup", "[Warning]"), 1);
+    }
 };
 
 DOCUMENT_TEST_MAIN_UNPRIVILEGED(TestQDocumentUnprivileged)
