@@ -328,6 +328,10 @@ private:
     QList<QBackupDocument*> m_backupDocuments;
     QUrl m_fileUrl;
     QDateTime m_fileModificationDate;
+    // The file's last-modified time at the file system's resolution and its size, as the
+    // document last saw them (-1 while unknown): m_fileModificationDate is to the second.
+    qint64 m_fileModifiedNs = -1;
+    qint64 m_fileSize = -1;
     QString m_defaultName;
     bool m_autosaving = true;
     int m_changeCount = 0;

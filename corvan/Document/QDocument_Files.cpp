@@ -201,13 +201,21 @@ bool QDocument::updateMetadata(bool p_checkOutsideChanges, const QUrl& p_url,
 
     const QDateTime fileDate = QDateTime::fromString(
         metadata.value(QStringLiteral("modifiedTime")).toString(), Qt::ISODate);
+    // The date is to the second: a change within the same second shows in the file's time at
+    // the file system's resolution or in its size.
+    const DocumentFiles::FileStamp stamp
+        = DocumentFiles::fileStamp(DocumentFiles::localPath(fileUrlRef()));
+    const DocumentFiles::FileStamp seen {m_fileModifiedNs, m_fileSize};
+    const bool changed = m_fileModificationDate != fileDate
+        || (seen.isValid() && stamp.isValid() && stamp != seen);
     bool result = true;
-    if (p_checkOutsideChanges && !m_fileModificationDate.isNull()
-        && m_fileModificationDate != fileDate) {
+    if (p_checkOutsideChanges && !m_fileModificationDate.isNull() && changed) {
         askAboutOutsideChange(p_url, p_typeName, p_saveType);
         result = false;
     } else {
         setFileModificationDate(fileDate);
+        m_fileModifiedNs = stamp.modifiedNs;
+        m_fileSize = stamp.size;
     }
 
     const int permission = metadata.value(QStringLiteral("permission")).toInt(0) & 3;

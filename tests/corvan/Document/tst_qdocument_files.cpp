@@ -491,6 +491,52 @@ private slots:
         QCOMPARE(document->writeToFileCalls.loadAcquire(), 0);
     }
 
+    // Two documents on one file: a save by the other one within the same second is an outside
+    // change all the same. The time used to be compared to the second only, and the second save
+    // went over the first one's work.
+    void saveWithinTheSameSecondIsAnOutsideChange_data()
+    {
+        QTest::addColumn<QByteArray>("otherContent");
+        QTest::addColumn<int>("laterMs"); // the other save's time in the opened second; -1: now
+
+        QTest::newRow("saved now") << QByteArray("the other document's work") << -1;
+        QTest::newRow("same size, later in the second")
+            << QByteArray("the band's saved show\n") << 500;
+        QTest::newRow("other size, same time") << QByteArray("the other document's work") << 0;
+    }
+
+    void saveWithinTheSameSecondIsAnOutsideChange()
+    {
+        QFETCH(QByteArray, otherContent);
+        QFETCH(int, laterMs);
+        const QString file = path("Gig.orvi");
+        QVERIFY(writeFileData(file, kOldContent));
+        // Early in a second, so that a time later in it stays in it.
+        const QDateTime opened
+            = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600)
+                  .addMSecs(100);
+        if (laterMs >= 0)
+            QVERIFY(setFileModificationTime(file, opened));
+        const QSharedPointer<TestDocument> other = TestDocument::open(QUrl::fromLocalFile(file));
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = TestDocument::open(QUrl::fromLocalFile(file));
+        QVERIFY(other && document);
+        document->addWindowController(&controller);
+
+        other->switches.content = otherContent;
+        other->saveDocument();
+        QCOMPARE(readFileData(file), otherContent);
+        if (laterMs >= 0)
+            QVERIFY(setFileModificationTime(file, opened.addMSecs(laterMs)));
+
+        document->switches.content = "this document's work";
+        document->saveDocument();
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QCOMPARE(readFileData(file), otherContent);
+        QTRY_COMPARE(controller.messages().size(), 1);
+        QCOMPARE(controller.lastMessage()->title(), QStringLiteral("Document Changes"));
+    }
+
     void missingFileOffersSaveAs()
     {
         RecordingWindowController controller;
