@@ -312,6 +312,9 @@ private:
     void onRecoveryAnswered(CorvanConstants::RVBOOL answer, const QString& chosenPath,
         const QStringList& collectedPaths);
     void onRevertAnswered(CorvanConstants::RVBOOL answer, const QVariant& context);
+    // The end of a backup inspection: "temp" copies that no running write uses and that hold
+    // the document's file as it is go, with their entries.
+    void removeStaleTemporaryCopies();
     // After a rename or move: the session's backups, listed afresh, take the new file name.
     void renameBackups(const QString& fileName, bool followAutosave);
     // A rename or move that failed: the "Renaming Issue" message with the text of the key

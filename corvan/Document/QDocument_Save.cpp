@@ -205,7 +205,19 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
                 }
                 delete restoreError;
             }
-        } else {
+        }
+
+        // The copy has served once the write is over: it goes before the backups are recorded,
+        // so that a process ended meanwhile leaves no copy of the file behind.
+        if (!keepTemporary && !temporaryPath.isEmpty() && QFileInfo::exists(temporaryPath)
+            && !QFile::remove(temporaryPath)) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: unable to remove temporary backup file.")
+                    .arg(getSessionName()),
+                "writeSafelyToURL", __LINE__);
+        }
+
+        if (result) {
             switch (p_saveType) {
             case SaveActionSave:
                 // A subclass that keeps its backup file keeps its autosave and its URL.
@@ -242,14 +254,6 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             default:
                 break;
             }
-        }
-
-        if (!keepTemporary && !temporaryPath.isEmpty() && QFileInfo::exists(temporaryPath)
-            && !QFile::remove(temporaryPath)) {
-            log(QLogger::Warning,
-                QStringLiteral("Session %1: unable to remove temporary backup file.")
-                    .arg(getSessionName()),
-                "writeSafelyToURL", __LINE__);
         }
     }
     if (hasNewBackupFileUrl)
