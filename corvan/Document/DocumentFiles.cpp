@@ -1,10 +1,23 @@
 #include "DocumentFiles.h"
 
+#include "CorvanLimits.h"
+#include "RVFileUtils.h"
+#include "RVStringUtils.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 namespace DocumentFiles {
 
@@ -12,6 +25,15 @@ namespace {
 
 constexpr int kPopUpErrorType = 3;
 constexpr qint64 kCopyChunkSize = 64 * 1024;
+// QSaveFile names its part file after the target with ".XXXXXX" put on.
+constexpr int kSaveFilePartSuffixBytes = 7;
+// Longest name a file written through QSaveFile may have.
+constexpr int kSavedNameMaxBytes = CorvanLimits::kFileNameMaxBytes - kSaveFilePartSuffixBytes;
+// Hexadecimal digits of the digest that keeps a shortened backup name unique.
+constexpr int kNameDigestLength = 8;
+// Links followed before giving up, as QSaveFile does.
+constexpr int kMaxLinkDepth = 128;
+constexpr qint64 kNanosecondsPerSecond = 1000000000;
 
 bool fail(QError** error, const QString& message, int code)
 {
@@ -37,8 +59,65 @@ bool missingSource(QError** error, const QFile& source)
         2);
 }
 
+// The system gives its reason only for a write it refuses outright, not for one it cuts short:
+// the rest is written until it is all written or refused.
+qint64 writeAll(QFileDevice& file, const char* data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 count = file.write(data + written, size - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    return written;
+}
+
+int nameBytes(const QString& name)
+{
+    return QFile::encodeName(name).size();
+}
+
+// The start of name, in whole characters, with tail put on, within maxBytes.
+QString fittedName(const QString& name, const QString& tail, int maxBytes)
+{
+    const int room = maxBytes - nameBytes(tail);
+    QString kept = name;
+    while (!kept.isEmpty() && nameBytes(kept) > room)
+        kept.chop(kept.size() > 1 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
+    return kept + tail;
+}
+
+// The file a write to path reaches: links followed to their end, as QSaveFile follows them.
+QString finalPath(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink() && depth < kMaxLinkDepth; ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// A name of its own beside target, short enough for QSaveFile's part file.
+QString shortPartPath(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString tail
+        = QStringLiteral("~%1.part")
+              .arg(QRandomGenerator::global()->generate(), kNameDigestLength, 16, QLatin1Char('0'));
+    return QDir(info.path()).filePath(fittedName(info.fileName(), tail, kSavedNameMaxBytes));
+}
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 // An existing read-only target would refuse its replacement. Gives the permissions to restore
-// when the replacement fails, or 0 when nothing was changed.
+// once the replacement is done, or 0 when nothing was changed.
 QFileDevice::Permissions widenForReplacement(const QString& path)
 {
     const QFileInfo existing(path);
@@ -140,26 +219,107 @@ bool haveSameContent(const QString& first, const QString& second)
     }
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QError** error)
+namespace {
+
+// New content for a file, written beside it and put in its place once complete: through
+// QSaveFile, or, for a name that leaves QSaveFile no room for its part file, through a QSaveFile
+// of a short name beside it, renamed over the file once committed.
+class Replacement
 {
-    QDir().mkpath(QFileInfo(path).path());
-    const QFileDevice::Permissions previous = widenForReplacement(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        restorePermissions(path, previous);
+public:
+    Replacement(const QString& path, ReadOnlyTarget readOnly)
+        : m_target(finalPath(path)),
+          m_partPath(nameBytes(QFileInfo(m_target).fileName()) > kSavedNameMaxBytes
+                  ? shortPartPath(m_target)
+                  : QString()),
+          m_file(m_partPath.isEmpty() ? path : m_partPath),
+          m_readOnly(readOnly)
+    {
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    bool open()
+    {
+        QDir().mkpath(QFileInfo(m_target).path());
+        // QSaveFile refuses a target the user may not write; the short part file does the same.
+        if (m_readOnly == ReadOnlyTarget::Replace)
+            m_previousMode = widenForReplacement(m_target);
+        const QFileInfo target(m_target);
+        if (!m_partPath.isEmpty() && target.exists() && !target.isWritable()) {
+            m_errorText = QObject::tr("Existing file %1 is not writable").arg(m_target);
+            m_error = QFileDevice::WriteError;
+            return false;
+        }
+        // Unbuffered: every write reaches the system, which then says why it failed.
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return true;
+        restorePermissions(m_target, m_previousMode);
+        return false;
+    }
+
+    QSaveFile& file() { return m_file; }
+
+    bool commit()
+    {
+        bool done = committed(m_file);
+        if (done && !m_partPath.isEmpty()) {
+            if (QFileInfo::exists(m_target))
+                QFile::setPermissions(m_partPath, QFileInfo(m_target).permissions());
+            std::error_code code;
+            std::filesystem::rename(nativePath(m_partPath), nativePath(m_target), code);
+            if (code) {
+                m_errorText = QString::fromStdString(code.message());
+                m_error = QFileDevice::RenameError;
+                QFile::remove(m_partPath);
+                done = false;
+            }
+        }
+        restorePermissions(m_target, m_previousMode);
+        return done;
+    }
+
+    void cancel()
+    {
+        m_file.cancelWriting();
+        restorePermissions(m_target, m_previousMode);
+    }
+
+    QString errorString() const
+    {
+        return m_errorText.isEmpty() ? m_file.errorString() : m_errorText;
+    }
+    int error() const { return m_errorText.isEmpty() ? int(m_file.error()) : int(m_error); }
+
+private:
+    const QString m_target;
+    const QString m_partPath;
+    QSaveFile m_file;
+    const ReadOnlyTarget m_readOnly;
+    QFileDevice::Permissions m_previousMode;
+    QString m_errorText;
+    QFileDevice::FileError m_error = QFileDevice::NoError;
+};
+
+} // namespace
+
+bool writeFileAtomically(
+    const QString& path, const QByteArray& data, QError** error, ReadOnlyTarget readOnly)
+{
+    Replacement file(path, readOnly);
+    if (!file.open()) {
         return fail(error,
             QObject::tr("Unable to open file for writing %1: %2 (code %3).")
                 .arg(path, file.errorString())
                 .arg(file.error()),
             6);
     }
-    const qint64 written = file.write(data);
-    if (written == data.size() && committed(file))
+    const qint64 written = writeAll(file.file(), data.constData(), data.size());
+    if (written == data.size() && file.commit())
         return true;
     const QString errorText = file.errorString();
     const int errorNumber = file.error();
-    file.cancelWriting();
-    restorePermissions(path, previous);
+    file.cancel();
     return fail(error,
         QObject::tr("%1: write to file failed: total bytes %2, bytes written %3: %4 (code %5).")
             .arg(path)
@@ -178,29 +338,24 @@ bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QE
     if (!QFileInfo(sourcePath).isFile() || !source.open(QIODevice::ReadOnly))
         return copyError(error, sourcePath, targetPath, source.error());
 
-    QDir().mkpath(QFileInfo(targetPath).path());
-    const QFileDevice::Permissions previous = widenForReplacement(targetPath);
-    QSaveFile copy(targetPath);
-    if (!copy.open(QIODevice::WriteOnly)) {
-        restorePermissions(targetPath, previous);
+    Replacement copy(targetPath, ReadOnlyTarget::Replace);
+    if (!copy.open())
         return copyError(error, sourcePath, targetPath, copy.error());
-    }
     bool complete = true;
     for (;;) {
         const QByteArray chunk = source.read(kCopyChunkSize);
         if (chunk.isEmpty())
             break;
-        if (copy.write(chunk) != chunk.size()) {
+        if (writeAll(copy.file(), chunk.constData(), chunk.size()) != chunk.size()) {
             complete = false;
             break;
         }
     }
-    if (complete && source.error() == QFileDevice::NoError && committed(copy))
+    if (complete && source.error() == QFileDevice::NoError && copy.commit())
         return true;
     const int fileError
-        = source.error() != QFileDevice::NoError ? int(source.error()) : int(copy.error());
-    copy.cancelWriting();
-    restorePermissions(targetPath, previous);
+        = source.error() != QFileDevice::NoError ? int(source.error()) : copy.error();
+    copy.cancel();
     return copyError(error, sourcePath, targetPath, fileError);
 }
 
@@ -224,6 +379,54 @@ bool renameFile(const QString& sourcePath, const QString& targetPath, QError** e
             .arg(sourcePath, target.fileName(), source.errorString())
             .arg(source.error()),
         13);
+}
+
+QString backupFileName(const QString& fileName, const QString& suffix)
+{
+    const QString name = RVStringUtils::stringWithExtension(fileName, suffix);
+    if (nameBytes(name) <= kSavedNameMaxBytes)
+        return name;
+    QString stem = fileName;
+    if (stem.endsWith(QLatin1Char('/')))
+        stem.chop(1);
+    const QByteArray digest
+        = QCryptographicHash::hash(stem.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString tail
+        = QStringLiteral("~%1.%2").arg(QString::fromLatin1(digest.left(kNameDigestLength)), suffix);
+    return fittedName(stem, tail, kSavedNameMaxBytes);
+}
+
+bool removeLinkAt(const QString& path, QError** error)
+{
+    if (!QFileInfo(path).isSymLink())
+        return true;
+    return RVFileUtils::removeFile(path, error);
+}
+
+bool isInFolder(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    return QDir::cleanPath(QFileInfo(path).absolutePath())
+        == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+FileStamp fileStamp(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+#ifdef Q_OS_LINUX
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {qint64(status.st_mtim.tv_sec) * kNanosecondsPerSecond + qint64(status.st_mtim.tv_nsec),
+        qint64(status.st_size)};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.lastModified().toMSecsSinceEpoch() * (kNanosecondsPerSecond / 1000), info.size()};
+#endif
 }
 
 } // namespace DocumentFiles

@@ -34,13 +34,47 @@ bool isSameFile(const QString& first, const QString& second);
 // True when both files exist and hold the same bytes.
 bool haveSameContent(const QString& first, const QString& second);
 
-// The data go to a temporary file beside path, renamed over path once complete: on failure the
-// file at path stays as it was and no part file is left. A read-only file is written all the
-// same (its permissions are widened for the write and put back when it fails).
-bool writeFileAtomically(const QString& path, const QByteArray& data, QError** error);
-// A copy of source replaces target the same way; missing folders of target are made.
+// How a write meets a file that the user may not write: a save refuses it, and the file's
+// mode is never changed; putting a file's own earlier bytes back replaces it, keeping its mode.
+enum class ReadOnlyTarget { Refuse, Replace };
+
+// The data go to a part file beside path, renamed over path once complete: on failure the file at
+// path stays as it was and no part file is left. A name too long for QSaveFile's part file (the
+// name and seven characters) gets a part file of a short name of its own.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QError** error,
+    ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
+// A copy of source replaces target the same way, a read-only target included; missing folders
+// of target are made.
 bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error);
 // Renames source to target; refuses a target that exists.
 bool renameFile(const QString& sourcePath, const QString& targetPath, QError** error);
+
+// The name of the backup of fileName of the kind with that suffix: fileName, '.' and the suffix
+// (unless fileName ends with them already), or, when that name would leave no room for a part
+// file within the file system's limit, the start of fileName, '~', a digest of the whole name,
+// '.' and the suffix: unique, and still read back as a backup of that kind.
+QString backupFileName(const QString& fileName, const QString& suffix);
+
+// Removes a link standing at path, as a link: what it points to stays as it was. True when no
+// link is left there.
+bool removeLinkAt(const QString& path, QError** error);
+// True when path names an entry directly inside folder.
+bool isInFolder(const QString& path, const QString& folder);
+
+// Tells one state of a file from another: its last-modified time at the file system's resolution
+// (nanoseconds since the epoch) and its size. Both -1 for a file that cannot be looked at.
+struct FileStamp
+{
+    qint64 modifiedNs = -1;
+    qint64 size = -1;
+
+    bool isValid() const { return size >= 0; }
+    bool operator==(const FileStamp& other) const
+    {
+        return modifiedNs == other.modifiedNs && size == other.size;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+FileStamp fileStamp(const QString& path);
 
 } // namespace DocumentFiles

@@ -73,7 +73,7 @@ QString QBackupDocument::generateUrlForBackupFile(
     const QString& fileName, const QUrl& folderUrl, QBackupFileSuffix suffix)
 {
     return RVStringUtils::stringWithPath(DocumentFiles::localPath(folderUrl),
-        RVStringUtils::stringWithExtension(fileName, backupFileSuffixString(suffix)));
+        DocumentFiles::backupFileName(fileName, backupFileSuffixString(suffix)));
 }
 
 bool QBackupDocument::writeUrlToBackupFolder(const QUrl& url, const QUrl& folderUrl,
@@ -89,5 +89,8 @@ bool QBackupDocument::writeUrlToBackupFolder(const QUrl& url, const QUrl& folder
         CorvanConstants::makeError(error, QObject::tr("No backup directory."), 3, kPopUpErrorType);
         return false;
     }
+    // The copy would follow a link standing in its place out of the backup folder.
+    if (!DocumentFiles::removeLinkAt(targetPath, error))
+        return false;
     return DocumentFiles::copyFileAtomically(DocumentFiles::localPath(url), targetPath, error);
 }

@@ -49,12 +49,14 @@ public:
     static const QString& backupFileSuffixString(QBackupFileSuffix suffix);
     // The kind whose suffix is exactly suffix, or -1.
     static int backupFileSuffixIndex(const QString& suffix);
-    // Path of the copy of fileName of that kind in the folder (a path, despite the name).
+    // Path of the copy of fileName of that kind in the folder (a path, despite the name). A name
+    // too long for the file system is shortened, keeping its start and the kind's suffix.
     static QString generateUrlForBackupFile(
         const QString& fileName, const QUrl& folderUrl, QBackupFileSuffix suffix);
     // Copies the file of url into the folder as a copy of that kind, named after fileName or,
     // when that is empty, after url's own file name. An older copy of the kind is replaced only
-    // once the new one is complete: on failure it stays as it was and no part copy is left.
+    // once the new one is complete: on failure it stays as it was and no part copy is left. A
+    // link standing at the target is removed first: the copy never leaves the folder.
     // *outPath receives the target path, also on failure.
     static bool writeUrlToBackupFolder(const QUrl& url, const QUrl& folderUrl,
         QBackupFileSuffix suffix, const QString& fileName, QString* outPath,

@@ -358,10 +358,10 @@ QUrl QDocument::obtainBackupFileUrl()
         QString displayName = getDisplayName(false);
         displayName.replace(QLatin1Char('/'), QLatin1Char('_'));
         displayName.replace(QLatin1Char('\\'), QLatin1Char('_'));
-        name = RVStringUtils::stringWithExtension(
+        name = DocumentFiles::backupFileName(
             RVStringUtils::stringWithExtension(displayName, m_fileType), kAutosaveSuffix);
     } else {
-        name = RVStringUtils::stringWithExtension(
+        name = DocumentFiles::backupFileName(
             fileUrlRef().fileName(QUrl::FullyDecoded), kAutosaveSuffix);
     }
     return DocumentFiles::urlForLocalPath(

@@ -312,6 +312,9 @@ private:
     void onRecoveryAnswered(CorvanConstants::RVBOOL answer, const QString& chosenPath,
         const QStringList& collectedPaths);
     void onRevertAnswered(CorvanConstants::RVBOOL answer, const QVariant& context);
+    // The end of a backup inspection: "temp" copies that no running write uses and that hold
+    // the document's file as it is go, with their entries.
+    void removeStaleTemporaryCopies();
     // After a rename or move: the session's backups, listed afresh, take the new file name.
     void renameBackups(const QString& fileName, bool followAutosave);
     // A rename or move that failed: the "Renaming Issue" message with the text of the key
@@ -328,6 +331,10 @@ private:
     QList<QBackupDocument*> m_backupDocuments;
     QUrl m_fileUrl;
     QDateTime m_fileModificationDate;
+    // The file's last-modified time at the file system's resolution and its size, as the
+    // document last saw them (-1 while unknown): m_fileModificationDate is to the second.
+    qint64 m_fileModifiedNs = -1;
+    qint64 m_fileSize = -1;
     QString m_defaultName;
     bool m_autosaving = true;
     int m_changeCount = 0;

@@ -70,21 +70,29 @@ bool QDocument::readFromUrl(const QUrl& url, const QString& typeName, QError** e
         return unsupportedType(error, typeName);
     if (!readFromFile(DocumentFiles::localPath(url), typeName, error))
         return false;
-    const QUrl folder = obtainBackupFolderUrl();
-    if (folder.isEmpty()) {
-        // Without a data folder there is nowhere to record it; the read stands.
+    // The read stands without its record: a document is not refused for a backup that cannot
+    // be made (no data folder, a read-only or full one).
+    QError* copyError = nullptr;
+    if (!QBackupDocument::writeUrlToBackupFolder(url, obtainBackupFolderUrl(),
+            QBackupDocument::LastOpenedFile, QString(), nullptr, &copyError)) {
         log(QLogger::Warning,
-            QStringLiteral("Session %1: no backup folder: the opened file is not recorded.")
-                .arg(getSessionName()),
+            QStringLiteral("Session %1: the opened file has no backup: %2")
+                .arg(getSessionName(), copyError ? copyError->message : QString()),
             "readFromUrl", __LINE__);
-        return true;
     }
-    return QBackupDocument::writeUrlToBackupFolder(
-        url, folder, QBackupDocument::LastOpenedFile, QString(), nullptr, error);
+    delete copyError;
+    return true;
 }
 
 bool QDocument::readFromFile(const QString& path, const QString& typeName, QError** error)
 {
+    // What a document writes it reads back: content that converts to no bytes is saved as an
+    // empty file, which the file helper refuses for its other callers.
+    const QFileInfo info(path);
+    if (info.isFile() && info.isReadable() && info.size() == 0) {
+        QByteArray empty;
+        return readFromData(&empty, typeName, error);
+    }
     QByteArray* data = nullptr;
     if (!RVFileUtils::readDataFromPath(path, &data, QIODevice::Text, error))
         return false;
@@ -193,13 +201,21 @@ bool QDocument::updateMetadata(bool p_checkOutsideChanges, const QUrl& p_url,
 
     const QDateTime fileDate = QDateTime::fromString(
         metadata.value(QStringLiteral("modifiedTime")).toString(), Qt::ISODate);
+    // The date is to the second: a change within the same second shows in the file's time at
+    // the file system's resolution or in its size.
+    const DocumentFiles::FileStamp stamp
+        = DocumentFiles::fileStamp(DocumentFiles::localPath(fileUrlRef()));
+    const DocumentFiles::FileStamp seen {m_fileModifiedNs, m_fileSize};
+    const bool changed = m_fileModificationDate != fileDate
+        || (seen.isValid() && stamp.isValid() && stamp != seen);
     bool result = true;
-    if (p_checkOutsideChanges && !m_fileModificationDate.isNull()
-        && m_fileModificationDate != fileDate) {
+    if (p_checkOutsideChanges && !m_fileModificationDate.isNull() && changed) {
         askAboutOutsideChange(p_url, p_typeName, p_saveType);
         result = false;
     } else {
         setFileModificationDate(fileDate);
+        m_fileModifiedNs = stamp.modifiedNs;
+        m_fileSize = stamp.size;
     }
 
     const int permission = metadata.value(QStringLiteral("permission")).toInt(0) & 3;

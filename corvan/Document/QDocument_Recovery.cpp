@@ -88,6 +88,7 @@ void QDocument::inspectApplicationBackupFiles()
             setAutosaving(true);
             scheduleAutosaving();
         }
+        removeStaleTemporaryCopies();
         emit backupDocumentsChanged();
         return;
     }
@@ -115,7 +116,36 @@ void QDocument::inspectApplicationBackupFiles()
                 document->onRecoveryAnswered(answer, chosen, paths);
         },
         QVariant());
+    removeStaleTemporaryCopies();
     emit backupDocumentsChanged();
+}
+
+void QDocument::removeStaleTemporaryCopies()
+{
+    // A running safe write holds the lock and may still need its copy.
+    if (!m_mutex.tryLock())
+        return;
+    const QString documentPath = DocumentFiles::localPath(fileUrlRef());
+    const QList<QBackupDocument*> entries = m_backupDocuments;
+    for (QBackupDocument* backup : entries) {
+        if (backup->getSuffix() != QBackupDocument::TemporaryFile)
+            continue;
+        // A copy that differs from the file may hold its last good content (a write that
+        // damaged the file and could not repair it): it stays, listed for a revert. Only plain
+        // files are read: opening a pipe would wait for a writer.
+        const QString path = DocumentFiles::localPath(backup->getFileUrl());
+        if (documentPath.isEmpty() || !QFileInfo(path).isFile() || !QFileInfo(documentPath).isFile()
+            || !DocumentFiles::haveSameContent(path, documentPath)
+            || !RVFileUtils::removeFile(path, nullptr))
+            continue;
+        log(QLogger::Info,
+            QStringLiteral("Session %1: removed the temporary copy %2 left by an unfinished save.")
+                .arg(getSessionName(), QFileInfo(path).fileName()),
+            "inspectApplicationBackupFiles", __LINE__);
+        m_backupDocuments.removeOne(backup);
+        delete backup;
+    }
+    m_mutex.unlock();
 }
 
 void QDocument::onRecoveryAnswered(
@@ -246,9 +276,9 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
     QError* readError = nullptr;
     if (!readFromUrl(fileUrlRef(), typeName, &readError)) {
         QError* restoreError = nullptr;
-        const bool restored = hadFile
-            ? DocumentFiles::writeFileAtomically(documentPath, previous, &restoreError)
-            : RVFileUtils::removeFile(documentPath, &restoreError);
+        const bool restored = hadFile ? DocumentFiles::writeFileAtomically(documentPath, previous,
+                                  &restoreError, DocumentFiles::ReadOnlyTarget::Replace)
+                                      : RVFileUtils::removeFile(documentPath, &restoreError);
         QString message = readError && !readError->message.isEmpty()
             ? readError->message
             : tr("The backup could not be read.");

@@ -139,7 +139,7 @@ void QDocument::renameBackups(const QString& fileName, bool followAutosave)
     const QList<QBackupDocument*> entries = m_backupDocuments;
     for (QBackupDocument* backup : entries) {
         const QUrl target = DocumentFiles::siblingUrl(backup->getFileUrl(),
-            RVStringUtils::stringWithExtension(
+            DocumentFiles::backupFileName(
                 fileName, QBackupDocument::backupFileSuffixString(backup->getSuffix())));
         // A failure has been reported; the other backups are still renamed.
         const bool renamed = !renameFile(backup->getFileUrl(), target).isEmpty();

@@ -164,7 +164,15 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             delete local;
         }
 
-        result = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
+        // A link standing in a backup's place would take the write out of the backup folder.
+        const QString targetPath = DocumentFiles::localPath(p_url);
+        if (DocumentFiles::isInFolder(targetPath, DocumentFiles::localPath(folder))
+            && !DocumentFiles::removeLinkAt(targetPath, p_outError)) {
+            result = false;
+        } else {
+            result
+                = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
+        }
 
         bool keepTemporary = false;
         if (!result) {
@@ -197,7 +205,19 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
                 }
                 delete restoreError;
             }
-        } else {
+        }
+
+        // The copy has served once the write is over: it goes before the backups are recorded,
+        // so that a process ended meanwhile leaves no copy of the file behind.
+        if (!keepTemporary && !temporaryPath.isEmpty() && QFileInfo::exists(temporaryPath)
+            && !QFile::remove(temporaryPath)) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: unable to remove temporary backup file.")
+                    .arg(getSessionName()),
+                "writeSafelyToURL", __LINE__);
+        }
+
+        if (result) {
             switch (p_saveType) {
             case SaveActionSave:
                 // A subclass that keeps its backup file keeps its autosave and its URL.
@@ -234,14 +254,6 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             default:
                 break;
             }
-        }
-
-        if (!keepTemporary && !temporaryPath.isEmpty() && QFileInfo::exists(temporaryPath)
-            && !QFile::remove(temporaryPath)) {
-            log(QLogger::Warning,
-                QStringLiteral("Session %1: unable to remove temporary backup file.")
-                    .arg(getSessionName()),
-                "writeSafelyToURL", __LINE__);
         }
     }
     if (hasNewBackupFileUrl)

@@ -19,4 +19,8 @@ inline constexpr int kTransferStallTimeoutMs = 30000;
 // first.
 inline constexpr qint64 kLogRotatedMaxBytes = 64 * 1024 * 1024;
 
+// Longest file name the file systems take (Linux and macOS count bytes, NTFS UTF-16 units): the
+// names the library makes (backup copies, part files) stay within it.
+inline constexpr int kFileNameMaxBytes = 255;
+
 } // namespace CorvanLimits

@@ -201,8 +201,17 @@ bool RVFileUtils::removeFile(const QString& path, QError** error)
 
 bool RVFileUtils::removeDir(QDir& folder, QError** error)
 {
-    widenPermissions(folder.absolutePath(), kWriteAccess);
-    if (folder.removeRecursively())
+    // A link to a folder goes as a link: emptying the folder it points to would destroy data
+    // that lives elsewhere. Links inside the folder go as links too (removeRecursively).
+    const QString path = folder.absolutePath();
+    bool removed = false;
+    if (QFileInfo(path).isSymLink()) {
+        removed = QFile::remove(path);
+    } else {
+        widenPermissions(path, kWriteAccess);
+        removed = folder.removeRecursively();
+    }
+    if (removed)
         return true;
     makePopUpError(
         error, QObject::tr("error while removing directory: %1").arg(folder.dirName()), 15);

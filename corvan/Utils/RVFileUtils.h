@@ -36,7 +36,7 @@ public:
     static bool readDataFromPath(const QString& path, QByteArray** data,
         QIODevice::OpenModeFlag extraMode, QError** error = nullptr);
 
-    // Removing.
+    // Removing. A link, to a file or to a folder, is removed as a link: what it points to stays.
     static bool removeFile(const QString& path, QError** error = nullptr);
     static bool removeDir(QDir& folder, QError** error = nullptr);
     static bool removeDir(const QString& path, QError** error = nullptr);

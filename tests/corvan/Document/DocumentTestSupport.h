@@ -122,6 +122,7 @@ struct ErrorHolder
     ErrorHolder& operator=(const ErrorHolder&) = delete;
     ~ErrorHolder() { delete error; }
     CorvanConstants::QError** out() { return &error; }
+    QString message() const { return error ? error->message : QString(); }
     void reset()
     {
         delete error;
@@ -185,9 +186,16 @@ private:
     QString m_previousWorkingFolder;
 };
 
-#define DOCUMENT_TEST_MAIN_WITH(TestObject, relativeDataFolder)                                    \
+// Started as root, starts the program again through setpriv as the unprivileged user "nobody"
+// (and does not return), for checks that root's rights would pass: a read-only file or folder.
+// Otherwise returns at once.
+void restartUnprivilegedWhenRoot(char* argv[]);
+
+#define DOCUMENT_TEST_MAIN_FULL(TestObject, relativeDataFolder, unprivileged)                      \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
+        if (unprivileged)                                                                          \
+            restartUnprivilegedWhenRoot(argv);                                                     \
         DocumentTestFolders folders(relativeDataFolder);                                           \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
@@ -202,4 +210,7 @@ private:
         return result;                                                                             \
     }
 
+#define DOCUMENT_TEST_MAIN_WITH(TestObject, relativeDataFolder)                                    \
+    DOCUMENT_TEST_MAIN_FULL(TestObject, relativeDataFolder, false)
 #define DOCUMENT_TEST_MAIN(TestObject) DOCUMENT_TEST_MAIN_WITH(TestObject, false)
+#define DOCUMENT_TEST_MAIN_UNPRIVILEGED(TestObject) DOCUMENT_TEST_MAIN_FULL(TestObject, false, true)

@@ -193,6 +193,49 @@ private slots:
             QBackupDocument::generateUrlForBackupFile(fileName, QUrl(folder), Kind(kind)), path);
     }
 
+    // A name that would not fit the file system's limit with its suffix (and the seven characters
+    // of QSaveFile's part file) is shortened: its start and the kind's suffix stay, and a digest
+    // of the whole name keeps it unique. Copies of names of 245 to 255 characters used to fail.
+    void longNamesAreShortenedToFit_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("fits") << QString(232, 'x') + ".orvi";
+        QTest::newRow("245 characters") << QString(240, 'x') + ".orvi";
+        QTest::newRow("255 characters") << QString(250, 'x') + ".orvi";
+        QTest::newRow("two-byte characters") << QString(125, QChar(0xe9)) + ".orvi";
+        QTest::newRow("four-byte characters")
+            << QString::fromUtf8("\xF0\x9F\x8E\xB5").repeated(62) + ".orvi";
+    }
+
+    void longNamesAreShortenedToFit()
+    {
+        QFETCH(QString, fileName);
+        const int nameMaxBytes = 255 - 7;
+        QString otherName = fileName;
+        otherName.replace(otherName.size() - 1, 1, "x");
+
+        for (int kind = Kind::LastOpenedFile; kind <= Kind::TemporaryFile; ++kind) {
+            const QString suffix = QBackupDocument::backupFileSuffixString(Kind(kind));
+            const QString path
+                = QBackupDocument::generateUrlForBackupFile(fileName, QUrl("/b/S"), Kind(kind));
+            const QString name = QFileInfo(path).fileName();
+            QCOMPARE(QFileInfo(path).path(), QStringLiteral("/b/S"));
+            QCOMPARE(QBackupDocument::generateUrlForBackupFile(fileName, QUrl("/b/S"), Kind(kind)),
+                path);
+            const QString plain = fileName + "." + suffix;
+            if (QFile::encodeName(plain).size() <= nameMaxBytes) {
+                QCOMPARE(name, plain);
+                continue;
+            }
+            QVERIFY2(QFile::encodeName(name).size() <= nameMaxBytes, qPrintable(name));
+            QCOMPARE(QBackupDocument::backupFileSuffixIndex(QFileInfo(name).suffix()), kind);
+            QVERIFY(name.startsWith(fileName.left(60)));
+            QCOMPARE(QString::fromUtf8(name.toUtf8()), name);
+            QVERIFY(QBackupDocument::generateUrlForBackupFile(otherName, QUrl("/b/S"), Kind(kind))
+                != path);
+        }
+    }
+
     void backupFolderIsTheSessionUnderTheBackupsPath()
     {
         QDocument document;

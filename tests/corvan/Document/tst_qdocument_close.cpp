@@ -545,6 +545,44 @@ private slots:
         QVERIFY(QFile::remove(backups + "/../../x.orvi.autosave"));
     }
 
+    // No removes the session's own folder and nothing it links to: a link in the folder's place
+    // goes as a link (the folder it pointed to used to be emptied), and so does a link inside it.
+    void noOnAnUntitledDocumentLeavesLinkedFilesAlone_data()
+    {
+        QTest::addColumn<bool>("folderIsLink"); // else a link inside the session's folder
+        QTest::newRow("session folder is a link") << true;
+        QTest::newRow("link inside the session folder") << false;
+    }
+
+    void noOnAnUntitledDocumentLeavesLinkedFilesAlone()
+    {
+        QFETCH(bool, folderIsLink);
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        QVERIFY(document);
+        document->setDefaultName("Untitled");
+        QPointer<RecordingWindowController> controller = openWindow(document.data());
+        document->updateChangeCount(ChangeType::ChangeDone);
+        const QString elsewhere = path("elsewhere");
+        QVERIFY(writeFileData(elsewhere + "/one.txt", "one"));
+        QVERIFY(writeFileData(elsewhere + "/sub/two.txt", "two"));
+        const QString folder = document->backupFolderUrlRef().toLocalFile();
+        if (folderIsLink) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else {
+            QVERIFY(writeFileData(document->obtainBackupFileUrl().toLocalFile(), "autosaved"));
+            QVERIFY(QFile::link(elsewhere, folder + "/linked"));
+        }
+
+        QVERIFY(!document->canCloseDocument(QVariant()));
+        question(controller)->executeAction(No);
+
+        QVERIFY(!QFileInfo(folder).exists() && !QFileInfo(folder).isSymLink());
+        QCOMPARE(filesUnder(elsewhere), QStringList({"one.txt", "sub/two.txt"}));
+        QCOMPARE(readFileData(elsewhere + "/one.txt"), QByteArray("one"));
+        QCOMPARE(readFileData(elsewhere + "/sub/two.txt"), QByteArray("two"));
+    }
+
     // Yes saves and then closes; only its own reaction is disconnected.
     void yesSavesThenCloses()
     {

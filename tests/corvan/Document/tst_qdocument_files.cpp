@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -101,8 +102,10 @@ private slots:
                                        << QByteArray() << -1 << "Data read: type: orvi, size: 5.";
         QTest::newRow("missing file")
             << false << "orvi" << QByteArray() << false << QByteArray() << 2 << "";
+        // What a document writes it reads back: an empty file is empty content (it used to be
+        // refused as "empty").
         QTest::newRow("empty file")
-            << false << "orvi" << QByteArray("") << false << QByteArray() << 5 << "";
+            << false << "orvi" << QByteArray("") << true << QByteArray("") << 0 << "";
     }
 
     void readingChecksTypeAndData()
@@ -222,6 +225,9 @@ private slots:
         QVERIFY(!written);
         QVERIFY(error.error);
         QCOMPARE(error.error->code, 7);
+        // The system's reason, which a write cut short used to lose ("Unknown error (code 0)").
+        QVERIFY2(error.error->message.contains(qt_error_string(EFBIG)),
+            qPrintable(error.error->message));
         QCOMPARE(readFileData(file), kOldContent);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
             QStringList({"Gig.orvi"}));
@@ -256,6 +262,76 @@ private slots:
         QVERIFY(QDocument::writeToBackupFileUrl(
             QUrl::fromLocalFile(source), QUrl::fromLocalFile(backup), nullptr));
         QCOMPARE(readFileData(backup), QByteArray(size, 'n'));
+    }
+
+    // A document whose content converts to no bytes is saved as an empty file and opens again.
+    void emptyDocumentIsSavedAndOpensAgain()
+    {
+        const QString file = path("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.content.clear();
+        QVERIFY(document->writeSafelyToURL(
+            document->getFileUrl(), "orvi", QDocument::SaveActionSave, nullptr));
+        QCOMPARE(QFileInfo(file).size(), qint64(0));
+
+        ErrorHolder error;
+        const QSharedPointer<TestDocument> again
+            = TestDocument::open(QUrl::fromLocalFile(file), error.out());
+        QVERIFY(again);
+        QVERIFY2(!error.error, qPrintable(error.message()));
+        QCOMPARE(again->getFileUrl(), QUrl::fromLocalFile(file));
+        QVERIFY(again->switches.content.isEmpty());
+    }
+
+    // A link planted in a backup's place goes as a link, and the backup is written in its place:
+    // the linked file stays as it was and nothing is written outside the session's folder. The
+    // copies used to be written through the links.
+    void backupWritersNeverFollowLinks_data()
+    {
+        QTest::addColumn<QString>("step"); // "open", "save" or "autosave"
+        QTest::addColumn<QString>("backup"); // written where the link stood
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("open") << "open"
+                              << "Gig.orvi.lastopened" << kOldContent;
+        QTest::newRow("save") << "save"
+                              << "Gig.orvi.lastsaved" << QByteArray("new content");
+        QTest::newRow("autosave") << "autosave"
+                                  << "Gig.orvi.autosave" << QByteArray("new content");
+    }
+
+    void backupWritersNeverFollowLinks()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, backup);
+        QFETCH(QByteArray, content);
+        const QString file = path("Gig.orvi");
+        QVERIFY(writeFileData(file, kOldContent));
+        QVERIFY(writeFileData(path("outside/precious"), "not a backup"));
+        const QSharedPointer<TestDocument> document = TestDocument::create();
+        QVERIFY(document);
+        const QString folder = document->backupFolderUrlRef().toLocalFile();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(path("outside/precious"), folder + "/" + backup));
+        // Dangling, where a save makes its temporary copy.
+        QVERIFY(QFile::link(path("outside/created"), folder + "/Gig.orvi.temp"));
+        const QMap<QString, QByteArray> outside = snapshot(path("outside"));
+
+        QVERIFY(document->readFromUrl(QUrl::fromLocalFile(file), "orvi", nullptr));
+        document->setFileUrl(QUrl::fromLocalFile(file));
+        document->switches.content = "new content";
+        if (step == "save") {
+            QVERIFY(document->writeSafelyToURL(
+                document->getFileUrl(), "orvi", QDocument::SaveActionSave, nullptr));
+        } else if (step == "autosave") {
+            QVERIFY(document->writeSafelyToURL(document->obtainBackupFileUrl(), "orvi",
+                QDocument::SaveActionAutosaveElsewhere, nullptr));
+        }
+
+        QCOMPARE(snapshot(path("outside")), outside);
+        QVERIFY(!QFileInfo::exists(path("outside/created")));
+        QVERIFY(!QFileInfo(folder + "/" + backup).isSymLink());
+        QCOMPARE(readFileData(folder + "/" + backup), content);
     }
 
     // --- metadata ---
@@ -413,6 +489,52 @@ private slots:
         QCOMPARE(document->getFileModificationDate(), later);
         QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("rewritten outside"));
         QCOMPARE(document->writeToFileCalls.loadAcquire(), 0);
+    }
+
+    // Two documents on one file: a save by the other one within the same second is an outside
+    // change all the same. The time used to be compared to the second only, and the second save
+    // went over the first one's work.
+    void saveWithinTheSameSecondIsAnOutsideChange_data()
+    {
+        QTest::addColumn<QByteArray>("otherContent");
+        QTest::addColumn<int>("laterMs"); // the other save's time in the opened second; -1: now
+
+        QTest::newRow("saved now") << QByteArray("the other document's work") << -1;
+        QTest::newRow("same size, later in the second")
+            << QByteArray("the band's saved show\n") << 500;
+        QTest::newRow("other size, same time") << QByteArray("the other document's work") << 0;
+    }
+
+    void saveWithinTheSameSecondIsAnOutsideChange()
+    {
+        QFETCH(QByteArray, otherContent);
+        QFETCH(int, laterMs);
+        const QString file = path("Gig.orvi");
+        QVERIFY(writeFileData(file, kOldContent));
+        // Early in a second, so that a time later in it stays in it.
+        const QDateTime opened
+            = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600)
+                  .addMSecs(100);
+        if (laterMs >= 0)
+            QVERIFY(setFileModificationTime(file, opened));
+        const QSharedPointer<TestDocument> other = TestDocument::open(QUrl::fromLocalFile(file));
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document = TestDocument::open(QUrl::fromLocalFile(file));
+        QVERIFY(other && document);
+        document->addWindowController(&controller);
+
+        other->switches.content = otherContent;
+        other->saveDocument();
+        QCOMPARE(readFileData(file), otherContent);
+        if (laterMs >= 0)
+            QVERIFY(setFileModificationTime(file, opened.addMSecs(laterMs)));
+
+        document->switches.content = "this document's work";
+        document->saveDocument();
+        QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
+        QCOMPARE(readFileData(file), otherContent);
+        QTRY_COMPARE(controller.messages().size(), 1);
+        QCOMPARE(controller.lastMessage()->title(), QStringLiteral("Document Changes"));
     }
 
     void missingFileOffersSaveAs()

@@ -243,6 +243,48 @@ private slots:
         QVERIFY(hasTimer(m_document.data()));
     }
 
+    // A "temp" copy that holds the file as it is, left by a save that never ended (a killed
+    // process), goes at the inspection, with the question still put for the autosave. A copy
+    // that differs from the file may hold its last good content and stays; so does the copy of
+    // a write still running. Such copies used to stay for ever.
+    void staleTemporaryCopiesGoAtTheInspection_data()
+    {
+        QTest::addColumn<QByteArray>("temporaryContent");
+        QTest::addColumn<bool>("duringAWrite");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("same as the file") << kSaved << false << true;
+        QTest::newRow("differs from the file") << kOlderWork << false << false;
+        QTest::newRow("while a write runs") << kSaved << true << false;
+    }
+
+    void staleTemporaryCopiesGoAtTheInspection()
+    {
+        QFETCH(QByteArray, temporaryContent);
+        QFETCH(bool, duringAWrite);
+        QFETCH(bool, removed);
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        QVERIFY(writeFileData(backup("Gig.orvi.temp"), temporaryContent));
+        QVERIFY(writeFileData(backup("Gig.orvi 2.temp"), temporaryContent));
+
+        if (duringAWrite) {
+            m_document->switches.beforeWriteToFile = [this](const QString&) { inspect(); };
+            QVERIFY(m_document->writeSafelyToURL(QUrl::fromLocalFile(path("Other.orvi")), "orvi",
+                QDocument::SaveActionExportAs, nullptr));
+        } else {
+            inspect();
+        }
+
+        QCOMPARE(QFileInfo::exists(backup("Gig.orvi.temp")), !removed);
+        QCOMPARE(QFileInfo::exists(backup("Gig.orvi 2.temp")), !removed);
+        QCOMPARE(
+            listedOfKind(m_document.data(), QBackupDocument::TemporaryFile) != nullptr, !removed);
+        QCOMPARE(listed(m_document.data()).size(), removed ? 4 : 6);
+        QVERIFY(QFileInfo::exists(backup("Gig.orvi.autosave")));
+        QVERIFY(messageNumber(1));
+        QCOMPARE(messageNumber(1)->title(), QStringLiteral("Document Recovery"));
+    }
+
     // A Save while the question waits keeps the candidate, and asks nothing more; a later Yes
     // restores the chosen autosave, not another backup.
     void pendingQuestionSurvivesASave()

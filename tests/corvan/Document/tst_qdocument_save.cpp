@@ -577,6 +577,63 @@ private slots:
             QStringLiteral("An error occured during a %1 operation. %2")
                 .arg(dialog ? "Save As" : "Save", reason));
     }
+
+    // --- long names ---
+
+    // Every legal file name opens, saves and autosaves, the file keeping its mode: the backups'
+    // names are shortened to fit, and a name too long for QSaveFile's part file is written
+    // through a part file of a short name. Names of 245 to 255 characters used to fail at the
+    // "lastopened" copy, and their saves at the rename.
+    void longFileNameOpensSavesAndAutosaves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("245 characters") << QString(240, 'g') + ".orvi";
+        QTest::newRow("250 characters") << QString(245, 'g') + ".orvi";
+        QTest::newRow("255 characters") << QString(250, 'g') + ".orvi";
+        QTest::newRow("255 bytes") << QString(125, QChar(0xe9)) + ".orvi";
+    }
+
+    void longFileNameOpensSavesAndAutosaves()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        QVERIFY(writeFileData(file, kOldContent));
+        const QFileDevice::Permissions mode
+            = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(file, mode));
+        ErrorHolder error;
+        const QSharedPointer<TestDocument> document
+            = TestDocument::open(QUrl::fromLocalFile(file), error.out());
+        QVERIFY(document);
+        QVERIFY2(!error.error, qPrintable(error.message()));
+        QCOMPARE(document->getFileUrl(), QUrl::fromLocalFile(file));
+        RecordingWindowController controller;
+        document->addWindowController(&controller);
+
+        document->switches.content = "saved";
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        document->saveDocument();
+        document->switches.content = "autosaved";
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        QVERIFY(QMetaObject::invokeMethod(document.data(), "autosaveDocument"));
+
+        QCOMPARE(document->completions.size(), 2);
+        for (const TestDocument::Completion& completion : qAsConst(document->completions))
+            QVERIFY2(!completion.hasError, qPrintable(completion.errorMessage));
+        QCOMPARE(readFileData(file), QByteArray("saved"));
+        QCOMPARE(QFile::permissions(file)
+                & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            mode);
+        QCOMPARE(filesUnder(m_dir->path()), QStringList({name}));
+        QCOMPARE(readFileData(document->backupFileUrlRef().toLocalFile()), QByteArray("autosaved"));
+        QStringList kinds;
+        for (const QString& backup : filesUnder(document->backupFolderUrlRef().toLocalFile()))
+            kinds << QFileInfo(backup).suffix();
+        kinds.sort();
+        QCOMPARE(kinds, QStringList({"autosave", "lastopened", "lastsaved"}));
+        QCoreApplication::processEvents();
+        QVERIFY(controller.messages().isEmpty());
+    }
 };
 
 DOCUMENT_TEST_MAIN(TestQDocumentSave)

@@ -291,16 +291,27 @@ private slots:
             QStringLiteral("error while removing file or directory at: %1").arg(target));
     }
 
-    void removeFileOrDirOfLinkKeepsLinkedFolder()
+    void removingALinkKeepsTheLinkedFolder_data()
     {
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("removeFileOrDir") << false;
+        // removeDir used to empty the folder the link points to.
+        QTest::newRow("removeDir") << true;
+    }
+
+    void removingALinkKeepsTheLinkedFolder()
+    {
+        QFETCH(bool, asFolder);
         writeFile(path(QStringLiteral("elsewhere/keep.txt")), "keep");
+        writeFile(path(QStringLiteral("elsewhere/sub/also.txt")), "also");
         const QString link = path(QStringLiteral("link"));
         QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), link));
 
-        QVERIFY(RVFileUtils::removeFileOrDir(link));
+        QVERIFY(asFolder ? RVFileUtils::removeDir(link) : RVFileUtils::removeFileOrDir(link));
 
         QVERIFY(!QFileInfo(link).isSymLink());
         QCOMPARE(readFile(path(QStringLiteral("elsewhere/keep.txt"))), QByteArray("keep"));
+        QCOMPARE(readFile(path(QStringLiteral("elsewhere/sub/also.txt"))), QByteArray("also"));
     }
 
     void removeFileFailureRecordsCode14()
