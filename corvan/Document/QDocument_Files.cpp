@@ -127,14 +127,14 @@ bool QDocument::writeToFile(const QString& path, const QString& typeName, QError
     if (written) {
         log(QLogger::Info,
             QStringLiteral("Session %1: write to document disk file successful")
-                .arg(getSessionName()),
+                .arg(writingSessionName()),
             "writeToFile", __LINE__);
         delete local;
         return true;
     }
     log(QLogger::Error,
         QStringLiteral("Session %1: error while writing to document disk file %2 (%3)")
-            .arg(getSessionName(), path, local ? local->message : QString()),
+            .arg(writingSessionName(), path, local ? local->message : QString()),
         "writeToFile", __LINE__);
     return fail();
 }

@@ -462,6 +462,95 @@ private slots:
         QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
     }
 
+    // A document deleted while its autosave is written on the pool goes only once the write has
+    // ended: the write finds the document whole, and its file is complete.
+    void documentDeletedDuringAPoolAutosaveWaitsForTheWrite_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("unshared") << false;
+        QTest::newRow("shared, released through its parent") << true;
+    }
+
+    void documentDeletedDuringAPoolAutosaveWaitsForTheWrite()
+    {
+        QFETCH(bool, shared);
+        QVERIFY(writeFileData(path("Gig.orvi"), kOldContent));
+        const QUrl url = QUrl::fromLocalFile(path("Gig.orvi"));
+        TestDocument::defaultSwitches.asynchronousWriting = true;
+        QScopedPointer<QObject> parent(new QObject);
+        QSharedPointer<TestDocument> owner;
+        TestDocument* document = nullptr;
+        if (shared) {
+            TestDocument::registerInitFunctions();
+            owner = qSharedPointerObjectCast<TestDocument>(
+                QDocument::documentInitFuncUrlForType("orvi")("orvi", url, nullptr, parent.data()));
+            document = owner.data();
+        } else {
+            document = new TestDocument;
+            QVERIFY(!document->onDocumentCreatedWithUrl("orvi", url, nullptr));
+        }
+        QVERIFY(document);
+        document->switches.content = "autosaved";
+        const QString target = document->obtainBackupFileUrl().toLocalFile();
+        QSemaphore writing;
+        QSemaphore release;
+        document->switches.beforeWriteToFile = [&](const QString&) {
+            writing.release();
+            release.acquire();
+        };
+        // The write goes on while the document is being deleted.
+        document->switches.whenDestroyed = [&]() { release.release(); };
+        const QPointer<TestDocument> alive = document;
+
+        document->saveToUrlForSaveAction(
+            QUrl::fromLocalFile(target), "orvi", QDocument::SaveActionAutosaveElsewhere, true);
+        writing.acquire();
+        if (shared) {
+            owner.reset();
+            parent.reset();
+        } else {
+            delete document;
+        }
+
+        QVERIFY(alive.isNull());
+        QCOMPARE(readFileData(target), QByteArray("autosaved"));
+        QCoreApplication::processEvents();
+    }
+
+    // The pool's write reads copies of the document's file state, taken before it starts: the
+    // document's thread changing the file URL, the names and the backup URLs meanwhile races with
+    // nothing (a reassigned URL freed under a reader would show as a use after free).
+    void poolWriteRacesWithNoChangeOfTheFileState()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "autosaved";
+        const QUrl fileUrl = document->getFileUrl();
+        const QUrl target = document->obtainBackupFileUrl();
+
+        for (int round = 0; round < 100; ++round) {
+            const int before = document->completions.size();
+            document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+            document->saveToUrlForSaveAction(
+                target, "orvi", QDocument::SaveActionAutosaveElsewhere, false);
+            while (document->completions.size() == before) {
+                // Fresh values: each assignment frees the data of the one before.
+                for (int change = 0; change < 32; ++change) {
+                    const QString name = QStringLiteral("Gig %1.orvi").arg(change);
+                    document->setFileUrl(QUrl::fromLocalFile(path(name)));
+                    document->setDefaultName(name);
+                    document->setBackupFileUrl(QUrl::fromLocalFile(path(name + ".autosave")));
+                    document->obtainBackupFolderUrl();
+                }
+                QCoreApplication::processEvents();
+            }
+            document->setFileUrl(fileUrl);
+            QVERIFY(!document->completions.last().hasError);
+        }
+        QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
+    }
+
     // Other actions wait for the pool: the completion has run on the caller's thread when the
     // call returns.
     void saveAsOnThePoolCompletesBeforeReturning()
