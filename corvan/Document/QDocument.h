@@ -369,6 +369,8 @@ private:
     // completion runs, m_writtenChangeSerial points to the value its write took.
     quint64 m_changeSerial = 0;
     const quint64* m_writtenChangeSerial = nullptr;
+    // Set by onSaveDocumentAsIsAboutToFinished when the saved file could not be read back.
+    bool m_saveAsReadBackFailed = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QDocument::DocumentChangeTypes)

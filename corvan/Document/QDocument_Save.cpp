@@ -494,9 +494,13 @@ void QDocument::onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QStrin
                 cleanQBackupDocuments(true);
             else
                 updateIdForDuplicate();
+            m_saveAsReadBackFailed = false;
             onSaveDocumentAsIsAboutToFinished(p_url, p_typeName);
         }
-        updateChangeCountForSaveAction(p_saveType);
+        // A Save As whose file could not be read back leaves the document on its previous file,
+        // with its changes still unsaved there.
+        if (p_saveType != SaveActionSaveAs || !m_saveAsReadBackFailed)
+            updateChangeCountForSaveAction(p_saveType);
     }
     updateMetadata(false, QUrl(), QString(), SaveActionSave);
     emit updateBackupDocuments();
@@ -512,6 +516,7 @@ void QDocument::onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QStri
         setFileType(p_typeName);
         return;
     }
+    m_saveAsReadBackFailed = true;
     if (!error) {
         CorvanConstants::makeError(
             &error, tr("The saved file could not be read back."), -1, kPopUpErrorType);

@@ -260,6 +260,46 @@ private slots:
         QCOMPARE(backups.at(&backups, 0)->getSuffix(), QBackupDocument::LastOpenedFile);
     }
 
+    // A Save As whose file cannot be read back leaves the document on its previous file with
+    // its changes still unsaved, and says why.
+    void saveAsWhoseReadBackFailsKeepsTheChanges_data()
+    {
+        saveAsBindsTheDocumentToTheNewFile_data();
+    }
+
+    void saveAsWhoseReadBackFailsKeepsTheChanges()
+    {
+        QFETCH(bool, titled);
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document
+            = titled ? open("Gig.orvi", kOldContent) : TestDocument::create();
+        QVERIFY(document);
+        document->addWindowController(&controller);
+        const QUrl before = document->getFileUrl();
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        document->switches.content = "saved as";
+        document->switches.failReading = true;
+
+        answerDialog(
+            document.data(), QDocument::ActionSaveAs, QUrl::fromLocalFile(path("Show.orvi")));
+
+        QCOMPARE(readFileData(path("Show.orvi")), QByteArray("saved as"));
+        QCOMPARE(document->getFileUrl(), before);
+        QVERIFY(document->isDocumentEdited());
+        QCOMPARE(document->changeCount(), 1);
+        QVERIFY(!document->changeCountUpdates.contains(kCleared));
+        QTRY_COMPARE(controller.messages().size(), 1);
+        QCOMPARE(controller.lastMessage()->string(), QStringLiteral("Test reader failed."));
+        QCOMPARE(controller.lastMessage()->level(), QApplicationMessage::Level_Error);
+
+        if (titled) {
+            // Still the previous file's document: a Save writes the changes there.
+            document->saveDocument();
+            QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("saved as"));
+            QVERIFY(!document->isDocumentEdited());
+        }
+    }
+
     void exportLeavesTheDocumentAsItWas()
     {
         const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
