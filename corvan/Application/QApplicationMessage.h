@@ -189,7 +189,7 @@ public:
     void setPreferredAction(QApplicationMessageAction* action);
     void clearUserSelection();
 
-    // -1 runs the preferred action; an index outside the list runs the first action.
+    // -1 runs the preferred action; an index outside the list runs nothing and logs a warning.
     Q_INVOKABLE void executeAction(int p_indexPath);
     Q_INVOKABLE void executeAction(QApplicationMessageAction* p_action);
     Q_INVOKABLE void setUserSelectedIndex(int p_index);

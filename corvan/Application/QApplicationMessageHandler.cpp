@@ -3,9 +3,45 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 
 constexpr int kReservedModules = 20;
+
+using Action = QApplicationMessageAction;
+
+// The answer a re-post gives the question it replaces, when that question is still open: a copy
+// of its cancel button, to be triggered once the lock is released (its completion may call the
+// handler). Null when the question was answered, had no buttons of its own, or has no cancel
+// button: a completion whose buttons cannot say cancel is told nothing, and the replacement is
+// logged instead.
+std::unique_ptr<Action> takeReplacedAnswer(
+    const QApplicationMessage* message, const QString& module, int tag)
+{
+    if (message->userSelectedAction())
+        return nullptr;
+    Action* cancel = nullptr;
+    bool waits = false;
+    for (QObject* object : message->actions()) {
+        auto* action = qobject_cast<Action*>(object);
+        if (!action || !action->getHandler())
+            continue;
+        waits = true;
+        if (action->isCancel())
+            cancel = action;
+    }
+    if (cancel) {
+        return std::make_unique<Action>(
+            cancel->title(), cancel->style(), cancel->getHandler(), cancel->autoTriggerInterval());
+    }
+    if (waits) {
+        qInfo("QApplicationMessageHandler: the unanswered question of message %d in module "
+              "\"%s\" was replaced by a new post.",
+            tag, qUtf8Printable(module));
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -142,14 +178,20 @@ void QApplicationMessageHandler::postApplicationMessage(const QString& p_module,
         return;
     }
 
-    QMutexLocker lock(&m_mutex);
-    QApplicationMessage* message = getOrCreateMessageInModuleWithTag(p_module, p_tag);
-    message->setMessageReleaseMode(p_releaseMode);
-    if (p_actionTitles.size() != message->actions().size()) {
+    std::unique_ptr<Action> replacedAnswer;
+    {
+        QMutexLocker lock(&m_mutex);
+        QApplicationMessage* message = getOrCreateMessageInModuleWithTag(p_module, p_tag);
+        message->setMessageReleaseMode(p_releaseMode);
+        // Every post asks its own question: the buttons, completion and context are new.
+        replacedAnswer = takeReplacedAnswer(message, p_module, p_tag);
         message->clearActions();
         message->createActions(p_actionTitles, {}, std::move(p_completion), p_context);
+        message->setMessage(p_tag, p_title, p_message, p_level, p_options, QStringList());
     }
-    message->setMessage(p_tag, p_title, p_message, p_level, p_options, QStringList());
+    // The earlier poster's question is answered once, as a cancel.
+    if (replacedAnswer)
+        replacedAnswer->trigger();
 }
 
 void QApplicationMessageHandler::showAliveMessagesForModule(const QString& p_moduleName)

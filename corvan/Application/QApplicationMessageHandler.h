@@ -53,8 +53,9 @@ public slots:
         QApplicationMessage::AppMessageReleaseMode p_releaseMode
         = QApplicationMessage::Release_Auto,
         const QStringList& p_buttons = QStringList(), const QVariant& p_infos = QVariant());
-    // The actions are rebuilt only when the number of titles differs from the message's number
-    // of buttons; otherwise the earlier buttons keep their completion and context.
+    // Each post replaces the message's buttons, completion and context. An earlier question
+    // still unanswered is answered once through its cancel button (the last of two or more),
+    // after the lock is released; one without a cancel button is only logged as replaced.
     void postApplicationMessage(const QString& p_module, int p_tag, const QString& p_title,
         const QString& p_message,
         QApplicationMessage::AppMessageLevel p_level = QApplicationMessage::Level_Note,

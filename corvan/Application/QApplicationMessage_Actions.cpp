@@ -70,12 +70,17 @@ void QApplicationMessage::clearUserSelection()
 void QApplicationMessage::executeAction(int p_indexPath)
 {
     QObject* picked = nullptr;
-    if (p_indexPath == -1)
+    if (p_indexPath == -1) {
         picked = m_preferredAction;
-    else if (p_indexPath >= 0 && p_indexPath < m_actions.size())
+    } else if (p_indexPath >= 0 && p_indexPath < m_actions.size()) {
         picked = m_actions.at(p_indexPath);
-    else if (!m_actions.isEmpty())
-        picked = m_actions.first();
+    } else {
+        // A stale or wrong index from a view: the first action is the affirmative one, so
+        // none is taken for it.
+        qWarning("QApplicationMessage: no action at index %d of %d; nothing runs.", p_indexPath,
+            int(m_actions.size()));
+        return;
+    }
 
     auto* action = qobject_cast<QApplicationMessageAction*>(picked);
     if (!action)

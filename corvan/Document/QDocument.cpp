@@ -99,6 +99,8 @@ QDocument::~QDocument()
     QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Debug,
         QStringLiteral("# QDocument destruction: %1").arg(getDisplayName(false)),
         QStringLiteral("~QDocument"), QStringLiteral("Document/qdocument"), __LINE__);
+    // An autosave on the pool still uses the document's own fields.
+    waitForPoolWrites();
     // The list owns its backup documents; a document released without being closed still has
     // them. The autosave timer goes with its parent.
     qDeleteAll(m_backupDocuments);
@@ -106,10 +108,21 @@ QDocument::~QDocument()
 
 QSharedPointer<QDocument> QDocument::shareDocument(QDocument* document)
 {
-    QSharedPointer<QDocument> shared(document);
+    QSharedPointer<QDocument> shared(document, &QDocument::releaseShared);
     if (document)
         document->m_weakSelf = shared;
     return shared;
+}
+
+void QDocument::releaseShared(QDocument* document)
+{
+    // A write on the pool may be running the subclass's overrides: the whole document stays
+    // until its completion, which deletes it.
+    if (document->hasRunningPoolWrites()) {
+        document->m_releasedWhileWriting = true;
+        return;
+    }
+    delete document;
 }
 
 QSharedPointer<QDocument> QDocument::initQDocument(

@@ -6,6 +6,7 @@
 #include "corvan_global.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -31,6 +32,14 @@ class QTimer;
 //
 // Hosts hold documents in a QSharedPointer made by the init functions; every other operation
 // runs on the document's thread except a safe write, which may run on the global thread pool.
+// Such a write works on copies of the document's file state taken on the document's thread
+// before it starts, so the setters take no lock; it still calls the subclass's write overrides
+// (getDataOfType, writeToFile, writeToUrlForSaveAction) on the pool thread.
+//
+// A document released by its last shared owner while an autosave is written on the pool goes
+// once that autosave has completed; deleted otherwise (through its parent, or unshared), it
+// waits for the write in its destructor. A subclass that lets writes run on the pool calls
+// waitForPoolWrites() first in its own destructor: its overrides may still be running.
 class CORVAN_EXPORT QDocument : public QObjectXML
 {
     Q_OBJECT
@@ -283,8 +292,20 @@ protected slots:
     void scheduleAutosaving() const;
     void autosaveDocument();
 
+protected:
+    // Blocks until every write of this document on the pool has ended (one not started yet runs
+    // here). On the document's thread.
+    void waitForPoolWrites();
+
 private:
     struct SaveInFlight;
+
+    // The deleter of the shared pointer made by shareDocument.
+    static void releaseShared(QDocument* document);
+    bool hasRunningPoolWrites() const;
+    // The session name for a log line of a safe write: the copy the running write took, so that
+    // a write on the pool reads no field.
+    QString writingSessionName() const;
 
     void construct();
     QString getDisplayNameWithoutExtension() const { return getDisplayName(false); }
@@ -300,8 +321,8 @@ private:
     // A save that writes nothing: the save-failure message with the reason.
     void refuseSave(const QUrl& url, const QString& typeName, SaveActionType saveType,
         const QString& reason);
-    // Where a safe write sends a new backup-file URL: the running save's record, or the
-    // document on its own thread.
+    // The new backup-file URL of a safe write called outside the save pipeline, set on the
+    // document's thread.
     void deliverBackupFileUrl(const QUrl& url);
     // The answers of the close question: No removes the autosaved state and closes the open
     // windows; Yes saves and closes them once the save has left the document unedited.
@@ -347,6 +368,16 @@ private:
     QString m_lastFileType;
     // Held over a whole safe write and over a session-id change with its signal.
     QMutex m_mutex;
+    // Autosaves written on the pool and not yet known to have ended; on the document's thread.
+    QList<QFuture<bool>> m_poolWrites;
+    // Released by its last shared owner while a pool write ran: deleted after its completion.
+    bool m_releasedWhileWriting = false;
+    // Counts every change; an autosave takes it before its write takes the data. While a save's
+    // completion runs, m_writtenChangeSerial points to the value its write took.
+    quint64 m_changeSerial = 0;
+    const quint64* m_writtenChangeSerial = nullptr;
+    // Set by onSaveDocumentAsIsAboutToFinished when the saved file could not be read back.
+    bool m_saveAsReadBackFailed = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QDocument::DocumentChangeTypes)

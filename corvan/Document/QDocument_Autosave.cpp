@@ -9,6 +9,12 @@
 
 void QDocument::updateChangeCount(DocumentChangeTypes changes)
 {
+    // An autosave's mark is no change; every other kind counts.
+    const DocumentChangeTypes decidedBefore = DocumentChangeType::ChangeDone
+        | DocumentChangeType::ChangeUndone | DocumentChangeType::ChangeCleared
+        | DocumentChangeType::ChangeReadOtherContents;
+    if ((changes & decidedBefore) || !changes.testFlag(DocumentChangeType::ChangeAutosaved))
+        ++m_changeSerial;
     m_hasUnautosavedChanges = true;
     // The first matching kind decides; the other flags of a combined value are ignored.
     if (changes.testFlag(DocumentChangeType::ChangeDone)) {
@@ -28,7 +34,10 @@ void QDocument::updateChangeCount(DocumentChangeTypes changes)
     } else if (changes.testFlag(DocumentChangeType::ChangeReadOtherContents)) {
         // Counted by the final step alone.
     } else if (changes.testFlag(DocumentChangeType::ChangeAutosaved)) {
-        m_hasUnautosavedChanges = false;
+        // From a save's completion, only what its write took is autosaved: a change made since
+        // keeps the countdown going, and the next autosave writes it.
+        if (!m_writtenChangeSerial || *m_writtenChangeSerial == m_changeSerial)
+            m_hasUnautosavedChanges = false;
     } else if (changes.testFlag(DocumentChangeType::ChangeRedone)) {
         ++m_changeCount;
         emit changeCountChanged();

@@ -110,36 +110,41 @@ bool QDocument::writeToUrl(const QUrl& url, const QString& typeName, QError** er
 
 bool QDocument::writeToFile(const QString& path, const QString& typeName, QError** error)
 {
-    QByteArray* data = getDataOfType(typeName, error);
-    if (!data || (error && *error)) {
-        delete data;
+    // Decided by this write alone: a record the caller's holder already has is replaced only
+    // when this write fails.
+    QError* local = nullptr;
+    const auto fail = [error, &local]() {
+        if (error) {
+            delete *error;
+            *error = local;
+        } else {
+            delete local;
+        }
         return false;
+    };
+    QByteArray* data = getDataOfType(typeName, &local);
+    if (!data || local) {
+        delete data;
+        return fail();
     }
 
     // Written beside the file and renamed over it once complete: a failed write (a full disk)
     // leaves the user's file as it was.
-    QError* local = nullptr;
     const bool written = DocumentFiles::writeFileAtomically(path, *data, &local);
     delete data;
     if (written) {
         log(QLogger::Info,
             QStringLiteral("Session %1: write to document disk file successful")
-                .arg(getSessionName()),
+                .arg(writingSessionName()),
             "writeToFile", __LINE__);
         delete local;
         return true;
     }
     log(QLogger::Error,
         QStringLiteral("Session %1: error while writing to document disk file %2 (%3)")
-            .arg(getSessionName(), path, local ? local->message : QString()),
+            .arg(writingSessionName(), path, local ? local->message : QString()),
         "writeToFile", __LINE__);
-    if (error) {
-        delete *error;
-        *error = local;
-    } else {
-        delete local;
-    }
-    return false;
+    return fail();
 }
 
 bool QDocument::readMetadata(const QUrl& url, QJsonObject& metadata, QError** error)

@@ -11,39 +11,60 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 // The safe write and the save flows: Save, Save As, Export As and the pipeline every save
 // (autosave included) goes through.
 
 namespace QDocumentSave {
 
-// A new backup-file URL found by a safe write. A write changes no field of the document: the
-// URL travels to the completion, which sets it on the document's thread.
-struct BackupFileDelivery
+// What a safe write reads of its document, copied on the document's thread before the write
+// starts, and what it hands back. A write on the pool thus reads none of the fields that the
+// document's thread assigns without the lock (setFileUrl, setDefaultName, setBackupFileUrl,
+// obtainBackupFolderUrl) and changes none: the new backup-file URL travels to the completion,
+// which sets it on the document's thread.
+struct WriteContext
 {
-    bool set = false;
-    QUrl url;
+    const QDocument* document = nullptr;
+    QUrl documentUrl;
+    QString sessionName;
+    QUrl backupFolderUrl;
+    QUrl backupFileUrl;
+    // Filled by the write.
+    bool hasNewBackupFileUrl = false;
+    QUrl newBackupFileUrl;
 };
 
-// The delivery of the save running on this thread, if any.
-thread_local BackupFileDelivery* t_delivery = nullptr;
+// The context of the write running on this thread, if any.
+thread_local WriteContext* t_context = nullptr;
 
-class DeliveryScope
+class ContextScope
 {
 public:
-    explicit DeliveryScope(BackupFileDelivery* delivery) : m_previous(t_delivery)
-    {
-        t_delivery = delivery;
-    }
-    ~DeliveryScope() { t_delivery = m_previous; }
-    DeliveryScope(const DeliveryScope&) = delete;
-    DeliveryScope& operator=(const DeliveryScope&) = delete;
+    explicit ContextScope(WriteContext* context) : m_previous(t_context) { t_context = context; }
+    ~ContextScope() { t_context = m_previous; }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
 
 private:
-    BackupFileDelivery* m_previous;
+    WriteContext* m_previous;
 };
+
+// On the document's thread.
+WriteContext contextOf(QDocument* document)
+{
+    WriteContext context;
+    context.document = document;
+    context.documentUrl = document->fileUrlRef();
+    context.sessionName = document->getSessionName();
+    context.backupFolderUrl = document->obtainBackupFolderUrl();
+    context.backupFileUrl = document->backupFileUrlRef();
+    return context;
+}
 
 } // namespace QDocumentSave
 
@@ -52,7 +73,9 @@ private:
 struct QDocument::SaveInFlight
 {
     QError* error = nullptr;
-    QDocumentSave::BackupFileDelivery delivery;
+    QDocumentSave::WriteContext context;
+    // The document's change serial when the save started, before its write took the data.
+    quint64 changeSerial = 0;
 
     SaveInFlight() = default;
     SaveInFlight(const SaveInFlight&) = delete;
@@ -131,22 +154,29 @@ QUrl dialogTarget(const QUrl& url)
 bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
     QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError)
 {
+    // Through the save pipeline the write has its context; called directly it runs on the
+    // document's thread and takes its own.
+    QDocumentSave::WriteContext own;
+    QDocumentSave::WriteContext* context = QDocumentSave::t_context;
+    if (!context || context->document != this) {
+        own = QDocumentSave::contextOf(this);
+        context = &own;
+    }
+    const QDocumentSave::ContextScope scope(context);
+    const QString& sessionName = context->sessionName;
+
     bool result = false;
-    bool hasNewBackupFileUrl = false;
-    QUrl newBackupFileUrl;
     {
         // Nothing below processes events or emits: a queued save cannot come back in here.
         QMutexLocker lock(&m_mutex);
         log(QLogger::Trace,
             QStringLiteral("Session %1: running from thread [%2]")
-                .arg(getSessionName(), threadAddress()),
+                .arg(sessionName, threadAddress()),
             "writeSafelyToURL", __LINE__);
 
-        const QUrl documentUrl = fileUrlRef();
+        const QUrl& documentUrl = context->documentUrl;
         const QString documentPath = DocumentFiles::localPath(documentUrl);
-        // On a pool thread the folder was computed before the write started.
-        const QUrl folder = QThread::currentThread() == thread() ? obtainBackupFolderUrl()
-                                                                 : backupFolderUrlRef();
+        const QUrl& folder = context->backupFolderUrl;
 
         QString temporaryPath;
         if (makesTemporaryBackup(p_saveType) && !documentUrl.isEmpty()) {
@@ -157,7 +187,7 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
                     QBackupDocument::TemporaryFile, name, &temporaryPath, &local)) {
                 log(QLogger::Warning,
                     QStringLiteral("Session %1: error writing to temporary backup file: %2")
-                        .arg(getSessionName(), local ? local->message : QString()),
+                        .arg(sessionName, local ? local->message : QString()),
                     "writeSafelyToURL", __LINE__);
                 temporaryPath.clear();
             }
@@ -190,8 +220,8 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
                     log(QLogger::Error,
                         QStringLiteral("Session %1: the document's file could not be restored "
                                        "(%2); its previous content is kept in %3")
-                            .arg(getSessionName(),
-                                restoreError ? restoreError->message : QString(), temporaryPath),
+                            .arg(sessionName, restoreError ? restoreError->message : QString(),
+                                temporaryPath),
                         "writeSafelyToURL", __LINE__);
                     const QError* writeError = p_outError ? *p_outError : nullptr;
                     CorvanConstants::makeError(p_outError,
@@ -213,7 +243,7 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             && !QFile::remove(temporaryPath)) {
             log(QLogger::Warning,
                 QStringLiteral("Session %1: unable to remove temporary backup file.")
-                    .arg(getSessionName()),
+                    .arg(sessionName),
                 "writeSafelyToURL", __LINE__);
         }
 
@@ -222,16 +252,16 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             case SaveActionSave:
                 // A subclass that keeps its backup file keeps its autosave and its URL.
                 if (!keepsBackupFile()) {
-                    const QString backupPath = DocumentFiles::localPath(backupFileUrlRef());
-                    if (!backupFileUrlRef().isEmpty() && QFileInfo::exists(backupPath)
+                    const QString backupPath = DocumentFiles::localPath(context->backupFileUrl);
+                    if (!context->backupFileUrl.isEmpty() && QFileInfo::exists(backupPath)
                         && !QFile::remove(backupPath)) {
                         log(QLogger::Warning,
                             QStringLiteral("Session %1: unable to remove backup file.")
-                                .arg(getSessionName()),
+                                .arg(sessionName),
                             "writeSafelyToURL", __LINE__);
                     }
-                    hasNewBackupFileUrl = true;
-                    newBackupFileUrl = QUrl();
+                    context->hasNewBackupFileUrl = true;
+                    context->newBackupFileUrl = QUrl();
                 }
                 if (!folder.isEmpty()) {
                     result = QBackupDocument::writeUrlToBackupFolder(p_url, folder,
@@ -240,8 +270,8 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
                 break;
             case SaveActionAutosaveElsewhere:
             case SaveActionAutosaveInPlace:
-                hasNewBackupFileUrl = true;
-                newBackupFileUrl = p_url;
+                context->hasNewBackupFileUrl = true;
+                context->newBackupFileUrl = p_url;
                 break;
             case SaveActionSaveAs:
                 // A titled document takes a new session: its old folder keeps what it had, and
@@ -256,24 +286,40 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             }
         }
     }
-    if (hasNewBackupFileUrl)
-        deliverBackupFileUrl(newBackupFileUrl);
+    if (context == &own && own.hasNewBackupFileUrl)
+        deliverBackupFileUrl(own.newBackupFileUrl);
     return result;
 }
 
 void QDocument::deliverBackupFileUrl(const QUrl& url)
 {
-    if (QDocumentSave::t_delivery) {
-        QDocumentSave::t_delivery->set = true;
-        QDocumentSave::t_delivery->url = url;
-        return;
-    }
     if (QThread::currentThread() == thread()) {
         setBackupFileUrl(url);
         return;
     }
     QMetaObject::invokeMethod(
         this, [this, url]() { setBackupFileUrl(url); }, Qt::QueuedConnection);
+}
+
+QString QDocument::writingSessionName() const
+{
+    const QDocumentSave::WriteContext* context = QDocumentSave::t_context;
+    return context && context->document == this ? context->sessionName : getSessionName();
+}
+
+// --- Writes on the pool ---
+
+void QDocument::waitForPoolWrites()
+{
+    for (QFuture<bool>& write : m_poolWrites)
+        write.waitForFinished();
+    m_poolWrites.clear();
+}
+
+bool QDocument::hasRunningPoolWrites() const
+{
+    return std::any_of(m_poolWrites.cbegin(), m_poolWrites.cend(),
+        [](const QFuture<bool>& write) { return !write.isFinished(); });
 }
 
 // --- The save flows ---
@@ -364,38 +410,41 @@ void QDocument::saveToUrlForSaveAction(
         return;
 
     const QSharedPointer<SaveInFlight> flight = QSharedPointer<SaveInFlight>::create();
+    flight->context = QDocumentSave::contextOf(this);
+    flight->changeSerial = m_changeSerial;
+    const auto write = [this, url, typeName, saveType, flight]() {
+        const QDocumentSave::ContextScope scope(&flight->context);
+        return writeSafelyToURL(url, typeName, saveType, &flight->error);
+    };
     if (!canAsynchronouslyWrite(saveType)) {
-        bool result = false;
-        {
-            QDocumentSave::DeliveryScope scope(&flight->delivery);
-            result = writeSafelyToURL(url, typeName, saveType, &flight->error);
-        }
+        const bool result = write();
         finishSave(url, typeName, saveType, result, flight);
         return;
     }
 
     log(QLogger::Trace, QStringLiteral("main thread [%1]").arg(threadAddress()),
         "saveToUrlForSaveAction", __LINE__);
-    // The pool's write reads the folder and changes no field.
-    obtainBackupFolderUrl();
-    const auto write = [this, url, typeName, saveType, flight]() {
-        QDocumentSave::DeliveryScope scope(&flight->delivery);
-        return writeSafelyToURL(url, typeName, saveType, &flight->error);
-    };
 
     if (isAutosave(saveType)) {
         auto* watcher = new QFutureWatcher<bool>(this);
-        // The write uses the document on the pool: a shared document stays alive until the
-        // completion has run. The reference goes with the watcher, once it is no child of the
-        // document any more.
-        const QSharedPointer<QDocument> keepAlive = m_weakSelf.toStrongRef();
         connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, url, typeName, saveType, flight, keepAlive]() {
-                finishSave(url, typeName, saveType, watcher->result(), flight);
+            [this, watcher, url, typeName, saveType, flight]() {
+                // The completion may delete the document, and the watcher with it.
                 watcher->setParent(nullptr);
                 watcher->deleteLater();
+                m_poolWrites.erase(
+                    std::remove_if(m_poolWrites.begin(), m_poolWrites.end(),
+                        [](const QFuture<bool>& write) { return write.isFinished(); }),
+                    m_poolWrites.end());
+                // Released meanwhile, the document has no owner that could delete it here.
+                const bool released = m_releasedWhileWriting;
+                finishSave(url, typeName, saveType, watcher->result(), flight);
+                if (released && !hasRunningPoolWrites())
+                    deleteLater();
             });
-        watcher->setFuture(QtConcurrent::run(write));
+        const QFuture<bool> future = QtConcurrent::run(write);
+        m_poolWrites.append(future);
+        watcher->setFuture(future);
         return;
     }
 
@@ -410,8 +459,8 @@ void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionT
     // The completion may close the document (a Yes to the close question), and its owner may
     // release it on closed.
     const QSharedPointer<QDocument> self = m_weakSelf.toStrongRef();
-    if (flight->delivery.set)
-        setBackupFileUrl(flight->delivery.url);
+    if (flight->context.hasNewBackupFileUrl)
+        setBackupFileUrl(flight->context.newBackupFileUrl);
     // A writer may fail without a record: the user is told all the same.
     if (!result && !flight->error) {
         CorvanConstants::makeError(
@@ -419,7 +468,13 @@ void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionT
     }
     QError* error = flight->error;
     flight->error = nullptr;
+    // An autosave's ChangeAutosaved covers what its write took, not a change made since.
+    const QPointer<QDocument> alive(this);
+    const quint64* outerSerial = m_writtenChangeSerial;
+    m_writtenChangeSerial = &flight->changeSerial;
     onSaveToUrlForSaveActionFinished(url, typeName, saveType, !result, error);
+    if (alive)
+        m_writtenChangeSerial = outerSerial;
     // The failure message deletes its record; after a success nobody took it.
     if (result)
         delete error;
@@ -451,9 +506,13 @@ void QDocument::onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QStrin
                 cleanQBackupDocuments(true);
             else
                 updateIdForDuplicate();
+            m_saveAsReadBackFailed = false;
             onSaveDocumentAsIsAboutToFinished(p_url, p_typeName);
         }
-        updateChangeCountForSaveAction(p_saveType);
+        // A Save As whose file could not be read back leaves the document on its previous file,
+        // with its changes still unsaved there.
+        if (p_saveType != SaveActionSaveAs || !m_saveAsReadBackFailed)
+            updateChangeCountForSaveAction(p_saveType);
     }
     updateMetadata(false, QUrl(), QString(), SaveActionSave);
     emit updateBackupDocuments();
@@ -469,6 +528,7 @@ void QDocument::onSaveDocumentAsIsAboutToFinished(const QUrl& p_url, const QStri
         setFileType(p_typeName);
         return;
     }
+    m_saveAsReadBackFailed = true;
     if (!error) {
         CorvanConstants::makeError(
             &error, tr("The saved file could not be read back."), -1, kPopUpErrorType);

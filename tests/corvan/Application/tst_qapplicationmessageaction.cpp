@@ -246,15 +246,17 @@ private slots:
         QTest::addColumn<int>("preferred");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("expected"); // -1: nothing runs
-        QTest::newRow("preferred") << 3 << 1 << -1 << 1;
-        QTest::newRow("first") << 3 << 1 << 0 << 0;
-        QTest::newRow("last") << 3 << 1 << 2 << 2;
-        QTest::newRow("size") << 3 << 1 << 3 << 0;
-        QTest::newRow("far beyond") << 3 << 1 << 100 << 0;
-        QTest::newRow("minus two") << 3 << 1 << -2 << 0;
-        QTest::newRow("no preferred") << 3 << -1 << -1 << -1;
-        QTest::newRow("empty list") << 0 << -1 << 0 << -1;
-        QTest::newRow("empty list, beyond") << 0 << -1 << 5 << -1;
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("preferred") << 3 << 1 << -1 << 1 << false;
+        QTest::newRow("first") << 3 << 1 << 0 << 0 << false;
+        QTest::newRow("last") << 3 << 1 << 2 << 2 << false;
+        QTest::newRow("no preferred") << 3 << -1 << -1 << -1 << false;
+        // An index outside the list answers nothing: the first action is the affirmative one.
+        QTest::newRow("size") << 3 << 1 << 3 << -1 << true;
+        QTest::newRow("far beyond") << 3 << 1 << 100 << -1 << true;
+        QTest::newRow("minus two") << 3 << 1 << -2 << -1 << true;
+        QTest::newRow("empty list") << 0 << -1 << 0 << -1 << true;
+        QTest::newRow("empty list, beyond") << 0 << -1 << 5 << -1 << true;
     }
 
     void executeByIndex()
@@ -263,6 +265,7 @@ private slots:
         QFETCH(int, preferred);
         QFETCH(int, index);
         QFETCH(int, expected);
+        QFETCH(bool, warns);
 
         Msg message;
         QList<int> ran;
@@ -274,6 +277,13 @@ private slots:
                 [&ran, i](Action*) { ran << i; }, -1);
         }
         QSignalSpy replied(&message, &Msg::userReplied);
+        if (warns) {
+            QTest::ignoreMessage(QtWarningMsg,
+                qPrintable(QStringLiteral("QApplicationMessage: no action at index %1 of %2; "
+                                          "nothing runs.")
+                               .arg(index)
+                               .arg(actionCount)));
+        }
         message.executeAction(index);
         if (expected < 0) {
             QVERIFY(ran.isEmpty());

@@ -206,40 +206,71 @@ private slots:
         QVERIFY(handler.getMessageInModuleWithTag("N", 1));
     }
 
-    void postKeepsButtonsWhileTheirNumberHolds()
+    // Every post asks its own question: a re-post replaces the buttons, completion and context,
+    // whatever their number, and the earlier question, still open, is answered once as a cancel
+    // (with the lock released: the completion may call the handler).
+    void postReplacesTheQuestionAndCancelsTheOpenOne()
     {
         ProbeHandler handler;
         QList<Completion> calls;
-        handler.postApplicationMessage("M", 1, "T", "X", Msg::Level_Warn, Msg::Option_Default,
-            Msg::Release_Auto, {"A", "B"}, recorder(&calls, "first"), QVariant(1));
+        const auto post = [&](const QStringList& titles, const QString& from, int context) {
+            handler.postApplicationMessage(
+                "M", 1, "T", "X", Msg::Level_Warn, Msg::Option_Default, Msg::Release_Auto, titles,
+                [&, from](unsigned int index, const QVariant& value, QObject* parent) {
+                    calls.append(Completion {int(index), value, parent, from});
+                    QVERIFY(handler.getMessageInModuleWithTag("M", 1));
+                },
+                QVariant(context));
+        };
+        post({"A", "B"}, "first", 1);
         Msg* message = handler.getMessageInModuleWithTag("M", 1);
         QVERIFY(message);
         QVERIFY(message->userComponents().isEmpty());
+        QVERIFY(calls.isEmpty());
 
-        handler.postApplicationMessage("M", 1, "T", "X", Msg::Level_Warn, Msg::Option_Default,
-            Msg::Release_Auto, {"C", "D"}, recorder(&calls, "second"), QVariant(2));
-        QCOMPARE(titlesOf(message), QStringList({"A", "B"}));
-        message->executeAction(0);
+        post({"C", "D"}, "second", 2);
+        QCOMPARE(titlesOf(message), QStringList({"C", "D"}));
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.last().from, QStringLiteral("first"));
-        QCOMPARE(calls.last().index, 0);
+        QCOMPARE(calls.last().index, 1);
         QCOMPARE(calls.last().context, QVariant(1));
         QCOMPARE(calls.last().parent, &handler);
 
-        handler.postApplicationMessage("M", 1, "T", "X", Msg::Level_Warn, Msg::Option_Default,
-            Msg::Release_Auto, {"E", "F", "G"}, recorder(&calls, "third"), QVariant(3));
-        QCOMPARE(titlesOf(message), QStringList({"E", "F", "G"}));
-        message->executeAction(2);
+        message->executeAction(0);
         QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last().from, QStringLiteral("second"));
+        QCOMPARE(calls.last().index, 0);
+        QCOMPARE(calls.last().context, QVariant(2));
+
+        // An answered question is not answered again.
+        post({"E", "F", "G"}, "third", 3);
+        QCOMPARE(titlesOf(message), QStringList({"E", "F", "G"}));
+        QCOMPARE(calls.size(), 2);
+        message->executeAction(2);
+        QCOMPARE(calls.size(), 3);
         QCOMPARE(calls.last().from, QStringLiteral("third"));
         QCOMPARE(calls.last().index, 2);
         QCOMPARE(calls.last().context, QVariant(3));
-        QCOMPARE(calls.last().parent, &handler);
 
-        // No titles: every button goes and a warning gets its own "OK" one.
+        // A single button cannot say cancel: its question is replaced, and that is logged.
+        post({"Only"}, "fourth", 4);
+        QTest::ignoreMessage(QtInfoMsg,
+            "QApplicationMessageHandler: the unanswered question of message 1 in module \"M\" "
+            "was replaced by a new post.");
+        post({"H", "I"}, "fifth", 5);
+        QCOMPARE(calls.size(), 3);
+
+        // No titles: every button goes and a warning gets its own "OK" one; the open question
+        // is cancelled.
         handler.postApplicationMessage("M", 1, "T", "X", Msg::Level_Warn);
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.last().from, QStringLiteral("fifth"));
+        QCOMPARE(calls.last().index, 1);
         QCOMPARE(titlesOf(message), QStringList({"Ok"}));
         QCOMPARE(message->preferredAction(), message->actions().first());
+        // Its "OK" button calls nobody: replacing it logs nothing.
+        post({"J", "K"}, "sixth", 6);
+        QCOMPARE(calls.size(), 4);
     }
 
     void maxAliveLevel_data()

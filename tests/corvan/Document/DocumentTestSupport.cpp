@@ -18,6 +18,14 @@ TestDocument::Switches TestDocument::defaultSwitches;
 
 TestDocument::TestDocument(QObject* parent) : QDocument(parent), switches(defaultSwitches) { }
 
+TestDocument::~TestDocument()
+{
+    if (switches.whenDestroyed)
+        switches.whenDestroyed();
+    // Its overrides may be running a write on the pool.
+    waitForPoolWrites();
+}
+
 QByteArray* TestDocument::getDataOfType(const QString& typeName, QError** error)
 {
     Q_UNUSED(typeName)

@@ -44,6 +44,8 @@ public:
         bool keepBackupFile = false; // keepsBackupFile answers true
         // Runs first in writeToFile, with the target path (on the writing thread).
         std::function<void(const QString&)> beforeWriteToFile;
+        // Runs first in the destructor (on the deleting thread).
+        std::function<void()> whenDestroyed;
     };
 
     // What reached the completion of a save.
@@ -60,6 +62,7 @@ public:
     static Switches defaultSwitches;
 
     explicit TestDocument(QObject* parent = nullptr);
+    ~TestDocument() override;
 
     Switches switches;
 

@@ -4,6 +4,7 @@
 #include "RecordingWindowController.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -353,6 +354,66 @@ private slots:
             QByteArray("autosaved at last"));
         QVERIFY(!autosaveTimer(document.data())->isActive());
         QCOMPARE(controller.messages().size(), 2);
+    }
+
+    // An edit made while the autosave is written on the pool is not taken for autosaved: the
+    // completion leaves it unautosaved, the countdown runs a full interval, and its end writes
+    // the edit.
+    void editDuringAPoolAutosaveIsWrittenByTheNext()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "edit 1";
+        QSemaphore writing;
+        QSemaphore release;
+        document->switches.beforeWriteToFile = [&](const QString&) {
+            writing.release();
+            release.acquire();
+        };
+        document->updateChangeCount(ChangeType::ChangeDone);
+
+        runAutosave(document.data());
+        writing.acquire();
+        document->updateChangeCount(ChangeType::ChangeDone);
+        release.release();
+
+        QTRY_COMPARE(document->completions.size(), 1);
+        const QString autosave = document->obtainBackupFileUrl().toLocalFile();
+        QCOMPARE(readFileData(autosave), QByteArray("edit 1"));
+        QCOMPARE(document->changeCount(), 2);
+        QVERIFY(document->hasUnautosavedChanges());
+        QTimer* timer = autosaveTimer(document.data());
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->remainingTime() > 4000);
+
+        // No write runs: the switches are the document's thread's alone again.
+        document->switches.beforeWriteToFile = nullptr;
+        document->switches.content = "edit 2";
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QTRY_COMPARE(document->completions.size(), 2);
+        QCOMPARE(readFileData(autosave), QByteArray("edit 2"));
+        QVERIFY(!document->hasUnautosavedChanges());
+        QVERIFY(!autosaveTimer(document.data())->isActive());
+    }
+
+    // A change made before the autosave started is in what it wrote.
+    void autosaveOnThePoolClearsWhatItWrote()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "both edits";
+        document->updateChangeCount(ChangeType::ChangeDone);
+        document->updateChangeCount(ChangeType::ChangeDone);
+
+        runAutosave(document.data());
+
+        QTRY_COMPARE(document->completions.size(), 1);
+        QVERIFY(!document->hasUnautosavedChanges());
+        QVERIFY(!autosaveTimer(document.data())->isActive());
+        QCOMPARE(document->changeCount(), 2);
     }
 };
 

@@ -161,12 +161,21 @@ private slots:
         QTest::addColumn<QString>("typeName");
         QTest::addColumn<bool>("failWriting");
         QTest::addColumn<QString>("message"); // empty: the write succeeds
+        QTest::addColumn<bool>("holderHasRecord"); // a record from an earlier call
 
-        QTest::newRow("subclass") << false << "orvi" << false << "";
+        QTest::newRow("subclass") << false << "orvi" << false << "" << false;
         QTest::newRow("upper-case type")
-            << false << "ORVI" << false << "The file type ORVI is not supported.";
-        QTest::newRow("base document") << true << "orvi" << false << "Getting data: type: orvi.";
-        QTest::newRow("failing writer") << false << "orvi" << true << "Test writer failed.";
+            << false << "ORVI" << false << "The file type ORVI is not supported." << false;
+        QTest::newRow("base document")
+            << true << "orvi" << false << "Getting data: type: orvi." << false;
+        QTest::newRow("failing writer")
+            << false << "orvi" << true << "Test writer failed." << false;
+        // The holder's earlier record neither fails a good write nor hides a failure.
+        QTest::newRow("reused holder") << false << "orvi" << false << "" << true;
+        QTest::newRow("reused holder, base document")
+            << true << "orvi" << false << "Getting data: type: orvi." << true;
+        QTest::newRow("reused holder, failing writer")
+            << false << "orvi" << true << "Test writer failed." << true;
     }
 
     void writingChecksTypeAndData()
@@ -175,16 +184,22 @@ private slots:
         QFETCH(QString, typeName);
         QFETCH(bool, failWriting);
         QFETCH(QString, message);
+        QFETCH(bool, holderHasRecord);
 
         TestDocument::defaultSwitches.failWriting = failWriting;
         QScopedPointer<QDocument> document(baseDocument ? new QDocument : new TestDocument);
         const QString file = path("Out.orvi");
 
         ErrorHolder error;
+        if (holderHasRecord)
+            CorvanConstants::makeError(error.out(), "An earlier failure.", 7, 1);
         QCOMPARE(document->writeToUrl(QUrl::fromLocalFile(file), typeName, error.out()),
             message.isEmpty());
         if (message.isEmpty()) {
             QCOMPARE(readFileData(file), TestDocument::Switches().content);
+            QCOMPARE(bool(error.error), holderHasRecord);
+            if (holderHasRecord)
+                QCOMPARE(error.error->message, QStringLiteral("An earlier failure."));
         } else {
             QVERIFY(error.error);
             QCOMPARE(error.error->message, message);

@@ -260,6 +260,46 @@ private slots:
         QCOMPARE(backups.at(&backups, 0)->getSuffix(), QBackupDocument::LastOpenedFile);
     }
 
+    // A Save As whose file cannot be read back leaves the document on its previous file with
+    // its changes still unsaved, and says why.
+    void saveAsWhoseReadBackFailsKeepsTheChanges_data()
+    {
+        saveAsBindsTheDocumentToTheNewFile_data();
+    }
+
+    void saveAsWhoseReadBackFailsKeepsTheChanges()
+    {
+        QFETCH(bool, titled);
+        RecordingWindowController controller;
+        const QSharedPointer<TestDocument> document
+            = titled ? open("Gig.orvi", kOldContent) : TestDocument::create();
+        QVERIFY(document);
+        document->addWindowController(&controller);
+        const QUrl before = document->getFileUrl();
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        document->switches.content = "saved as";
+        document->switches.failReading = true;
+
+        answerDialog(
+            document.data(), QDocument::ActionSaveAs, QUrl::fromLocalFile(path("Show.orvi")));
+
+        QCOMPARE(readFileData(path("Show.orvi")), QByteArray("saved as"));
+        QCOMPARE(document->getFileUrl(), before);
+        QVERIFY(document->isDocumentEdited());
+        QCOMPARE(document->changeCount(), 1);
+        QVERIFY(!document->changeCountUpdates.contains(kCleared));
+        QTRY_COMPARE(controller.messages().size(), 1);
+        QCOMPARE(controller.lastMessage()->string(), QStringLiteral("Test reader failed."));
+        QCOMPARE(controller.lastMessage()->level(), QApplicationMessage::Level_Error);
+
+        if (titled) {
+            // Still the previous file's document: a Save writes the changes there.
+            document->saveDocument();
+            QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("saved as"));
+            QVERIFY(!document->isDocumentEdited());
+        }
+    }
+
     void exportLeavesTheDocumentAsItWas()
     {
         const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
@@ -459,6 +499,95 @@ private slots:
         release.release();
 
         QTRY_VERIFY(alive.isNull());
+        QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
+    }
+
+    // A document deleted while its autosave is written on the pool goes only once the write has
+    // ended: the write finds the document whole, and its file is complete.
+    void documentDeletedDuringAPoolAutosaveWaitsForTheWrite_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("unshared") << false;
+        QTest::newRow("shared, released through its parent") << true;
+    }
+
+    void documentDeletedDuringAPoolAutosaveWaitsForTheWrite()
+    {
+        QFETCH(bool, shared);
+        QVERIFY(writeFileData(path("Gig.orvi"), kOldContent));
+        const QUrl url = QUrl::fromLocalFile(path("Gig.orvi"));
+        TestDocument::defaultSwitches.asynchronousWriting = true;
+        QScopedPointer<QObject> parent(new QObject);
+        QSharedPointer<TestDocument> owner;
+        TestDocument* document = nullptr;
+        if (shared) {
+            TestDocument::registerInitFunctions();
+            owner = qSharedPointerObjectCast<TestDocument>(
+                QDocument::documentInitFuncUrlForType("orvi")("orvi", url, nullptr, parent.data()));
+            document = owner.data();
+        } else {
+            document = new TestDocument;
+            QVERIFY(!document->onDocumentCreatedWithUrl("orvi", url, nullptr));
+        }
+        QVERIFY(document);
+        document->switches.content = "autosaved";
+        const QString target = document->obtainBackupFileUrl().toLocalFile();
+        QSemaphore writing;
+        QSemaphore release;
+        document->switches.beforeWriteToFile = [&](const QString&) {
+            writing.release();
+            release.acquire();
+        };
+        // The write goes on while the document is being deleted.
+        document->switches.whenDestroyed = [&]() { release.release(); };
+        const QPointer<TestDocument> alive = document;
+
+        document->saveToUrlForSaveAction(
+            QUrl::fromLocalFile(target), "orvi", QDocument::SaveActionAutosaveElsewhere, true);
+        writing.acquire();
+        if (shared) {
+            owner.reset();
+            parent.reset();
+        } else {
+            delete document;
+        }
+
+        QVERIFY(alive.isNull());
+        QCOMPARE(readFileData(target), QByteArray("autosaved"));
+        QCoreApplication::processEvents();
+    }
+
+    // The pool's write reads copies of the document's file state, taken before it starts: the
+    // document's thread changing the file URL, the names and the backup URLs meanwhile races with
+    // nothing (a reassigned URL freed under a reader would show as a use after free).
+    void poolWriteRacesWithNoChangeOfTheFileState()
+    {
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "autosaved";
+        const QUrl fileUrl = document->getFileUrl();
+        const QUrl target = document->obtainBackupFileUrl();
+
+        for (int round = 0; round < 100; ++round) {
+            const int before = document->completions.size();
+            document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+            document->saveToUrlForSaveAction(
+                target, "orvi", QDocument::SaveActionAutosaveElsewhere, false);
+            while (document->completions.size() == before) {
+                // Fresh values: each assignment frees the data of the one before.
+                for (int change = 0; change < 32; ++change) {
+                    const QString name = QStringLiteral("Gig %1.orvi").arg(change);
+                    document->setFileUrl(QUrl::fromLocalFile(path(name)));
+                    document->setDefaultName(name);
+                    document->setBackupFileUrl(QUrl::fromLocalFile(path(name + ".autosave")));
+                    document->obtainBackupFolderUrl();
+                }
+                QCoreApplication::processEvents();
+            }
+            document->setFileUrl(fileUrl);
+            QVERIFY(!document->completions.last().hasError);
+        }
         QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
     }
 
