@@ -2,6 +2,7 @@
 
 #include "CorvanConstants.h"
 #include "ModuleLog.h"
+#include "RVSaveFileUtils.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -344,7 +345,7 @@ QString RVFileTransferManager::downloadProblem(
             = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
         return QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong());
     }
-    if (m_outputFile && !m_outputFile->commit()) {
+    if (m_outputFile && !RVSaveFileUtils::committed(*m_outputFile)) {
         *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
         m_writeFailed = true;
         return QStringLiteral("Problem writing local file '%1': %2")
