@@ -12,6 +12,7 @@ const QString XmlReader::g_XMLDictionaryNodeNameKey = QStringLiteral("__name");
 const QString XmlReader::g_XMLDictionaryTextKey = QStringLiteral("__text");
 const QString XmlReader::g_XMLDictionaryCommentsKey = QStringLiteral("__comments");
 const QString XmlReader::g_XMLDictionaryAttributesKey = QStringLiteral("__attributes");
+const QString XmlReader::g_XMLDictionaryReservedChildrenKey = QStringLiteral("__children");
 const QString XmlReader::g_XMLDictionaryReservedPrefix = QStringLiteral("__");
 const QString XmlReader::g_XMLDictionaryAttributePrefix = QStringLiteral("_");
 
@@ -55,6 +56,27 @@ void addEntry(QVariantHash& node, const QString& key, const QVariant& value)
         entry = QVariantList {entry, value};
     else
         entry = value;
+}
+
+// Where the child element of that name goes in node: the node itself, or, for a name in the
+// reserved prefix, the node's dictionary of such children (made when create is set; null when
+// it is not there).
+QVariantHash* childEntries(QVariantHash& node, const QString& name, bool create)
+{
+    if (!name.startsWith(XmlReader::g_XMLDictionaryReservedPrefix))
+        return &node;
+    auto it = node.find(XmlReader::g_XMLDictionaryReservedChildrenKey);
+    if (it == node.end()) {
+        if (!create)
+            return nullptr;
+        it = node.insert(XmlReader::g_XMLDictionaryReservedChildrenKey, QVariantHash());
+    }
+    return static_cast<QVariantHash*>(it->data());
+}
+
+void addChild(QVariantHash& node, const QString& name, const QVariant& value)
+{
+    addEntry(*childEntries(node, name, true), name, value);
 }
 
 // A copy of exactly the referenced characters: the stream reader's own buffers are larger, and
@@ -297,7 +319,7 @@ void XmlReader::processEndElement()
         if (m_stack.empty())
             m_result = top.node;
         else
-            addEntry(m_stack.back().node, top.name, top.node);
+            addChild(m_stack.back().node, top.name, top.node);
         return;
     }
     if (m_stack.empty()) {
@@ -309,13 +331,17 @@ void XmlReader::processEndElement()
     QVariantHash& parent = m_stack.back().node;
     const QString text = getTextForNode(top.node);
     if (!text.isEmpty()) {
-        addEntry(parent, top.name, text);
+        addChild(parent, top.name, text);
         return;
     }
     // An element without content is dropped; one that repeats a name still turns that
     // name's entry into a list.
-    const auto entry = parent.find(top.name);
-    if (entry != parent.end() && entry->userType() != QMetaType::QVariantList && !entry->isNull())
+    QVariantHash* entries = childEntries(parent, top.name, false);
+    if (!entries)
+        return;
+    const auto entry = entries->find(top.name);
+    if (entry != entries->end() && entry->userType() != QMetaType::QVariantList
+        && !entry->isNull())
         *entry = QVariantList {*entry};
 }
 
@@ -328,7 +354,7 @@ bool XmlReader::finishRead(bool hasError)
         if (m_stack.empty())
             m_result = top.node;
         else
-            addEntry(m_stack.back().node, top.name, top.node);
+            addChild(m_stack.back().node, top.name, top.node);
     }
     resetTree();
     emit readCompleted(hasError);
@@ -416,7 +442,8 @@ QVariantHash XmlReader::getAttributesForNode(const QVariantHash& node) const
     }
     QVariantHash result;
     for (auto it = node.cbegin(); it != node.cend(); ++it) {
-        if (it.key().startsWith(g_XMLDictionaryAttributePrefix) && !isReservedNodeKey(it.key()))
+        if (it.key().startsWith(g_XMLDictionaryAttributePrefix) && !isReservedNodeKey(it.key())
+            && it.key() != g_XMLDictionaryReservedChildrenKey)
             result.insert(it.key().mid(1), it.value());
     }
     return result;

@@ -19,8 +19,9 @@ class QXmlStreamReader;
 // plain names, text under "__text" (a list when it came in several runs), repeated children as
 // lists, elements without attributes and children as their text (dropped when empty), and the
 // root's name under "__name". All values are strings. Attributes whose names begin with the
-// reserved prefix "__" go into the node's "__attributes" dictionary, never over the reader's
-// own entries.
+// reserved prefix "__" go into the node's "__attributes" dictionary, and child elements whose
+// names begin with it into its "__children" dictionary (by the rules of any other child), never
+// over the reader's own entries.
 class CORVAN_EXPORT XmlReader : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     static const QString g_XMLDictionaryTextKey; // "__text"
     static const QString g_XMLDictionaryCommentsKey; // "__comments"
     static const QString g_XMLDictionaryAttributesKey; // "__attributes"
+    static const QString g_XMLDictionaryReservedChildrenKey; // "__children"
     static const QString g_XMLDictionaryReservedPrefix; // "__"
     static const QString g_XMLDictionaryAttributePrefix; // "_"
 

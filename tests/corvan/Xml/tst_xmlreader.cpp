@@ -122,6 +122,20 @@ private slots:
             << QVariantHash {{"__name", "r"}, {"__text", "t"},
                    {"__attributes",
                        QVariantHash {{"__name", "x"}, {"__text", "y"}, {"__comments", "z"}}}};
+        // So do child elements in the reserved prefix: they follow the rules of any child.
+        QTest::newRow("reserved child names")
+            << "<r>t<__text>x</__text><__text>y</__text><__name/><a><__name>n</__name></a></r>"
+            << true
+            << QVariantHash {{"__name", "r"}, {"__text", "t"},
+                   {"__children", QVariantHash {{"__text", QVariantList {"x", "y"}}}},
+                   {"a", QVariantHash {{"__children", QVariantHash {{"__name", "n"}}}}}};
+        QTest::newRow("reserved child holding attributes and children")
+            << "<r><__attributes k=\"v\"><__comments>c</__comments></__attributes></r>" << true
+            << QVariantHash {{"__name", "r"},
+                   {"__children",
+                       QVariantHash {{"__attributes",
+                           QVariantHash {{"k", "v"},
+                               {"__children", QVariantHash {{"__comments", "c"}}}}}}}};
         QTest::newRow("premature end keeps open nodes")
             << "<r><a x=\"1\"><b>2</b>" << false
             << QVariantHash {{"__name", "r"}, {"a", QVariantHash {{"x", "1"}, {"b", "2"}}}};
@@ -462,6 +476,10 @@ private slots:
             reader.getAttributesForNode({{"__attributes", QVariantHash {{"k", "v"}}}, {"_x", 1}}),
             (QVariantHash {{"k", "v"}}));
         QVERIFY(reader.getAttributesForNode({{"a", "1"}, {"__text", "t"}}).isEmpty());
+        // Reserved-prefix children are neither attributes nor plain children.
+        const QVariantHash reservedChild {{"__children", QVariantHash {{"__text", "x"}}}};
+        QVERIFY(reader.getAttributesForNode(reservedChild).isEmpty());
+        QVERIFY(reader.getChildNodesForNode(reservedChild).isEmpty());
     }
 
     void nameOfANodeIsFoundByValue()
@@ -484,6 +502,7 @@ private slots:
         QCOMPARE(XmlReader::g_XMLDictionaryTextKey, QString("__text"));
         QCOMPARE(XmlReader::g_XMLDictionaryCommentsKey, QString("__comments"));
         QCOMPARE(XmlReader::g_XMLDictionaryAttributesKey, QString("__attributes"));
+        QCOMPARE(XmlReader::g_XMLDictionaryReservedChildrenKey, QString("__children"));
         QCOMPARE(XmlReader::g_XMLDictionaryReservedPrefix, QString("__"));
         QCOMPARE(XmlReader::g_XMLDictionaryAttributePrefix, QString("_"));
     }
