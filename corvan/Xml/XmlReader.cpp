@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QHash>
 #include <QIODevice>
+#include <QTextCodec>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 const QString XmlReader::g_XMLDictionaryNodeNameKey = QStringLiteral("__name");
 const QString XmlReader::g_XMLDictionaryTextKey = QStringLiteral("__text");
@@ -33,6 +36,8 @@ constexpr qint64 kExpansionFloor = 4 * 1024 * 1024;
 constexpr qint64 kExpansionPerCharacter = 8;
 // Past this, an expansion counts as unbounded (and sums cannot overflow).
 constexpr qint64 kExpansionCap = qint64(1) << 40;
+// Bytes decoded at a time when references are counted in the decoded text.
+constexpr int kCountChunkBytes = 64 * 1024;
 
 bool isReservedNodeKey(const QString& key)
 {
@@ -167,8 +172,10 @@ bool XmlReader::readWithData(const QByteArray& data)
     m_reader->setDevice(m_dataDevice);
     m_referenceCount = data.count('&');
     m_sourceSize = data.size();
+    m_sourceData = &data;
     const bool read = readWithReader(m_reader);
     m_referenceCount = -1;
+    m_sourceData = nullptr;
     // The stream reader keeps its error texts; the data is not needed any more.
     m_dataDevice->close();
     m_dataDevice->setData(QByteArray());
@@ -228,6 +235,10 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
             if (!reader->isWhitespace())
                 processText(compactCopy(reader->text()));
             break;
+        case QXmlStreamReader::StartDocument:
+            // Known at this token only.
+            m_declaredEncoding = reader->documentEncoding().toString();
+            break;
         case QXmlStreamReader::DTD:
             if (m_refusesDocumentType)
                 reader->raiseError(tr("Document type declarations are not accepted"));
@@ -240,10 +251,35 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
     }
 }
 
+qint64 XmlReader::referenceCount() const
+{
+    // Without a declared encoding the stream reader reads UTF-8, UTF-16 or UTF-32, which write
+    // every '&' with a 0x26 byte. A declared one is decoded from the first byte on, as the
+    // stream reader does: in UTF-7 or EBCDIC a '&' is no 0x26 byte.
+    if (!m_sourceData || m_declaredEncoding.isEmpty())
+        return m_referenceCount;
+    QTextCodec* codec = QTextCodec::codecForName(m_declaredEncoding.toLatin1());
+    if (!codec)
+        return m_referenceCount; // the stream reader refuses the document itself
+    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    qint64 count = 0;
+    const int size = m_sourceData->size();
+    for (int offset = 0; offset < size; offset += kCountChunkBytes) {
+        count += decoder
+                     ->toUnicode(m_sourceData->constData() + offset,
+                         qMin(kCountChunkBytes, size - offset))
+                     .count(QLatin1Char('&'));
+    }
+    return count;
+}
+
 void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
 {
     const QXmlStreamEntityDeclarations declarations = reader->entityDeclarations();
-    if (m_referenceCount <= 0 || declarations.isEmpty())
+    if (m_referenceCount < 0 || declarations.isEmpty())
+        return;
+    const qint64 references = referenceCount();
+    if (references <= 0)
         return;
     QHash<QString, QString> values;
     for (const QXmlStreamEntityDeclaration& declaration : declarations)
@@ -254,7 +290,7 @@ void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         longest = qMax(longest, expandedLength(it.key(), values, lengths, open));
     const qint64 budget = kExpansionFloor + kExpansionPerCharacter * m_sourceSize;
-    if (longest > 0 && m_referenceCount > budget / longest)
+    if (longest > 0 && references > budget / longest)
         reader->raiseError(tr("Entity references could expand past %1 characters").arg(budget));
 }
 
@@ -467,6 +503,7 @@ QString XmlReader::getNameForNode(const QVariantHash& node, const QVariantHash& 
 void XmlReader::clear()
 {
     resetTree();
+    m_declaredEncoding.clear();
     m_rootSeen = false;
     m_result = QVariant();
 }
