@@ -306,6 +306,7 @@ private slots:
         QTest::newRow("refused connection")
             << "refused" << int(QNetworkReply::ConnectionRefusedError);
         QTest::newRow("redirect not followed") << "300" << int(QNetworkReply::UnknownContentError);
+        QTest::newRow("compressed answer") << "gzip" << int(QNetworkReply::ProtocolFailure);
         QTest::newRow("stalled") << "stalled" << int(QNetworkReply::OperationCanceledError);
         QTest::newRow("full target") << "full" << int(QNetworkReply::OperationCanceledError);
         // The whole body sits in the file's write buffer until the commit flushes it.
@@ -327,6 +328,8 @@ private slots:
         } else if (kind == "300") {
             // Multiple choices without a Location: nothing to follow, and the page is no file.
             route = LoopbackHttpServer::answer(300, "choose");
+        } else if (kind == "gzip") {
+            route = LoopbackHttpServer::gzipAnswer(200, body);
         } else if (kind == "cut") {
             route.partialBytes = 1000;
         } else if (kind == "stalled") {
@@ -359,6 +362,9 @@ private slots:
         QCOMPARE(manager.getOutputFilePath(), target);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList {"firmware.dld"});
+        // Every download asks for the body as it is.
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
         if (kind == "good") {
             QVERIFY(recorder.events.contains("transfer " + url.path() + " ok"));
             QVERIFY(readFile(target) == body);
