@@ -9,7 +9,8 @@
 // two status bytes, a header count byte (0-7) and per header a name and a value (each a
 // length byte and bytes), the reason (a length byte and bytes), four bytes of the announced
 // length when bit 3 is set, two bytes of the part sent when cut short, then the body.
-// Line ends in the head are dropped, and a Location always names the loopback server.
+// Line ends in the head are dropped, and a Location always names the loopback server. A
+// compressed answer never reads as a success.
 #include "Corvan.h"
 #include "CorvanLimits.h"
 #include "FuzzSupport.h"
@@ -92,6 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         route.headers.append({name, value});
     }
+    // The one compressed encoding the answer names, if it names exactly one.
+    QByteArray encoding;
+    int encodingHeaders = 0;
+    for (const auto& header : route.headers) {
+        if (header.first.toLower() == "content-encoding") {
+            ++encodingHeaders;
+            encoding = header.second.trimmed().toLower();
+        }
+    }
+    const bool compressed = encodingHeaders == 1
+        && (encoding == "gzip" || encoding == "deflate" || encoding == "br"
+            || encoding == "compress");
     route.reason = headText(input.bytes(input.byte()));
     quint32 announced = 0;
     if (flags & 0x08) {
@@ -139,6 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A description past the cap, sent whole, never reads as a success.
     const bool sentWhole = (mode == 0 || mode == 1) && !route.neverAnswer && !redirects;
     if (sentWhole && route.body.size() > CorvanLimits::kVersionDescriptionMaxBytes)
+        FUZZ_CHECK(hasError);
+    // Nor does a compressed answer: it is never inflated.
+    if (!route.neverAnswer && !redirects && compressed)
         FUZZ_CHECK(hasError);
     if (!hasError) {
         RVAppVersion version;

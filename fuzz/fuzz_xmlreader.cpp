@@ -102,6 +102,14 @@ void writeAndReadBack(const QString& text)
     FUZZ_CHECK(table.size() <= 2);
     if (text != QLatin1String("z") && table.contains(text))
         FUZZ_CHECK(table.value(text).toString() == QLatin1String("v"));
+    // An entry named like the reader's own keys is kept aside, never taken for the table's own
+    // text or name.
+    FUZZ_CHECK(!table.contains(XmlReader::g_XMLDictionaryTextKey)
+        && !table.contains(XmlReader::g_XMLDictionaryNodeNameKey));
+    const QVariantHash reserved
+        = table.value(XmlReader::g_XMLDictionaryReservedChildrenKey).toHash();
+    if (reserved.contains(text))
+        FUZZ_CHECK(reserved.value(text).toString() == QLatin1String("v"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // Each line of the list holds a drawing, an output path under the output root and its sizes
 // ("WxH", comma separated); an .ico output holds one PNG-coded image per size.
 
+#include "RVSaveFileUtils.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +78,8 @@ bool writeFile(const QString& path, const QByteArray& data, QTextStream& err)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
+        || !RVSaveFileUtils::committed(file)) {
         err << "QuilPictureRenderer: cannot write " << path << ": " << file.errorString() << "\n";
         return false;
     }

@@ -2,6 +2,7 @@
 //   ZrqFirmwareImageGenerator <preset table> <output file>
 // The same table always gives the same bytes.
 
+#include "RVSaveFileUtils.h"
 #include "ZrqFirmwareImageBuilder.h"
 
 #include <QSaveFile>
@@ -28,7 +29,7 @@ int main(int argc, char* argv[])
 
     QSaveFile output(QString::fromLocal8Bit(argv[2]));
     if (!output.open(QIODevice::WriteOnly) || output.write(image) != image.size()
-        || !output.commit()) {
+        || !RVSaveFileUtils::committed(output)) {
         err << "ZrqFirmwareImageGenerator: cannot write " << output.fileName() << ": "
             << output.errorString() << "\n";
         return 1;

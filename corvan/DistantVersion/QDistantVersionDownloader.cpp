@@ -95,37 +95,46 @@ void QDistantVersionDownloader::fetchDistantVersion()
     }
     m_results.clear();
     m_errorString.clear();
-    m_descriptionTooLarge = false;
     resetTransferManager();
     MODULE_LOG(m_log, Trace, QStringLiteral("Checking distant version"));
     connect(m_transferManager, &RVFileTransferManager::finished, this,
         &QDistantVersionDownloader::onDistantVersionRequestCompleted);
-    connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
-        &QDistantVersionDownloader::onDescriptionProgress);
+    capBody(CorvanLimits::kVersionDescriptionMaxBytes);
     m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
     m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
     m_transferManager->startTransfer();
 }
 
-void QDistantVersionDownloader::onDescriptionProgress(qint64 bytesReceived, qint64 bytesTotal)
+void QDistantVersionDownloader::capBody(qint64 maxBytes)
 {
-    if (m_descriptionTooLarge)
+    m_bodyCap = maxBytes;
+    m_bodyTooLarge = false;
+    connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
+        &QDistantVersionDownloader::onCappedProgress);
+}
+
+void QDistantVersionDownloader::onCappedProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (m_bodyTooLarge)
         return;
-    if (bytesReceived > CorvanLimits::kVersionDescriptionMaxBytes
-        || bytesTotal > CorvanLimits::kVersionDescriptionMaxBytes) {
-        m_descriptionTooLarge = true;
+    if (bytesReceived > m_bodyCap || bytesTotal > m_bodyCap) {
+        m_bodyTooLarge = true;
         m_transferManager->cancelTransfer();
     }
+}
+
+bool QDistantVersionDownloader::bodyTooLarge(QNetworkReply* reply) const
+{
+    return m_bodyTooLarge || (reply && reply->bytesAvailable() > m_bodyCap);
 }
 
 void QDistantVersionDownloader::onDistantVersionRequestCompleted()
 {
     MODULE_LOG(m_log, Trace, QStringLiteral("Request completed"));
     QNetworkReply* reply = m_transferManager->getCurrentReply();
-    if (m_descriptionTooLarge
-        || (reply && reply->bytesAvailable() > CorvanLimits::kVersionDescriptionMaxBytes)) {
+    if (bodyTooLarge(reply)) {
         m_errorString = QStringLiteral("Downloaded version description larger than %1 bytes.")
-                            .arg(CorvanLimits::kVersionDescriptionMaxBytes);
+                            .arg(m_bodyCap);
         MODULE_LOG(m_log, Warning, m_errorString);
         emit fetchDistantVersionFinished(true);
         return;
@@ -206,6 +215,7 @@ void QDistantVersionDownloader::checkFirmwareVersion()
     resetTransferManager();
     connect(m_transferManager, &RVFileTransferManager::finishedDownloadTransfer, this,
         &QDistantVersionDownloader::onHttpFirmwareRequestCompleted);
+    capBody(CorvanLimits::kFirmwareCatalogueMaxBytes);
     m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
     m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
     m_transferManager->startTransfer();
@@ -216,6 +226,10 @@ void QDistantVersionDownloader::onHttpFirmwareRequestCompleted(QNetworkReply* re
     MODULE_LOG(m_log, Trace, QStringLiteral("Request completed"));
     if (!reply) {
         MODULE_LOG(m_log, Error, QStringLiteral("Error on check firmware version: no reply."));
+    } else if (bodyTooLarge(reply)) {
+        MODULE_LOG(m_log, Error,
+            QStringLiteral("Error on check firmware version: catalogue larger than %1 bytes.")
+                .arg(m_bodyCap));
     } else if (!transferSucceeded()) {
         MODULE_LOG(m_log, Error,
             QStringLiteral("Error on check firmware version request: %1 code: %2")

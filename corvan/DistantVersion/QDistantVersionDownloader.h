@@ -16,8 +16,10 @@ class RVFileTransferManager;
 // from which the newest firmware file is found and downloaded into the application's data
 // folder. One operation runs at a time: starting another abandons the one under way, which
 // then signals nothing. Everything runs in the owning thread.
-// A version description is refused when it is larger than 64 KiB (its transfer is aborted
-// there) or declares a document type; a transfer without progress for 30 s is aborted.
+// A version description is refused when it is larger than 64 KiB or declares a document type,
+// a firmware catalogue when it is larger than 1 MiB; their transfers are aborted there, and
+// their size is counted as sent, for the transfer manager takes no compressed answer. A
+// transfer without progress for 30 s is aborted.
 class CORVAN_EXPORT QDistantVersionDownloader : public QObject
 {
     Q_OBJECT
@@ -66,7 +68,7 @@ private slots:
     void downloadFirmwareVersion();
     void onHttpFirmwareDownloadCompleted(QNetworkReply* reply);
     void onTransferProgressChanged(qint64 bytesReceived, qint64 bytesTotal);
-    void onDescriptionProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void onCappedProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
     void parseTxt(QTextStream* stream);
@@ -78,6 +80,11 @@ private:
     // Reads the description in the reply into the results; false with the error text set.
     bool readDescription(QNetworkReply* reply, bool* outOfMemory);
     bool transferSucceeded() const;
+    // The fetch that starts now is aborted once its body outgrows maxBytes. Called after the
+    // manager was reset, which drops the connection this makes.
+    void capBody(qint64 maxBytes);
+    // The capped body outgrew its cap, aborted or not.
+    bool bodyTooLarge(QNetworkReply* reply) const;
 
     QString m_distantUrl;
     QString m_errorString;
@@ -90,6 +97,7 @@ private:
     QString m_localFirmwareUrl;
     // Counts the starts; a deferred operation runs only when no start came after its own.
     quint64 m_startCount = 0;
-    // The version description under way outgrew its cap and was aborted.
-    bool m_descriptionTooLarge = false;
+    // Cap of the description or catalogue under way, and whether it outgrew it and was aborted.
+    qint64 m_bodyCap = 0;
+    bool m_bodyTooLarge = false;
 };

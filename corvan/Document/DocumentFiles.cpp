@@ -2,6 +2,7 @@
 
 #include "CorvanLimits.h"
 #include "RVFileUtils.h"
+#include "RVSaveFileUtils.h"
 #include "RVStringUtils.h"
 
 #include <QCryptographicHash>
@@ -134,12 +135,7 @@ void restorePermissions(const QString& path, QFileDevice::Permissions previous)
         QFile::setPermissions(path, previous);
 }
 
-// Small writes sit in the buffer, and a failed flush inside commit goes unnoticed: the file
-// would be renamed into place cut short. Flushed first, so that such a failure is seen.
-bool committed(QSaveFile& file)
-{
-    return file.flush() && file.error() == QFileDevice::NoError && file.commit();
-}
+using RVSaveFileUtils::committed;
 
 } // namespace
 

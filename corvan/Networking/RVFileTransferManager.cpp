@@ -2,6 +2,7 @@
 
 #include "CorvanConstants.h"
 #include "ModuleLog.h"
+#include "RVSaveFileUtils.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -275,6 +276,10 @@ void RVFileTransferManager::processDownload(const QUrl& url)
     // A moved file still arrives, but never from https over http.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Left to itself Qt asks for gzip and inflates the body before any progress is reported:
+    // a small answer could take gigabytes before a caller's cap sees it. The body is taken as
+    // it is sent, so that what a caller counts is what is held.
+    request.setRawHeader("Accept-Encoding", "identity");
     adoptReply(m_networkManager->get(request));
 
     connect(m_currentReply, &QNetworkReply::downloadProgress, this,
@@ -334,17 +339,24 @@ QString RVFileTransferManager::downloadProblem(
             = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
         return QStringLiteral("HTTP status %1").arg(status.toInt());
     }
-    // Content-Length counts the encoded body when the server compressed it.
+    // A body still encoded is not the content: it is neither kept nor saved.
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
+        *code = QNetworkReply::ProtocolFailure;
+        *localized
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
+        return QStringLiteral("Answer in an encoding not asked for: %1")
+            .arg(QString::fromLatin1(encoding));
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 received = m_outputFile ? m_bytesWritten : reply->bytesAvailable();
-    if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
-        && received != length.toLongLong()) {
+    if (length.isValid() && received != length.toLongLong()) {
         *code = QNetworkReply::ProtocolFailure;
         *localized
             = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
         return QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong());
     }
-    if (m_outputFile && !m_outputFile->commit()) {
+    if (m_outputFile && !RVSaveFileUtils::committed(*m_outputFile)) {
         *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
         m_writeFailed = true;
         return QStringLiteral("Problem writing local file '%1': %2")

@@ -22,8 +22,9 @@ class QNetworkAccessManager;
 // A queue of HTTP transfers run one after the other over one network manager: downloads (GET)
 // kept in the reply or written to a file, and uploads (PUT) of a buffer or a local file. Every
 // step goes through the event loop of the owning thread; nothing here is locked.
-// A download succeeds only without a network error, with an HTTP status of 2xx and with as many
-// bytes as Content-Length announced; it follows redirects unless they lead from https to http.
+// A download succeeds only without a network error, with an HTTP status of 2xx, with the body
+// as it is (it asks for no compression and refuses a compressed answer) and with as many bytes
+// as Content-Length announced; it follows redirects unless they lead from https to http.
 // A file download goes to a temporary file beside the target, which replaces the target only
 // when the download succeeded and every byte was written: otherwise the target stays as it was.
 // A transfer that moves no byte for the time-out is aborted.

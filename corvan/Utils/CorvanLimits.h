@@ -9,8 +9,11 @@ namespace CorvanLimits {
 // refused rather than turned into a buffer of that size.
 inline constexpr int kHexImageMaxBytes = 64 * 1024 * 1024;
 
-// Largest version description accepted; the transfer is aborted past it.
+// Largest version description and firmware catalogue accepted, counted as they are sent
+// (never inflated); the transfer is aborted past them. A catalogue holds a line of a few dozen
+// bytes per firmware.
 inline constexpr qint64 kVersionDescriptionMaxBytes = 64 * 1024;
+inline constexpr qint64 kFirmwareCatalogueMaxBytes = 1024 * 1024;
 
 // A transfer that moves no byte for this long is aborted.
 inline constexpr int kTransferStallTimeoutMs = 30000;

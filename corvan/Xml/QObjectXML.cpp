@@ -1,6 +1,7 @@
 #include "QObjectXML.h"
 
 #include "RVVariantUtils.h"
+#include "XmlReader.h"
 #include "XmlWriting_p.h"
 
 #include <QDateTime>
@@ -49,7 +50,17 @@ QVariant QObjectXML::xmlValueForKeyUsingDateFormat(const QString& key, const QSt
 QVariant QObjectXML::xmlRestorationValueForKey(
     const QString& key, const QHash<QString, QVariant>& xml) const
 {
-    const QVariant value = xml.value(xmlChildNameForKey(key));
+    // The reader keeps names in its reserved prefix apart from its own entries: a child of
+    // such a name in its dictionary of them, an attribute in the attribute dictionary.
+    const QString name = xmlChildNameForKey(key);
+    QVariant value;
+    if (name.startsWith(XmlReader::g_XMLDictionaryReservedPrefix)) {
+        value = xml.value(XmlReader::g_XMLDictionaryReservedChildrenKey).toHash().value(name);
+        if (value.isNull())
+            value = xml.value(XmlReader::g_XMLDictionaryAttributesKey).toHash().value(name);
+    } else {
+        value = xml.value(name);
+    }
     if (value.isNull())
         return QVariant();
     if (RVVariantUtils::isString(value))

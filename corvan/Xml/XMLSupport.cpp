@@ -207,7 +207,11 @@ QStringList XMLSupport::xmlLinesIndented(
 
 QString XMLSupport::xmlRepresentation()
 {
-    return QStringLiteral("%1\n%2\n").arg(kXmlDeclaration, xmlStringIndented(0));
+    // Without its root element the text would be no document: nothing is written.
+    const QString root = xmlStringIndented(0);
+    if (root.isEmpty())
+        return QString();
+    return QStringLiteral("%1\n%2\n").arg(kXmlDeclaration, root);
 }
 
 QVariantList XMLSupport::xmlArrayOfDictionaries() const

@@ -53,6 +53,8 @@ public:
     virtual QString xmlStringIndented(int level);
     virtual QStringList xmlLinesIndented(
         int level, const QString& nodeName, const QHash<QString, QVariant>& extraAttributes);
+    // The document: the declaration and the object's element. A null string when the element
+    // could not be written (its name is no XML name), after the Warning that names it.
     virtual QString xmlRepresentation();
     virtual QVariantList xmlArrayOfDictionaries() const;
     virtual QHash<QString, QVariant> xmlDictionaryRepresentation(

@@ -6,12 +6,16 @@
 #include <QBuffer>
 #include <QHash>
 #include <QIODevice>
+#include <QTextCodec>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 const QString XmlReader::g_XMLDictionaryNodeNameKey = QStringLiteral("__name");
 const QString XmlReader::g_XMLDictionaryTextKey = QStringLiteral("__text");
 const QString XmlReader::g_XMLDictionaryCommentsKey = QStringLiteral("__comments");
 const QString XmlReader::g_XMLDictionaryAttributesKey = QStringLiteral("__attributes");
+const QString XmlReader::g_XMLDictionaryReservedChildrenKey = QStringLiteral("__children");
 const QString XmlReader::g_XMLDictionaryReservedPrefix = QStringLiteral("__");
 const QString XmlReader::g_XMLDictionaryAttributePrefix = QStringLiteral("_");
 
@@ -32,6 +36,8 @@ constexpr qint64 kExpansionFloor = 4 * 1024 * 1024;
 constexpr qint64 kExpansionPerCharacter = 8;
 // Past this, an expansion counts as unbounded (and sums cannot overflow).
 constexpr qint64 kExpansionCap = qint64(1) << 40;
+// Bytes decoded at a time when references are counted in the decoded text.
+constexpr int kCountChunkBytes = 64 * 1024;
 
 bool isReservedNodeKey(const QString& key)
 {
@@ -55,6 +61,27 @@ void addEntry(QVariantHash& node, const QString& key, const QVariant& value)
         entry = QVariantList {entry, value};
     else
         entry = value;
+}
+
+// Where the child element of that name goes in node: the node itself, or, for a name in the
+// reserved prefix, the node's dictionary of such children (made when create is set; null when
+// it is not there).
+QVariantHash* childEntries(QVariantHash& node, const QString& name, bool create)
+{
+    if (!name.startsWith(XmlReader::g_XMLDictionaryReservedPrefix))
+        return &node;
+    auto it = node.find(XmlReader::g_XMLDictionaryReservedChildrenKey);
+    if (it == node.end()) {
+        if (!create)
+            return nullptr;
+        it = node.insert(XmlReader::g_XMLDictionaryReservedChildrenKey, QVariantHash());
+    }
+    return static_cast<QVariantHash*>(it->data());
+}
+
+void addChild(QVariantHash& node, const QString& name, const QVariant& value)
+{
+    addEntry(*childEntries(node, name, true), name, value);
 }
 
 // A copy of exactly the referenced characters: the stream reader's own buffers are larger, and
@@ -145,8 +172,10 @@ bool XmlReader::readWithData(const QByteArray& data)
     m_reader->setDevice(m_dataDevice);
     m_referenceCount = data.count('&');
     m_sourceSize = data.size();
+    m_sourceData = &data;
     const bool read = readWithReader(m_reader);
     m_referenceCount = -1;
+    m_sourceData = nullptr;
     // The stream reader keeps its error texts; the data is not needed any more.
     m_dataDevice->close();
     m_dataDevice->setData(QByteArray());
@@ -206,6 +235,10 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
             if (!reader->isWhitespace())
                 processText(compactCopy(reader->text()));
             break;
+        case QXmlStreamReader::StartDocument:
+            // Known at this token only.
+            m_declaredEncoding = reader->documentEncoding().toString();
+            break;
         case QXmlStreamReader::DTD:
             if (m_refusesDocumentType)
                 reader->raiseError(tr("Document type declarations are not accepted"));
@@ -218,10 +251,35 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
     }
 }
 
+qint64 XmlReader::referenceCount() const
+{
+    // Without a declared encoding the stream reader reads UTF-8, UTF-16 or UTF-32, which write
+    // every '&' with a 0x26 byte. A declared one is decoded from the first byte on, as the
+    // stream reader does: in UTF-7 or EBCDIC a '&' is no 0x26 byte.
+    if (!m_sourceData || m_declaredEncoding.isEmpty())
+        return m_referenceCount;
+    QTextCodec* codec = QTextCodec::codecForName(m_declaredEncoding.toLatin1());
+    if (!codec)
+        return m_referenceCount; // the stream reader refuses the document itself
+    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    qint64 count = 0;
+    const int size = m_sourceData->size();
+    for (int offset = 0; offset < size; offset += kCountChunkBytes) {
+        count += decoder
+                     ->toUnicode(m_sourceData->constData() + offset,
+                         qMin(kCountChunkBytes, size - offset))
+                     .count(QLatin1Char('&'));
+    }
+    return count;
+}
+
 void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
 {
     const QXmlStreamEntityDeclarations declarations = reader->entityDeclarations();
-    if (m_referenceCount <= 0 || declarations.isEmpty())
+    if (m_referenceCount < 0 || declarations.isEmpty())
+        return;
+    const qint64 references = referenceCount();
+    if (references <= 0)
         return;
     QHash<QString, QString> values;
     for (const QXmlStreamEntityDeclaration& declaration : declarations)
@@ -232,7 +290,7 @@ void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         longest = qMax(longest, expandedLength(it.key(), values, lengths, open));
     const qint64 budget = kExpansionFloor + kExpansionPerCharacter * m_sourceSize;
-    if (longest > 0 && m_referenceCount > budget / longest)
+    if (longest > 0 && references > budget / longest)
         reader->raiseError(tr("Entity references could expand past %1 characters").arg(budget));
 }
 
@@ -297,7 +355,7 @@ void XmlReader::processEndElement()
         if (m_stack.empty())
             m_result = top.node;
         else
-            addEntry(m_stack.back().node, top.name, top.node);
+            addChild(m_stack.back().node, top.name, top.node);
         return;
     }
     if (m_stack.empty()) {
@@ -309,13 +367,17 @@ void XmlReader::processEndElement()
     QVariantHash& parent = m_stack.back().node;
     const QString text = getTextForNode(top.node);
     if (!text.isEmpty()) {
-        addEntry(parent, top.name, text);
+        addChild(parent, top.name, text);
         return;
     }
     // An element without content is dropped; one that repeats a name still turns that
     // name's entry into a list.
-    const auto entry = parent.find(top.name);
-    if (entry != parent.end() && entry->userType() != QMetaType::QVariantList && !entry->isNull())
+    QVariantHash* entries = childEntries(parent, top.name, false);
+    if (!entries)
+        return;
+    const auto entry = entries->find(top.name);
+    if (entry != entries->end() && entry->userType() != QMetaType::QVariantList
+        && !entry->isNull())
         *entry = QVariantList {*entry};
 }
 
@@ -328,7 +390,7 @@ bool XmlReader::finishRead(bool hasError)
         if (m_stack.empty())
             m_result = top.node;
         else
-            addEntry(m_stack.back().node, top.name, top.node);
+            addChild(m_stack.back().node, top.name, top.node);
     }
     resetTree();
     emit readCompleted(hasError);
@@ -416,7 +478,8 @@ QVariantHash XmlReader::getAttributesForNode(const QVariantHash& node) const
     }
     QVariantHash result;
     for (auto it = node.cbegin(); it != node.cend(); ++it) {
-        if (it.key().startsWith(g_XMLDictionaryAttributePrefix) && !isReservedNodeKey(it.key()))
+        if (it.key().startsWith(g_XMLDictionaryAttributePrefix) && !isReservedNodeKey(it.key())
+            && it.key() != g_XMLDictionaryReservedChildrenKey)
             result.insert(it.key().mid(1), it.value());
     }
     return result;
@@ -440,6 +503,7 @@ QString XmlReader::getNameForNode(const QVariantHash& node, const QVariantHash& 
 void XmlReader::clear()
 {
     resetTree();
+    m_declaredEncoding.clear();
     m_rootSeen = false;
     m_result = QVariant();
 }

@@ -19,8 +19,9 @@ class QXmlStreamReader;
 // plain names, text under "__text" (a list when it came in several runs), repeated children as
 // lists, elements without attributes and children as their text (dropped when empty), and the
 // root's name under "__name". All values are strings. Attributes whose names begin with the
-// reserved prefix "__" go into the node's "__attributes" dictionary, never over the reader's
-// own entries.
+// reserved prefix "__" go into the node's "__attributes" dictionary, and child elements whose
+// names begin with it into its "__children" dictionary (by the rules of any other child), never
+// over the reader's own entries.
 class CORVAN_EXPORT XmlReader : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     static const QString g_XMLDictionaryTextKey; // "__text"
     static const QString g_XMLDictionaryCommentsKey; // "__comments"
     static const QString g_XMLDictionaryAttributesKey; // "__attributes"
+    static const QString g_XMLDictionaryReservedChildrenKey; // "__children"
     static const QString g_XMLDictionaryReservedPrefix; // "__"
     static const QString g_XMLDictionaryAttributePrefix; // "_"
 
@@ -49,8 +51,9 @@ public:
     // With refuse set, a document that declares a document type (and so could declare
     // entities) fails at its declaration. Off by default.
     // Read from data or a string, a document whose declared entities, expanded at every '&' it
-    // holds, could give more than 4 Mi characters plus 8 per character of the document fails
-    // at its declaration: a few references to a long entity would otherwise cost gigabytes.
+    // holds (in whatever encoding it declares), could give more than 4 Mi characters plus 8 per
+    // character of the document fails at its declaration: a few references to a long entity
+    // would otherwise cost gigabytes.
     void setRefusesDocumentType(bool refuse) { m_refusesDocumentType = refuse; }
 
     // About the reader's own stream reader; empty when there is none.
@@ -87,6 +90,8 @@ private:
     QString internedName(const QStringRef& name);
     // Refuses a document whose entity references could expand past the budget.
     void checkEntityExpansions(QXmlStreamReader* reader);
+    // The '&' characters of the document as the stream reader decodes it.
+    qint64 referenceCount() const;
 
     QXmlStreamReader* m_reader = nullptr;
     // The device through which readWithData feeds the stream reader; it keeps the data until
@@ -100,7 +105,11 @@ private:
     QSet<QString> m_names;
     bool m_refusesDocumentType = false;
     // The references a document read by readWithData or readWithString may hold at most (its
-    // '&' characters); -1 for other sources.
+    // '&' characters, or its 0x26 bytes); -1 for other sources.
     qint64 m_referenceCount = -1;
     qint64 m_sourceSize = 0;
+    // The bytes of the document under way in readWithData, else null.
+    const QByteArray* m_sourceData = nullptr;
+    // The encoding the document under way declares; empty when it declares none.
+    QString m_declaredEncoding;
 };

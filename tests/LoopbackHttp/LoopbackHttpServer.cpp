@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <zlib.h>
+
 namespace {
 
 // Accepts connections as TLS sockets that begin their handshake at once.
@@ -151,6 +153,31 @@ LoopbackHttpServer::Route LoopbackHttpServer::answer(
     route.body = body;
     route.headers = headers;
     return route;
+}
+
+LoopbackHttpServer::Route LoopbackHttpServer::gzipAnswer(
+    int status, const QByteArray& data, int count)
+{
+    z_stream stream {};
+    // 15 window bits, plus 16 for the gzip wrapper.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return answer(500, "deflateInit2 failed");
+    QByteArray body;
+    char out[64 * 1024];
+    for (int i = 0; i < count; ++i) {
+        const bool last = i + 1 == count;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        stream.avail_in = uInt(data.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof(out);
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            body.append(out, int(sizeof(out) - stream.avail_out));
+        } while (stream.avail_out == 0 || stream.avail_in > 0);
+    }
+    deflateEnd(&stream);
+    return answer(status, body, {{"Content-Encoding", "gzip"}});
 }
 
 LoopbackHttpServer::Route LoopbackHttpServer::redirect(int status, const QUrl& location)

@@ -72,6 +72,9 @@ public:
         const QList<QPair<QByteArray, QByteArray>>& headers = {});
     // A redirect (301, 302, 307...) to location, with a small page as its body.
     static Route redirect(int status, const QUrl& location);
+    // An answer whose body is data repeated count times, gzip-compressed, and says so in its
+    // Content-Encoding: many zeros make a small answer of a huge content.
+    static Route gzipAnswer(int status, const QByteArray& data, int count = 1);
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsFor(const QByteArray& method) const;

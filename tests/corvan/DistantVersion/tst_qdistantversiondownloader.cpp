@@ -1,4 +1,6 @@
 #include "Corvan.h"
+#include "CorvanLimits.h"
+#include "HeapPeak.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTestFixture.h"
@@ -209,6 +211,12 @@ private slots:
             << "largeNoLength" << tooLarge << "[Warning]" << tooLarge;
         const QString dtd = "Document type declarations are not accepted";
         QTest::newRow("quadratic entities") << "entities" << dtd << "[Error]" << dtd;
+        QTest::newRow("compressed")
+            << "gzip"
+            << "Protocol failure error (399)"
+            << "[Error]"
+            << "Error on check version: Download error: Answer in an encoding not asked for: "
+               "gzip, code [399]";
         QTest::newRow("multiple choices page")
             << "choices"
             << "Access to the remote content denied, not found or unkown (299)"
@@ -240,6 +248,8 @@ private slots:
             route.noLength = kind == "largeNoLength";
         } else if (kind == "entities") {
             route = LoopbackHttpServer::answer(200, entities);
+        } else if (kind == "gzip") {
+            route = LoopbackHttpServer::gzipAnswer(200, kDescription);
         } else {
             route = LoopbackHttpServer::answer(300, kDescription);
         }
@@ -257,6 +267,33 @@ private slots:
         QVERIFY(downloader.getResults().isEmpty());
         QVERIFY(LogCapture::sync());
         QCOMPARE(LogCapture::count(logLine, level), 1);
+    }
+
+    // A compressed answer is taken as it is sent, never inflated: 128 MiB of zeros sent as
+    // about 130 KB of gzip are refused at the cap, holding a few times the cap at most.
+    void compressedAnswerHoldsNoMoreThanTheCap()
+    {
+        const LoopbackHttpServer::Route bomb
+            = LoopbackHttpServer::gzipAnswer(200, QByteArray(1024 * 1024, '\0'), 128);
+        QVERIFY(bomb.body.size() > CorvanLimits::kVersionDescriptionMaxBytes);
+        m_server->setRoute("GET", "/z/last_version.xml", bomb);
+
+        QDistantVersionDownloader downloader;
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(m_server->url("/z/last_version.xml").toString());
+        HeapPeak::start();
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(10000));
+        const std::ptrdiff_t peak = HeapPeak::peak();
+
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(),
+            QString("Downloaded version description larger than 65536 bytes."));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().header("Accept-Encoding"), QByteArray("identity"));
+        QVERIFY2(peak < 16 * CorvanLimits::kVersionDescriptionMaxBytes,
+            qPrintable(QString("peak of %1 bytes").arg(peak)));
     }
 
     // A server that stops after the headers ends the check at the time-out, with an error.
@@ -505,6 +542,44 @@ private slots:
         if (!error.isEmpty())
             QCOMPARE(LogCapture::count(error, "code: 203"), 1);
         QCOMPARE(finished.size(), 1);
+    }
+
+    // A catalogue past its own cap, or compressed, is not read: no firmware is announced.
+    void catalogueRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("larger than its cap")
+            << "large" << "Error on check firmware version: catalogue larger than 1048576 bytes.";
+        QTest::newRow("compressed")
+            << "gzip"
+            << "Error on check firmware version request: Download error: Answer in an encoding "
+               "not asked for: gzip, code [399] code: 0";
+    }
+
+    void catalogueRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        const QByteArray line = "3.5\tx\n";
+        const QByteArray large
+            = line.repeated(int(CorvanLimits::kFirmwareCatalogueMaxBytes / line.size()) + 1);
+        m_server->setRoute("GET", "/fw/catalogue.txt",
+            kind == "large" ? LoopbackHttpServer::answer(200, large)
+                            : LoopbackHttpServer::gzipAnswer(200, line));
+
+        QDistantVersionDownloader downloader(true);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::checkFirmwareVersionFinished);
+        QSignalSpy changed(&downloader, &QDistantVersionDownloader::onlineFirmwareVersionChanged);
+        downloader.setDistantUrl(m_server->url("/fw/catalogue.txt").toString());
+        downloader.startToFetchDistantContentDescription();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(downloader.getOnlineFirmwareVersion().isEmpty());
+        QVERIFY(downloader.getOnlineFirmwareUrl().isEmpty());
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(error, "[Error]"), 1);
     }
 
     void equalChecksChangeTheVersionOnce()

@@ -306,8 +306,12 @@ private slots:
         QTest::newRow("refused connection")
             << "refused" << int(QNetworkReply::ConnectionRefusedError);
         QTest::newRow("redirect not followed") << "300" << int(QNetworkReply::UnknownContentError);
+        QTest::newRow("compressed answer") << "gzip" << int(QNetworkReply::ProtocolFailure);
         QTest::newRow("stalled") << "stalled" << int(QNetworkReply::OperationCanceledError);
         QTest::newRow("full target") << "full" << int(QNetworkReply::OperationCanceledError);
+        // The whole body sits in the file's write buffer until the commit flushes it.
+        QTest::newRow("full target, body in the write buffer")
+            << "full buffered" << int(QNetworkReply::NoError);
         QTest::newRow("good transfer") << "good" << int(QNetworkReply::NoError);
     }
 
@@ -317,22 +321,25 @@ private slots:
         QFETCH(int, code);
 
         // Each kind answers under its own folder, always for the same file name.
-        const QByteArray body(512 * 1024, 'n');
+        const QByteArray body(kind == "full buffered" ? 1000 : 512 * 1024, 'n');
         LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, body);
         if (kind == "404" || kind == "500") {
             route = LoopbackHttpServer::answer(kind.toInt(), "an error page");
         } else if (kind == "300") {
             // Multiple choices without a Location: nothing to follow, and the page is no file.
             route = LoopbackHttpServer::answer(300, "choose");
+        } else if (kind == "gzip") {
+            route = LoopbackHttpServer::gzipAnswer(200, body);
         } else if (kind == "cut") {
             route.partialBytes = 1000;
         } else if (kind == "stalled") {
             route.partialBytes = 0;
             route.closeAfterPartial = false;
         }
-        m_server->setRoute("GET", "/" + kind + "/firmware.dld", route);
+        const QString folder = QString(kind).replace(' ', '-');
+        m_server->setRoute("GET", "/" + folder + "/firmware.dld", route);
         const QUrl url = kind == "refused" ? LoopbackHttpServer::refusedUrl("/refused/firmware.dld")
-                                           : m_server->url("/" + kind + "/firmware.dld");
+                                           : m_server->url("/" + folder + "/firmware.dld");
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -348,13 +355,16 @@ private slots:
         manager.setOutputFileFolder(dir.path());
         manager.append(url, Manager::enTransferMode_Download);
         {
-            FileSizeLimit limit(kind == "full" ? 64 * 1024 : -1);
+            FileSizeLimit limit(kind == "full" ? 64 * 1024 : kind == "full buffered" ? 100 : -1);
             QVERIFY(run(manager, recorder));
         }
 
         QCOMPARE(manager.getOutputFilePath(), target);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList {"firmware.dld"});
+        // Every download asks for the body as it is.
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
         if (kind == "good") {
             QVERIFY(recorder.events.contains("transfer " + url.path() + " ok"));
             QVERIFY(readFile(target) == body);
@@ -366,7 +376,7 @@ private slots:
         QVERIFY(readFile(target) == previous);
         QVERIFY2(manager.getErrorString().endsWith(QString("code [%1]").arg(code)),
             qPrintable(manager.getErrorString()));
-        if (kind == "full") {
+        if (kind.startsWith("full")) {
             QVERIFY2(manager.getErrorString().contains("Problem writing local file"),
                 qPrintable(manager.getErrorString()));
             QCOMPARE(manager.getLocalizedErrorString(), QString("Download failed"));

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -122,6 +123,20 @@ private slots:
             << QVariantHash {{"__name", "r"}, {"__text", "t"},
                    {"__attributes",
                        QVariantHash {{"__name", "x"}, {"__text", "y"}, {"__comments", "z"}}}};
+        // So do child elements in the reserved prefix: they follow the rules of any child.
+        QTest::newRow("reserved child names")
+            << "<r>t<__text>x</__text><__text>y</__text><__name/><a><__name>n</__name></a></r>"
+            << true
+            << QVariantHash {{"__name", "r"}, {"__text", "t"},
+                   {"__children", QVariantHash {{"__text", QVariantList {"x", "y"}}}},
+                   {"a", QVariantHash {{"__children", QVariantHash {{"__name", "n"}}}}}};
+        QTest::newRow("reserved child holding attributes and children")
+            << "<r><__attributes k=\"v\"><__comments>c</__comments></__attributes></r>" << true
+            << QVariantHash {{"__name", "r"},
+                   {"__children",
+                       QVariantHash {{"__attributes",
+                           QVariantHash {{"k", "v"},
+                               {"__children", QVariantHash {{"__comments", "c"}}}}}}}};
         QTest::newRow("premature end keeps open nodes")
             << "<r><a x=\"1\"><b>2</b>" << false
             << QVariantHash {{"__name", "r"}, {"a", QVariantHash {{"x", "1"}, {"b", "2"}}}};
@@ -322,22 +337,35 @@ private slots:
     }
 
     // Many references to a long entity are refused at the declaration, from data and from a
-    // string; a few of them, or many short ones, still read.
+    // string, in whatever encoding the document declares; a few of them, or many short ones,
+    // still read.
     void entityExpansionsBounded_data()
     {
         QTest::addColumn<int>("entityLength");
         QTest::addColumn<int>("references");
+        QTest::addColumn<QByteArray>("encoding");
         QTest::addColumn<bool>("reads");
 
-        QTest::newRow("long entity, many references") << 4000 << 100000 << false;
-        QTest::newRow("long entity, a few references") << 4000 << 50 << true;
-        QTest::newRow("short entity, many references") << 4 << 100000 << true;
+        QTest::newRow("long entity, many references") << 4000 << 100000 << QByteArray() << false;
+        QTest::newRow("long entity, a few references") << 4000 << 50 << QByteArray() << true;
+        QTest::newRow("short entity, many references") << 4 << 100000 << QByteArray() << true;
+        // A '&' is written "+ACY-" there: no byte of the document is '&'.
+        QTest::newRow("UTF-7, long entity, many references")
+            << 4000 << 10000 << QByteArray("UTF-7") << false;
+        QTest::newRow("UTF-7, long entity, a few references")
+            << 4000 << 50 << QByteArray("UTF-7") << true;
+        // The declaration in ASCII, the rest in EBCDIC, where '&' is the byte 0x50.
+        QTest::newRow("EBCDIC, long entity, many references")
+            << 4000 << 10000 << QByteArray("IBM037") << false;
+        QTest::newRow("UTF-16, long entity, many references")
+            << 4000 << 10000 << QByteArray("UTF-16") << false;
     }
 
     void entityExpansionsBounded()
     {
         QFETCH(int, entityLength);
         QFETCH(int, references);
+        QFETCH(QByteArray, encoding);
         QFETCH(bool, reads);
         QString xml = QStringLiteral("<!DOCTYPE r [<!ENTITY e \"%1\"><!ENTITY f \"&e;\">]><r><a>")
                           .arg(QString(entityLength, QLatin1Char('x')));
@@ -345,10 +373,25 @@ private slots:
             xml += i % 2 ? QStringLiteral("&e;") : QStringLiteral("&f;");
         xml += QStringLiteral("</a></r>");
 
-        XmlReader fromString;
-        QCOMPARE(fromString.readWithString(xml), reads);
+        QByteArray data = xml.toUtf8();
+        if (!encoding.isEmpty()) {
+            QTextCodec* codec = QTextCodec::codecForName(encoding);
+            QVERIFY(codec);
+            const QString declaration
+                = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QString::fromLatin1(encoding));
+            if (encoding == "UTF-7") // the encoder would write '&' as it is
+                data = (declaration + xml).toLatin1().replace("&", "+ACY-");
+            else if (encoding == "IBM037")
+                data = declaration.toLatin1() + codec->fromUnicode(xml);
+            else
+                data = codec->fromUnicode(declaration + xml);
+            QCOMPARE(data.contains('&'), encoding == "UTF-16");
+        } else {
+            XmlReader fromString;
+            QCOMPARE(fromString.readWithString(xml), reads);
+        }
         XmlReader fromData;
-        QCOMPARE(fromData.readWithData(xml.toUtf8()), reads);
+        QCOMPARE(fromData.readWithData(data), reads);
         if (reads) {
             QCOMPARE(fromData.getXmlDictionaryRef().value("a").toString().size(),
                 entityLength * references);
@@ -462,6 +505,10 @@ private slots:
             reader.getAttributesForNode({{"__attributes", QVariantHash {{"k", "v"}}}, {"_x", 1}}),
             (QVariantHash {{"k", "v"}}));
         QVERIFY(reader.getAttributesForNode({{"a", "1"}, {"__text", "t"}}).isEmpty());
+        // Reserved-prefix children are neither attributes nor plain children.
+        const QVariantHash reservedChild {{"__children", QVariantHash {{"__text", "x"}}}};
+        QVERIFY(reader.getAttributesForNode(reservedChild).isEmpty());
+        QVERIFY(reader.getChildNodesForNode(reservedChild).isEmpty());
     }
 
     void nameOfANodeIsFoundByValue()
@@ -484,6 +531,7 @@ private slots:
         QCOMPARE(XmlReader::g_XMLDictionaryTextKey, QString("__text"));
         QCOMPARE(XmlReader::g_XMLDictionaryCommentsKey, QString("__comments"));
         QCOMPARE(XmlReader::g_XMLDictionaryAttributesKey, QString("__attributes"));
+        QCOMPARE(XmlReader::g_XMLDictionaryReservedChildrenKey, QString("__children"));
         QCOMPARE(XmlReader::g_XMLDictionaryReservedPrefix, QString("__"));
         QCOMPARE(XmlReader::g_XMLDictionaryAttributePrefix, QString("_"));
     }

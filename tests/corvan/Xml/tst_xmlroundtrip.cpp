@@ -31,6 +31,24 @@ public:
     QVariantHash m_table;
 };
 
+// Properties written under the reader's reserved names.
+class ReservedNames : public QObjectXML
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text MEMBER m_text)
+    Q_PROPERTY(QString name MEMBER m_name)
+    Q_PROPERTY(QString note MEMBER m_note)
+
+public:
+    QStringList xmlAttributesKeys() const override { return {"note"}; }
+    QStringList xmlChildrenKeys() const override { return {"text", "name"}; }
+    QString xmlChildNameForKey(const QString& key) const override { return "__" + key; }
+
+    QString m_text;
+    QString m_name;
+    QString m_note;
+};
+
 namespace {
 
 QStringList g_warnings;
@@ -226,6 +244,15 @@ private slots:
                            QVariantHash {{QStringLiteral("e\uFFFD"), "1"}, {"ok", "2"}}}}}}
             << QStringLiteral("'e\uFFFD' of key 'd'")
             << QVariantHash {{"__name", "Item"}, {"d", QVariantHash {{"ok", "2"}}}};
+        // Without its own element there is no document: nothing is written (an empty result).
+        QTest::newRow("own name empty")
+            << QVariantHash {{"name", ""}, {"children", QStringList {"t"}},
+                   {"values", QVariantHash {{"t", "y"}}}}
+            << "'' of its own element" << QVariantHash();
+        QTest::newRow("own name with a blank")
+            << QVariantHash {{"name", "an item"}, {"children", QStringList {"t"}},
+                   {"values", QVariantHash {{"t", "y"}}}}
+            << "'an item' of its own element" << QVariantHash();
     }
 
     void namesXmlCannotHoldAreRefused()
@@ -243,11 +270,47 @@ private slots:
             QVERIFY2(collector.warnings().first().contains(refused + " cannot be an XML name"),
                 qPrintable(collector.warnings().first()));
         }
+        if (read.isEmpty()) {
+            QVERIFY2(document.isNull(), qPrintable(document));
+            return;
+        }
         XmlReader reader;
         QVERIFY2(reader.readWithData(document.toUtf8()), qPrintable(reader.errorString()));
         QCOMPARE(reader.getXmlDictionaryRef(), read);
         const QString errors = xmllintErrors(document.toUtf8());
         QVERIFY2(errors.isNull() || errors.isEmpty(), qPrintable(errors));
+    }
+
+    // Children and attributes named "__text" or "__name" are not taken for the element's own
+    // text or name: they read back as written, and restore.
+    void reservedNamesReadBackAsWritten()
+    {
+        ReservedNames written;
+        written.m_text = "the text child";
+        written.m_name = "the name child";
+        written.m_note = "the note";
+        const QString document = written.xmlRepresentation();
+        QVERIFY(document.contains("<__text>the text child</__text>"));
+
+        XmlReader reader;
+        QVERIFY2(reader.readWithString(document), qPrintable(reader.errorString()));
+        const QVariantHash node = reader.getXmlDictionaryRef();
+        QCOMPARE(node,
+            (QVariantHash {{"__name", "ReservedNames"},
+                {"__children",
+                    QVariantHash {{"__text", "the text child"}, {"__name", "the name child"}}},
+                {"__attributes", QVariantHash {{"__note", "the note"}}}}));
+        QVERIFY(reader.getTextForNode(node).isEmpty());
+
+        ReservedNames restored;
+        for (const char* key : {"text", "name", "note"})
+            QVERIFY2(restored.xmlRestoreValueForKey(key, node), key);
+        QCOMPARE(restored.m_text, written.m_text);
+        QCOMPARE(restored.m_name, written.m_name);
+        QCOMPARE(restored.m_note, written.m_note);
+        // The element's own name and text are no reserved child.
+        QVERIFY(!restored.xmlRestoreValueForKey("name", {{"__name", "ReservedNames"}}));
+        QVERIFY(!restored.xmlRestoreValueForKey("text", {{"__text", "own text"}}));
     }
 
     // Non-ASCII names are XML names: they are kept.

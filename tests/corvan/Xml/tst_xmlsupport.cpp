@@ -312,11 +312,11 @@ private slots:
     {
         XMLSupport base;
         QCOMPARE(base.xmlNodeName(), QString("10XMLSupport"));
-        // The base's name cannot be an XML name: nothing is written under it.
+        // The base's name cannot be an XML name: nothing is written, not even the declaration.
         QTest::ignoreMessage(QtWarningMsg,
             "10XMLSupport: '10XMLSupport' of its own element cannot be an XML name and was "
             "left out");
-        QCOMPARE(base.xmlRepresentation(), kDeclaration + "\n\n");
+        QVERIFY(base.xmlRepresentation().isNull());
         QCOMPARE(base.xmlValueForKey("k"), QVariant("k"));
         QCOMPARE(base.xmlValueForKeyUsingDateFormat("k", "yyyy"), QVariant("k"));
         // Texts come from the reader already decoded: restoring decodes nothing more.
