@@ -19,4 +19,13 @@ inline constexpr int kTransferStallTimeoutMs = 30000;
 // first.
 inline constexpr qint64 kLogRotatedMaxBytes = 64 * 1024 * 1024;
 
+// Records queued for the logger thread and not yet written. Past this many a record is dropped
+// and counted, and one line says how many: a flood of records (a device streaming frames while
+// everything is logged) cannot pile up without end, nor hold up the program's end. About 1 KB of
+// memory each for a frame's line.
+inline constexpr int kLogQueueMaxRecords = 10000;
+
+// closeLogger writes what is queued for at most this long; the rest is dropped and counted.
+inline constexpr int kLogCloseDrainMaxMs = 4000;
+
 } // namespace CorvanLimits
