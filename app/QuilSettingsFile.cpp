@@ -52,11 +52,9 @@ QuilSettingsFile::ReadResult QuilSettingsFile::read(
         *error = QStringLiteral("not a regular file");
         return ReadResult::NotRegular;
     }
-    const QString tooLarge
-        = QStringLiteral("larger than the %1 bytes a settings file may have").arg(maxBytes);
     if (status.st_size > maxBytes) {
         ::close(descriptor);
-        *error = tooLarge;
+        *error = QStringLiteral("larger than the %1 bytes a settings file may have").arg(maxBytes);
         return ReadResult::TooLarge;
     }
     QFile file;
@@ -65,17 +63,14 @@ QuilSettingsFile::ReadResult QuilSettingsFile::read(
         *error = file.errorString();
         return ReadResult::Failed;
     }
-    // One byte more than allowed tells a file that grew since fstat.
-    *text = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+    // As long as fstat said (a buffer of the largest size allowed would be allocated whole),
+    // and a byte more to tell a file that grew meanwhile.
+    *text = file.read(qint64(status.st_size) + 1);
+    if (file.error() != QFileDevice::NoError || text->size() > status.st_size) {
+        *error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("changed while read");
         text->clear();
         return ReadResult::Failed;
-    }
-    if (text->size() > maxBytes) {
-        *error = tooLarge;
-        text->clear();
-        return ReadResult::TooLarge;
     }
     return ReadResult::Read;
 }

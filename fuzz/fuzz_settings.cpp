@@ -101,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool named = [] {
         QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
         QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
+        // Every save syncs its files to disk: in memory that costs nothing.
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            qputenv("TMPDIR", "/dev/shm");
         return true;
     }();
     Q_UNUSED(named);

@@ -95,6 +95,10 @@ void tst_QuilSettingsText::entriesAreSplitAsQtSplitsThem_data()
     QTest::newRow("unterminated quote") << QByteArray("[A]\nk=\"abc\nl=1\n");
     QTest::newRow("backslash at the end") << QByteArray("[A]\nk=1\\");
     QTest::newRow("lists and quotes") << QByteArray("[A]\nk=a, \"b,c\" , d\nl=\"\"\n");
+    // Another encoding: bytes Qt reads as Latin-1, with zeros between them.
+    const QString utf16 = QStringLiteral("\ufeff[A]\nk=1\nl=@Variant(x)\n");
+    QTest::newRow("UTF-16") << QByteArray(
+        reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
 }
 
 void tst_QuilSettingsText::entriesAreSplitAsQtSplitsThem()
