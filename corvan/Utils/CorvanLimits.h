@@ -25,7 +25,8 @@ inline constexpr qint64 kLogRotatedMaxBytes = 64 * 1024 * 1024;
 // memory each for a frame's line.
 inline constexpr int kLogQueueMaxRecords = 10000;
 
-// closeLogger writes what is queued for at most this long; the rest is dropped and counted.
-inline constexpr int kLogCloseDrainMaxMs = 4000;
+// closeLogger writes the records queued before it for at most this long (the queue's bound
+// takes well under that); the rest are dropped and counted.
+inline constexpr int kLogCloseDrainMaxMs = 5000;
 
 } // namespace CorvanLimits

@@ -13,7 +13,6 @@
 #include <QWaitCondition>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -49,7 +48,6 @@ struct DrainReport
     QMutex mutex;
     QWaitCondition consumed;
     bool done = false;
-    int remaining = 0;
 };
 
 class DrainMarker : public QEvent
@@ -60,10 +58,9 @@ public:
     {
     }
 
-    void answer(int remaining)
+    void answer()
     {
         QMutexLocker lock(&m_report->mutex);
-        m_report->remaining = remaining;
         m_report->done = true;
         m_report->consumed.wakeAll();
     }
@@ -432,7 +429,7 @@ bool QLoggerManager::event(QEvent* event)
 {
     if (event->type() == QEvent::None) {
         if (auto* marker = dynamic_cast<DrainMarker*>(event)) {
-            marker->answer(m_queued.loadAcquire());
+            marker->answer();
             return true;
         }
     }
@@ -444,28 +441,24 @@ bool QLoggerManager::closeLogger()
     QThread* loggerThread = getInstanceThread();
     const bool onLoggerThread = QThread::currentThread() == loggerThread;
 
-    // Drain: each marker jumps the queue and reports how many records are still behind it. A
-    // busy logger thread may take longer than one pass to reach a marker; the drain gives up
-    // after a pass in which the thread handled no record at all, or when its time is up (other
-    // threads may still be logging).
+    // Drain: a marker posted behind every record queued so far tells when the logger thread has
+    // handled them all. Records that come later (other threads may still be logging) do not hold
+    // the close up. A busy logger thread may take longer than one pass to reach the marker; the
+    // drain gives up after a pass in which the thread handled no record at all, or when its time
+    // is up.
     if (!onLoggerThread && loggerThread->isRunning() && thread() == loggerThread) {
         const QDeadlineTimer drainEnd(CorvanLimits::kLogCloseDrainMaxMs);
-        for (;;) {
-            auto report = std::make_shared<DrainReport>();
-            QCoreApplication::postEvent(
-                this, new DrainMarker(report), std::numeric_limits<int>::max());
-            QMutexLocker lock(&report->mutex);
-            bool stalled = false;
-            while (!report->done && !stalled) {
-                const int handledBefore = m_handled.loadAcquire();
-                const QDeadlineTimer deadline(
-                    std::min<qint64>(kDrainPassTimeoutMs, drainEnd.remainingTime()));
-                while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
-                stalled = !report->done
-                    && (m_handled.loadAcquire() == handledBefore || drainEnd.hasExpired());
-            }
-            if (stalled || report->remaining <= 0 || drainEnd.hasExpired())
-                break;
+        auto report = std::make_shared<DrainReport>();
+        QCoreApplication::postEvent(this, new DrainMarker(report), Qt::NormalEventPriority);
+        QMutexLocker lock(&report->mutex);
+        bool stalled = false;
+        while (!report->done && !stalled) {
+            const int handledBefore = m_handled.loadAcquire();
+            const QDeadlineTimer deadline(
+                std::min<qint64>(kDrainPassTimeoutMs, drainEnd.remainingTime()));
+            while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
+            stalled = !report->done
+                && (m_handled.loadAcquire() == handledBefore || drainEnd.hasExpired());
         }
     }
     // What is still queued is counted as it comes up, not written.

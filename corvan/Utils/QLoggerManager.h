@@ -79,9 +79,9 @@ public:
 
     // Writes (newest first) and removes the module's pending records.
     void writeAndDequeueMessages(const QString& module);
-    // Call from a thread other than the logger thread. Writes what is queued (for at most
-    // CorvanLimits::kLogCloseDrainMaxMs), deletes the destinations and stops the logger thread;
-    // the result of waiting for it.
+    // Call from a thread other than the logger thread. Writes the records queued before the
+    // call (for at most CorvanLimits::kLogCloseDrainMaxMs), counts later ones as dropped, deletes
+    // the destinations and stops the logger thread; the result of waiting for it.
     bool closeLogger();
 
 signals:
@@ -130,7 +130,7 @@ private:
     // Guards everything above and the writers; recursive because _enqueueMessage holds it while
     // writeAndDequeueMessages locks it again.
     mutable QRecursiveMutex m_mutex;
-    // Records emitted and not yet handled on the logger thread; reported to closeLogger's drain.
+    // Records emitted and not yet handled on the logger thread: the bound of the queue.
     QAtomicInt m_queued;
     // Records handled so far (wraps); tells the drain whether the logger thread makes progress.
     QAtomicInt m_handled;
