@@ -1,9 +1,10 @@
 #include "QuilManager.h"
 
 #include "CorvanConstants.h"
-#include "QuilCloseGuard.h"
 #include "ModuleLog.h"
 #include "QLoggerManager.h"
+#include "QuilCloseGuard.h"
+#include "QuilConstants.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
 #include "ZrqController.h"
@@ -26,13 +27,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-constexpr int kMinLogLevel = 0;
-constexpr int kMaxLogLevel = 5;
-constexpr int kMinLogMode = 0;
-constexpr int kMaxLogMode = 3;
 constexpr int kLogRetentionDays = 31;
 constexpr int kMaxLogFileSize = 10240000;
 // Level, module, date and time, thread id, function name and message; no source file and line.
@@ -62,9 +60,6 @@ QByteArray openGlRenderer()
     context.doneCurrent();
     return renderer;
 }
-
-// The strip at the top of a window that must lie on a screen for the user to move the window.
-constexpr int kTitleBarHeight = 30;
 
 } // namespace
 
@@ -118,14 +113,57 @@ bool QuilManager::geometryFits(const QSize& available, const QSize& size, const 
         && position.x() <= available.width() && position.y() <= available.height();
 }
 
-bool QuilManager::geometryUsable(const QSize& size, const QPoint& position,
-    const QSize& minimumSize, const QList<QRect>& screenAreas)
+QuilManager::WindowPlacement QuilManager::placeWindow(const QSize& storedSize,
+    const QPoint& storedPosition, const QSize& minimumSize, const QList<QRect>& screenAreas,
+    const QSize& availableVirtualSize)
 {
-    if (size.width() < minimumSize.width() || size.height() < minimumSize.height())
-        return false;
-    const QRect titleBar(position, QSize(size.width(), kTitleBarHeight));
-    return std::any_of(screenAreas.cbegin(), screenAreas.cend(),
-        [&titleBar](const QRect& area) { return area.intersects(titleBar); });
+    using namespace QuilConstants;
+    const QSize wanted = storedSize.isEmpty() ? QuilSettings::defaultWindowSize() : storedSize;
+    // No smaller than the view allows, no larger than the screen (unless the screen is smaller
+    // than the minimum).
+    const auto sizeOn = [&](const QRect& area) {
+        return QSize(std::max(minimumSize.width(), std::min(wanted.width(), area.width())),
+            std::max(minimumSize.height(), std::min(wanted.height(), area.height())));
+    };
+
+    // The screen that holds the largest grabbable part of the title bar.
+    QRect screen;
+    int grabbable = 0;
+    if (std::abs(qint64(storedPosition.x())) <= kWindowCoordinateMax
+        && std::abs(qint64(storedPosition.y())) <= kWindowCoordinateMax) {
+        for (const QRect& area : screenAreas) {
+            const QSize size = sizeOn(area);
+            const QRect strip
+                = QRect(storedPosition, QSize(size.width(), kTitleBarHeight)).intersected(area);
+            if (strip.width() >= std::min(kTitleBarGrabWidth, size.width())
+                && strip.height() >= kTitleBarGrabHeight
+                && strip.width() * strip.height() > grabbable) {
+                grabbable = strip.width() * strip.height();
+                screen = area;
+            }
+        }
+    }
+
+    QPoint position = storedPosition;
+    if (grabbable == 0) {
+        screen = screenAreas.isEmpty() ? QRect(QPoint(0, 0), availableVirtualSize)
+                                       : screenAreas.first();
+        position = QuilSettings::defaultWindowPosition();
+    }
+    const QSize size = sizeOn(screen);
+    const bool shrunk = size.width() < wanted.width() || size.height() < wanted.height();
+    if (shrunk || position == QuilSettings::defaultWindowPosition()) {
+        position.setX(std::max(
+            screen.left(), std::min(position.x(), screen.left() + screen.width() - size.width())));
+        position.setY(std::max(
+            screen.top(), std::min(position.y(), screen.top() + screen.height() - size.height())));
+    }
+
+    WindowPlacement placement;
+    placement.geometry = QRect(position, size);
+    placement.adjusted = position != storedPosition || size != storedSize;
+    placement.rejected = !geometryFits(availableVirtualSize, storedSize, storedPosition);
+    return placement;
 }
 
 QString QuilManager::logFileName(
@@ -160,8 +198,8 @@ void QuilManager::initializeSettings()
 
 void QuilManager::clampLogSettings()
 {
-    m_settings->setLogLevel(std::clamp(m_settings->logLevel(), kMinLogLevel, kMaxLogLevel));
-    m_settings->setLogMode(std::clamp(m_settings->logMode(), kMinLogMode, kMaxLogMode));
+    // The log level into 0..5, the log mode into 0..3: the bounds of their rows.
+    m_settings->clampToBounds();
 }
 
 void QuilManager::initializeLogger()
@@ -266,35 +304,45 @@ void QuilManager::initializeControllers()
     m_view->show();
 
     m_settings->setIsFirstUse(false);
-    m_settings->save();
+    saveSettings();
 }
 
 void QuilManager::applyGeometry()
 {
-    const QSize available = QGuiApplication::primaryScreen()->availableVirtualSize();
-    QSize size = m_settings->windowSize();
-    QPoint position = m_settings->windowPosition();
-    QList<QRect> screenAreas;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screenAreas.append(screen->availableGeometry());
-    // Damaged or stale: a window too small to show, or that the user could not reach to move.
-    if (geometryFits(available, size, position)
-        && !geometryUsable(size, position, m_view->minimumSize(), screenAreas)) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    QList<QRect> screenAreas {primary->availableGeometry()};
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screenAreas.append(screen->availableGeometry());
+    }
+    const QSize size = m_settings->windowSize();
+    const QPoint position = m_settings->windowPosition();
+    const WindowPlacement placement = placeWindow(
+        size, position, m_view->minimumSize(), screenAreas, primary->availableVirtualSize());
+    m_geometryRejected = placement.rejected;
+    if (placement.adjusted) {
+        const QRect& opened = placement.geometry;
         MODULE_LOG(kLog, Warning,
-            QStringLiteral("Stored window geometry %1x%2 at (%3, %4) refused, defaults used")
+            QStringLiteral("Stored window geometry %1x%2 at (%3, %4) does not fit the screen: "
+                           "the window opens at %5x%6 at (%7, %8)")
                 .arg(size.width())
                 .arg(size.height())
                 .arg(position.x())
-                .arg(position.y()));
-        size = QuilSettings::defaultWindowSize();
-        position = QuilSettings::defaultWindowPosition();
+                .arg(position.y())
+                .arg(opened.width())
+                .arg(opened.height())
+                .arg(opened.x())
+                .arg(opened.y()));
     }
-    if (!geometryFits(available, size, position)) {
-        m_geometryRejected = true;
-        return;
-    }
-    m_view->resize(size);
-    m_view->setPosition(position);
+    m_view->resize(placement.geometry.size());
+    m_view->setPosition(placement.geometry.topLeft());
+}
+
+void QuilManager::saveSettings()
+{
+    m_settings->save();
+    for (const QString& warning : m_settings->saveWarnings())
+        MODULE_LOG(kLog, Warning, warning);
 }
 
 void QuilManager::onPhysicalDotsPerInchChanged()
@@ -324,7 +372,7 @@ void QuilManager::onAppIsAboutToTerminate()
     m_settings->setLogLevel(logger->defaultLevel());
     m_settings->setLogMode(logger->defaultMode());
     m_settings->setDeveloperModeEnabled(false);
-    m_settings->save();
+    saveSettings();
 
     if (m_view) {
         m_view->close();

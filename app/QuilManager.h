@@ -42,10 +42,23 @@ public:
     // Whether a stored window geometry may be restored on a screen whose available virtual size
     // is the given one. Only the upper bounds are checked: off-screen to the left or top is kept.
     static bool geometryFits(const QSize& available, const QSize& size, const QPoint& position);
-    // Whether a stored window geometry can be used at all: no smaller than the minimum size, and
-    // some part of its title bar (its top strip) on one of the screens' available areas.
-    static bool geometryUsable(const QSize& size, const QPoint& position, const QSize& minimumSize,
-        const QList<QRect>& screenAreas);
+    // Where the window opens, and what became of the stored geometry.
+    struct WindowPlacement
+    {
+        QRect geometry;
+        // The stored size or place could not be used as it is.
+        bool adjusted = false;
+        // The stored geometry does not fit (geometryFits): it stays in the store at exit.
+        bool rejected = false;
+    };
+    // The window's geometry from the stored one: its size kept between the minimum and the
+    // available size of its screen (an empty size takes the default), its place kept where
+    // enough of its title bar to grab lies on a screen, else the default place on the primary
+    // screen. A window at the default place, or made smaller to fit its screen, is moved whole
+    // onto the screen. screenAreas: the screens' available areas, the primary first.
+    static WindowPlacement placeWindow(const QSize& storedSize, const QPoint& storedPosition,
+        const QSize& minimumSize, const QList<QRect>& screenAreas,
+        const QSize& availableVirtualSize);
     // The log file's name for a run started on the given date.
     static QString logFileName(
         const QString& applicationName, const QString& version, const QDate& date);
@@ -83,6 +96,8 @@ private:
     // or OpenGL runs on a software rasteriser, else OpenGL; QT_QUICK_BACKEND, when set, wins.
     void chooseSceneGraphBackend();
     void applyGeometry();
+    // Saves the settings and logs what kept them from being written.
+    void saveSettings();
 
     QQuickView* m_view = nullptr;
     QuilSettings* m_settings = nullptr;

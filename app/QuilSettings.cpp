@@ -1,206 +1,292 @@
 #include "QuilSettings.h"
 
+#include "QuilConstants.h"
+#include "QuilSettingsFile.h"
+#include "QuilSettingsText.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
-#include <QVariant>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
-#include <exception>
+#include <iterator>
 
 namespace {
 
-const QString kWindowGroup = QStringLiteral("WindowSettings");
-const QString kWindowSizeKey = QStringLiteral("WindowSize");
-const QString kWindowPositionKey = QStringLiteral("WindowPosition");
-const QString kLogGroup = QStringLiteral("LogSettings");
-const QString kLogLevelKey = QStringLiteral("LogLevel");
-const QString kLogModeKey = QStringLiteral("LogMode");
-const QString kDeveloperGroup = QStringLiteral("DeveloperMode");
-const QString kDeveloperModeKey = QStringLiteral("DeveloperModeEnabled");
-const QString kFirstUseGroup = QStringLiteral("FirstUse");
-const QString kFirstUseKey = QStringLiteral("IsFirstUse");
-const QString kVersionGroup = QStringLiteral("OnlineAppVersion");
-const QString kVersionCheckKey = QStringLiteral("VersionCheckEnabled");
-const QString kLastVersionToDiscardKey = QStringLiteral("LastVersionToDiscard");
+// The stored values: adding one is a row here and its name in QuilSettings::Value. The bounds
+// are the ranges the application manager keeps the log values in; loading enforces none.
+const QuilSettings::Row kRows[] = {
+    {QStringLiteral("WindowSettings"), QStringLiteral("WindowSize"), QMetaType::QSize,
+        QSize(640, 480), QVariant(), QVariant()},
+    {QStringLiteral("WindowSettings"), QStringLiteral("WindowPosition"), QMetaType::QPoint,
+        QPoint(200, 200), QVariant(), QVariant()},
+    // Trace (0) to fatal (5).
+    {QStringLiteral("LogSettings"), QStringLiteral("LogLevel"), QMetaType::Int, 0, 0, 5},
+    // Off (0) to console and file (3).
+    {QStringLiteral("LogSettings"), QStringLiteral("LogMode"), QMetaType::Int, 3, 0, 3},
+    {QStringLiteral("DeveloperMode"), QStringLiteral("DeveloperModeEnabled"), QMetaType::Bool,
+        false, QVariant(), QVariant()},
+    {QStringLiteral("FirstUse"), QStringLiteral("IsFirstUse"), QMetaType::Bool, true, QVariant(),
+        QVariant()},
+    {QStringLiteral("OnlineAppVersion"), QStringLiteral("VersionCheckEnabled"), QMetaType::Bool,
+        true, QVariant(), QVariant()},
+};
+static_assert(std::size(kRows) == QuilSettings::ValueCount, "one row per value");
 
-const QSize kDefaultWindowSize(640, 480);
-const QPoint kDefaultWindowPosition(200, 200);
-constexpr int kDefaultLogLevel = 0; // trace
-constexpr int kDefaultLogMode = 3; // console and file
-constexpr bool kDefaultDeveloperMode = false;
-constexpr bool kDefaultFirstUse = true;
-constexpr bool kDefaultVersionCheck = true;
+// Not a value of the program: every save removes it.
+const QString kDiscardedVersionKey = QStringLiteral("OnlineAppVersion/LastVersionToDiscard");
 
-template<typename T>
-void assignIfDifferent(T& field, const T& value)
+QVariant converted(const QVariant& value, int type)
 {
-    if (field != value)
-        field = value;
+    QVariant result = value;
+    result.convert(type);
+    // A value that does not convert gives the type's empty value, as QVariant's getters do.
+    if (!result.isValid())
+        result = QVariant(type, nullptr);
+    return result;
 }
 
-QString keyPath(const QString& group, const QString& key)
-{
-    return group + QLatin1Char('/') + key;
-}
+enum class StoreUse {
+    Load,
+    Save,
+};
 
-// The stored value (converted as QVariant converts it), or fallback with a warning when it cannot
-// be decoded: a binary value may claim any size and make Qt's decoder throw, or decode to nothing.
-template<typename T>
-T readValue(QSettings& store, const QString& path, const T& fallback, QStringList* warnings)
+// The store's text, empty for a missing file or one too large to read; false (with the reason
+// in warnings) when the file is to be left alone: it is not a regular file, or cannot be read.
+bool readStoreText(
+    const QuilSettingsFile& file, StoreUse use, QByteArray* text, QStringList* warnings)
 {
-    QVariant value;
-    try {
-        value = store.value(path, QVariant::fromValue(fallback));
-    } catch (const std::exception& error) {
-        warnings->append(QStringLiteral("Settings value %1 cannot be read (%2), default used")
-                             .arg(path, QString::fromLatin1(error.what())));
-        return fallback;
-    }
-    if (!value.isValid()) {
-        warnings->append(
-            QStringLiteral("Settings value %1 cannot be decoded, default used").arg(path));
-        return fallback;
-    }
-    return value.value<T>();
-}
-
-// Whether every value of the store decodes: the keys of values nobody reads are decoded too
-// when the store is rewritten.
-bool storeDecodes(QSettings& store, QStringList* warnings)
-{
-    try {
-        store.allKeys();
+    const bool loading = use == StoreUse::Load;
+    QString error;
+    switch (file.read(QuilConstants::kSettingsFileMaxBytes, text, &error)) {
+    case QuilSettingsFile::ReadResult::Read:
+    case QuilSettingsFile::ReadResult::Missing:
         return true;
-    } catch (const std::exception& error) {
-        warnings->append(
-            QStringLiteral("Settings file %1 cannot be decoded (%2), it will be written afresh")
-                .arg(store.fileName(), QString::fromLatin1(error.what())));
+    case QuilSettingsFile::ReadResult::TooLarge:
+        // Nothing of it is read: the save replaces it with the program's values.
+        if (loading) {
+            warnings->append(
+                QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
+                    .arg(file.path(), error));
+        }
+        return true;
+    case QuilSettingsFile::ReadResult::NotRegular:
+        warnings->append(loading
+                ? QStringLiteral("Settings file %1 is not a regular file: defaults used, and the "
+                                 "file is neither read nor written")
+                      .arg(file.path())
+                : QStringLiteral("Settings file %1 is not a regular file: settings not saved")
+                      .arg(file.path()));
+        return false;
+    case QuilSettingsFile::ReadResult::Failed:
+        warnings->append(QStringLiteral("Settings file %1 cannot be read (%2): %3")
+                             .arg(file.path(), error,
+                                 loading ? QStringLiteral("defaults used")
+                                         : QStringLiteral("settings not saved")));
         return false;
     }
+    return false;
 }
+
+// One warning per refused value, and their number past the first few. A load uses the
+// defaults of the program's keys; a save leaves every refused value out of the file.
+void addRefusals(const QuilSettingsText::Checked& checked, StoreUse use, QStringList* warnings)
+{
+    for (const QuilSettingsText::Refusal& refusal : checked.refused) {
+        const QString outcome = use == StoreUse::Save ? QStringLiteral("removed from the file")
+            : refusal.programKey                      ? QStringLiteral("default used")
+                                                      : QStringLiteral("not kept");
+        warnings->append(QStringLiteral("Settings value %1 refused (%2): %3")
+                             .arg(refusal.key, refusal.reason, outcome));
+    }
+    const int unnamed = checked.refusedCount - checked.refused.size();
+    if (unnamed > 0)
+        warnings->append(QStringLiteral("%1 more settings values refused").arg(unnamed));
+}
+
+// The checked text in a private folder, where Qt reads and rewrites it: Qt never opens the
+// store itself, so what it decodes is exactly what was checked.
+class CheckedCopy
+{
+public:
+    bool create(const QByteArray& text, QString* error)
+    {
+        if (!m_folder.isValid()) {
+            *error = m_folder.errorString();
+            return false;
+        }
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+            *error = file.errorString();
+            return false;
+        }
+        // A full disk may show only when the buffer is written out.
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
+            *error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    QString path() const { return m_folder.filePath(QStringLiteral("settings.conf")); }
+
+    bool readBack(QByteArray* text, QString* error) const
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        *text = file.readAll();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 } // namespace
 
-QuilSettings::QuilSettings(QObject* parent) : QObject(parent), m_windowSize(-1, -1)
+QuilSettings::QuilSettings(QObject* parent) : QObject(parent)
 {
+    // Before loading each value holds its type's empty value: an invalid size, the point (0, 0).
+    for (const Row& row : kRows)
+        m_values.append(QVariant(row.type, nullptr));
     load();
+}
+
+QString QuilSettings::storePath()
+{
+    // As Qt names the file of QSettings' default constructor on this platform.
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Unknown Organization");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1Char('/') + organisation + QLatin1Char('/') + QCoreApplication::applicationName()
+        + QStringLiteral(".conf");
+}
+
+const QuilSettings::Row& QuilSettings::row(Value which)
+{
+    return kRows[which];
+}
+
+QHash<QString, int> QuilSettings::storedTypes()
+{
+    QHash<QString, int> types;
+    for (const Row& row : kRows)
+        types.insert(row.path(), row.type);
+    return types;
 }
 
 QSize QuilSettings::defaultWindowSize()
 {
-    return kDefaultWindowSize;
+    return row(WindowSize).defaultValue.toSize();
 }
 
 QPoint QuilSettings::defaultWindowPosition()
 {
-    return kDefaultWindowPosition;
+    return row(WindowPosition).defaultValue.toPoint();
 }
 
 bool QuilSettings::load()
 {
-    // A store of its own per load, closed (and so synchronised) when it goes out of scope.
-    QSettings store;
     QStringList warnings;
+    QVector<QVariant> loaded;
+    for (const Row& row : kRows)
+        loaded.append(row.defaultValue);
 
-    setWindowSize(
-        readValue(store, keyPath(kWindowGroup, kWindowSizeKey), kDefaultWindowSize, &warnings));
-    setWindowPosition(readValue(
-        store, keyPath(kWindowGroup, kWindowPositionKey), kDefaultWindowPosition, &warnings));
+    const QuilSettingsFile file(storePath());
+    QByteArray text;
+    if (readStoreText(file, StoreUse::Load, &text, &warnings)) {
+        const QuilSettingsText::Checked checked = QuilSettingsText::check(text, storedTypes());
+        addRefusals(checked, StoreUse::Load, &warnings);
+        CheckedCopy copy;
+        QString error;
+        if (copy.create(checked.text, &error)) {
+            const QSettings store(copy.path(), QSettings::IniFormat);
+            for (int i = 0; i < ValueCount; ++i) {
+                const QVariant value = store.value(kRows[i].path(), kRows[i].defaultValue);
+                if (value.isValid())
+                    loaded[i] = value;
+                else
+                    warnings.append(
+                        QStringLiteral("Settings value %1 cannot be decoded, default used")
+                            .arg(kRows[i].path()));
+            }
+        } else {
+            warnings.append(
+                QStringLiteral("Settings file %1 cannot be read (no private copy: %2): defaults "
+                               "used")
+                    .arg(file.path(), error));
+        }
+    }
 
-    setLogLevel(readValue(store, keyPath(kLogGroup, kLogLevelKey), kDefaultLogLevel, &warnings));
-    setLogMode(readValue(store, keyPath(kLogGroup, kLogModeKey), kDefaultLogMode, &warnings));
-
-    setDeveloperModeEnabled(readValue(
-        store, keyPath(kDeveloperGroup, kDeveloperModeKey), kDefaultDeveloperMode, &warnings));
-
-    setIsFirstUse(
-        readValue(store, keyPath(kFirstUseGroup, kFirstUseKey), kDefaultFirstUse, &warnings));
-
-    setVersionCheckEnabled(readValue(
-        store, keyPath(kVersionGroup, kVersionCheckKey), kDefaultVersionCheck, &warnings));
-
-    m_storeDamaged = !storeDecodes(store, &warnings);
+    // No range is enforced here: the application manager clamps what it needs to.
+    for (int i = 0; i < ValueCount; ++i)
+        setValue(Value(i), loaded.at(i));
     m_loadWarnings = warnings;
 
     emit settingsChanged();
     return true;
 }
 
-void QuilSettings::save()
+bool QuilSettings::save()
 {
-    // Rewriting decodes every stored value: a store that throws is replaced whole.
-    if (m_storeDamaged) {
-        QFile::remove(QSettings().fileName());
-        m_storeDamaged = false;
+    m_saveWarnings.clear();
+    const QuilSettingsFile file(storePath());
+    QByteArray text;
+    if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings))
+        return false;
+
+    // What another program wrote meanwhile is checked as at a load.
+    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, storedTypes());
+    addRefusals(checked, StoreUse::Save, &m_saveWarnings);
+    CheckedCopy copy;
+    QString error;
+    bool written = copy.create(checked.text, &error);
+    if (written) {
+        QSettings store(copy.path(), QSettings::IniFormat);
+        for (int i = 0; i < ValueCount; ++i)
+            store.setValue(kRows[i].path(), m_values.at(i));
+        store.remove(kDiscardedVersionKey);
+        store.sync();
+        if (store.status() == QSettings::AccessError)
+            error = QStringLiteral("the private copy cannot be written");
+        written = store.status() != QSettings::AccessError && copy.readBack(&text, &error)
+            && file.write(text, &error);
     }
-    QSettings store;
-
-    store.beginGroup(kWindowGroup);
-    store.setValue(kWindowSizeKey, m_windowSize);
-    store.setValue(kWindowPositionKey, m_windowPosition);
-    store.endGroup();
-
-    store.beginGroup(kLogGroup);
-    store.setValue(kLogLevelKey, m_logLevel);
-    store.setValue(kLogModeKey, m_logMode);
-    store.endGroup();
-
-    store.beginGroup(kDeveloperGroup);
-    store.setValue(kDeveloperModeKey, m_developerModeEnabled);
-    store.endGroup();
-
-    store.beginGroup(kFirstUseGroup);
-    store.setValue(kFirstUseKey, m_isFirstUse);
-    store.endGroup();
-
-    store.beginGroup(kVersionGroup);
-    store.setValue(kVersionCheckKey, m_versionCheckEnabled);
-    store.remove(kLastVersionToDiscardKey);
-    store.endGroup();
+    if (!written) {
+        m_saveWarnings.append(
+            QStringLiteral("Settings could not be written to %1 (%2)").arg(file.path(), error));
+    }
+    return written;
 }
 
-void QuilSettings::setWindowPosition(const QPoint& position)
+void QuilSettings::setValue(Value which, const QVariant& newValue)
 {
-    assignIfDifferent(m_windowPosition, position);
+    const QVariant typed = converted(newValue, kRows[which].type);
+    if (m_values.at(which) != typed)
+        m_values[which] = typed;
 }
 
-void QuilSettings::setWindowSize(const QSize& size)
+void QuilSettings::clampToBounds()
 {
-    assignIfDifferent(m_windowSize, size);
-}
-
-void QuilSettings::setLogLevel(int level)
-{
-    assignIfDifferent(m_logLevel, level);
-}
-
-void QuilSettings::setLogMode(int mode)
-{
-    assignIfDifferent(m_logMode, mode);
-}
-
-void QuilSettings::setDeveloperModeEnabled(bool enabled)
-{
-    assignIfDifferent(m_developerModeEnabled, enabled);
-}
-
-void QuilSettings::setIsFirstUse(bool firstUse)
-{
-    assignIfDifferent(m_isFirstUse, firstUse);
-}
-
-void QuilSettings::setVersionCheckEnabled(bool enabled)
-{
-    assignIfDifferent(m_versionCheckEnabled, enabled);
+    for (int i = 0; i < ValueCount; ++i) {
+        const Row& row = kRows[i];
+        const double held = m_values.at(i).toDouble();
+        if (row.minimum.isValid() && held < row.minimum.toDouble())
+            setValue(Value(i), row.minimum);
+        else if (row.maximum.isValid() && held > row.maximum.toDouble())
+            setValue(Value(i), row.maximum);
+    }
 }
 
 void QuilSettings::resetToDefault()
 {
-    setWindowSize(kDefaultWindowSize);
-    setWindowPosition(kDefaultWindowPosition);
-    setLogLevel(kDefaultLogLevel);
-    setLogMode(kDefaultLogMode);
-    setDeveloperModeEnabled(kDefaultDeveloperMode);
-    setIsFirstUse(kDefaultFirstUse);
-    setVersionCheckEnabled(kDefaultVersionCheck);
+    for (int i = 0; i < ValueCount; ++i)
+        setValue(Value(i), kRows[i].defaultValue);
     emit settingsChanged();
 }

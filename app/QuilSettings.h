@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 // The program's persistent preferences, kept in the platform's settings store under the
-// application's organisation and name (on Linux an INI file, "ORVI/ORVI Quil.conf" under the
-// user's config folder). A stored value that cannot be decoded gives its default; a store that
-// cannot be decoded whole is written afresh by the next save(). Made before the logger is set
-// up, so it logs nothing itself: loadWarnings() holds what the last load() could not read.
+// application's organisation and name (an INI file, "ORVI/ORVI Quil.conf" under the user's
+// config folder). Every value is one row of a table (group, key, type, default, bounds) from
+// which loading, the check of the stored text, saving and the fall-back to the default follow.
+//
+// Qt reads and writes the file's text only after QuilSettingsText has checked it, and only in a
+// private copy: a stored value that Qt could not decode safely, or under a key the program does
+// not use, never reaches Qt's decoder. A settings path that is not a regular file (or a link to
+// one) is neither opened nor written. Made before the logger is set up, so it logs nothing
+// itself: loadWarnings() and saveWarnings() hold what the last load() and save() met.
 // Setters store a changed value and emit nothing; only load() and resetToDefault() emit
 // settingsChanged().
 class QuilSettings : public QObject
@@ -17,34 +25,75 @@ class QuilSettings : public QObject
     Q_OBJECT
 
 public:
+    // One per stored value, in the order of the table.
+    enum Value {
+        WindowSize,
+        WindowPosition,
+        LogLevel,
+        LogMode,
+        DeveloperModeEnabled,
+        IsFirstUse,
+        VersionCheckEnabled,
+        ValueCount
+    };
+
+    struct Row
+    {
+        QString group;
+        QString key;
+        // The QMetaType id of the value; a stored value converts to it as QVariant converts.
+        int type;
+        QVariant defaultValue;
+        // The range clampToBounds() keeps the value in; invalid for none.
+        QVariant minimum;
+        QVariant maximum;
+
+        QString path() const { return group + QLatin1Char('/') + key; }
+    };
+
     // Loads the stored values at once.
     explicit QuilSettings(QObject* parent = nullptr);
 
-    // Reads the store; missing keys and values that cannot be decoded give the defaults. Always
-    // true.
+    // Where the store is: the INI file that Qt's native settings format uses for the
+    // application's organisation and name.
+    static QString storePath();
+    static const Row& row(Value which);
+    // The type of each stored value by its path ("Group/Key").
+    static QHash<QString, int> storedTypes();
+
+    // Reads the store; missing keys and refused values give the defaults. Always true.
     bool load();
-    // Writes the values and drops the discarded-version mark; emits nothing.
-    void save();
-    // One text per value or part of the store that the last load() could not decode.
+    // Writes the values, and drops the discarded-version mark and every entry the check refuses;
+    // emits nothing. False when nothing was written.
+    bool save();
+    // One text per value or part of the store that the last load() refused or could not read.
     QStringList loadWarnings() const { return m_loadWarnings; }
+    // What kept the last save() from writing, or what it dropped from the store.
+    QStringList saveWarnings() const { return m_saveWarnings; }
+
+    QVariant value(Value which) const { return m_values.at(which); }
+    // Stores the value, converted to the row's type, when it differs from the held one.
+    void setValue(Value which, const QVariant& newValue);
+    // Keeps every value that has bounds within them.
+    void clampToBounds();
 
     static QSize defaultWindowSize();
     static QPoint defaultWindowPosition();
 
-    QPoint windowPosition() const { return m_windowPosition; }
-    void setWindowPosition(const QPoint& position);
-    QSize windowSize() const { return m_windowSize; }
-    void setWindowSize(const QSize& size);
-    int logLevel() const { return m_logLevel; }
-    void setLogLevel(int level);
-    int logMode() const { return m_logMode; }
-    void setLogMode(int mode);
-    bool developerModeEnabled() const { return m_developerModeEnabled; }
-    void setDeveloperModeEnabled(bool enabled);
-    bool isFirstUse() const { return m_isFirstUse; }
-    void setIsFirstUse(bool firstUse);
-    bool versionCheckEnabled() const { return m_versionCheckEnabled; }
-    void setVersionCheckEnabled(bool enabled);
+    QPoint windowPosition() const { return value(WindowPosition).toPoint(); }
+    void setWindowPosition(const QPoint& position) { setValue(WindowPosition, position); }
+    QSize windowSize() const { return value(WindowSize).toSize(); }
+    void setWindowSize(const QSize& size) { setValue(WindowSize, size); }
+    int logLevel() const { return value(LogLevel).toInt(); }
+    void setLogLevel(int level) { setValue(LogLevel, level); }
+    int logMode() const { return value(LogMode).toInt(); }
+    void setLogMode(int mode) { setValue(LogMode, mode); }
+    bool developerModeEnabled() const { return value(DeveloperModeEnabled).toBool(); }
+    void setDeveloperModeEnabled(bool enabled) { setValue(DeveloperModeEnabled, enabled); }
+    bool isFirstUse() const { return value(IsFirstUse).toBool(); }
+    void setIsFirstUse(bool firstUse) { setValue(IsFirstUse, firstUse); }
+    bool versionCheckEnabled() const { return value(VersionCheckEnabled).toBool(); }
+    void setVersionCheckEnabled(bool enabled) { setValue(VersionCheckEnabled, enabled); }
 
 signals:
     void settingsChanged();
@@ -54,14 +103,7 @@ public slots:
     void resetToDefault();
 
 private:
-    QPoint m_windowPosition;
-    QSize m_windowSize;
-    int m_logLevel = 0;
-    int m_logMode = 3;
-    bool m_developerModeEnabled = false;
-    bool m_isFirstUse = true;
-    bool m_versionCheckEnabled = true;
+    QVector<QVariant> m_values;
     QStringList m_loadWarnings;
-    // Some part of the store throws when it is decoded: rewriting it would decode it again.
-    bool m_storeDamaged = false;
+    QStringList m_saveWarnings;
 };

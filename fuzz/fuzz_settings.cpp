@@ -1,99 +1,96 @@
 // The settings file as the program meets it at start: any file in the user's store, loaded by
-// QuilSettings, the window geometry applied through the program's own rule, then saved and
-// loaded again. Binary "@Variant(" values are kept: a hostile one must give its default.
-// Each input is written to a fresh store path, so that QSettings' cache of an earlier file of
-// the same name and size cannot stand in for it.
+// QuilSettings, the window placed through the program's own rule, then saved and loaded again.
+// QuilSettings lets Qt's decoder see only what its check of the text keeps, so no input may make
+// the decoder crash, hang or allocate what a value claims. The check must read the text as Qt's
+// reader does: on the checked text, Qt finds the program's keys where the check found them, with
+// values of the forms the check let through.
+// Each input is written to a fresh store path, so that QSettings' cache of an earlier file of the
+// same name and size cannot stand in for it.
 #include "FuzzSupport.h"
+#include "QuilConstants.h"
 #include "QuilManager.h"
 #include "QuilSettings.h"
+#include "QuilSettingsText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 
-// Qt's decoder allocates what a binary value claims before reading it, and throws when the
-// allocation fails, which the program catches. Under AddressSanitizer an allocation beyond 1000 MB
-// fails the same way instead of ending the run (and stays below the fuzzer's 1 GiB limit).
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1:max_allocation_size_mb=1000";
-}
+#include <algorithm>
 
 namespace {
 
-constexpr int kTitleBarHeight = 30;
-
-struct Values
+QVector<QVariant> valuesOf(const QuilSettings& settings)
 {
-    explicit Values(const QuilSettings& settings)
-        : size(settings.windowSize()),
-          position(settings.windowPosition()),
-          logLevel(settings.logLevel()),
-          logMode(settings.logMode()),
-          developer(settings.developerModeEnabled()),
-          firstUse(settings.isFirstUse()),
-          versionCheck(settings.versionCheckEnabled())
-    {
-    }
-
-    bool operator==(const Values& other) const
-    {
-        return size == other.size && position == other.position && logLevel == other.logLevel
-            && logMode == other.logMode && developer == other.developer
-            && firstUse == other.firstUse && versionCheck == other.versionCheck;
-    }
-
-    QSize size;
-    QPoint position;
-    int logLevel;
-    int logMode;
-    bool developer;
-    bool firstUse;
-    bool versionCheck;
-};
-
-// The start's decision (QuilManager::applyGeometry) on the given screens: the geometry the
-// window gets, or an empty rectangle when the stored one is left to the window system.
-QRect appliedGeometry(const QuilSettings& settings, const QSize& available,
-    const QSize& minimumSize, const QList<QRect>& screenAreas)
-{
-    QSize size = settings.windowSize();
-    QPoint position = settings.windowPosition();
-    if (QuilManager::geometryFits(available, size, position)
-        && !QuilManager::geometryUsable(size, position, minimumSize, screenAreas)) {
-        size = QuilSettings::defaultWindowSize();
-        position = QuilSettings::defaultWindowPosition();
-    }
-    if (!QuilManager::geometryFits(available, size, position))
-        return QRect();
-    return QRect(position, size);
+    QVector<QVariant> values;
+    for (int i = 0; i < QuilSettings::ValueCount; ++i)
+        values.append(settings.value(QuilSettings::Value(i)));
+    return values;
 }
 
-// A window the program shows is no smaller than its minimum, no larger than the screens, and
-// keeps part of its title bar on a screen (the defaults are taken on trust).
-void checkGeometry(const QuilSettings& settings, const QList<QRect>& screenAreas)
+// Qt's own reading of the checked text agrees with the check's.
+void checkQtReadsAsChecked(const QByteArray& input, const QString& folder)
 {
-    QRect bounds;
-    for (const QRect& area : screenAreas)
-        bounds |= area;
-    const QSize available = bounds.size();
+    const QHash<QString, int> types = QuilSettings::storedTypes();
+    const QuilSettingsText::Checked checked = QuilSettingsText::check(input, types);
+    QSet<QString> found;
+    for (const QuilSettingsText::Entry& entry : QuilSettingsText::entries(checked.text))
+        found.insert(entry.key);
+
+    const QString path = folder + QStringLiteral("/checked.conf");
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly));
+        FUZZ_CHECK(file.write(checked.text) == checked.text.size());
+    }
+    const QSettings qt(path, QSettings::IniFormat);
+    for (auto type = types.cbegin(); type != types.cend(); ++type) {
+        FUZZ_CHECK(qt.contains(type.key()) == found.contains(type.key()));
+        if (!found.contains(type.key()))
+            continue;
+        const int decoded = qt.value(type.key()).userType();
+        FUZZ_CHECK(decoded == QMetaType::QString || decoded == QMetaType::QStringList
+            || decoded == type.value());
+    }
+}
+
+// The window the program opens: no smaller than its minimum (the screens are larger), no larger
+// than its screen, enough of its title bar on a screen to grab it, and whole on the screen when
+// it is at the default place.
+void checkPlacement(const QuilSettings& settings, const QList<QRect>& screens)
+{
+    QRect desktop;
+    for (const QRect& screen : screens)
+        desktop |= screen;
     const QSize minimumSize = QuilManager::scaleFor(96, 1).minimumSize;
-    const QRect window = appliedGeometry(settings, available, minimumSize, screenAreas);
-    if (window.isNull())
-        return;
-    const QRect defaults(QuilSettings::defaultWindowPosition(), QuilSettings::defaultWindowSize());
-    if (window == defaults)
-        return;
+    const QuilManager::WindowPlacement placement = QuilManager::placeWindow(
+        settings.windowSize(), settings.windowPosition(), minimumSize, screens, desktop.size());
+    const QRect window = placement.geometry;
     FUZZ_CHECK(window.width() >= minimumSize.width() && window.height() >= minimumSize.height());
-    FUZZ_CHECK(window.width() <= available.width() && window.height() <= available.height());
-    const QRect titleBar(window.topLeft(), QSize(window.width(), kTitleBarHeight));
-    bool reachable = false;
-    for (const QRect& area : screenAreas)
-        reachable = reachable || area.intersects(titleBar);
-    FUZZ_CHECK(reachable);
+    bool grabbable = false;
+    bool fits = false;
+    for (const QRect& screen : screens) {
+        const QRect strip
+            = QRect(window.topLeft(), QSize(window.width(), QuilConstants::kTitleBarHeight))
+                  .intersected(screen);
+        if (strip.width() >= QuilConstants::kTitleBarGrabWidth
+            && strip.height() >= QuilConstants::kTitleBarGrabHeight) {
+            grabbable = true;
+            fits = fits || (window.width() <= screen.width() && window.height() <= screen.height());
+        }
+    }
+    FUZZ_CHECK(grabbable);
+    FUZZ_CHECK(fits);
+    // Moved (to the default place, or onto the screen it was made smaller for): whole on a
+    // screen, all of which are large enough.
+    if (window.topLeft() != settings.windowPosition()) {
+        FUZZ_CHECK(std::any_of(screens.cbegin(), screens.cend(),
+            [&window](const QRect& screen) { return screen.contains(window); }));
+    }
 }
 
 } // namespace
@@ -104,40 +101,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool named = [] {
         QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
         QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
+        // Every save syncs its files to disk: in memory that costs nothing.
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            qputenv("TMPDIR", "/dev/shm");
         return true;
     }();
     Q_UNUSED(named);
     static int run = 0;
     const QString folder
         = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("store%1").arg(++run));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-    // Named without a QSettings, which would put the file, absent yet, into the cache.
-    const QString path = folder + QStringLiteral("/ORVI/ORVI Quil.conf");
+    // In Qt's test mode the store lies under the home folder.
+    qputenv("HOME", QFile::encodeName(folder));
+    const QString path = QuilSettings::storePath();
+    FUZZ_CHECK(path.startsWith(folder));
     QDir().mkpath(QFileInfo(path).path());
+    const QByteArray input(reinterpret_cast<const char*>(data), int(size));
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+        FUZZ_CHECK(file.write(input) == input.size());
     }
 
     {
         // As at start: the constructor loads.
         QuilSettings settings;
-        FUZZ_CHECK(QSettings().fileName() == path);
-        FUZZ_CHECK(settings.loadWarnings().size() <= 8);
-        const Values loaded(settings);
+        FUZZ_CHECK(settings.loadWarnings().size()
+            <= 2 + QuilConstants::kSettingsWarningsMax + QuilSettings::ValueCount);
+        const QVector<QVariant> loaded = valuesOf(settings);
+        if (input.size() <= QuilConstants::kSettingsFileMaxBytes)
+            checkQtReadsAsChecked(input, folder);
 
         // The offscreen screen, and a second one to its right whose top is lower.
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        checkGeometry(settings, {primary});
-        checkGeometry(settings,
-            {primary, QRect(primary.right() + 1, primary.top() + 200, 1280, 1024)});
+        checkPlacement(settings, {primary});
+        checkPlacement(
+            settings, {primary, QRect(primary.right() + 1, primary.top() + 200, 1280, 1024)});
 
-        // What is saved loads again to the same values, without a warning.
-        settings.save();
+        // What is saved loads again to the same values; only other keys may still be refused
+        // (a text Qt escapes when it writes it back).
+        FUZZ_CHECK(settings.save());
         QuilSettings again;
-        FUZZ_CHECK(again.loadWarnings().isEmpty());
-        FUZZ_CHECK(Values(again) == loaded);
+        for (const QString& warning : again.loadWarnings())
+            FUZZ_CHECK(warning.endsWith(QLatin1String("not kept"))
+                || warning.endsWith(QLatin1String("values refused")));
+        FUZZ_CHECK(valuesOf(again) == loaded);
     }
     FUZZ_CHECK(QDir(folder).removeRecursively());
     return 0;

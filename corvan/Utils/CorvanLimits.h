@@ -26,4 +26,14 @@ inline constexpr qint64 kLogRotatedMaxBytes = 64 * 1024 * 1024;
 // names the library makes (backup copies, part files) stay within it.
 inline constexpr int kFileNameMaxBytes = 255;
 
+// Records queued for the logger thread and not yet written. Past this many a record is dropped
+// and counted, and one line says how many: a flood of records (a device streaming frames while
+// everything is logged) cannot pile up without end, nor hold up the program's end. About 1 KB of
+// memory each for a frame's line.
+inline constexpr int kLogQueueMaxRecords = 10000;
+
+// closeLogger writes the records queued before it for at most this long (the queue's bound
+// takes well under that); the rest are dropped and counted.
+inline constexpr int kLogCloseDrainMaxMs = 5000;
+
 } // namespace CorvanLimits

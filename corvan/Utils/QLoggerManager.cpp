@@ -1,5 +1,7 @@
 #include "QLoggerManager.h"
 
+#include "CorvanLimits.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,7 +12,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include <limits>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -21,6 +23,16 @@ namespace {
 // Pending records kept per module until it has a destination.
 constexpr int kMaxPendingPerModule = 100;
 constexpr int kDrainPassTimeoutMs = 1000;
+// The dropped records are told once the queue has come down to this.
+constexpr int kDroppedReportQueue = CorvanLimits::kLogQueueMaxRecords / 2;
+
+const QString kManagerModule = QStringLiteral("QLoggerManager");
+
+QString threadIdText()
+{
+    return QStringLiteral("%1").arg(
+        reinterpret_cast<quintptr>(QThread::currentThread()), 4, 16, QLatin1Char('0'));
+}
 
 // Process-wide state. Plain statics without destructors, so that code running during static
 // destruction can still ask for the logger safely.
@@ -36,7 +48,6 @@ struct DrainReport
     QMutex mutex;
     QWaitCondition consumed;
     bool done = false;
-    int remaining = 0;
 };
 
 class DrainMarker : public QEvent
@@ -47,10 +58,9 @@ public:
     {
     }
 
-    void answer(int remaining)
+    void answer()
     {
         QMutexLocker lock(&m_report->mutex);
-        m_report->remaining = remaining;
         m_report->done = true;
         m_report->consumed.wakeAll();
     }
@@ -195,10 +205,12 @@ void QLoggerManager::enqueueMessage(const QString& module, LogLevel level, const
     if (m_closed.loadAcquire())
         return;
 
-    const QString threadId = QStringLiteral("%1").arg(
-        reinterpret_cast<quintptr>(QThread::currentThread()), 4, 16, QLatin1Char('0'));
-    m_queued.ref();
-    emit _startEnqueueMessage(module, level, message, function, file, line, threadId);
+    if (m_queued.fetchAndAddOrdered(1) >= CorvanLimits::kLogQueueMaxRecords) {
+        m_queued.deref();
+        m_dropped.ref();
+        return;
+    }
+    emit _startEnqueueMessage(module, level, message, function, file, line, threadIdText());
 }
 
 void QLoggerManager::_enqueueMessage(const QString& module, LogLevel level, const QString& message,
@@ -206,6 +218,10 @@ void QLoggerManager::_enqueueMessage(const QString& module, LogLevel level, cons
 {
     m_queued.deref();
     m_handled.ref();
+    if (m_discarding.loadAcquire()) {
+        m_dropped.ref();
+        return;
+    }
     QMutexLocker lock(&m_mutex);
 
     const QString fileName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
@@ -225,6 +241,24 @@ void QLoggerManager::_enqueueMessage(const QString& module, LogLevel level, cons
     writeAndDequeueMessages(module);
     writer->write(
         QDateTime::currentDateTime(), threadId, module, level, function, fileName, line, message);
+    m_lastWriter = writer;
+    // Once the backlog has come down, one line for what was dropped meanwhile.
+    if (m_dropped.loadRelaxed() > 0 && m_queued.loadAcquire() <= kDroppedReportQueue)
+        writeDroppedCount(writer);
+}
+
+void QLoggerManager::writeDroppedCount(QLoggerWriter* writer, int alsoDropped)
+{
+    const int dropped = m_dropped.fetchAndStoreOrdered(0) + alsoDropped;
+    if (dropped <= 0)
+        return;
+    if (!writer || writer->getMode() == Off || writer->isPaused()) {
+        m_dropped.fetchAndAddOrdered(dropped);
+        return;
+    }
+    writer->write(QDateTime::currentDateTime(), threadIdText(), kManagerModule, Warning,
+        QStringLiteral("enqueueMessage"), QString(), 0,
+        QStringLiteral("%1 log records dropped: more came than the log could write").arg(dropped));
 }
 
 bool QLoggerManager::addDestination(const QString& fileDest, const QString& module, LogLevel level,
@@ -395,7 +429,7 @@ bool QLoggerManager::event(QEvent* event)
 {
     if (event->type() == QEvent::None) {
         if (auto* marker = dynamic_cast<DrainMarker*>(event)) {
-            marker->answer(m_queued.loadAcquire());
+            marker->answer();
             return true;
         }
     }
@@ -407,34 +441,41 @@ bool QLoggerManager::closeLogger()
     QThread* loggerThread = getInstanceThread();
     const bool onLoggerThread = QThread::currentThread() == loggerThread;
 
-    // Drain: each marker jumps the queue and reports how many records are still behind it. A
-    // busy logger thread may take longer than one pass to reach a marker; the drain only gives
-    // up after a pass in which the thread handled no record at all.
+    // Drain: a marker posted behind every record queued so far tells when the logger thread has
+    // handled them all. Records that come later (other threads may still be logging) do not hold
+    // the close up. A busy logger thread may take longer than one pass to reach the marker; the
+    // drain gives up after a pass in which the thread handled no record at all, or when its time
+    // is up.
     if (!onLoggerThread && loggerThread->isRunning() && thread() == loggerThread) {
-        for (;;) {
-            auto report = std::make_shared<DrainReport>();
-            QCoreApplication::postEvent(
-                this, new DrainMarker(report), std::numeric_limits<int>::max());
-            QMutexLocker lock(&report->mutex);
-            bool stalled = false;
-            while (!report->done && !stalled) {
-                const int handledBefore = m_handled.loadAcquire();
-                QDeadlineTimer deadline(kDrainPassTimeoutMs);
-                while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
-                stalled = !report->done && m_handled.loadAcquire() == handledBefore;
-            }
-            if (stalled || report->remaining <= 0)
-                break;
+        const QDeadlineTimer drainEnd(CorvanLimits::kLogCloseDrainMaxMs);
+        auto report = std::make_shared<DrainReport>();
+        QCoreApplication::postEvent(this, new DrainMarker(report), Qt::NormalEventPriority);
+        QMutexLocker lock(&report->mutex);
+        bool stalled = false;
+        while (!report->done && !stalled) {
+            const int handledBefore = m_handled.loadAcquire();
+            const QDeadlineTimer deadline(
+                std::min<qint64>(kDrainPassTimeoutMs, drainEnd.remainingTime()));
+            while (!report->done && report->consumed.wait(&report->mutex, deadline)) { }
+            stalled = !report->done
+                && (m_handled.loadAcquire() == handledBefore || drainEnd.hasExpired());
         }
     }
+    // What is still queued is counted as it comes up, not written.
+    m_discarding.storeRelease(1);
 
     {
         QMutexLocker lock(&m_mutex);
         const QStringList modules = m_moduleDest.keys(); // ascending
         for (const QString& module : modules)
             writeAndDequeueMessages(module);
+        if (!m_moduleDest.isEmpty()) {
+            writeDroppedCount(m_lastWriter ? m_lastWriter : m_moduleDest.first(),
+                std::max(0, m_queued.loadAcquire()));
+        }
         qDeleteAll(m_moduleDest);
         m_moduleDest.clear();
+        m_lastWriter = nullptr;
     }
 
     pause();

@@ -37,7 +37,8 @@ public:
     // Deletes the writers still held; use deleteLogger for the singleton.
     ~QLoggerManager() override;
 
-    // Any thread; takes no lock and never touches the file system.
+    // Any thread; takes no lock and never touches the file system. A record that finds
+    // CorvanLimits::kLogQueueMaxRecords queued before it is dropped and counted.
     void enqueueMessage(const QString& module, LogLevel level, const QString& message,
         const QString& function, const QString& file, int line);
 
@@ -78,8 +79,9 @@ public:
 
     // Writes (newest first) and removes the module's pending records.
     void writeAndDequeueMessages(const QString& module);
-    // Call from a thread other than the logger thread. Writes what is queued, deletes the
-    // destinations and stops the logger thread; the result of waiting for it.
+    // Call from a thread other than the logger thread. Writes the records queued before the
+    // call (for at most CorvanLimits::kLogCloseDrainMaxMs), counts later ones as dropped, deletes
+    // the destinations and stops the logger thread; the result of waiting for it.
     bool closeLogger();
 
 signals:
@@ -109,6 +111,9 @@ private:
     explicit QLoggerManager(bool closed);
 
     static void stopThreadAtExit();
+    // With the mutex held: one line through the writer telling how many records were dropped
+    // since the last such line.
+    void writeDroppedCount(QLoggerWriter* writer, int alsoDropped = 0);
 
     bool m_paused = false;
     QMap<QString, QLoggerWriter*> m_moduleDest;
@@ -120,15 +125,21 @@ private:
     LogLevel m_defaultLevel = Warning;
     int m_defaultMaxFileSize = 1048576;
     LogMessageDisplays m_defaultMessageDisplay = ShowDefault;
+    // The writer of the last record written: closeLogger tells the dropped records there.
+    QLoggerWriter* m_lastWriter = nullptr;
     // Guards everything above and the writers; recursive because _enqueueMessage holds it while
     // writeAndDequeueMessages locks it again.
     mutable QRecursiveMutex m_mutex;
-    // Records emitted and not yet handled on the logger thread; reported to closeLogger's drain.
+    // Records emitted and not yet handled on the logger thread: the bound of the queue.
     QAtomicInt m_queued;
     // Records handled so far (wraps); tells the drain whether the logger thread makes progress.
     QAtomicInt m_handled;
     // Set once the logger thread has stopped: later records are dropped at once.
     QAtomicInt m_closed;
+    // Records dropped because the queue was full (or the logger closing), not yet reported.
+    QAtomicInt m_dropped;
+    // Set by closeLogger after its drain: records still queued are counted, not written.
+    QAtomicInt m_discarding;
 };
 
 } // namespace QLogger

@@ -529,7 +529,7 @@ def check_window_usable(run):
 
 
 def run_damaged_settings(run):
-    # A list that claims 2^31 - 1 items: decoding it throws inside Qt.
+    # A list that claims 2^31 - 1 items under the window size: refused before Qt decodes it.
     write_settings_text(run, b"[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0\\t\\x7f\\xff"
                              b"\\xff\\xff)\n\n[FirstUse]\nIsFirstUse=false\n\n"
                              b"[OnlineAppVersion]\nVersionCheckEnabled=false\n")
@@ -568,14 +568,10 @@ def check_log_warns(run, text):
     raise RunFailure("log: no warning \"%s\"" % text)
 
 
-# A sanitized program fails an allocation too large to make as the release build does (a null,
-# which Qt turns into std::bad_alloc) only when told to.
-DAMAGED_ASAN = "detect_leaks=1:malloc_context_size=10:allocator_may_return_null=1"
-
 # Runs whose settings file the program must repair, with what they check after the close.
 AFTER_CLOSE = {
     "damagedsettings": lambda run: (check_window_stored(run),
-                                    check_log_warns(run, "cannot be read")),
+                                    check_log_warns(run, "WindowSettings/WindowSize refused")),
     "badgeometry": lambda run: (check_window_stored(run),
                                 check_log_warns(run, "Stored window geometry")),
 }
@@ -665,8 +661,7 @@ RUNS = [
     ("locked", {"ZRQ_SIM_PROFILE": "locked"}, run_locked),
     ("mismatch", {"ZRQ_SIM_PROFILE": "mismatch"}, run_mismatch),
     ("boot", {"ZRQ_SIM_PROFILE": "boot"}, run_boot),
-    ("damagedsettings", {"ZRQ_SIM_PROFILE": "unlocked", "ASAN_OPTIONS": DAMAGED_ASAN},
-     run_damaged_settings),
+    ("damagedsettings", {"ZRQ_SIM_PROFILE": "unlocked"}, run_damaged_settings),
     ("badgeometry", {"ZRQ_SIM_PROFILE": "unlocked"}, run_bad_geometry),
     ("subscreens", {"ZRQ_SIM_PROFILE": "unlocked"}, run_subscreens),
     # The cable goes as the device takes the main firmware's block 40 (of 85).
@@ -676,13 +671,20 @@ RUNS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+def run_arguments(description):
+    """The options every end-to-end script takes: the program, the simulated device, the
+    sanitizer's runtime and suppressions, and where the runs leave what they made."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--program", required=True)
     parser.add_argument("--simulator", required=True)
     parser.add_argument("--asan-runtime", default="")
     parser.add_argument("--lsan-suppressions", required=True)
     parser.add_argument("--out", required=True)
+    return parser
+
+
+def main():
+    parser = run_arguments(__doc__)
     parser.add_argument("--only", help="run only the profile of this name")
     args = parser.parse_args()
     args.display = os.environ.get("DISPLAY")

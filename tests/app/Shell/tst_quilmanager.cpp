@@ -28,6 +28,7 @@
 #include <QtQml>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(QList<QRect>)
@@ -146,6 +147,11 @@ void storeScenario(const QString& scenario)
         settings.setWindowPosition(QPoint(10, 10));
     } else if (scenario == QLatin1String("negativePosition")) {
         settings.setWindowPosition(QPoint(-50, -20));
+    } else if (scenario == QLatin1String("slightlyNegativePosition")) {
+        settings.setWindowPosition(QPoint(-50, -10));
+    } else if (scenario == QLatin1String("cornerOfScreen")) {
+        // 4 x 8 pixels of the window on the screen.
+        settings.setWindowPosition(QPoint(available.width() - 4, available.height() - 8));
     } else if (scenario == QLatin1String("negativeSize")) {
         settings.setWindowSize(QSize(-300, -200));
         settings.setWindowPosition(QPoint(10, 10));
@@ -171,6 +177,8 @@ int runScenario(int argc, char** argv)
     QJsonObject report;
     const QSize available = QGuiApplication::primaryScreen()->availableVirtualSize();
     report.insert("available", QJsonArray {available.width(), available.height()});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    report.insert("area", QJsonArray {area.x(), area.y(), area.width(), area.height()});
     const QString logName = QuilManager::logFileName(
         QCoreApplication::applicationName(), QuilManager::kVersion, QDate::currentDate());
     report.insert("logName", logName);
@@ -188,6 +196,7 @@ int runScenario(int argc, char** argv)
         QJsonObject {{"launched", launched.count()}, {"title", view->title()},
             {"visible", view->isVisible()}, {"x", view->x()}, {"y", view->y()},
             {"width", view->width()}, {"height", view->height()},
+            {"minimumWidth", view->minimumWidth()}, {"minimumHeight", view->minimumHeight()},
             {"rootLoaded", view->status() == QQuickView::Ready && root != nullptr},
             {"rootHasFocus", root && root->hasFocus()}, {"resizeMode", int(view->resizeMode())},
             {"settings", settingsJson(*manager->settings())},
@@ -228,6 +237,26 @@ int runScenario(int argc, char** argv)
     return 0;
 }
 
+// The shown window lies whole within the child's screen, at least at its minimum size.
+void verifyWholeOnTheScreen(const QJsonObject& report)
+{
+    const QJsonObject start = report["start"].toObject();
+    const QJsonArray area = report["area"].toArray();
+    // The window system may push the frame onto the screen by its margins.
+    const QRect screen = QRect(area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt())
+                             .adjusted(-kFrameSlack, -kFrameSlack, kFrameSlack, kFrameSlack);
+    const QRect shown(
+        start["x"].toInt(), start["y"].toInt(), start["width"].toInt(), start["height"].toInt());
+    QVERIFY2(screen.contains(shown),
+        qPrintable(QStringLiteral("shown %1,%2 %3x%4")
+                       .arg(shown.x())
+                       .arg(shown.y())
+                       .arg(shown.width())
+                       .arg(shown.height())));
+    QVERIFY(shown.width() >= start["minimumWidth"].toInt());
+    QVERIFY(shown.height() >= start["minimumHeight"].toInt());
+}
+
 } // namespace
 
 class tst_QuilManager : public QObject
@@ -248,10 +277,10 @@ private slots:
     void developerModeRaisesTheLoggerAndIsStoredOff();
     void storedGeometryAtStartAndExit_data();
     void storedGeometryAtStartAndExit();
-    void unusableGeometryIsRefused_data();
-    void unusableGeometryIsRefused();
-    void refusedGeometryGivesTheDefaults_data();
-    void refusedGeometryGivesTheDefaults();
+    void windowOpensWholeAndReachable_data();
+    void windowOpensWholeAndReachable();
+    void adjustedGeometryOpensWholeOnTheScreen_data();
+    void adjustedGeometryOpensWholeOnTheScreen();
 
     void programReachesPollingOnTheSimulatedDevice_data();
     void programReachesPollingOnTheSimulatedDevice();
@@ -402,9 +431,13 @@ void tst_QuilManager::startAndQuitPublishLogAndStore()
     QCOMPARE(start["title"].toString(), QStringLiteral("ORVI Quil 2.11"));
     QVERIFY(start["visible"].toBool());
     QCOMPARE(start["resizeMode"].toInt(), int(QQuickView::SizeRootObjectToView));
+    // At (200, 200) where the screen holds the whole window there, else moved onto it.
+    const QJsonArray area = report["area"].toArray();
+    const QRect firstPlace(std::min(200, area[0].toInt() + area[2].toInt() - 640),
+        std::min(200, area[1].toInt() + area[3].toInt() - 480), 640, 480);
     QCOMPARE(QRect(start["x"].toInt(), start["y"].toInt(), start["width"].toInt(),
                  start["height"].toInt()),
-        QRect(200, 200, 640, 480));
+        firstPlace);
 
     const QJsonObject types = start["types"].toObject();
     for (const char* name :
@@ -436,8 +469,9 @@ void tst_QuilManager::startAndQuitPublishLogAndStore()
     QVERIFY(report["viewDeleted"].toBool());
     const QJsonObject stored = report["storedAtExit"].toObject();
     QVERIFY(!stored["firstUse"].toBool());
-    QCOMPARE(QPoint(stored["x"].toInt(), stored["y"].toInt()), QPoint(200, 200));
-    QCOMPARE(QSize(stored["width"].toInt(), stored["height"].toInt()), QSize(640, 480));
+    QCOMPARE(QRect(stored["x"].toInt(), stored["y"].toInt(), stored["width"].toInt(),
+                 stored["height"].toInt()),
+        firstPlace);
     QVERIFY(!stored["versionCheck"].toBool());
 
     QVERIFY(report["logName"].toString().startsWith(QStringLiteral("orvi-quil_2-11_")));
@@ -498,7 +532,7 @@ void tst_QuilManager::storedGeometryAtStartAndExit_data()
 
     QTest::newRow("size of the screen") << "sizeOfScreen" << true;
     QTest::newRow("one pixel wider") << "widerThanScreen" << false;
-    QTest::newRow("negative position") << "negativePosition" << true;
+    QTest::newRow("negative position") << "slightlyNegativePosition" << true;
 }
 
 void tst_QuilManager::storedGeometryAtStartAndExit()
@@ -524,6 +558,10 @@ void tst_QuilManager::storedGeometryAtStartAndExit()
                        .arg(shown.width())
                        .arg(shown.height())));
 
+    // Too large for the screen: opened as large as the screen allows.
+    if (!restored)
+        verifyWholeOnTheScreen(report);
+
     // At exit the window's own geometry is stored; a rejected one stays in the store as it was.
     const QJsonObject stored = report["storedAtExit"].toObject();
     const QRect atExit(stored["x"].toInt(), stored["y"].toInt(), stored["width"].toInt(),
@@ -531,55 +569,112 @@ void tst_QuilManager::storedGeometryAtStartAndExit()
     QCOMPARE(atExit, restored ? shown : wanted);
 }
 
-void tst_QuilManager::unusableGeometryIsRefused_data()
+void tst_QuilManager::windowOpensWholeAndReachable_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QList<QRect>>("screens");
-    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QRect>("opened");
+    QTest::addColumn<bool>("rejected");
 
-    const QList<QRect> one {QRect(0, 0, 1920, 1040)};
+    const QList<QRect> large {QRect(0, 0, 1920, 1040)};
+    const QList<QRect> xga {QRect(0, 0, 1024, 768)};
+    const QList<QRect> vga {QRect(0, 0, 640, 480)};
     const QList<QRect> two {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
     const QSize size(640, 480);
-    QTest::newRow("default") << size << QPoint(200, 200) << one << true;
-    QTest::newRow("minimum size") << QSize(512, 384) << QPoint(0, 0) << one << true;
-    QTest::newRow("one pixel narrower") << QSize(511, 384) << QPoint(0, 0) << one << false;
-    QTest::newRow("one pixel lower") << QSize(512, 383) << QPoint(0, 0) << one << false;
-    QTest::newRow("negative size") << QSize(-300, -200) << QPoint(10, 10) << one << false;
-    QTest::newRow("invalid size") << QSize() << QPoint(10, 10) << one << false;
-    QTest::newRow("a little off the top left") << size << QPoint(-50, -20) << one << true;
-    QTest::newRow("far off the top left") << size << QPoint(-5000, -5000) << one << false;
-    QTest::newRow("title bar above the top") << size << QPoint(0, -30) << one << false;
-    QTest::newRow("title bar's last row") << size << QPoint(0, -29) << one << true;
-    QTest::newRow("below the bottom") << size << QPoint(0, 1040) << one << false;
-    QTest::newRow("left of the left edge") << size << QPoint(-640, 0) << one << false;
-    QTest::newRow("one column on the screen") << size << QPoint(-639, 0) << one << true;
-    QTest::newRow("on the second screen") << size << QPoint(2500, 900) << two << true;
-    QTest::newRow("below the second screen") << size << QPoint(2500, 1030) << two << false;
-    QTest::newRow("no screen") << size << QPoint(200, 200) << QList<QRect>() << false;
+    const QRect atDefault(200, 200, 640, 480);
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+
+    QTest::newRow("default") << size << QPoint(200, 200) << large << atDefault << false;
+    QTest::newRow("minimum size") << QSize(512, 384) << QPoint(0, 0) << large
+                                  << QRect(0, 0, 512, 384) << false;
+    // Grabbable: at least 100 x 20 pixels of the window's top 30 rows on a screen.
+    QTest::newRow("4 x 8 pixels on the screen")
+        << size << QPoint(1020, 760) << xga << atDefault << false;
+    QTest::newRow("title bar above the screen")
+        << QSize(1000, 480) << QPoint(-990, -25) << xga << QRect(24, 200, 1000, 480) << false;
+    QTest::newRow("title bar 20 rows on the screen")
+        << size << QPoint(0, -10) << large << QRect(0, -10, 640, 480) << false;
+    QTest::newRow("title bar 19 rows on the screen")
+        << size << QPoint(0, -11) << large << atDefault << false;
+    QTest::newRow("a little off the top left, title bar above")
+        << size << QPoint(-50, -20) << large << atDefault << false;
+    QTest::newRow("100 columns on the screen")
+        << size << QPoint(-540, 0) << large << QRect(-540, 0, 640, 480) << false;
+    QTest::newRow("99 columns on the screen")
+        << size << QPoint(-541, 0) << large << atDefault << false;
+    QTest::newRow("far off the top left")
+        << size << QPoint(-5000, -5000) << large << atDefault << false;
+    QTest::newRow("below the bottom") << size << QPoint(0, 1040) << large << atDefault << false;
+    QTest::newRow("reaches past the edge")
+        << size << QPoint(1800, 900) << large << QRect(1800, 900, 640, 480) << false;
+    // Sizes: between the minimum and the screen's available size.
+    QTest::newRow("size of 100 000")
+        << QSize(100000, 100000) << QPoint(200, 200) << xga << QRect(0, 0, 1024, 768) << true;
+    QTest::newRow("size of 2^31 - 1")
+        << QSize(most, most) << QPoint(0, 0) << xga << QRect(0, 0, 1024, 768) << true;
+    QTest::newRow("one pixel wider than the screen")
+        << QSize(1025, 480) << QPoint(10, 10) << xga << QRect(0, 10, 1024, 480) << true;
+    QTest::newRow("below the minimum size")
+        << QSize(100, 80) << QPoint(10, 10) << large << QRect(10, 10, 512, 384) << false;
+    QTest::newRow("negative size")
+        << QSize(-300, -200) << QPoint(10, 10) << large << QRect(10, 10, 640, 480) << false;
+    QTest::newRow("invalid size") << QSize() << QPoint(10, 10) << large << QRect(10, 10, 640, 480)
+                                  << false;
+    QTest::newRow("extreme position") << size << QPoint(least, most) << large << atDefault << true;
+    // The default place: whole on a screen that can hold the window.
+    QTest::newRow("default place on a 640 x 480 screen")
+        << size << QPoint(200, 200) << vga << QRect(0, 0, 640, 480) << false;
+    QTest::newRow("refused on a 640 x 480 screen")
+        << QSize(600, 400) << QPoint(-5000, 0) << vga << QRect(40, 80, 600, 400) << false;
+    QTest::newRow("screen smaller than the minimum")
+        << size << QPoint(200, 200) << QList<QRect> {QRect(0, 0, 400, 300)} << QRect(0, 0, 512, 384)
+        << true;
+    // Several screens: the size fits the screen that holds the title bar.
+    QTest::newRow("on the second screen")
+        << size << QPoint(2500, 900) << two << QRect(2500, 900, 640, 480) << false;
+    QTest::newRow("below the second screen")
+        << size << QPoint(2500, 1030) << two << atDefault << false;
+    QTest::newRow("larger than the second screen")
+        << QSize(1400, 1100) << QPoint(2000, 100) << two << QRect(1920, 0, 1280, 1024) << true;
+    QTest::newRow("no screen") << size << QPoint(200, 200) << QList<QRect>()
+                               << QRect(160, 120, 640, 480) << false;
 }
 
-void tst_QuilManager::unusableGeometryIsRefused()
+void tst_QuilManager::windowOpensWholeAndReachable()
 {
     QFETCH(QSize, size);
     QFETCH(QPoint, position);
     QFETCH(QList<QRect>, screens);
-    QFETCH(bool, usable);
+    QFETCH(QRect, opened);
+    QFETCH(bool, rejected);
 
-    QCOMPARE(QuilManager::geometryUsable(size, position, QSize(512, 384), screens), usable);
+    QRect desktop;
+    for (const QRect& screen : screens)
+        desktop |= screen;
+    const QSize available = screens.isEmpty() ? QSize(800, 600) : desktop.size();
+    const QuilManager::WindowPlacement placement
+        = QuilManager::placeWindow(size, position, QSize(512, 384), screens, available);
+    QCOMPARE(placement.geometry, opened);
+    QCOMPARE(placement.rejected, rejected);
+    QCOMPARE(placement.adjusted, opened.topLeft() != position || opened.size() != size);
 }
 
-void tst_QuilManager::refusedGeometryGivesTheDefaults_data()
+void tst_QuilManager::adjustedGeometryOpensWholeOnTheScreen_data()
 {
     QTest::addColumn<QString>("scenario");
 
     QTest::newRow("negative size") << "negativeSize";
     QTest::newRow("below the minimum size") << "belowMinimumSize";
     QTest::newRow("off the screen") << "offScreen";
+    QTest::newRow("title bar above the screen") << "negativePosition";
+    QTest::newRow("4 x 8 pixels on the screen") << "cornerOfScreen";
 }
 
-// The window opens at the default geometry, which is stored at exit in place of the refused one.
-void tst_QuilManager::refusedGeometryGivesTheDefaults()
+// The window opens where the rule puts it on the screen the child had, whole and at least at its
+// minimum size; that geometry is stored at exit in place of the refused one.
+void tst_QuilManager::adjustedGeometryOpensWholeOnTheScreen()
 {
     QFETCH(QString, scenario);
 
@@ -587,12 +682,23 @@ void tst_QuilManager::refusedGeometryGivesTheDefaults()
     QVERIFY(!report.isEmpty());
     const QJsonObject start = report["start"].toObject();
     QVERIFY(start["visible"].toBool());
+    const QJsonObject storedBefore = start["settings"].toObject();
+    const QJsonArray area = report["area"].toArray();
+    const QJsonArray available = report["available"].toArray();
+    const QuilManager::WindowPlacement placement = QuilManager::placeWindow(
+        QSize(storedBefore["width"].toInt(), storedBefore["height"].toInt()),
+        QPoint(storedBefore["x"].toInt(), storedBefore["y"].toInt()),
+        QSize(start["minimumWidth"].toInt(), start["minimumHeight"].toInt()),
+        {QRect(area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt())},
+        QSize(available[0].toInt(), available[1].toInt()));
+    QVERIFY(placement.adjusted);
+    QVERIFY(!placement.rejected);
     const QRect shown(
         start["x"].toInt(), start["y"].toInt(), start["width"].toInt(), start["height"].toInt());
-    QCOMPARE(shown.size(), QuilSettings::defaultWindowSize());
-    QVERIFY2(
-        (shown.topLeft() - QuilSettings::defaultWindowPosition()).manhattanLength() <= kFrameSlack,
+    QCOMPARE(shown.size(), placement.geometry.size());
+    QVERIFY2((shown.topLeft() - placement.geometry.topLeft()).manhattanLength() <= kFrameSlack,
         qPrintable(QStringLiteral("shown at %1,%2").arg(shown.x()).arg(shown.y())));
+    verifyWholeOnTheScreen(report);
 
     const QJsonObject stored = report["storedAtExit"].toObject();
     QCOMPARE(QRect(stored["x"].toInt(), stored["y"].toInt(), stored["width"].toInt(),

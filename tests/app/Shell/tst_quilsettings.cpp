@@ -1,61 +1,57 @@
+#include "QuilConstants.h"
 #include "QuilSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A stored binary value may make Qt's decoder ask for any amount of memory. The release build's
-// allocator then gives null, which Qt turns into std::bad_alloc; a sanitized build does the same
-// only when told to, instead of ending the test.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-
-// The persistent preferences against a real store: an INI file in a temporary config folder.
-class tst_QuilSettings : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void init();
-
-    void emptyStoreGivesDefaults();
-    void storedValuesOfAnotherTypeConvertAsVariants_data();
-    void storedValuesOfAnotherTypeConvertAsVariants();
-    void savedValuesLoadBack();
-    void saveDropsDiscardedVersionAndLeavesOtherKeys();
-    void eachLoadReadsTheStoreAfresh();
-    void onlyLoadAndResetEmit();
-    void resetRestoresDefaultsAndSavesNothing();
-    void undecodableValuesGiveDefaultsAndAreWrittenAfresh_data();
-    void undecodableValuesGiveDefaultsAndAreWrittenAfresh();
-
-private:
-    QString storePath() const { return m_dir.filePath(QStringLiteral("ORVI/ORVI Quil.conf")); }
-    void writeStore(const QByteArray& ini) const;
-
-    QTemporaryDir m_dir;
-};
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+const char kScenarioVariable[] = "QUIL_SETTINGS_SCENARIO";
+
+// A settings file as the program writes it (Qt's INI writer, groups and keys in order).
+const QByteArray kWrittenByTheProgram = "[DeveloperMode]\n"
+                                        "DeveloperModeEnabled=true\n"
+                                        "\n"
+                                        "[FirstUse]\n"
+                                        "IsFirstUse=false\n"
+                                        "\n"
+                                        "[LogSettings]\n"
+                                        "LogLevel=4\n"
+                                        "LogMode=0\n"
+                                        "\n"
+                                        "[OnlineAppVersion]\n"
+                                        "VersionCheckEnabled=false\n"
+                                        "\n"
+                                        "[WindowSettings]\n"
+                                        "WindowPosition=@Point(-50 30)\n"
+                                        "WindowSize=@Size(1024 768)\n";
+
+// Lists of one item nested depth deep around an int, as Qt escapes a list's stream bytes.
+QByteArray nestedLists(int depth)
+{
+    return "@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(depth)
+        + "\\0\\0\\0\\x2\\0\\0\\0\\x1)";
+}
 
 // The value that a store key ends in.
 QVariant heldValue(const QuilSettings& settings, const QString& key)
 {
-    if (key == QLatin1String("WindowSettings/WindowSize"))
-        return settings.windowSize();
-    if (key == QLatin1String("WindowSettings/WindowPosition"))
-        return settings.windowPosition();
-    if (key == QLatin1String("LogSettings/LogLevel"))
-        return settings.logLevel();
-    if (key == QLatin1String("LogSettings/LogMode"))
-        return settings.logMode();
-    if (key == QLatin1String("DeveloperMode/DeveloperModeEnabled"))
-        return settings.developerModeEnabled();
+    for (int i = 0; i < QuilSettings::ValueCount; ++i) {
+        const auto value = QuilSettings::Value(i);
+        if (QuilSettings::row(value).path() == key)
+            return settings.value(value);
+    }
     return QVariant();
 }
 
@@ -92,37 +88,164 @@ void verifyDefaults(const QuilSettings& settings)
     QCOMPARE(settings.versionCheckEnabled(), true);
 }
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool anyContains(const QStringList& texts, const QString& part)
+{
+    for (const QString& text : texts) {
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+// What lies at a path, without following a link: its kind and, for a link, its target.
+QString pathState(const QString& path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
+    return QString::number(status.st_mode & S_IFMT, 8);
+}
+
+// Files may grow no larger than a few bytes while it lives (SIGXFSZ ignored: writes fail with
+// EFBIG instead).
+class SmallFileLimit
+{
+public:
+    explicit SmallFileLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit reduced = m_previous;
+        reduced.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
+    }
+    ~SmallFileLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+void setIdentity(const QString& configFolder)
+{
+    // As main sets them; the store is in the config folder that XDG_CONFIG_HOME names.
+    QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
+    QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder));
+}
+
+// Run as a user without write rights on the store: its refused value gives the default, and the
+// save leaves the file as it was. Exit code 0 when all holds.
+int runReadOnlyScenario()
+{
+    const QByteArray before = readFile(QuilSettings::storePath());
+    QuilSettings settings;
+    if (settings.windowSize() != QSize(640, 480) || settings.logLevel() != 4) {
+        std::fprintf(stderr, "read-only store: values not loaded as expected\n");
+        return 1;
+    }
+    settings.setLogLevel(2);
+    if (settings.save() || settings.saveWarnings().isEmpty()) {
+        std::fprintf(stderr, "read-only store: save reported success\n");
+        return 1;
+    }
+    if (readFile(QuilSettings::storePath()) != before) {
+        std::fprintf(stderr, "read-only store: file changed\n");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
+
+// The persistent preferences against a real store: an INI file in a temporary config folder.
+class tst_QuilSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void storeIsWhereQtPutsIt();
+    void emptyStoreGivesDefaults();
+    void storedValuesLoadAndConvertAsVariants_data();
+    void storedValuesLoadAndConvertAsVariants();
+    void savedValuesLoadBack();
+    void fileWrittenByTheProgramLoadsAndIsWrittenUnchanged();
+    void saveDropsDiscardedVersionAndLeavesOtherKeys();
+    void eachLoadReadsTheStoreAfresh();
+    void onlyLoadAndResetEmit();
+    void resetRestoresDefaultsAndSavesNothing();
+    void clampKeepsTheLogValuesInTheirRows();
+
+    void refusedValuesGiveDefaultsAndLeaveTheStore_data();
+    void refusedValuesGiveDefaultsAndLeaveTheStore();
+    void otherKeysAreCarriedOverOnlyWhenSmallAndPlain();
+    void fileTooLargeGivesDefaultsAndIsWrittenAfresh();
+
+    void pathThatIsNotARegularFileIsLeftAlone_data();
+    void pathThatIsNotARegularFileIsLeftAlone();
+    void linkToARegularFileIsReadAndWrittenThrough();
+    void readOnlyStoreIsLeftWhole();
+    void fullDiskLeavesTheStoreWhole();
+
+private:
+    QString storePath() const { return QuilSettings::storePath(); }
+    void writeStore(const QByteArray& ini) const;
+
+    QTemporaryDir m_dir;
+};
 
 void tst_QuilSettings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // As main sets them; the store's folder is fixed before the first QSettings is made.
-    QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
-    QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    setIdentity(m_dir.path());
+    QCOMPARE(storePath(), m_dir.filePath(QStringLiteral("ORVI/ORVI Quil.conf")));
 }
 
 void tst_QuilSettings::init()
 {
-    QFile::remove(storePath());
+    QDir folder(QFileInfo(storePath()).path());
+    QVERIFY(folder.removeRecursively());
+    QVERIFY(QDir().mkpath(folder.path()));
 }
 
 void tst_QuilSettings::writeStore(const QByteArray& ini) const
 {
-    QVERIFY(QDir().mkpath(QFileInfo(storePath()).path()));
     QFile file(storePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(ini), qint64(ini.size()));
+}
+
+// Files written by earlier versions (through QSettings' default constructor) stay where they are.
+void tst_QuilSettings::storeIsWhereQtPutsIt()
+{
+    QCOMPARE(QSettings().fileName(), storePath());
 }
 
 void tst_QuilSettings::emptyStoreGivesDefaults()
 {
     QuilSettings settings;
     verifyDefaults(settings);
+    QCOMPARE(settings.loadWarnings(), QStringList());
 }
 
-void tst_QuilSettings::storedValuesOfAnotherTypeConvertAsVariants_data()
+void tst_QuilSettings::storedValuesLoadAndConvertAsVariants_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("key");
@@ -142,9 +265,29 @@ void tst_QuilSettings::storedValuesOfAnotherTypeConvertAsVariants_data()
     QTest::newRow("bool written as a number")
         << QByteArray("[DeveloperMode]\nDeveloperModeEnabled=1\n")
         << "DeveloperMode/DeveloperModeEnabled" << QVariant(true);
+    QTest::newRow("a list of texts for the log level")
+        << QByteArray("[LogSettings]\nLogLevel=1, 2\n") << "LogSettings/LogLevel" << QVariant(0);
+    QTest::newRow("a size beyond int") << QByteArray("[WindowSettings]\nWindowSize=@Size(-5 "
+                                                     "99999999999)\n")
+                                       << "WindowSettings/WindowSize" << QVariant(QSize(-5, 0));
+    // Qt's stream form of a value of the key's own type.
+    QTest::newRow("encoded size") << QByteArray(
+        "[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0\\x15\\0\\0"
+        "\\x2\\x80\\0\\0\\x1\\xe0)\n")
+                                  << "WindowSettings/WindowSize" << QVariant(QSize(640, 480));
+    QTest::newRow("encoded point")
+        << QByteArray("[WindowSettings]\nWindowPosition=@Variant(\\0\\0\\0\\x19"
+                      "\\xff\\xff\\xff\\xce\\0\\0\\0\\x1e)\n")
+        << "WindowSettings/WindowPosition" << QVariant(QPoint(-50, 30));
+    QTest::newRow("encoded int, octal escapes")
+        << QByteArray("[LogSettings]\nLogLevel=@Variant(\\0\\0\\0\\2\\0\\0\\0\\4)\n")
+        << "LogSettings/LogLevel" << QVariant(4);
+    QTest::newRow("encoded bool") << QByteArray(
+        "[FirstUse]\nIsFirstUse=@Variant(\\0\\0\\0\\x1\\0)\n")
+                                  << "FirstUse/IsFirstUse" << QVariant(false);
 }
 
-void tst_QuilSettings::storedValuesOfAnotherTypeConvertAsVariants()
+void tst_QuilSettings::storedValuesLoadAndConvertAsVariants()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, key);
@@ -153,6 +296,7 @@ void tst_QuilSettings::storedValuesOfAnotherTypeConvertAsVariants()
     writeStore(ini);
     QuilSettings settings;
     QCOMPARE(heldValue(settings, key), expected);
+    QCOMPARE(settings.loadWarnings(), QStringList());
 }
 
 void tst_QuilSettings::savedValuesLoadBack()
@@ -160,12 +304,24 @@ void tst_QuilSettings::savedValuesLoadBack()
     {
         QuilSettings settings;
         setNonDefaults(settings);
-        settings.save();
+        QVERIFY(settings.save());
+        QCOMPARE(settings.saveWarnings(), QStringList());
     }
     QVERIFY(QFile::exists(storePath()));
 
     QuilSettings loaded;
     verifyNonDefaults(loaded);
+}
+
+void tst_QuilSettings::fileWrittenByTheProgramLoadsAndIsWrittenUnchanged()
+{
+    writeStore(kWrittenByTheProgram);
+    QuilSettings settings;
+    verifyNonDefaults(settings);
+    QCOMPARE(settings.loadWarnings(), QStringList());
+
+    QVERIFY(settings.save());
+    QCOMPARE(readFile(storePath()), kWrittenByTheProgram);
 }
 
 void tst_QuilSettings::saveDropsDiscardedVersionAndLeavesOtherKeys()
@@ -179,7 +335,7 @@ void tst_QuilSettings::saveDropsDiscardedVersionAndLeavesOtherKeys()
     }
     QVERIFY(QSettings().contains(QStringLiteral("OnlineAppVersion/LastVersionToDiscard")));
 
-    settings.save();
+    QVERIFY(settings.save());
 
     const QSettings store;
     QVERIFY(!store.contains(QStringLiteral("OnlineAppVersion/LastVersionToDiscard")));
@@ -232,54 +388,265 @@ void tst_QuilSettings::resetRestoresDefaultsAndSavesNothing()
     verifyNonDefaults(stored);
 }
 
-QTEST_GUILESS_MAIN(tst_QuilSettings)
-#include "tst_quilsettings.moc"
+void tst_QuilSettings::clampKeepsTheLogValuesInTheirRows()
+{
+    QuilSettings settings;
+    settings.setWindowPosition(QPoint(-5000, 9));
+    settings.setLogLevel(9);
+    settings.setLogMode(-4);
+    settings.clampToBounds();
+    QCOMPARE(settings.logLevel(), 5);
+    QCOMPARE(settings.logMode(), 0);
+    QCOMPARE(settings.windowPosition(), QPoint(-5000, 9));
 
-void tst_QuilSettings::undecodableValuesGiveDefaultsAndAreWrittenAfresh_data()
+    settings.setLogLevel(-1);
+    settings.setLogMode(7);
+    settings.clampToBounds();
+    QCOMPARE(settings.logLevel(), 0);
+    QCOMPARE(settings.logMode(), 3);
+}
+
+void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("expected");
+    // The key that the warning names.
+    QTest::addColumn<QString>("refused");
 
-    // A list that claims 2^31 - 1 items: Qt's decoder throws.
-    const QByteArray huge("@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
-    QTest::newRow("huge list for the window size")
-        << QByteArray("[WindowSettings]\nWindowSize=") + huge + "\n"
-        << "WindowSettings/WindowSize" << QVariant(QSize(640, 480));
-    QTest::newRow("huge list beside the window position")
-        << QByteArray("[WindowSettings]\nWindowPosition=@Point(10 20)\nWindowSize=") + huge + "\n"
-        << "WindowSettings/WindowPosition" << QVariant(QPoint(200, 200));
-    // A key nobody reads: the values around it load, the store is still rewritten.
-    QTest::newRow("huge list in another group")
-        << QByteArray("[LogSettings]\nLogLevel=4\n\n[Other]\nKey=") + huge + "\n"
-        << "LogSettings/LogLevel" << QVariant(4);
-    // A type the decoder does not know: no value at all.
-    QTest::newRow("unknown type for the log mode")
+    const QString size = QStringLiteral("WindowSettings/WindowSize");
+    const QVariant defaultSize = QSize(640, 480);
+    // Each of these makes Qt's decoder crash, throw or allocate what it claims.
+    QTest::newRow("list claiming 2^31 - 1 items")
+        << QByteArray("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n")
+        << size << defaultSize << size;
+    QTest::newRow("polygon claiming 2^31 - 1 points")
+        << QByteArray("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n")
+        << size << defaultSize << size;
+    QTest::newRow("image claiming 30000 x 30000 pixels")
+        << QByteArray("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0\\x46\\0\\0\\0\\x1\\x89PNG\\r"
+                      "\\n\\x1a\\n\\0\\0\\0\\rIHDR\\0\\0u0\\0\\0u0\\b\\x6\\0\\0\\0)\n")
+        << size << defaultSize << size;
+    QTest::newRow("lists nested 200 000 deep")
+        << QByteArray("[WindowSettings]\nWindowSize=") + nestedLists(200000) + "\n"
+        << size << defaultSize << size;
+    QTest::newRow("lists nested deep under a key the program does not use")
+        << QByteArray("[LogSettings]\nLogLevel=4\n\n[Other]\nKey=") + nestedLists(200000) + "\n"
+        << "LogSettings/LogLevel" << QVariant(4) << "Other/Key";
+    QTest::newRow("a type Qt does not know")
         << QByteArray("[LogSettings]\nLogMode=@Variant(\\0\\0\\x7f\\xff)\n")
-        << "LogSettings/LogMode" << QVariant(3);
+        << "LogSettings/LogMode" << QVariant(3) << "LogSettings/LogMode";
+    QTest::newRow("a size of the wrong length") << QByteArray(
+        "[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0\\x15\\0\\0\\0\\x2\\x80\\0\\0"
+        "\\x1\\xe0)\n") << size << defaultSize << size;
+    QTest::newRow("a point for the window size")
+        << QByteArray("[WindowSettings]\nWindowSize=@Point(1 2)\n") << size << defaultSize << size;
+    // Forms that Qt's reader still decodes, which a check of the first bytes alone would miss.
+    QTest::newRow("escaped '@'") << QByteArray(
+        "[LogSettings]\nLogLevel=\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n")
+                                 << "LogSettings/LogLevel" << QVariant(0) << "LogSettings/LogLevel";
+    QTest::newRow("an encoded item of a list")
+        << QByteArray("[LogSettings]\nLogLevel=1, @Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n")
+        << "LogSettings/LogLevel" << QVariant(0) << "LogSettings/LogLevel";
+    QTest::newRow("quoted") << QByteArray(
+        "[LogSettings]\nLogLevel=\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"\n")
+                            << "LogSettings/LogLevel" << QVariant(0) << "LogSettings/LogLevel";
+    QTest::newRow("date and time form") << QByteArray(
+        "[DeveloperMode]\nDeveloperModeEnabled=@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)\n")
+                                        << "DeveloperMode/DeveloperModeEnabled" << QVariant(false)
+                                        << "DeveloperMode/DeveloperModeEnabled";
+    QTest::newRow("escaped key") << QByteArray(
+        "[Window%53ettings]\nWindow%53ize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n")
+                                 << size << defaultSize << size;
+    QTest::newRow("a group in the key") << QByteArray(
+        "[General]\nWindowSettings\\WindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n")
+                                        << size << defaultSize << size;
 }
 
-void tst_QuilSettings::undecodableValuesGiveDefaultsAndAreWrittenAfresh()
+void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, key);
     QFETCH(QVariant, expected);
+    QFETCH(QString, refused);
 
     writeStore(ini);
     {
         QuilSettings settings;
         QCOMPARE(heldValue(settings, key), expected);
-        QVERIFY(!settings.loadWarnings().isEmpty());
-        for (const QString& warning : settings.loadWarnings())
-            QVERIFY2(warning.contains(QLatin1String("default used"))
-                    || warning.contains(QLatin1String("written afresh")),
-                qPrintable(warning));
+        QVERIFY2(anyContains(settings.loadWarnings(), refused + QStringLiteral(" refused")),
+            qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
         settings.setLogMode(1);
-        settings.save();
+        QVERIFY(settings.save());
     }
+    const QByteArray stored = readFile(storePath());
+    QVERIFY2(
+        !stored.contains("Variant") && !stored.contains("DateTime") && !stored.contains("[Other]"),
+        stored.left(400).constData());
+
     QuilSettings reloaded;
     QCOMPARE(reloaded.loadWarnings(), QStringList());
     QCOMPARE(heldValue(reloaded, key),
         key == QLatin1String("LogSettings/LogMode") ? QVariant(1) : expected);
     QCOMPARE(reloaded.logMode(), 1);
 }
+
+void tst_QuilSettings::otherKeysAreCarriedOverOnlyWhenSmallAndPlain()
+{
+    const QByteArray large(QuilConstants::kForeignEntryMaxBytes, 'x');
+    writeStore("[Other]\nSmall=kept, as it was\nLarge=" + large + "\nEncoded=@@at\n"
+        + "[LogSettings]\nLogLevel=2\n");
+    QuilSettings settings;
+    QCOMPARE(settings.logLevel(), 2);
+    const QStringList warnings = settings.loadWarnings();
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY(anyContains(warnings, QStringLiteral("Other/Large refused")));
+    QVERIFY(anyContains(warnings, QStringLiteral("Other/Encoded refused")));
+    QVERIFY(settings.save());
+
+    const QSettings store;
+    QCOMPARE(store.value(QStringLiteral("Other/Small")).toStringList(),
+        QStringList({QStringLiteral("kept"), QStringLiteral("as it was")}));
+    QVERIFY(!store.contains(QStringLiteral("Other/Large")));
+    QVERIFY(!store.contains(QStringLiteral("Other/Encoded")));
+    QCOMPARE(store.value(QStringLiteral("LogSettings/LogLevel")).toInt(), 2);
+}
+
+void tst_QuilSettings::fileTooLargeGivesDefaultsAndIsWrittenAfresh()
+{
+    const QByteArray line = "[LogSettings]\nLogLevel=4\n";
+    writeStore(line.repeated(int(QuilConstants::kSettingsFileMaxBytes / line.size()) + 1));
+    QuilSettings settings;
+    QCOMPARE(settings.logLevel(), 0);
+    QVERIFY(anyContains(settings.loadWarnings(), QStringLiteral("written afresh")));
+
+    QVERIFY(settings.save());
+    QVERIFY(QFileInfo(storePath()).size() < 1000);
+    QuilSettings reloaded;
+    verifyDefaults(reloaded);
+}
+
+void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("link to a named pipe") << "link to pipe";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("dangling link") << "dangling link";
+}
+
+void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+
+    const QByteArray path = QFile::encodeName(storePath());
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
+    QFile::remove(target);
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == QLatin1String("link to pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        QVERIFY(QFile::link(target, storePath()));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(storePath()));
+    } else {
+        QVERIFY(QFile::link(target, storePath()));
+    }
+    const QString pathBefore = pathState(storePath());
+    const QString targetBefore = pathState(target);
+
+    QuilSettings settings;
+    verifyDefaults(settings);
+    QVERIFY2(anyContains(settings.loadWarnings(), QStringLiteral("is not a regular file")),
+        qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
+    settings.setLogLevel(2);
+    QVERIFY(!settings.save());
+    QVERIFY(anyContains(settings.saveWarnings(), QStringLiteral("settings not saved")));
+
+    QCOMPARE(pathState(storePath()), pathBefore);
+    QCOMPARE(pathState(target), targetBefore);
+    // Nothing written beside it either.
+    QCOMPARE(QDir(QFileInfo(storePath()).path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList(QFileInfo(storePath()).fileName()));
+}
+
+// A kept dotfile: the settings file is a link to a file elsewhere.
+void tst_QuilSettings::linkToARegularFileIsReadAndWrittenThrough()
+{
+    const QString target = m_dir.filePath(QStringLiteral("dotfiles/quil.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[LogSettings]\nLogLevel=4\n");
+    }
+    QVERIFY(QFile::link(target, storePath()));
+
+    QuilSettings settings;
+    QCOMPARE(settings.logLevel(), 4);
+    settings.setLogLevel(2);
+    QVERIFY(settings.save());
+
+    QCOMPARE(QFileInfo(storePath()).symLinkTarget(), target);
+    QCOMPARE(QSettings(target, QSettings::IniFormat)
+                 .value(QStringLiteral("LogSettings/LogLevel"))
+                 .toInt(),
+        2);
+}
+
+// Run as an unprivileged user: the file and its folder are the test's (root's), readable only.
+void tst_QuilSettings::readOnlyStoreIsLeftWhole()
+{
+    writeStore("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n"
+               "[LogSettings]\nLogLevel=4\n");
+    for (const QString& folder : {m_dir.path(), QFileInfo(storePath()).path()})
+        QVERIFY(QFile::setPermissions(folder,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kScenarioVariable), QStringLiteral("readOnly"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+    // LeakSanitizer cannot stop the world as another user.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString user = QString::number(::geteuid() == 0 ? 65534 : ::geteuid());
+    child.start(QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
+void tst_QuilSettings::fullDiskLeavesTheStoreWhole()
+{
+    writeStore(kWrittenByTheProgram);
+    QuilSettings settings;
+    settings.setLogLevel(5);
+    {
+        SmallFileLimit limit(64);
+        QVERIFY(limit.isActive());
+        QVERIFY(!settings.save());
+    }
+    QVERIFY(anyContains(settings.saveWarnings(), QStringLiteral("could not be written")));
+    QCOMPARE(readFile(storePath()), kWrittenByTheProgram);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(kScenarioVariable)) {
+        setIdentity(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        return runReadOnlyScenario();
+    }
+    tst_QuilSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quilsettings.moc"

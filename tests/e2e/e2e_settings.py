@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""Starts the built program against the simulated device with settings it must survive: values
+that crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), a named
+pipe in the settings file's place and a link to one, and stored window geometries that would leave
+the window unusable. Each run has an X server of its own (Xvfb, at the screen size the run needs);
+the program must show a whole, usable window and end with exit code 0 on one close request. The
+runs use the run support of e2e_program.py; what each run leaves stays in the output folder."""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_program as e2e  # noqa: E402
+
+XVFB_START_TIMEOUT_S = 30
+# Keeps the runs quiet: no tutorial, no version check.
+QUIET = b"\n[FirstUse]\nIsFirstUse=false\n\n[OnlineAppVersion]\nVersionCheckEnabled=false\n"
+# The smallest window the program allows itself (its minimum size at 160 dpi or less).
+MINIMUM_SIZE = (512, 384)
+
+
+class Xvfb:
+    """An X server on a free display, of one screen of the given size."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + XVFB_START_TIMEOUT_S
+        with os.fdopen(read_end, "rb") as reader:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                byte = reader.read(1)
+                if not byte:
+                    break
+                number += byte
+        if not number.strip():
+            self.stop()
+            raise e2e.RunFailure("Xvfb gave no display")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+
+def window_rect(run):
+    x, y, width, height = e2e.window_geometry(run.args.display, run.window)
+    run.note("window %dx%d at (%d, %d)" % (width, height, x, y))
+    return x, y, width, height
+
+
+def check_window_whole(run, screen):
+    """The window lies whole on the screen, at least at the program's minimum size."""
+    x, y, width, height = window_rect(run)
+    if width < MINIMUM_SIZE[0] or height < MINIMUM_SIZE[1]:
+        raise e2e.RunFailure("window: %dx%d is below the minimum size" % (width, height))
+    if x < 0 or y < 0 or x + width > screen[0] or y + height > screen[1]:
+        raise e2e.RunFailure("window: %dx%d at (%d, %d) is not whole on the %dx%d screen"
+                             % (width, height, x, y, screen[0], screen[1]))
+    return x, y, width, height
+
+
+def stored_text(run):
+    with open(run.settings_path(), "rb") as settings:
+        return settings.read()
+
+
+def check_store_holds_defaults(run):
+    """Written at exit with what the program holds; nothing encoded is left in it."""
+    run.check_settings()
+    text = stored_text(run)
+    if b"@Variant(" in text:
+        raise e2e.RunFailure("settings: an encoded value was kept")
+    size, position = e2e.stored_window(run)
+    if size != "@Size(640 480)" or position != "@Point(200 200)":
+        raise e2e.RunFailure("settings: window stored as %s %s" % (size, position))
+
+
+def file_state(path):
+    """What is at a path, without following a link: kind, and a link's target."""
+    status = os.lstat(path)
+    if stat.S_ISLNK(status.st_mode):
+        return ("link", os.readlink(path))
+    return (stat.S_IFMT(status.st_mode), None)
+
+
+def check_pipe_left_alone(run, paths):
+    for path, before in paths.items():
+        after = file_state(path)
+        if after != before:
+            raise e2e.RunFailure("%s changed: %s, was %s" % (path, after, before))
+    folder = os.path.dirname(run.settings_path())
+    strays = [name for name in os.listdir(folder)
+              if name not in {os.path.basename(p) for p in paths}]
+    if strays:
+        raise e2e.RunFailure("settings folder: files left beside the pipe: %s" % strays)
+
+
+# The runs. Each prepares the settings, and names what it checks after the close.
+
+def seed_run(seed, warning_key):
+    def prepare(run, args):
+        shutil.copy(os.path.join(args.corpus, seed), run.settings_path())
+
+    def after(run, screen):
+        check_store_holds_defaults(run)
+        e2e.check_log_warns(run, warning_key)
+    return prepare, after
+
+
+def pipe_run(through_link):
+    def prepare(run, args):
+        path = run.settings_path()
+        os.remove(path)
+        if through_link:
+            target = os.path.join(run.home, "elsewhere", "settings.fifo")
+            os.makedirs(os.path.dirname(target))
+            os.mkfifo(target)
+            os.symlink(target, path)
+            run.watched = {path: file_state(path), target: file_state(target)}
+        else:
+            os.mkfifo(path)
+            run.watched = {path: file_state(path)}
+
+    def after(run, screen):
+        check_pipe_left_alone(run, run.watched)
+        e2e.check_log_warns(run, "is not a regular file")
+    return prepare, after
+
+
+def geometry_run(stored, expected):
+    """stored: the window's stored size and position, or None; expected: x, y, width and
+    height of the window."""
+    def prepare(run, args):
+        if stored:
+            e2e.write_settings_text(run, (
+                "[WindowSettings]\nWindowSize=@Size(%d %d)\nWindowPosition=@Point(%d %d)\n"
+                % stored).encode() + QUIET)
+
+    def check(run, screen):
+        x, y, width, height = check_window_whole(run, screen)
+        if (x, y, width, height) != expected:
+            raise e2e.RunFailure("window: %dx%d at (%d, %d), not %dx%d at (%d, %d)"
+                                 % ((width, height, x, y) + expected[2:] + expected[:2]))
+    return prepare, check
+
+
+# Name, screen size, preparation and check after the close (geometry runs check the window
+# while it is shown).
+RUNS = [
+    ("polygon", (1280, 800)) + seed_run("variant-polygon-of-2g-points", "WindowSettings/WindowSize"),
+    ("nestedlists", (1280, 800))
+    + seed_run("variant-lists-nested-200000-deep", "WindowSettings/WindowSize"),
+    ("nestedlists-unused", (1280, 800))
+    + seed_run("variant-lists-nested-200000-deep-unused-key", "Other/Key"),
+    ("image", (1280, 800))
+    + seed_run("variant-image-claiming-30000x30000", "WindowSettings/WindowSize"),
+    ("pipe", (1280, 800)) + pipe_run(through_link=False),
+    ("pipe-link", (1280, 800)) + pipe_run(through_link=True),
+    # 4 x 8 pixels of the window on the screen: it opens at the default place.
+    ("corner", (1024, 768)) + geometry_run((640, 480, 1020, 760), (200, 200, 640, 480)),
+    # A first start on a 640 x 480 screen: the default 640 x 480 window opens whole.
+    ("smallscreen", (640, 480)) + geometry_run(None, (0, 0, 640, 480)),
+]
+GEOMETRY_RUNS = {"corner", "smallscreen"}
+
+
+def run_one(name, screen, prepare, after, args):
+    server = Xvfb(*screen)
+    os.environ["DISPLAY"] = server.display
+    args.display = server.display
+    run = e2e.Run("settings-" + name, args, {"ZRQ_SIM_PROFILE": "unlocked"})
+    began = time.monotonic()
+    try:
+        prepare(run, args)
+        run.start()
+        if name in GEOMETRY_RUNS:
+            after(run, screen)
+        else:
+            check_window_whole(run, screen)
+        run.screenshot("1-started")
+        run.close()
+        run.check_output()
+        run.check_log()
+        if name not in GEOMETRY_RUNS:
+            after(run, screen)
+        print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
+        return True
+    except (e2e.RunFailure, subprocess.CalledProcessError, OSError) as failure:
+        run.kill()
+        run.keep_logs()
+        print("FAIL %s: %s\n  left in the build folder: %s"
+              % (name, failure, ", ".join(run.artefacts())))
+        return False
+    finally:
+        server.stop()
+        shutil.rmtree(run.home, ignore_errors=True)
+
+
+def main():
+    parser = e2e.run_arguments(__doc__)
+    parser.add_argument("--corpus", required=True, help="the settings fuzz corpus")
+    parser.add_argument("--only", help="run only the run of this name")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    failures = [name for name, screen, prepare, after in RUNS
+                if (not args.only or name == args.only)
+                and not run_one(name, screen, prepare, after, args)]
+    print("Screenshots and logs: " + args.out)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
