@@ -221,13 +221,13 @@ QString ZrqModel::lastConnectionTimeString() const
     QString text = QStringLiteral("last viewed ");
     const qint64 days = m_lastConnectionTime.daysTo(ZrqWallClock::now());
     if (days == 0) {
-        text += QStringLiteral("today ");
+        text += QStringLiteral("today");
     } else if (days == 1) {
-        text += QStringLiteral("yesterday ");
+        text += QStringLiteral("yesterday");
     } else {
         // Month names in English whatever the user's locale.
         const QDate date = m_lastConnectionTime.date();
-        text += QStringLiteral("%1 %2 %3 ")
+        text += QStringLiteral("%1 %2 %3")
                     .arg(date.day())
                     .arg(QLocale(QLocale::English).monthName(date.month(), QLocale::ShortFormat))
                     .arg(date.year());

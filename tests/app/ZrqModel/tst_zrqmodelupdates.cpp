@@ -304,7 +304,7 @@ void tst_ZrqModelUpdates::connectionAndDisconnectionMoment()
     QCOMPARE(log.take(), (QStringList {"lastConnectionTimeStringChanged", "isConnectedChanged"}));
     QCOMPARE(m_model->isConnected(), false);
     QCOMPARE(m_model->lastConnectionTime(), moment);
-    QCOMPARE(m_model->lastConnectionTimeString(), QStringLiteral("last viewed today , 07:08"));
+    QCOMPARE(m_model->lastConnectionTimeString(), QStringLiteral("last viewed today, 07:08"));
 
     // Same moment again: the text is not announced again.
     m_model->onZrqConnected();
