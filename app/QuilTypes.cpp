@@ -50,6 +50,9 @@ void QuilTypes::registerTypes()
     // The one clock that steps every LED meter.
     qmlRegisterSingletonType(
         QUrl(QStringLiteral("qrc:/Controls/MeterClock.qml")), module, 1, 0, "MeterClock");
+    // The groups of device values the views follow; the model itself is "zrq".
+    qmlRegisterUncreatableType<ZrqModel>(
+        module, 1, 0, "ZrqModel", QStringLiteral("Published as the context property zrq"));
     // The results of lock and unlock, for the PIN page; the group itself is "securityTool".
     qmlRegisterUncreatableType<ZrqController_SecuritySettings>(module, 1, 0, "ZrqSecuritySettings",
         QStringLiteral("Published as the context property securityTool"));

@@ -191,17 +191,46 @@ void ZrqFirmwareUpdateController::dismissFailure()
 bool ZrqFirmwareUpdateController::canUpload(
     ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId, const QString& subPresetId)
 {
+    m_uploadType = type;
     const ZrqFirmwareWorker::enErrCode code = m_worker->checkUpload(type, mainPresetId, subPresetId);
     if (code == ZrqFirmwareWorker::enErrCode_Ok) {
         setFailureMessage(QString());
         return true;
     }
-    const QString text
-        = QStringLiteral("Failed, %1").arg(ZrqFirmwareWorker::errorCodeToString(code));
-    setDebugMessage(text);
-    setFailureMessage(text);
+    setDebugMessage(QStringLiteral("Failed, %1").arg(ZrqFirmwareWorker::errorCodeToString(code)));
+    setFailureMessage(refusalText(code));
     emit failed();
     return false;
+}
+
+QString ZrqFirmwareUpdateController::refusalText(ZrqFirmwareWorker::enErrCode code)
+{
+    return QStringLiteral("Firmware update failed: %1. Nothing was sent to the ZRQ.")
+        .arg(ZrqFirmwareWorker::errorCodeToString(code));
+}
+
+QString ZrqFirmwareUpdateController::failureText(
+    ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code)
+{
+    const QString reason = ZrqFirmwareWorker::errorCodeToString(code);
+    switch (type) {
+    case ZrqFirmwareWorker::enFwUploadType_Main:
+    case ZrqFirmwareWorker::enFwUploadType_Chain:
+        // A main upload reboots the device into its boot loader first. Found there, the state
+        // machine ends in LockedOnBoot, whose cover offers the recovery update.
+        return QStringLiteral("Firmware update failed: %1. The ZRQ may be waiting in its boot "
+                              "loader. Reconnect it and start the update again; if it stays in "
+                              "its boot loader, the program offers \"Recovery mode\".")
+            .arg(reason);
+    case ZrqFirmwareWorker::enFwUploadType_Presets:
+        return QStringLiteral(
+            "Speaker preset upload failed: %1. Reconnect the ZRQ and choose the speaker again.")
+            .arg(reason);
+    default:
+        return QStringLiteral("Firmware update failed: %1. Reconnect the ZRQ and start the "
+                              "update again.")
+            .arg(reason);
+    }
 }
 
 bool ZrqFirmwareUpdateController::isBusy(const QString& busyMessage)
@@ -299,6 +328,7 @@ bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind, const QSt
         return startUploadPreset(kind, ids.first());
     }
     setFailureMessage(QString());
+    m_uploadType = ZrqFirmwareWorker::enFwUploadType_Presets;
     setDisplayMessage(
         main ? QStringLiteral("Uploading main preset") : QStringLiteral("Uploading preset"));
     setSteps(main ? m_worker->mainPresetUploadSteps() : m_worker->subPresetUploadSteps());
@@ -436,9 +466,8 @@ void ZrqFirmwareUpdateController::onPresetFinished(int executionTime)
 
 void ZrqFirmwareUpdateController::onUploadFailed()
 {
-    setFailureMessage(QStringLiteral("Failed, %1")
-                          .arg(ZrqFirmwareWorker::errorCodeToString(
-                              m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok)));
+    setFailureMessage(failureText(
+        m_uploadType, m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok));
     emit failed();
 }
 

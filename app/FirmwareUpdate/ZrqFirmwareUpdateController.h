@@ -24,8 +24,8 @@ class ZrqFirmwareUpdateController : public QObject
     Q_PROPERTY(QString mainFwVersion READ mainFwVersion NOTIFY mainFwVersionChanged)
     Q_PROPERTY(QString dspFwVersion READ dspFwVersion NOTIFY dspFwVersionChanged)
     Q_PROPERTY(int timeToEnd READ timeToEnd NOTIFY timeToEndChanged)
-    // Why the last upload failed ("Failed, %1"), until dismissed, the device comes back or an
-    // upload starts; "" otherwise.
+    // What failed in the last upload, why, and what the user does next, until dismissed, the
+    // device comes back or an upload starts; "" otherwise.
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY failureMessageChanged)
     // The image file asked for: waiting for an upload to end, or why it was not loaded.
     Q_PROPERTY(QString fileMessage READ fileMessage NOTIFY fileMessageChanged)
@@ -121,6 +121,11 @@ private:
     bool canUpload(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
         const QString& subPresetId = QString());
     void setFailureMessage(const QString& message);
+    // The failure message of an upload of that type that ended with that code, and of one
+    // refused before anything was sent.
+    static QString failureText(
+        ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code);
+    static QString refusalText(ZrqFirmwareWorker::enErrCode code);
     void setFileMessage(const QString& message);
     // Before the worker goes: the processor's stopped() no longer reaches it.
     void makeWorkerUnreachable();
@@ -140,5 +145,7 @@ private:
     QString m_debugMessage;
     QString m_displayMessage;
     QString m_failureMessage;
+    // The upload asked for last; its failure message says what to do.
+    ZrqFirmwareWorker::enFwUploadType m_uploadType = ZrqFirmwareWorker::enFwUploadType_Main;
     QString m_fileMessage;
 };

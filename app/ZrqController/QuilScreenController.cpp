@@ -35,6 +35,9 @@ QuilScreenController::QuilScreenController(
     m_log.addDestination();
     install(enPollSet_Main);
     connect(m_model, &ZrqModel::activeScreenChanged, this, &QuilScreenController::onScreenChanged);
+    // The sets hold reads by device type: a device that comes back while its screen stays gets
+    // them again once its type is known.
+    connect(m_model, &ZrqModel::deviceTypeChanged, this, &QuilScreenController::onScreenChanged);
 }
 
 QuilScreenController::~QuilScreenController() = default;

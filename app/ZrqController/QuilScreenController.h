@@ -10,8 +10,8 @@ class ZrqModel;
 
 // Polls what the visible screen shows: the model's active screen picks a poll set, a fixed list
 // of group reads connected to pollingTimeout(), which the main state machine's polling timer
-// drives. The device type conditions of a set are evaluated once, when it is installed. Lives
-// on the GUI thread.
+// drives. The device type conditions of a set are evaluated when it is installed, and the set is
+// installed again whenever the device type changes. Lives on the GUI thread.
 class QuilScreenController : public QObject
 {
     Q_OBJECT

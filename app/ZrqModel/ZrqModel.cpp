@@ -159,6 +159,19 @@ ZrqModel::ZrqModel(QObject* parent)
         connect(this, &ZrqModel::compressorRead, output, &ZrqOutputItem::onCompressorRead);
         m_outputList->appendRow(output);
     }
+
+    // After the items' own connections: a group is read once its values are in the items.
+    connect(this, &ZrqModel::preProcessingPatchRead, this, [this](int channel) {
+        markChannelRead(ReadGroup_InputPatch, channel, m_preProcList->count());
+    });
+    connect(this, &ZrqModel::eqRead, this,
+        [this](int channel) { markChannelRead(ReadGroup_Eq, channel, m_preProcList->count()); });
+    connect(this, &ZrqModel::outputPatchRead, this, [this](int channel) {
+        markChannelRead(ReadGroup_OutputPatch, channel, m_outputList->count());
+    });
+    connect(this, &ZrqModel::compressorRead, this, [this](int channel) {
+        markChannelRead(ReadGroup_Compressor, channel, m_outputList->count());
+    });
 }
 
 ZrqModel::~ZrqModel()
@@ -221,13 +234,13 @@ QString ZrqModel::lastConnectionTimeString() const
     QString text = QStringLiteral("last viewed ");
     const qint64 days = m_lastConnectionTime.daysTo(ZrqWallClock::now());
     if (days == 0) {
-        text += QStringLiteral("today ");
+        text += QStringLiteral("today");
     } else if (days == 1) {
-        text += QStringLiteral("yesterday ");
+        text += QStringLiteral("yesterday");
     } else {
         // Month names in English whatever the user's locale.
         const QDate date = m_lastConnectionTime.date();
-        text += QStringLiteral("%1 %2 %3 ")
+        text += QStringLiteral("%1 %2 %3")
                     .arg(date.day())
                     .arg(QLocale(QLocale::English).monthName(date.month(), QLocale::ShortFormat))
                     .arg(date.year());
@@ -262,6 +275,8 @@ int ZrqModel::activeViewIndex() const
 
 void ZrqModel::clear()
 {
+    // First: the views stop following the values before they are reset.
+    setReadGroups(0);
     updateDeviceStatus(QString());
     updateDeviceName(kDefaultName);
     updateDeviceTypeText(QString());
@@ -454,6 +469,8 @@ void ZrqModel::updateSecurityStatus(const QString& securityStatus)
         status = 1;
     else if (securityStatus == QLatin1String("unlocked"))
         status = 0;
+    if (status != kUnknownStatus)
+        markRead(ReadGroup_Security);
     if (m_securityStatus == status)
         return;
     m_securityStatus = status;
@@ -472,6 +489,8 @@ void ZrqModel::updateOutputDelays(const QVector<quint16>& values)
         if (!isUnderEdit(output->isEditingDelay(), output->delayClock()))
             output->updateDelay(values.at(row));
     }
+    if (rows == m_outputList->count())
+        markRead(ReadGroup_Delays);
 }
 
 void ZrqModel::updateOutputGains(const QVector<quint8>& values)
@@ -482,6 +501,8 @@ void ZrqModel::updateOutputGains(const QVector<quint8>& values)
         if (!isUnderEdit(output->isEditingGain(), output->gainClock()))
             output->updateGain(values.at(row));
     }
+    if (rows == m_outputList->count())
+        markRead(ReadGroup_Gains);
 }
 
 void ZrqModel::updateFrontPanelGains(const QVector<quint8>& values)
@@ -489,14 +510,17 @@ void ZrqModel::updateFrontPanelGains(const QVector<quint8>& values)
     const int rows = qMin(values.size(), m_outputList->count());
     for (int row = 0; row < rows; ++row)
         outputAt(row)->updateFrontPanelGain(values.at(row));
+    if (rows == m_outputList->count())
+        markRead(ReadGroup_FrontPanelGains);
 }
 
 void ZrqModel::updateDigitalMux(uchar digitalMux)
 {
-    if (m_digitalMux == digitalMux)
-        return;
-    m_digitalMux = digitalMux;
-    emit digitalMuxChanged();
+    if (m_digitalMux != digitalMux) {
+        m_digitalMux = digitalMux;
+        emit digitalMuxChanged();
+    }
+    markRead(ReadGroup_DigitalMux);
 }
 
 void ZrqModel::updateSpeakerMode(uchar hwMode, uchar mainSwMode, uchar subSwMode)
@@ -506,6 +530,7 @@ void ZrqModel::updateSpeakerMode(uchar hwMode, uchar mainSwMode, uchar subSwMode
         ZrqOutputItem* output = outputAt(row);
         output->updateSpeakerVariant(output->channelIndex() == kSubOutput ? subSwMode : mainSwMode);
     }
+    markRead(ReadGroup_SpeakerMode);
 }
 
 void ZrqModel::updateSpeakerPreset(const QString& mainPreset, const QString& subPreset)
@@ -514,6 +539,7 @@ void ZrqModel::updateSpeakerPreset(const QString& mainPreset, const QString& sub
         ZrqOutputItem* output = outputAt(row);
         output->updateSpeakerId(output->channelIndex() == kSubOutput ? subPreset : mainPreset);
     }
+    markRead(ReadGroup_SpeakerPreset);
 }
 
 void ZrqModel::onRequestToWriteGains()
@@ -591,8 +617,30 @@ void ZrqModel::onZrqDisconnected()
     if (!m_isConnected)
         return;
     m_isConnected = false;
+    setReadGroups(0);
     setLastConnectionTime(ZrqWallClock::now());
     emit isConnectedChanged();
+}
+
+void ZrqModel::setReadGroups(int readGroups)
+{
+    if (readGroups == 0)
+        m_channelsRead.clear();
+    if (m_readGroups == readGroups)
+        return;
+    m_readGroups = readGroups;
+    emit readGroupsChanged();
+}
+
+void ZrqModel::markChannelRead(enReadGroup group, int channel, int channelCount)
+{
+    // A channel the device does not have is no reply of this group.
+    if (!m_isConnected || channel < 0 || channel >= channelCount)
+        return;
+    quint32& channels = m_channelsRead[group];
+    channels |= 1u << channel;
+    if (channels == (1u << channelCount) - 1)
+        markRead(group);
 }
 
 void ZrqModel::uploadFirmware()

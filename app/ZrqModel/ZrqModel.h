@@ -4,6 +4,7 @@
 #include "ZrqEqBand.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -57,8 +58,29 @@ class ZrqModel : public QObject
     Q_PROPERTY(bool isDebugVersion READ isDebugVersion CONSTANT)
     Q_PROPERTY(int activeViewIndex READ activeViewIndex NOTIFY currentViewIndexChanged)
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    // The groups of device values (enReadGroup) read since the device was connected: the views
+    // show a group as the device's only while its bit is set, and keep their last values
+    // otherwise.
+    Q_PROPERTY(int readGroups READ readGroups NOTIFY readGroupsChanged)
 
 public:
+    // Device values by the read that brings them. A group of several channels counts as read
+    // once every channel's reply has come.
+    enum enReadGroup {
+        ReadGroup_Gains = 0x001,
+        ReadGroup_FrontPanelGains = 0x002,
+        ReadGroup_Delays = 0x004,
+        ReadGroup_OutputPatch = 0x008,
+        ReadGroup_Compressor = 0x010,
+        ReadGroup_SpeakerPreset = 0x020,
+        ReadGroup_SpeakerMode = 0x040,
+        ReadGroup_InputPatch = 0x080,
+        ReadGroup_Eq = 0x100,
+        ReadGroup_DigitalMux = 0x200,
+        ReadGroup_Security = 0x400,
+    };
+    Q_ENUM(enReadGroup)
+
     static constexpr int kUnknownStatus = 255;
     static constexpr int kUnknownDeviceType = 255;
     // The name of a device whose name was not read yet.
@@ -139,6 +161,7 @@ public:
     QString state() const { return m_state; }
     RVAppVersion latestAppDistantVersion() const { return m_latestAppDistantVersion; }
     bool hasNewAppDistantVersion() const { return m_hasNewAppDistantVersion; }
+    int readGroups() const { return m_readGroups; }
 
 signals:
     void nameChanged();
@@ -158,6 +181,7 @@ signals:
     void hasNewAppDistantVersionChanged();
     void latestDistantVersionChanged();
     void autoUpdateEnabledChanged();
+    void readGroupsChanged();
 
     // Write requests, carrying the values to write.
     void notifyRequestToWriteGains(QList<quint8> gains);
@@ -199,6 +223,7 @@ signals:
 
 public slots:
     // Back to a device not yet read; called whenever the main state machine waits for a device.
+    // No group counts as read from its start, so that the views keep the values they show.
     void clear();
     void setLastConnectionTime(const QDateTime& lastConnectionTime);
     void setIsAbsoluteLink(bool isAbsoluteLink);
@@ -249,7 +274,7 @@ public slots:
     // A main output's variant goes to the other main output too.
     void onRequestToWriteSpeakerVariant();
     void onZrqConnected();
-    // Records the moment of the disconnection.
+    // Records the moment of the disconnection; no group counts as read any more.
     void onZrqDisconnected();
 
     // Compare the device's version with the attached catalogue's, as exact texts; without a
@@ -264,7 +289,18 @@ private slots:
     void randomOutputs();
 
 private:
+    friend class ViewFixture;
+
     ZrqOutputItem* outputAt(int row) const;
+    void setReadGroups(int readGroups);
+    // A reply that comes in after the disconnection (it was under way) reads nothing.
+    void markRead(enReadGroup group)
+    {
+        if (m_isConnected)
+            setReadGroups(m_readGroups | group);
+    }
+    // A reply of one channel of a group: the group is read once every channel's has come.
+    void markChannelRead(enReadGroup group, int channel, int channelCount);
     // The output that sent the signal being handled, or null.
     ZrqOutputItem* senderOutput() const;
 
@@ -291,4 +327,7 @@ private:
     bool m_autoUpdateEnabled = true;
     bool m_devModeEnabled = false;
     QString m_state;
+    int m_readGroups = 0;
+    // The channels read so far of the groups read channel by channel (bit: channel), by group.
+    QHash<int, quint32> m_channelsRead;
 };

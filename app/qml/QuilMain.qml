@@ -148,8 +148,8 @@ Rectangle {
         onDemoCompleted: opacity = 0
     }
 
-    // Why the last firmware upload failed, until the user dismisses it (a click) or the device
-    // comes back.
+    // What failed in the last firmware upload, why and what to do next, until the user dismisses
+    // it (a click) or the device comes back. It grows to hold the whole message at its size.
     Orvi.Popup {
         id: uploadFailedNotice
 
@@ -161,7 +161,10 @@ Rectangle {
         anchors.bottom: stackView.bottom
         anchors.bottomMargin: root._verticalMargin
         width: stackView.width * 0.8
-        height: 50 * devicePixelRatio
+        height: Math.max(50 * devicePixelRatio, failureLayout.contentHeight + 2 * radius)
+        // Fixed, rather than a quarter of the height: the text's width must not follow the
+        // height it decides.
+        radius: 12.5 * devicePixelRatio
         color: "#222222"
         fontColor: "white"
         fontSize: 20 * devicePixelRatio
@@ -179,6 +182,19 @@ Rectangle {
         MouseArea {
             anchors.fill: parent
             onClicked: firmwareUpdater.dismissFailure()
+        }
+
+        // The message as the notice lays it out, for its height.
+        Text {
+            id: failureLayout
+
+            visible: false
+            width: uploadFailedNotice.width - 2 * uploadFailedNotice.radius
+            text: uploadFailedNotice.popupText
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: applicationFont
+            font.pixelSize: uploadFailedNotice.fontSize
         }
     }
 

@@ -24,6 +24,9 @@ constexpr quint8 kSelectorOutputMeters = 0x81;
 constexpr quint8 kSelectorCompressorMeters = 0x86;
 constexpr int kInputs = 6;
 constexpr int kOutputs = 3;
+constexpr int kPreProcessingChannels = 2;
+constexpr int kEqBands = 8;
+constexpr int kEqBandLength = 4;
 constexpr int kMeterMax = 100;
 // One meter sweep up and down takes twice this long.
 constexpr int kMeterSweepMs = 2000;
@@ -152,6 +155,9 @@ std::shared_ptr<HidSimulatorFirmwareResponder> HidSimulatorProfiles::configureDe
     device->setSpeakerMode(profile.hardwareMode ? kHardwareMode : kUserMode, 0, 0);
     device->setPin(profile.pin);
     device->setLocked(profile.locked);
+    // Each pre-processing EQ on, with its eight bands unused, as a device answers it.
+    for (int channel = 0; channel < kPreProcessingChannels; ++channel)
+        device->setEq(channel, true, QByteArray(kEqBands * kEqBandLength, '\0'));
     // Firmware uploads are answered; a reboot brings the device back in its main mode.
     auto firmware = std::make_shared<HidSimulatorFirmwareResponder>();
     firmware->setMode(HidSimulatorFirmwareResponder::Mode::Main);

@@ -61,6 +61,12 @@ LEFT_EQ = (176, 355)
 UPDATE_BUTTON = (320, 305)
 # Where the notices show: the bottom of the window.
 NOTICE_AREA = (0, 390, 640, 90)
+# The upload failure notice grows upwards with its text from the same place.
+FAILURE_NOTICE_AREA = (0, 250, 640, 230)
+# What the failure notice of a cable pulled during the main firmware upload says: what failed
+# and why, that the device may wait in its boot loader, and what to do next.
+UPLOAD_FAILURE_PHRASES = ("firmware update failed", "communication error", "boot loader",
+                          "reconnect it and start the update again", "recovery mode")
 
 
 class RunFailure(Exception):
@@ -246,9 +252,9 @@ class Run:
             click_window(self.args.display, point, button=5)
         time.sleep(1)
 
-    def notice_text(self, path):
+    def notice_text(self, path, area=NOTICE_AREA):
         """The text in the notice area of a screenshot, as tesseract reads it."""
-        return read_text(path, NOTICE_AREA)
+        return read_text(path, area)
 
     def dump_threads(self):
         """Every thread's stack, when gdb is there, for a program that does not end."""
@@ -399,8 +405,10 @@ def read_text(path, area):
     subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, height, left + x, top + y),
                     "+repage", "-resize", "300%", "-colorspace", "Gray", "-negate", prepared],
                    check=True)
+    # One thread: on a loaded machine tesseract's idle OpenMP threads spin and take minutes.
     result = subprocess.run(["tesseract", prepared, "-"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, check=True)
+                            stderr=subprocess.DEVNULL, check=True,
+                            env=dict(os.environ, OMP_THREAD_LIMIT="1"))
     return " ".join(result.stdout.decode(errors="replace").split())
 
 
@@ -625,17 +633,23 @@ def run_unplug_during_upload(run):
     text = ""
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
-        text = run.notice_text(run.screenshot("1-unplugged"))
-        if "Failed, Communication Error" in text:
+        text = run.notice_text(run.screenshot("1-unplugged"), FAILURE_NOTICE_AREA)
+        if says_upload_failure(text):
             break
         time.sleep(1)
     else:
-        raise RunFailure("no failure text on screen after the unplug, read: \"%s\"" % text)
+        raise RunFailure("no failure message on screen after the unplug, read: \"%s\"" % text)
     # Still there a while later: it stays until dismissed or the device is back.
     time.sleep(6)
-    text = run.notice_text(run.screenshot("2-still-said"))
-    if "Failed, Communication Error" not in text:
-        raise RunFailure("the failure text went by itself, read: \"%s\"" % text)
+    text = run.notice_text(run.screenshot("2-still-said"), FAILURE_NOTICE_AREA)
+    if not says_upload_failure(text):
+        raise RunFailure("the failure message went by itself, read: \"%s\"" % text)
+
+
+def says_upload_failure(text):
+    """Whether text read off the screen holds every phrase of the upload failure message."""
+    words = " ".join(re.sub(r"[^a-z ]", " ", text.lower()).split())
+    return all(phrase in words for phrase in UPLOAD_FAILURE_PHRASES)
 
 
 def run_close_during_upload(run):

@@ -210,14 +210,24 @@ Item {
         _draggedBand = bandIndex
     }
 
+    // A gesture's step sends only a value the band does not hold yet: every value sent is a
+    // write to the device, and a drag's last move, its release and a pinch at its clamp land on
+    // the value already sent.
     function sendPosition(bandIndex, x, y) {
         var band = eq ? eq.bandAt(bandIndex) : null
         if (!band)
             return
-        if (!isFrequencyLocked)
-            frequencySent(frequencyDeviceValueOfX(x))
-        if (!isGainLocked && hasGain(band.bandType))
-            gainSent(gainDeviceValueOfY(y))
+        var frequency = frequencyDeviceValueOfX(x)
+        if (!isFrequencyLocked && frequency !== band.frequency)
+            frequencySent(frequency)
+        var gain = gainDeviceValueOfY(y)
+        if (!isGainLocked && hasGain(band.bandType) && gain !== band.gain)
+            gainSent(gain)
+    }
+
+    function sendQ(band, deviceValue) {
+        if (deviceValue !== band.qualityFactor)
+            qSent(deviceValue)
     }
 
     function onHandleMoved(bandIndex, x, y) {
@@ -247,7 +257,7 @@ Item {
         var row = XmlModelHelper.getIndexFromDeviceValue(qModel, band.qualityFactor)
         row = Math.max(0, Math.min(qModel.count - 1, row + (angleDelta < 0 ? -1 : 1)))
         var q = clampQ(XmlModelHelper.displayValueAt(qModel, row), band.bandType)
-        qSent(XmlModelHelper.getDeviceValueFromDisplayValue(qModel, q))
+        sendQ(band, XmlModelHelper.getDeviceValueFromDisplayValue(qModel, q))
         editFinished()
     }
 
@@ -269,7 +279,7 @@ Item {
         if (_pinchedBand !== bandIndex || !band || !(scale > 0))
             return
         var q = clampQ(_rememberedQ / scale, band.bandType)
-        qSent(XmlModelHelper.getDeviceValueFromDisplayValue(qModel, q))
+        sendQ(band, XmlModelHelper.getDeviceValueFromDisplayValue(qModel, q))
     }
 
     function onHandlePinchFinished(bandIndex) {

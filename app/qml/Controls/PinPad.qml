@@ -2,6 +2,9 @@ import QtQuick 2.10
 import "../Buttons"
 
 // A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
+// A page that answers a code calls showAnswer after setting the title: each answer then shows as
+// new, the title fading in again and, from the second answer on, naming the attempt, so that a
+// second wrong code does not look like nothing happened. Setting answerCount to 0 starts again.
 Item {
     id: pad
 
@@ -12,6 +15,7 @@ Item {
     property real titleFontSize: 45 * devicePixelRatio
     property color titleColor: "#83DBFC"
     property color bulletColor: "#83DBFC"
+    property int answerCount: 0
 
     // Bullets drawn: grows with pin at once, shrinks once a removed digit's bullet has dimmed.
     property int _bulletCount: 0
@@ -19,6 +23,11 @@ Item {
     readonly property int _dimDuration: 100
 
     signal pinEntered
+
+    function showAnswer() {
+        answerCount++
+        titleFadeIn.restart()
+    }
 
     implicitWidth: 400 * devicePixelRatio
     implicitHeight: 400 * devicePixelRatio
@@ -47,13 +56,22 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         horizontalAlignment: Text.AlignHCenter
-        text: pad.titleText
+        text: pad.titleText + (pad.answerCount > 1 ? " (attempt " + pad.answerCount + ")" : "")
         textFormat: Text.PlainText
         color: pad.titleColor
         font.family: applicationFont
         font.pixelSize: pad.titleFontSize
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 8
+
+        NumberAnimation on opacity {
+            id: titleFadeIn
+
+            running: false
+            from: 0
+            to: 1
+            duration: 300
+        }
     }
 
     Item {

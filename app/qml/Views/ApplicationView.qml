@@ -20,7 +20,8 @@ Item {
     readonly property Item stack: QQC2.StackView.view
     readonly property string _uploaderState: firmwareUpdater ? firmwareUpdater.state : ""
 
-    // A refused edit on a working screen: no device first, then the lock.
+    // A refused edit on a working screen: no device first, then the lock; otherwise the value
+    // touched is not read yet from a device that has just come.
     function showRefusal() {
         if (!zrq.isConnected)
             offlinePopup.show()
@@ -28,6 +29,8 @@ Item {
             lockedPopup.show()
         else if (zrq.isHwMode)
             hwModePopup.show()
+        else
+            readingPopup.show()
     }
 
     function versionSuffix(isBeta) {
@@ -213,6 +216,22 @@ Item {
         fontSize: main._popupFontSize
         autoHide: true
         popupText: "No device connected"
+    }
+
+    Popup {
+        id: readingPopup
+
+        objectName: "readingPopup"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: main._verticalMargin
+        width: main._popupWidth
+        height: main._popupHeight
+        color: "#222222"
+        fontColor: "white"
+        fontSize: main._popupFontSize
+        autoHide: true
+        popupText: "Reading the device, please wait"
     }
 
     PopupDownload {

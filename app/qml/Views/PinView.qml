@@ -33,6 +33,7 @@ Rectangle {
             stack.pop(null)
         zrq.activeScreen = "main"
         pinPad.titleText = _title
+        pinPad.answerCount = 0
     }
 
     // The title after a lock or an unlock that did not succeed.
@@ -62,6 +63,7 @@ Rectangle {
             goBack()
         } else {
             pinPad.titleText = failureText(result, locking)
+            pinPad.showAnswer()
             pinPad.pin = ""
         }
     }

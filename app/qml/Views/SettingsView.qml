@@ -1,12 +1,15 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import RVQuil.constants 1.0
+import com.orvi.qmlcomponents 1.0
 import "../Buttons"
 import "../Controls"
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/StringUtils.js" as StringUtils
 
 // The settings page: locking, the tutorial, the user guide, the update check and, in developer
-// mode, the developer pages and switches.
+// mode, the developer pages and switches. A lost device is said in the title, and the lock row
+// keeps the lock state last read, faded, until the device's is read again.
 Rectangle {
     id: settingsView
 
@@ -23,6 +26,13 @@ Rectangle {
     readonly property bool _isAndroid: Qt.platform.os === "android"
     // Opacity of the rows shown in developer mode only.
     readonly property real _devRowOpacity: zrq.devModeEnabled ? 1 : 0
+
+    DeviceValue {
+        id: isLocked
+
+        group: ZrqModel.ReadGroup_Security
+        source: zrq.isLocked
+    }
 
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#26536b" }
@@ -210,7 +220,7 @@ Rectangle {
             anchors.left: backButton.right
             anchors.leftMargin: settingsView._margin
             anchors.verticalCenter: parent.verticalCenter
-            text: "Settings"
+            text: "Settings" + StringUtils.offlineSuffix(zrq.isConnected)
             onClicked: settingsView.goBack()
         }
     }
@@ -236,7 +246,8 @@ Rectangle {
             SettingsRow {
                 objectName: "securityRow"
                 iconSource: "qrc:/images/locker_lightblue.svg"
-                text: zrq.isLocked ? "Unlock device" : "Lock device"
+                text: isLocked.value ? "Unlock device" : "Lock device"
+                opacity: isLocked.isRead ? 1 : 0.35
                 onClicked: settingsView.push("qrc:/Views/PinView.qml")
             }
 

@@ -6,3 +6,8 @@ function formatNumber(text) {
         return ""
     return String(text).replace(/,/g, ".")
 }
+
+// What a title adds while no device is connected.
+function offlineSuffix(isConnected) {
+    return isConnected ? "" : " (Offline)"
+}

@@ -160,6 +160,8 @@ private slots:
     void startWithoutItsFirmwareSendsNothing_data();
     void startWithoutItsFirmwareSendsNothing();
     void reloadDuringAnUploadWaitsForItsEnd();
+    void failureSaysWhatFailedAndWhatToDo_data();
+    void failureSaysWhatFailedAndWhatToDo();
     void failureTextStaysUntilDismissedOrTheDeviceIsBack();
     void progressAndTimeToEnd_data();
     void progressAndTimeToEnd();
@@ -357,9 +359,10 @@ void tst_ZrqFirmwareUpdateController::startWithoutItsFirmwareSendsNothing()
         rig.controller->startUploadFirmware(QStringLiteral("XX0"), QStringLiteral("YY0"));
 
     QCOMPARE(rig.uploadSignals(), QStringList({"failed"}));
-    const QString text = QStringLiteral("Failed, Firmware Not Loaded");
-    QCOMPARE(rig.controller->debugMessage(), text);
-    QCOMPARE(rig.controller->failureMessage(), text);
+    QCOMPARE(rig.controller->debugMessage(), QStringLiteral("Failed, Firmware Not Loaded"));
+    QCOMPARE(rig.controller->failureMessage(),
+        QStringLiteral(
+            "Firmware update failed: Firmware Not Loaded. Nothing was sent to the ZRQ."));
     QCOMPARE(rig.controller->displayMessage(), QString());
     // Whatever the worker was sent has been dealt with once a later image is loaded; the device
     // got nothing, not even a reboot.
@@ -397,6 +400,49 @@ void tst_ZrqFirmwareUpdateController::reloadDuringAnUploadWaitsForItsEnd()
     QCOMPARE(rig.controller->fileMessage(), QString());
 }
 
+void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo_data()
+{
+    QTest::addColumn<QString>("upload");
+    QTest::addColumn<QString>("expected");
+
+    // A main upload reboots the device into its boot loader before its first block.
+    const QString bootLoader = QStringLiteral(
+        "Firmware update failed: Communication Error. The ZRQ may be waiting in its boot loader. "
+        "Reconnect it and start the update again; if it stays in its boot loader, the program "
+        "offers \"Recovery mode\".");
+    QTest::newRow("main firmware") << "main" << bootLoader;
+    QTest::newRow("whole update") << "chain" << bootLoader;
+    QTest::newRow("DSP firmware") << "dsp"
+                                  << "Firmware update failed: Communication Error. Reconnect the "
+                                     "ZRQ and start the update again.";
+    QTest::newRow("speaker preset") << "preset"
+                                    << "Speaker preset upload failed: Communication Error. "
+                                       "Reconnect the ZRQ and choose the speaker again.";
+}
+
+void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
+{
+    QFETCH(QString, upload);
+    QFETCH(QString, expected);
+
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    // The cable goes as the device takes the upload's second block.
+    rig.fw->setUnplugAfterBlock(1);
+    if (upload == QLatin1String("main"))
+        rig.controller->startUploadMainFirmware();
+    else if (upload == QLatin1String("chain"))
+        rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
+    else if (upload == QLatin1String("dsp"))
+        rig.controller->startUploadDspFirmware();
+    else
+        QVERIFY(rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
+    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
+    QCOMPARE(rig.controller->failureMessage(), expected);
+    QVERIFY(rig.waitIdle());
+}
+
 void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceIsBack()
 {
     Builder builder;
@@ -408,7 +454,8 @@ void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceI
     rig.fw->setUnplugAfterBlock(1);
     rig.controller->startUploadDspFirmware();
     QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
-    const QString text = QStringLiteral("Failed, Communication Error");
+    const QString text = QStringLiteral("Firmware update failed: Communication Error. Reconnect "
+                                        "the ZRQ and start the update again.");
     QCOMPARE(rig.controller->failureMessage(), text);
     QCOMPARE(changed.count(), 1);
     QVERIFY(rig.waitIdle());

@@ -59,7 +59,7 @@ class tst_QuilScreenController : public LinkTestBase
 private slots:
     void oneTickReadsWhatTheScreenShows_data();
     void oneTickReadsWhatTheScreenShows();
-    void deviceTypeIsTakenWhenTheSetIsInstalled();
+    void setFollowsTheDeviceTypeOnItsScreen();
     void changingScreenRemovesThePreviousReads();
 
 private:
@@ -123,19 +123,25 @@ void tst_QuilScreenController::oneTickReadsWhatTheScreenShows()
     QCOMPARE(tick(side, frames.size()), frames);
 }
 
-void tst_QuilScreenController::deviceTypeIsTakenWhenTheSetIsInstalled()
+void tst_QuilScreenController::setFollowsTheDeviceTypeOnItsScreen()
 {
     DeviceSideFixture side;
     QVERIFY(side.connectWithoutMachine());
     QCOMPARE(side.model.deviceType(), int(ZrqModel::kUnknownDeviceType));
     side.model.setActiveScreen(QStringLiteral("output"));
-
-    side.model.updateDeviceName(nameOfType(1));
     QCOMPARE(tick(side, outputTick(false).size()), outputTick(false));
+
+    // The device's type becomes known, as when a device comes back while its screen stays.
+    side.model.updateDeviceName(nameOfType(1));
+    QCOMPARE(tick(side, outputTick(true).size()), outputTick(true));
     side.model.setActiveScreen(QStringLiteral("input"));
     QCOMPARE(tick(side, inputTick(true).size()), inputTick(true));
+    side.model.updateDeviceName(nameOfType(0));
+    QCOMPARE(tick(side, inputTick(false).size()), inputTick(false));
+    // Gone again: no read of a type it may not have.
+    side.model.clear();
     side.model.setActiveScreen(QStringLiteral("output"));
-    QCOMPARE(tick(side, outputTick(true).size()), outputTick(true));
+    QCOMPARE(tick(side, outputTick(false).size()), outputTick(false));
 }
 
 void tst_QuilScreenController::changingScreenRemovesThePreviousReads()

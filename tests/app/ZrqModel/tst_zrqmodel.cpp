@@ -398,19 +398,19 @@ void tst_ZrqModel::lastConnectionTimeString_data()
     const QDateTime afterMidnight(QDate(2024, 3, 10), QTime(0, 1));
     QTest::newRow("never") << morning << QDateTime() << "never viewed";
     QTest::newRow("today") << morning << QDateTime(QDate(2024, 3, 10), QTime(9, 5))
-                           << "last viewed today , 09:05";
+                           << "last viewed today, 09:05";
     QTest::newRow("today, just after midnight")
         << afterMidnight << QDateTime(QDate(2024, 3, 10), QTime(0, 0))
-        << "last viewed today , 00:00";
+        << "last viewed today, 00:00";
     QTest::newRow("yesterday across midnight")
         << afterMidnight << QDateTime(QDate(2024, 3, 9), QTime(23, 59))
-        << "last viewed yesterday , 23:59";
+        << "last viewed yesterday, 23:59";
     QTest::newRow("two days ago") << afterMidnight << QDateTime(QDate(2024, 3, 8), QTime(23, 59))
-                                  << "last viewed 8 Mar 2024 , 23:59";
+                                  << "last viewed 8 Mar 2024, 23:59";
     QTest::newRow("last year") << morning << QDateTime(QDate(2023, 12, 31), QTime(7, 0))
-                               << "last viewed 31 Dec 2023 , 07:00";
+                               << "last viewed 31 Dec 2023, 07:00";
     QTest::newRow("tomorrow") << morning << QDateTime(QDate(2024, 3, 11), QTime(10, 0))
-                              << "last viewed 11 Mar 2024 , 10:00";
+                              << "last viewed 11 Mar 2024, 10:00";
 }
 
 void tst_ZrqModel::lastConnectionTimeString()
@@ -474,7 +474,7 @@ void tst_ZrqModel::settersAnnounceOnlyChanges_data()
     QTest::newRow("lastConnectionTime")
         << Setter::LastConnectionTime << QVariant(moment)
         << QStringList {"lastConnectionTimeStringChanged"} << QByteArray("lastConnectionTimeString")
-        << QVariant("last viewed 2 Jan 2024 , 03:04");
+        << QVariant("last viewed 2 Jan 2024, 03:04");
 }
 
 void tst_ZrqModel::settersAnnounceOnlyChanges()

@@ -33,6 +33,25 @@ enum class Setting { Gain, Delay };
 enum class Meter { Input, Output, Compression, FrontPanelGain };
 enum class Text { Status, Security };
 enum class Firmware { Main, Dsp, Preset };
+// Replies of the device as the settings groups hand them to the model.
+enum class Reply {
+    Gains,
+    GainsOfTwoOutputs,
+    FrontPanelGains,
+    Delays,
+    SpeakerPreset,
+    SpeakerMode,
+    DigitalMux,
+    LockState,
+    UnknownLockText,
+    OutputPatches,
+    OutputPatchesButOne,
+    Compressors,
+    InputPatches,
+    OneEq,
+    BothEqs,
+    Meters,
+};
 
 QList<ZrqOutputItem*> outputsOf(const ZrqModel& model)
 {
@@ -122,6 +141,7 @@ Q_DECLARE_METATYPE(Setting)
 Q_DECLARE_METATYPE(Meter)
 Q_DECLARE_METATYPE(Text)
 Q_DECLARE_METATYPE(Firmware)
+Q_DECLARE_METATYPE(Reply)
 
 class tst_ZrqModelUpdates : public QObject
 {
@@ -137,6 +157,9 @@ private slots:
     void everyVersionUpdateRunsItsCheck_data();
     void everyVersionUpdateRunsItsCheck();
     void connectionAndDisconnectionMoment();
+    void readGroupsFollowTheRepliesSinceTheConnection_data();
+    void readGroupsFollowTheRepliesSinceTheConnection();
+    void clearForgetsTheGroupsBeforeTheValues();
 
     void gainsAndDelaysUnderTheEditRule_data();
     void gainsAndDelaysUnderTheEditRule();
@@ -304,12 +327,140 @@ void tst_ZrqModelUpdates::connectionAndDisconnectionMoment()
     QCOMPARE(log.take(), (QStringList {"lastConnectionTimeStringChanged", "isConnectedChanged"}));
     QCOMPARE(m_model->isConnected(), false);
     QCOMPARE(m_model->lastConnectionTime(), moment);
-    QCOMPARE(m_model->lastConnectionTimeString(), QStringLiteral("last viewed today , 07:08"));
+    QCOMPARE(m_model->lastConnectionTimeString(), QStringLiteral("last viewed today, 07:08"));
 
     // Same moment again: the text is not announced again.
     m_model->onZrqConnected();
     m_model->onZrqDisconnected();
     QCOMPARE(log.take(), (QStringList {"isConnectedChanged", "isConnectedChanged"}));
+}
+
+void tst_ZrqModelUpdates::readGroupsFollowTheRepliesSinceTheConnection_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("group");
+
+    QTest::newRow("gains") << Reply::Gains << int(ZrqModel::ReadGroup_Gains);
+    QTest::newRow("gains of two outputs only") << Reply::GainsOfTwoOutputs << 0;
+    QTest::newRow("front-panel gains")
+        << Reply::FrontPanelGains << int(ZrqModel::ReadGroup_FrontPanelGains);
+    QTest::newRow("delays") << Reply::Delays << int(ZrqModel::ReadGroup_Delays);
+    QTest::newRow("speaker presets")
+        << Reply::SpeakerPreset << int(ZrqModel::ReadGroup_SpeakerPreset);
+    QTest::newRow("speaker mode") << Reply::SpeakerMode << int(ZrqModel::ReadGroup_SpeakerMode);
+    QTest::newRow("digital mux") << Reply::DigitalMux << int(ZrqModel::ReadGroup_DigitalMux);
+    QTest::newRow("lock state") << Reply::LockState << int(ZrqModel::ReadGroup_Security);
+    QTest::newRow("unknown lock text") << Reply::UnknownLockText << 0;
+    QTest::newRow("every output's patch")
+        << Reply::OutputPatches << int(ZrqModel::ReadGroup_OutputPatch);
+    QTest::newRow("two outputs' patch and a channel the device lacks")
+        << Reply::OutputPatchesButOne << 0;
+    QTest::newRow("every output's compressor")
+        << Reply::Compressors << int(ZrqModel::ReadGroup_Compressor);
+    QTest::newRow("both channels' input patch")
+        << Reply::InputPatches << int(ZrqModel::ReadGroup_InputPatch);
+    QTest::newRow("one channel's EQ") << Reply::OneEq << 0;
+    QTest::newRow("both channels' EQ") << Reply::BothEqs << int(ZrqModel::ReadGroup_Eq);
+    QTest::newRow("meters") << Reply::Meters << 0;
+}
+
+void tst_ZrqModelUpdates::readGroupsFollowTheRepliesSinceTheConnection()
+{
+    QFETCH(Reply, reply);
+    QFETCH(int, group);
+
+    m_model->onZrqConnected();
+    QSignalSpy changed(m_model.get(), &ZrqModel::readGroupsChanged);
+    const auto give = [this](Reply kind) {
+        ZrqModel& model = *m_model;
+        switch (kind) {
+        case Reply::Gains:
+            return model.updateOutputGains({40, 41, 42});
+        case Reply::GainsOfTwoOutputs:
+            return model.updateOutputGains({40, 41});
+        case Reply::FrontPanelGains:
+            return model.updateFrontPanelGains({40, 41, 42});
+        case Reply::Delays:
+            return model.updateOutputDelays({1, 2, 3});
+        case Reply::SpeakerPreset:
+            return model.updateSpeakerPreset(QStringLiteral("XX0"), QStringLiteral("YY0"));
+        case Reply::SpeakerMode:
+            return model.updateSpeakerMode(1, 1, 2);
+        case Reply::DigitalMux:
+            return model.updateDigitalMux(0);
+        case Reply::LockState:
+            return model.updateSecurityStatus(QStringLiteral("locked"));
+        case Reply::UnknownLockText:
+            return model.updateSecurityStatus(QStringLiteral("Locked"));
+        case Reply::OutputPatches:
+            for (int channel = 0; channel < 3; ++channel)
+                emit model.outputPatchRead(channel, 3);
+            return;
+        case Reply::OutputPatchesButOne:
+            for (int channel : {0, 2, 3, -1})
+                emit model.outputPatchRead(channel, 3);
+            return;
+        case Reply::Compressors:
+            for (int channel = 0; channel < 3; ++channel)
+                emit model.compressorRead(channel, 2, 0, 40, true);
+            return;
+        case Reply::InputPatches:
+            emit model.preProcessingPatchRead(1, 5);
+            emit model.preProcessingPatchRead(0, 5);
+            return;
+        case Reply::OneEq:
+            emit model.eqRead(1, true, {});
+            emit model.eqRead(1, true, {});
+            return;
+        case Reply::BothEqs:
+            emit model.eqRead(1, true, {});
+            emit model.eqRead(0, true, {});
+            return;
+        case Reply::Meters:
+            model.updateInputMeters({1, 2, 3, 4, 5, 6});
+            model.updateOutputMeters({1, 2, 3});
+            return model.updateCompressorMeters({1, 2, 3});
+        }
+    };
+
+    give(reply);
+    QCOMPARE(m_model->readGroups(), group);
+    QCOMPARE(changed.count(), group ? 1 : 0);
+    // A second reply is no news.
+    give(reply);
+    QCOMPARE(changed.count(), group ? 1 : 0);
+
+    // Gone: nothing counts as read, not even a reply that was under way, and a channel read
+    // before counts no more.
+    m_model->onZrqDisconnected();
+    QCOMPARE(m_model->readGroups(), 0);
+    give(reply);
+    QCOMPARE(m_model->readGroups(), 0);
+    m_model->onZrqConnected();
+    if (reply == Reply::OutputPatchesButOne) {
+        emit m_model->outputPatchRead(1, 3);
+        QCOMPARE(m_model->readGroups(), 0);
+    }
+}
+
+void tst_ZrqModelUpdates::clearForgetsTheGroupsBeforeTheValues()
+{
+    m_model->onZrqConnected();
+    m_model->updateSpeakerPreset(QStringLiteral("XX0"), QStringLiteral("YY0"));
+    m_model->updateSecurityStatus(QStringLiteral("locked"));
+    QCOMPARE(m_model->readGroups(),
+        int(ZrqModel::ReadGroup_SpeakerPreset | ZrqModel::ReadGroup_Security));
+    QStringList order;
+    connect(m_model.get(), &ZrqModel::readGroupsChanged, this, [&] { order << "groups"; });
+    connect(m_model.get(), &ZrqModel::isLockedChanged, this, [&] { order << "lock"; });
+    connect(
+        m_model->getOutput(1), &ZrqOutputItem::speakerIdChanged, this, [&] { order << "speaker"; });
+
+    // The state machine waits for a device: the views stop following before the values go, and
+    // the lock state it clears is no read.
+    m_model->clear();
+    QCOMPARE(order, (QStringList {"groups", "lock", "speaker"}));
+    QCOMPARE(m_model->readGroups(), 0);
 }
 
 void tst_ZrqModelUpdates::gainsAndDelaysUnderTheEditRule_data()

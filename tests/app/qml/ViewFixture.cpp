@@ -8,6 +8,7 @@
 #include "ZrqStateMachine.h"
 
 #include <QDir>
+#include <QMetaEnum>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlComponent>
@@ -113,10 +114,16 @@ ZrqController* ViewFixture::controller() const
 
 void ViewFixture::setModelConnected(bool isConnected) const
 {
-    if (isConnected)
-        model()->onZrqConnected();
-    else
+    if (!isConnected) {
         model()->onZrqDisconnected();
+        return;
+    }
+    model()->onZrqConnected();
+    const QMetaEnum groups = QMetaEnum::fromType<ZrqModel::enReadGroup>();
+    int all = 0;
+    for (int i = 0; i < groups.keyCount(); ++i)
+        all |= groups.value(i);
+    model()->setReadGroups(all);
 }
 
 bool ViewFixture::waitForState(const QString& stateText, int timeoutMs) const

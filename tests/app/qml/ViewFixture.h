@@ -44,8 +44,10 @@ public:
     ZrqManager* manager() const { return m_manager.get(); }
     ZrqModel* model() const;
     ZrqController* controller() const;
-    // The model's connection flag alone, as the link sets it: with it on, the views take edits
-    // even with no bridge plugged in (the settings groups then send nothing).
+    // The model's connection flag, as the link sets it, and every group of its values counted
+    // as read, as after the first polls: with it on, the views follow the model and take edits
+    // even with no bridge plugged in (the settings groups then send nothing). Off, as the link
+    // sets it: no group counts as read.
     void setModelConnected(bool isConnected) const;
     // Waits until the state machine has published stateText (entering "WaitingZrq" clears the
     // model, so wait for it before filling the model).

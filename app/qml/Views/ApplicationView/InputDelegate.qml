@@ -62,6 +62,8 @@ Item {
         minValue: 0
         maxValue: 255
         currentValue: input.levelValue
+        // No level comes from a lost device.
+        opacity: zrq.isConnected ? 1 : 0.35
         enableMaxReached: true
         styleType: "dark"
     }

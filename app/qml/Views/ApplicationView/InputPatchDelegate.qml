@@ -1,8 +1,11 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
+import "../../Controls"
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // One bullet of the patch matrix: whether an input feeds a pre-processing channel. A click
-// toggles that input alone, bracketed by the channel's patch editing flag.
+// toggles that input alone, bracketed by the channel's patch editing flag. Until the device's
+// patch is read it shows the last one read, faded, and takes no click.
 Item {
     id: patch
 
@@ -15,8 +18,15 @@ Item {
 
     signal readOnlyInteraction
 
+    DeviceValue {
+        id: patched
+
+        group: ZrqModel.ReadGroup_InputPatch
+        source: patch.isPatchedValue
+    }
+
     function toggle() {
-        if (isReadOnly) {
+        if (isReadOnly || !patched.isRead) {
             readOnlyInteraction()
             return
         }
@@ -38,8 +48,9 @@ Item {
         width: Math.min(patch.height * 0.7, patch.width)
         height: width
         radius: width / 2
-        color: patch.isPatchedValue ? "#A8A8A8" : "#223e4c"
-        border.color: patch.isPatchedValue ? "#BBBBBB" : "#807F80"
+        opacity: patched.shownOpacity
+        color: patched.value ? "#A8A8A8" : "#223e4c"
+        border.color: patched.value ? "#BBBBBB" : "#807F80"
         border.width: Math.max(1, 2 * _unit)
 
         Behavior on color {

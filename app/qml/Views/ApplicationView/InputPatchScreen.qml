@@ -1,15 +1,19 @@
 import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
+import com.orvi.qmlcomponents 1.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/StringUtils.js" as StringUtils
 
 // The inputs and patching screen: the six inputs with their meters, the matrix that patches them
 // to the pre-processing channels, each channel's EQ thumbnail (which opens the EQ editor over the
 // screen), the EQ link between the channels, and the digital source of devices with a Dante
 // input. While no device is connected, or it is locked or in hardware mode, the patch, the
-// digital source and the EQ switches refuse and the screen reports readOnlyInteraction.
+// digital source and the EQ switches refuse and the screen reports readOnlyInteraction. A lost
+// device is said in the title, and the screen keeps the values last read, faded, until the
+// device's are read again.
 Item {
     id: screen
 
@@ -21,7 +25,9 @@ Item {
     readonly property QtObject inputList: zrq.inputList()
     readonly property QtObject preProcList: zrq.preProcList()
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isLocked || zrq.isHwMode
-    readonly property bool hasDigitalSource: zrq.deviceType === 1 || zrq.deviceType === 3
+    readonly property bool hasDigitalSource: deviceType.value === 1 || deviceType.value === 3
+    readonly property string _titleSuffix: " Inputs and Patching"
+                                           + StringUtils.offlineSuffix(zrq.isConnected)
     // Current: the current item of the screen list (or no list at all) and the active screen.
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
                                             && zrq.activeScreen === "input"
@@ -38,6 +44,22 @@ Item {
 
     signal backButtonClicked
     signal readOnlyInteraction
+
+    // The digital source row follows the last device type known: it keeps its place while the
+    // device is away.
+    DeviceValue {
+        id: deviceType
+
+        source: zrq.deviceType
+        hasUnknownValue: true
+        unknownValue: 255
+    }
+    DeviceValue {
+        id: digitalMux
+
+        group: ZrqModel.ReadGroup_DigitalMux
+        source: zrq.digitalMux
+    }
 
     // The channel's EQ on or off, and the other channel's too while the EQs are linked, each
     // between its own editing flags.
@@ -178,7 +200,7 @@ Item {
 
             font.family: applicationFont
             font.pixelSize: screen._titleFontSize
-            text: " Inputs and Patching"
+            text: screen._titleSuffix
         }
 
         Row {
@@ -205,7 +227,7 @@ Item {
             }
             Text {
                 objectName: "inputTitleSuffix"
-                text: " Inputs and Patching"
+                text: screen._titleSuffix
                 color: "#83DBFC"
                 font.family: applicationFont
                 font.pixelSize: title.fontSize
@@ -244,8 +266,9 @@ Item {
             height: parent.height * 0.85
             fontSize: height * 0.45
             model: ["Dante", "USB"]
-            currentIndex: zrq.digitalMux
-            isReadOnly: screen.isReadOnly
+            currentIndex: digitalMux.value
+            isReadOnly: screen.isReadOnly || !digitalMux.isRead
+            opacity: digitalMux.shownOpacity
 
             onReadOnlyInteraction: screen.readOnlyInteraction()
             onChoiceClicked: {
@@ -253,7 +276,7 @@ Item {
                 if (index !== zrq.digitalMux)
                     zrq.setDigitalMux(index)
                 zrq.setIsEditingDigitalMux(false)
-                currentIndex = Qt.binding(function () { return zrq.digitalMux })
+                currentIndex = Qt.binding(function () { return digitalMux.value })
             }
         }
     }

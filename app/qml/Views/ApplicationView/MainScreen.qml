@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../../Buttons"
+import "../../javascript/StringUtils.js" as StringUtils
 
 // The screen shown at start: the device's name and connection, the toolbar, and per output its
 // speaker, level and names.
@@ -62,7 +63,7 @@ Item {
                 objectName: "mainTitle"
                 anchors.left: parent.left
                 anchors.top: parent.top
-                text: zrq.name + (zrq.isConnected ? "" : " (Offline)")
+                text: zrq.name + StringUtils.offlineSuffix(zrq.isConnected)
                 textFormat: Text.PlainText
                 color: "#479efc"
                 font.family: applicationFont

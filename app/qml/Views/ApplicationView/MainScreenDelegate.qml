@@ -1,7 +1,9 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../Controls"
 
-// One output of the main screen: its speaker, its level and its names.
+// One output of the main screen: its speaker, its level and its names. While the device's
+// speaker is not read it shows the one last read, faded.
 Item {
     id: output
 
@@ -11,12 +13,20 @@ Item {
     property int outputLevel: 0
     property int compressionLevel: 0
 
-    readonly property string _cabinetName: speakerDb ? speakerDb.getCabinetName(speakerId) : ""
-    readonly property string _modeName: speakerDb ? speakerDb.getCabinetModeName(speakerId) : ""
+    readonly property string _speakerId: shownSpeaker.value
+    readonly property string _cabinetName: speakerDb ? speakerDb.getCabinetName(_speakerId) : ""
+    readonly property string _modeName: speakerDb ? speakerDb.getCabinetModeName(_speakerId) : ""
     readonly property bool _hasModeName: _modeName !== " "
     readonly property real _fontSize: 24 * devicePixelRatio
 
     signal editSpeaker(int channelIndex)
+
+    DeviceValue {
+        id: shownSpeaker
+
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        source: output.speakerId
+    }
 
     Row {
         id: pictures
@@ -33,7 +43,8 @@ Item {
             width: output.width * 0.7
             height: parent.height
             fillMode: Image.PreserveAspectFit
-            source: speakerDb ? speakerDb.getCabinetImage(output.speakerId) : ""
+            opacity: shownSpeaker.shownOpacity
+            source: speakerDb ? speakerDb.getCabinetImage(output._speakerId) : ""
 
             MouseArea {
                 anchors.fill: parent
@@ -49,6 +60,8 @@ Item {
             minValue: 0
             maxValue: 255
             currentValue: output.outputLevel
+            // No level comes from a lost device.
+            opacity: zrq.isConnected ? 1 : 0.35
         }
 
         VerticalVUMeter {
@@ -96,6 +109,7 @@ Item {
 
         Text {
             objectName: "cabinetName"
+            opacity: shownSpeaker.shownOpacity
             text: output._cabinetName
             textFormat: Text.PlainText
             color: "white"
@@ -106,6 +120,7 @@ Item {
         Text {
             objectName: "modeName"
             visible: output._hasModeName
+            opacity: shownSpeaker.shownOpacity
             text: output._modeName
             textFormat: Text.PlainText
             color: "#838992"

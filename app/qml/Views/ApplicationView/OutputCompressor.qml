@@ -1,14 +1,18 @@
 import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
+import com.orvi.qmlcomponents 1.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/StringUtils.js" as StringUtils
 
 // Compressor editor of one output: threshold and ratio as fields, sliders and a graph, the
-// compressor's level, on/off and undo. It follows the device values through the value lists.
+// compressor's level, on/off and undo. It follows the device values through the value lists
+// while they are read; a lost device is said in the title and the editor keeps the values last
+// read, faded, until the device's are read again.
 Rectangle {
     id: editor
 
@@ -20,6 +24,7 @@ Rectangle {
     readonly property var outputList: zrq.outputList()
     readonly property var output: zrq.getOutput(currentOutputIndex)
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
+                                       || !compressor.isRead
 
     readonly property real titleBarHeight: height > 0 ? Math.min(100 * layoutUnit, height / 5)
                                                       : 100 * layoutUnit
@@ -42,6 +47,18 @@ Rectangle {
 
     signal back
     signal readOnlyInteraction
+
+    DeviceValue {
+        id: compressor
+
+        group: ZrqModel.ReadGroup_Compressor
+        source: editor.output ? editor.output.isCustomCompressionEnabled : false
+
+        onIsReadChanged: {
+            editor.showThreshold()
+            editor.showRatio()
+        }
+    }
 
     // The output itself, then every other linked output in list order when it is linked.
     function editedOutputs() {
@@ -80,7 +97,7 @@ Rectangle {
     }
 
     function showThreshold() {
-        if (!output || !thresholdListReady)
+        if (!output || !thresholdListReady || !compressor.isRead)
             return
         var deviceValue = output.compressionThreshold
         var row = rowOfDeviceValue(thresholdModel, deviceValue)
@@ -92,7 +109,7 @@ Rectangle {
     }
 
     function showRatio() {
-        if (!output || !ratioListReady)
+        if (!output || !ratioListReady || !compressor.isRead)
             return
         var deviceValue = output.compressionRatio
         var row = rowOfDeviceValue(ratioModel, deviceValue)
@@ -260,38 +277,14 @@ Rectangle {
             anchors.rightMargin: editor.margin
             clip: true
 
-            Row {
-                id: titleRow
+            PanelTitle {
+                anchors.left: parent.left
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property real naturalWidth: titleNames.implicitWidth
-                                                     + titleSuffix.implicitWidth
-                readonly property real fontSize: naturalWidth > titleArea.width
-                                                 && naturalWidth > 0
-                                                 ? editor.titleFontSize * titleArea.width
-                                                   / naturalWidth
-                                                 : editor.titleFontSize
-                Text {
-                    id: titleNames
-                    objectName: "titleNames"
-                    text: editor.titleNames()
-                    color: "#479efc"
-                    font.family: applicationFont
-                    font.pixelSize: editor.titleFontSize
-                    scale: titleRow.fontSize / editor.titleFontSize
-                    transformOrigin: Item.Left
-                    width: implicitWidth * scale
-                }
-                Text {
-                    id: titleSuffix
-                    objectName: "titleSuffix"
-                    text: " Edit Compressor"
-                    color: "#83DBFC"
-                    font.family: applicationFont
-                    font.pixelSize: editor.titleFontSize
-                    scale: titleRow.fontSize / editor.titleFontSize
-                    transformOrigin: Item.Left
-                    width: implicitWidth * scale
-                }
+                nameObjectName: "titleNames"
+                name: editor.titleNames()
+                suffix: " Edit Compressor" + StringUtils.offlineSuffix(zrq.isConnected)
+                fontSize: editor.titleFontSize
             }
         }
 
@@ -322,8 +315,7 @@ Rectangle {
             RVCommonButton {
                 id: onOffButton
                 objectName: "onOffButton"
-                readonly property bool isOn: editor.output !== null
-                                             && editor.output.isCustomCompressionEnabled
+                readonly property bool isOn: compressor.value
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: isOn ? "On" : "Off"
@@ -333,7 +325,7 @@ Rectangle {
                 rvColorBkgdActivated: "#479efc"
                 width: 90 * layoutUnit
                 height: 0.6 * editor.titleBarHeight
-                opacity: editor.isReadOnly ? 0.5 : 1
+                opacity: editor.isReadOnly ? 0.5 * compressor.shownOpacity : 1
                 onClicked: editor.toggleCompression()
             }
         }
@@ -373,6 +365,7 @@ Rectangle {
                 SlideField {
                     id: thresholdField
                     objectName: "thresholdField"
+                    opacity: compressor.shownOpacity
                     width: rows.fieldWidth
                     height: rows.fieldHeight
                     valuesModels: [thresholdModel]
@@ -396,6 +389,7 @@ Rectangle {
             OrviSlider {
                 id: thresholdSlider
                 objectName: "thresholdSlider"
+                opacity: compressor.shownOpacity
                 width: rows.width
                 height: rows.sliderHeight
                 minimumValue: 0
@@ -428,6 +422,7 @@ Rectangle {
                 SlideField {
                     id: ratioField
                     objectName: "ratioField"
+                    opacity: compressor.shownOpacity
                     width: rows.fieldWidth
                     height: rows.fieldHeight
                     valuesModels: [ratioModel]
@@ -452,6 +447,7 @@ Rectangle {
             OrviSlider {
                 id: ratioSlider
                 objectName: "ratioSlider"
+                opacity: compressor.shownOpacity
                 width: rows.width
                 height: rows.sliderHeight
                 minimumValue: 0
@@ -490,6 +486,7 @@ Rectangle {
                 HorizontalVUMeter {
                     id: levelMeter
                     objectName: "levelMeter"
+                    opacity: compressor.shownOpacity
                     x: levelRow.isBeside ? levelLabel.width : 0
                     y: levelRow.isBeside ? (levelLabel.height - height) / 2
                                          : levelLabel.height + editor.margin / 2
@@ -507,6 +504,7 @@ Rectangle {
         CompressorControl {
             id: graph
             objectName: "compressorGraph"
+            opacity: compressor.shownOpacity
             anchors.right: parent.right
             anchors.top: parent.top
             width: content.graphSize
@@ -518,7 +516,7 @@ Rectangle {
             thresholdSteps: 6
             threshold: editor.thresholdDisplayValue
             inverseCompressionRatio: editor.inverseCompressionRatio
-            isCompressionEnabled: editor.output !== null && editor.output.isCustomCompressionEnabled
+            isCompressionEnabled: compressor.value
             isReadOnly: editor.isReadOnly
             onThresholdMoved: {
                 if (editor.thresholdListReady)

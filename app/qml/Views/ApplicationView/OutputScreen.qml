@@ -4,12 +4,14 @@ import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/StringUtils.js" as StringUtils
 
 // The outputs screen: one column per output with its speaker, gains, delay, patch, compressor and
 // meters, the bar that links outputs, and the compressor editor and speaker panel that open over
 // it. Edits go to the output list and items of the device model; while no device is connected,
 // or it is locked or in hardware mode, the editing controls refuse and the screen reports
-// readOnlyInteraction.
+// readOnlyInteraction. A lost device is said in the title, and the columns keep the values last
+// read, faded, until the device's are read again.
 Item {
     id: screen
 
@@ -24,6 +26,8 @@ Item {
 
     readonly property QtObject outputList: zrq.outputList()
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isLocked || zrq.isHwMode
+    readonly property string _titleSuffix: " Processing and Outputs"
+                                           + StringUtils.offlineSuffix(zrq.isConnected)
     // Current: the current item of the screen list (or no list at all) and the active screen.
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
                                             && zrq.activeScreen === "output"
@@ -39,6 +43,16 @@ Item {
 
     signal backButtonClicked
     signal readOnlyInteraction
+
+    // The front gain row follows the last device type known: it keeps its place while the
+    // device is away.
+    DeviceValue {
+        id: deviceType
+
+        source: zrq.deviceType
+        hasUnknownValue: true
+        unknownValue: 255
+    }
 
     function editSpeaker(channelIndex) {
         currentOutputIndex = channelIndex
@@ -199,7 +213,7 @@ Item {
 
             font.family: applicationFont
             font.pixelSize: screen._titleFontSize
-            text: " Processing and Outputs"
+            text: screen._titleSuffix
         }
 
         Row {
@@ -226,7 +240,7 @@ Item {
             }
             Text {
                 objectName: "outputTitleSuffix"
-                text: " Processing and Outputs"
+                text: screen._titleSuffix
                 color: "#83DBFC"
                 font.family: applicationFont
                 font.pixelSize: title.fontSize
@@ -281,7 +295,7 @@ Item {
                         outputList: screen.outputList
                         titleFontSize: screen._titleFontSize
                         isReadOnly: screen.isReadOnly
-                        hasFrontGain: zrq.deviceType < 2
+                        hasFrontGain: deviceType.value < 2
                         hasSeparator: index < outputColumns.count - 1
                         gainValues: gainList
                         gainLabels: gainUnits

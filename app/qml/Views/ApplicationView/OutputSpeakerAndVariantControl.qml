@@ -1,13 +1,16 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3 as QQC2
 import QtQuick.XmlListModel 2.0
+import com.orvi.qmlcomponents 1.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/StringUtils.js" as StringUtils
 
 // Speaker and mode of one output: its cabinet with the button that opens the speaker chooser,
-// and the frequency-range variants of its mode.
+// and the frequency-range variants of its mode. A lost device is said in the title; the panel
+// keeps the speaker and variant last read, faded, until the device's are read again.
 Rectangle {
     id: panel
 
@@ -17,9 +20,10 @@ Rectangle {
     property int currentOutputIndex: 0
 
     readonly property var output: zrq.getOutput(currentOutputIndex)
-    readonly property string speakerId: output ? output.speakerId : ""
-    readonly property int speakerVariant: output ? output.speakerVariant : 0
+    readonly property string speakerId: shownSpeakerId.value
+    readonly property int speakerVariant: shownVariant.value
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
+                                       || !shownSpeakerId.isRead || !shownVariant.isRead
     readonly property bool isSub: currentOutputIndex === 1
     readonly property bool isChooserShown: stack.depth > 1
     readonly property var variantIds: speakerDb.getCabinetModeVariantList(speakerId)
@@ -32,6 +36,19 @@ Rectangle {
 
     signal back
     signal readOnlyInteraction
+
+    DeviceValue {
+        id: shownSpeakerId
+
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        source: panel.output ? panel.output.speakerId : ""
+    }
+    DeviceValue {
+        id: shownVariant
+
+        group: ZrqModel.ReadGroup_SpeakerMode
+        source: panel.output ? panel.output.speakerVariant : 0
+    }
 
     function openChooser() {
         if (stack.busy || isChooserShown)
@@ -188,23 +205,15 @@ Rectangle {
                     onClicked: panel.back()
                 }
 
-                Row {
+                PanelTitle {
                     anchors.left: backButton.right
                     anchors.leftMargin: panel.margin
+                    anchors.right: parent.right
+                    anchors.rightMargin: panel.margin
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
-                        objectName: "titleName"
-                        text: panel.isSub && panel.output ? panel.output.name : "Main"
-                        color: "#479efc"
-                        font.family: applicationFont
-                        font.pixelSize: panel.titleFontSize
-                    }
-                    Text {
-                        text: " Speaker and Mode"
-                        color: "#83DBFC"
-                        font.family: applicationFont
-                        font.pixelSize: panel.titleFontSize
-                    }
+                    name: panel.isSub && panel.output ? panel.output.name : "Main"
+                    suffix: " Speaker and Mode" + StringUtils.offlineSuffix(zrq.isConnected)
+                    fontSize: panel.titleFontSize
                 }
             }
 
@@ -231,6 +240,7 @@ Rectangle {
                     }
                     Image {
                         objectName: "cabinetPicture"
+                        opacity: shownSpeakerId.shownOpacity
                         source: speakerDb.getCabinetImage(panel.speakerId)
                         height: speakerRow.pictureHeight
                         width: height
@@ -239,6 +249,7 @@ Rectangle {
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
+                        opacity: shownSpeakerId.shownOpacity
                         Text {
                             objectName: "cabinetName"
                             text: speakerDb.getCabinetName(panel.speakerId)
@@ -282,6 +293,7 @@ Rectangle {
                     Flow {
                         width: panel.width - speakerLabel.width - 5 * panel.margin
                         spacing: panel.margin
+                        opacity: Math.min(shownSpeakerId.shownOpacity, shownVariant.shownOpacity)
 
                         Repeater {
                             model: panel.variantIds

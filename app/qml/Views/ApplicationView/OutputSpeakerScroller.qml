@@ -1,12 +1,15 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/StringUtils.js" as StringUtils
 
 // Speaker chooser: the cabinets of one family (or of all) in a carousel, and a picker of the
-// chosen cabinet's modes that the firmware image holds.
+// chosen cabinet's modes that the firmware image holds. It starts at the output's speaker as
+// last read; a lost device is said in the title.
 Rectangle {
     id: chooser
 
@@ -18,10 +21,7 @@ Rectangle {
     property var cabinetList: null
     // A family letter, or "all".
     property string selectedFamily: "all"
-    property string currentCabinet: {
-        var output = zrq.getOutput(currentOutputIndex)
-        return output ? output.speakerId.substring(0, 2) : ""
-    }
+    property string currentCabinet: String(shownSpeaker.value).substring(0, 2)
 
     readonly property bool isSub: currentOutputIndex === 1
     readonly property var families: speakerDb.getFamiliesList(isSub ? "SUB" : "PASS")
@@ -36,6 +36,15 @@ Rectangle {
 
     signal back
     signal speakerChanged(string speakerId)
+
+    DeviceValue {
+        id: shownSpeaker
+
+        readonly property QtObject output: zrq.getOutput(chooser.currentOutputIndex)
+
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        source: output ? output.speakerId : ""
+    }
 
     function isAvailable(cabinetId) {
         return _catalogueRevision >= 0 && cabinetId !== "" && firmwareDb.isCabinetAvailable(
@@ -175,23 +184,17 @@ Rectangle {
             onClicked: chooser.back()
         }
 
-        Row {
+        PanelTitle {
             anchors.left: backButton.right
             anchors.leftMargin: chooser.margin
+            anchors.right: parent.right
+            anchors.rightMargin: chooser.margin
             anchors.verticalCenter: parent.verticalCenter
-            Text {
-                objectName: "chooserTitleName"
-                text: chooser.isSub ? "Sub" : "Main"
-                color: "#479efc"
-                font.family: applicationFont
-                font.pixelSize: chooser.titleFontSize
-            }
-            Text {
-                text: " Select a speaker"
-                color: "#83DBFC"
-                font.family: applicationFont
-                font.pixelSize: chooser.titleFontSize
-            }
+            nameObjectName: "chooserTitleName"
+            suffixObjectName: "chooserTitleSuffix"
+            name: chooser.isSub ? "Sub" : "Main"
+            suffix: " Select a speaker" + StringUtils.offlineSuffix(zrq.isConnected)
+            fontSize: chooser.titleFontSize
         }
     }
 

@@ -1,10 +1,12 @@
 import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
+import com.orvi.qmlcomponents 1.0
 import "../../Controls"
 import "../../Buttons"
 import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/StringUtils.js" as StringUtils
 
 // The EQ editor of one pre-processing channel: the response plot with its band handles, the
 // lockers and the crossover toggle, the toolbar (copy, paste, clear, on/off) and the band list,
@@ -12,7 +14,8 @@ import "../../javascript/LayoutUnit.js" as LayoutUnit
 // through the pre-processing list or the channel's RVEq; a finished edit orders the bands by
 // frequency, on both channels while the EQs are linked. While no device is connected, or it is
 // locked or in hardware mode, nothing is edited and each refused touch is reported with
-// readOnlyInteraction.
+// readOnlyInteraction. A lost device is said in the title; the plot and the band list show the
+// EQ last read, faded, until the device's is read again.
 Rectangle {
     id: editor
 
@@ -33,6 +36,7 @@ Rectangle {
     readonly property QtObject eq: channel ? channel.eq : null
     readonly property bool isLinked: preProcList ? preProcList.isEqLinked : false
     readonly property bool isReadOnly: zrq ? !zrq.isConnected || zrq.isLocked || zrq.isHwMode
+                                             || !eqValues.isRead
                                            : false
     readonly property bool listsReady: frequencyList.count > 1 && gainList.count > 1
                                        && qList.count > 1
@@ -64,6 +68,23 @@ Rectangle {
                                                     _barHeaderHeight + 8 * _bandRowHeight)
     readonly property real _sideWidth: 70 * layoutUnit
     property int _typeMenuBand: -1
+    // The model keeps the EQ it read last: only whether it is current is followed here.
+    readonly property real _valuesOpacity: eqValues.isRead ? 1 : 0.35
+
+    DeviceValue {
+        id: eqValues
+
+        group: ZrqModel.ReadGroup_Eq
+    }
+    // The crossover regions follow the speakers while they are read, and stay as they were
+    // while the device is away.
+    DeviceValue {
+        id: speakers
+
+        group: ZrqModel.ReadGroup_SpeakerPreset | ZrqModel.ReadGroup_SpeakerMode
+
+        onIsReadChanged: editor.rebuildCrossOverBands()
+    }
 
     function _channelTitle() {
         if (!zrq || !channel)
@@ -263,6 +284,8 @@ Rectangle {
     }
 
     function rebuildCrossOverBands() {
+        if (!speakers.isRead)
+            return
         var bands = []
         var sources = [{ name: "main", output: mainOutput }, { name: "sub", output: subOutput }]
         for (var i = 0; i < sources.length; ++i) {
@@ -418,32 +441,19 @@ Rectangle {
             onClicked: editor.back()
         }
 
-        Row {
+        PanelTitle {
             id: title
 
             anchors.left: backButton.right
             anchors.leftMargin: editor._margin
+            anchors.right: toolbar.left
+            anchors.rightMargin: editor._margin
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, toolbar.x - x - editor._margin)
-            clip: true
-
-            Text {
-                objectName: "eqTitleName"
-                text: editor.channelTitle
-                textFormat: Text.PlainText
-                color: "#479efc"
-                font.family: applicationFont
-                font.pixelSize: titleBar.height * 0.45
-            }
-
-            Text {
-                objectName: "eqTitleSuffix"
-                text: " Edit EQ"
-                textFormat: Text.PlainText
-                color: "#83DBFC"
-                font.family: applicationFont
-                font.pixelSize: titleBar.height * 0.45
-            }
+            nameObjectName: "eqTitleName"
+            suffixObjectName: "eqTitleSuffix"
+            name: editor.channelTitle
+            suffix: " Edit EQ" + StringUtils.offlineSuffix(zrq ? zrq.isConnected : false)
+            fontSize: titleBar.height * 0.45
         }
 
         Row {
@@ -493,6 +503,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: zrq ? !zrq.isHwMode : false
                 text: editor.eq && editor.eq.isEnabled ? "On" : "Off"
+                opacity: editor._valuesOpacity
                 setActivated: editor.eq ? editor.eq.isEnabled : false
                 minItemHeight: titleBar.height * 0.5
                 minItemWidth: 60 * layoutUnit
@@ -520,6 +531,7 @@ Rectangle {
         isGainLocked: gainLocker.isLocked
         showCrossOver: crossOverToggle.checked
         crossOverBands: editor.crossOverBands
+        opacity: editor._valuesOpacity
 
         onBandSelected: editor.selectBand(bandIndex)
         onFrequencySent: editor.sendFrequency(deviceValue)
@@ -573,6 +585,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: editor.isReduced ? editor._reducedBarHeight : editor._fullBarHeight
         clip: true
+        opacity: editor._valuesOpacity
 
         Behavior on height {
             enabled: editor._isBarSliding

@@ -1,11 +1,13 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../Controls"
 import "../../Buttons"
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The EQ of one pre-processing channel under the patch matrix: the label "Eq" and a thumbnail of
 // the channel's EQ curve, built in the background. A click opens the EQ editor, the thumbnail's
-// switch turns the EQ on or off.
+// switch turns the EQ on or off. Until the device's EQ is read it shows the last one read,
+// faded, and its switch refuses.
 Item {
     id: delegate
 
@@ -23,6 +25,13 @@ Item {
     signal eqClicked(int channelIndex)
     signal eqSwitched(int channelIndex)
     signal readOnlyInteraction
+
+    // The model keeps the EQ it read last; only whether it is current is followed here.
+    DeviceValue {
+        id: eqValues
+
+        group: ZrqModel.ReadGroup_Eq
+    }
 
     Text {
         id: label
@@ -50,6 +59,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         height: Math.min(_spaceHeight, _spaceWidth * 104 / 140)
         width: height * 140 / 104
+        opacity: eqValues.shownOpacity
         asynchronous: true
 
         sourceComponent: EqThumbnail {
@@ -59,7 +69,7 @@ Item {
             gainModel: delegate.gainValues
             qModel: delegate.qValues
             isOn: delegate.preProc && delegate.preProc.eq ? delegate.preProc.eq.isEnabled : false
-            isReadOnly: delegate.isReadOnly
+            isReadOnly: delegate.isReadOnly || !eqValues.isRead
 
             onClicked: delegate.eqClicked(delegate.channelIndex)
             onActivationClicked: delegate.eqSwitched(delegate.channelIndex)

@@ -23,6 +23,7 @@ Rectangle {
     // Back to the first page, with the title as new.
     function goBack() {
         pinPad.pin = ""
+        pinPad.answerCount = 0
         _titleBase = "Enter PUK"
         if (stack)
             stack.pop(null)
@@ -69,6 +70,7 @@ Rectangle {
                 recovery.goBack()
             } else {
                 recovery._titleBase = "Wrong PUK, retry"
+                showAnswer()
             }
         }
     }

@@ -65,7 +65,10 @@ void tst_ApplicationNotices::refusedEditShowsTheMatchingNotice_data()
         << "inputPatchScreen" << true << false << true << "hwModePopup" << hwModeText;
     QTest::newRow("hardware mode, outputs")
         << "outputScreen" << true << false << true << "hwModePopup" << hwModeText;
-    QTest::newRow("none") << "outputScreen" << true << false << false << QString() << QString();
+    // Connected, its values not read yet (the model's connection flag alone).
+    QTest::newRow("values not read yet, outputs")
+        << "outputScreen" << true << false << false << "readingPopup"
+        << "Reading the device, please wait";
 }
 
 void tst_ApplicationNotices::refusedEditShowsTheMatchingNotice()
@@ -87,16 +90,14 @@ void tst_ApplicationNotices::refusedEditShowsTheMatchingNotice()
     QVERIFY(QMetaObject::invokeMethod(item(screen), "readOnlyInteraction"));
 
     for (const QString& each : {QStringLiteral("offlinePopup"), QStringLiteral("lockedPopup"),
-             QStringLiteral("hwModePopup")}) {
+             QStringLiteral("hwModePopup"), QStringLiteral("readingPopup")}) {
         if (each == notice)
             QTRY_VERIFY(item(each)->opacity() > 0.5);
         else
             QCOMPARE(item(each)->isVisible(), false);
     }
-    if (!notice.isEmpty()) {
-        QCOMPARE(item(notice)->property("popupText").toString(), text);
-        QVERIFY(m_fx->saveScreenshot(notice));
-    }
+    QCOMPARE(item(notice)->property("popupText").toString(), text);
+    QVERIFY(m_fx->saveScreenshot(notice));
 }
 
 void tst_ApplicationNotices::outputsScreenRefusesEditsWithNoDevice()

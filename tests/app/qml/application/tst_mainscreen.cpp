@@ -91,7 +91,7 @@ void tst_MainScreen::connectionDropsTheOfflineTexts()
     QTRY_COMPARE(title->property("text").toString(), m_fx->model()->name() + " (Offline)");
     QQuickItem* lastConnection = m_fx->item(QStringLiteral("lastConnectionText"));
     QVERIFY(lastConnection->isVisible());
-    QVERIFY(lastConnection->property("text").toString().startsWith("last viewed today "));
+    QVERIFY(lastConnection->property("text").toString().startsWith("last viewed today, "));
     QTRY_VERIFY(indicatorOpacityIs(0));
 }
 

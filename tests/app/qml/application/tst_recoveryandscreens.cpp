@@ -125,6 +125,10 @@ void tst_RecoveryAndScreens::wrongRecoveryCodeKeepsThePage()
     QCOMPARE(item("recoveryPinPad")->property("pin").toString(), QString());
     QCOMPARE(depth(), 2);
     QCOMPARE(requests.count(), 0);
+    // A second wrong code is said as a new answer.
+    typeCode(code);
+    QCOMPARE(item("pinTitle")->property("text").toString(), title + " (attempt 2)");
+    QCOMPARE(requests.count(), 0);
 }
 
 void tst_RecoveryAndScreens::validRecoveryCodeStartsTheUploadAndGoesBack()

@@ -1,4 +1,5 @@
 #include "EqEditorTestBase.h"
+#include "ZrqEqBand.h"
 
 using namespace EqTest;
 
@@ -121,17 +122,32 @@ void tst_EqControl::dragFollowsThePointerUnlessLocked()
     QQuickItem* handle = nullptr;
     QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
     QTRY_VERIFY(handle->isVisible());
+    // Every write of the drag, as the band's frequency and gain it carries.
+    QList<QPair<int, int>> writes;
+    connect(m_fx->model(), &ZrqModel::notifyRequestToWriteEq, this,
+        [&](int, bool, QList<ZrqEqBand*> bands) {
+            writes << qMakePair(int(bands.at(0)->frequency()), int(bands.at(0)->gain()));
+        });
 
     m_fx->press(handle);
     QCOMPARE(eq()->selectedBandId(), 0);
     m_fx->move(plot(), plotPoint(1500, 3));
     m_fx->move(plot(), plotPoint(2000, 6));
+    m_fx->move(plot(), plotPoint(2000, 6));
     m_fx->release(plot(), Qt::LeftButton, plotPoint(2000, 6));
 
     const RVEQBand* band = eq()->bandAt(0);
-    QCOMPARE(int(band->frequency()), int(frequencyFollows ? kHz2000 : kHz1000));
-    QCOMPARE(int(band->gain()), int(gainFollows ? kGainPlus6 : kGain0));
+    const QPair<int, int> end(
+        frequencyFollows ? kHz2000 : kHz1000, gainFollows ? kGainPlus6 : kGain0);
+    QCOMPARE(int(band->frequency()), end.first);
+    QCOMPARE(int(band->gain()), end.second);
     QCOMPARE(int(band->qualityFactor()), int(kQ1p4));
+    // One write per change of value: the last move again and the release post nothing.
+    QVERIFY(!writes.isEmpty());
+    QCOMPARE(writes.last(), end);
+    QCOMPARE(writes.count(end), 1);
+    for (int i = 1; i < writes.size(); ++i)
+        QVERIFY2(writes.at(i) != writes.at(i - 1), qPrintable(QString::number(i)));
 }
 
 void tst_EqControl::wheelStepsOneQRowThenClamps_data()
@@ -163,10 +179,13 @@ void tst_EqControl::wheelStepsOneQRowThenClamps()
     QQuickItem* handle = nullptr;
     QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
 
+    QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
     m_fx->wheel(handle, delta);
     QCOMPARE(eq()->selectedBandId(), 0);
     QCOMPARE(int(eq()->bandAt(0)->qualityFactor()), expected);
     QCOMPARE(int(eq()->bandAt(0)->frequency()), int(kHz1000));
+    // A step at the clamp changes nothing, so posts nothing.
+    QCOMPARE(writes.count(), expected == q ? 0 : 1);
 }
 
 void tst_EqControl::pinchDividesTheRememberedQ()

@@ -6,7 +6,9 @@
 #include "ZrqModel.h"
 #include "ZrqRequestProcessor.h"
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +38,8 @@ private slots:
     void wrongThenRightPinUnlocks();
     void outcomeIsSaidAndThePageStaysUnlessDone_data();
     void outcomeIsSaidAndThePageStaysUnlessDone();
+    void everyAnswerIsSaidAsNew_data();
+    void everyAnswerIsSaidAsNew();
     void padIsInertWhileAnUnlockWaits();
     void backButtonReturnsToTheFirstPage();
 
@@ -180,6 +184,51 @@ void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone()
                                          .replace(QLatin1String(", "), QLatin1String("-"))));
     }
     QCOMPARE(m_fx->device->isLocked(), lockedAfter);
+}
+
+void tst_PinView::everyAnswerIsSaidAsNew_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("lock") << false << "Wrong PIN, device not locked";
+    QTest::newRow("unlock") << true << "Wrong PIN, retry";
+}
+
+void tst_PinView::everyAnswerIsSaidAsNew()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, answer);
+
+    openPage(locked);
+    QQuickItem* shown = m_fx->item("pinTitle");
+    // Two wrong codes of different lengths, as a technician tries them: the second answer does
+    // not look like the first left on screen.
+    const QStringList codes {QStringLiteral("4321"), QStringLiteral("12")};
+    for (int attempt = 1; attempt <= codes.size(); ++attempt) {
+        QSignalSpy faded(shown, &QQuickItem::opacityChanged);
+        type(codes.at(attempt - 1));
+        enter();
+        QCOMPARE(typed(), QString());
+        QCOMPARE(shown->property("text").toString(),
+            attempt == 1 ? answer : answer + QStringLiteral(" (attempt %1)").arg(attempt));
+        // Shown again: it fades in anew.
+        QTRY_COMPARE(shown->opacity(), 1.0);
+        QVERIFY(faded.count() > 0);
+    }
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("second-answer")));
+    QCOMPARE(m_fx->device->isLocked(), locked);
+
+    // A new visit starts the count again.
+    const QPointer<QQuickItem> visited = pinView();
+    m_fx->click(m_fx->item("pinBackButton"));
+    QCOMPARE(depth(), 1);
+    QTRY_VERIFY(!visited);
+    m_fx->eval("stack.push(\"qrc:/Views/PinView.qml\", {}, StackView.Immediate)");
+    QVERIFY(waitForFrame(m_fx->view()));
+    type(codes.first());
+    enter();
+    QCOMPARE(m_fx->item("pinTitle")->property("text").toString(), answer);
 }
 
 void tst_PinView::padIsInertWhileAnUnlockWaits()

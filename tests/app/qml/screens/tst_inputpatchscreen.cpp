@@ -104,9 +104,12 @@ void tst_InputPatchScreen::digitalSourceByDeviceType()
     QVERIFY(loadScreen(0));
     QQuickItem* row = m_fx->item("digitalSourceRow");
     QQuickItem* source = m_fx->item("digitalSourceSwitch");
-    for (int deviceType : {0, 1, 2, 3, 255}) {
-        model()->updateDeviceName(deviceNameOfType(deviceType));
-        QCOMPARE(row->isVisible(), deviceType == 1 || deviceType == 3);
+    // An unknown type (the device gone) keeps the row of the last type known in its place.
+    const QList<QPair<int, bool>> types {
+        {0, false}, {1, true}, {2, false}, {3, true}, {255, true}, {0, false}, {255, false}};
+    for (const auto& type : types) {
+        model()->updateDeviceName(deviceNameOfType(type.first));
+        QCOMPARE(row->isVisible(), type.second);
     }
     model()->updateDeviceName(deviceNameOfType(3));
     model()->updateDigitalMux(0);

@@ -243,6 +243,7 @@ void tst_OutputScreen::editingControlsRefuseWhileReadOnly_data()
     QTest::newRow("locked") << "locked";
     QTest::newRow("hardware mode") << "hardware mode";
     QTest::newRow("no device") << "no device";
+    QTest::newRow("device back, its values not read yet") << "not read";
 }
 
 void tst_OutputScreen::editingControlsRefuseWhileReadOnly()
@@ -257,6 +258,8 @@ void tst_OutputScreen::editingControlsRefuseWhileReadOnly()
         model()->updateIsHwMode(true);
     else
         m_fx->setModelConnected(false);
+    if (cause == QLatin1String("not read"))
+        model()->onZrqConnected();
     QSignalSpy refusals(m_fx->root(), SIGNAL(readOnlyInteraction()));
     WriteSpies writes(model());
 
@@ -292,12 +295,14 @@ void tst_OutputScreen::editingControlsRefuseWhileReadOnly()
 void tst_OutputScreen::frontGainRowByDeviceType()
 {
     QVERIFY(loadScreen(0));
-    for (int deviceType : {0, 1, 2, 3, 255, 1}) {
-        model()->updateDeviceName(deviceNameOfType(deviceType));
-        QCOMPARE(model()->deviceType(), deviceType);
+    // An unknown type (the device gone) keeps the row of the last type known in its place.
+    const QList<QPair<int, bool>> types {
+        {0, true}, {1, true}, {2, false}, {3, false}, {255, false}, {1, true}, {255, true}};
+    for (const auto& type : types) {
+        model()->updateDeviceName(deviceNameOfType(type.first));
+        QCOMPARE(model()->deviceType(), type.first);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(
-                m_fx->item(QStringLiteral("frontGainRow%1").arg(i))->isVisible(), deviceType < 2);
+            QCOMPARE(m_fx->item(QStringLiteral("frontGainRow%1").arg(i))->isVisible(), type.second);
         }
     }
     // Shown, never edited: a front-panel gain of 40 reads 2 dB, on the slider too.

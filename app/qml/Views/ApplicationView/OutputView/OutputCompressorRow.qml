@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../Buttons"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
@@ -20,6 +21,16 @@ Item {
     signal readOnlyInteraction
     signal compressorClicked
     signal compressorSwitched(bool turnOn)
+
+    DeviceValue {
+        id: compressor
+
+        group: ZrqModel.ReadGroup_Compressor
+        source: row.output ? { "threshold": row.output.compressionThreshold,
+                               "ratio": row.output.compressionRatio,
+                               "isOn": row.output.isCustomCompressionEnabled }
+                           : { "threshold": -1, "ratio": -1, "isOn": false }
+    }
 
     height: 130 * _unit
 
@@ -60,10 +71,11 @@ Item {
                                                 (row.height - title.height) / implicitHeight)
         width: implicitWidth * _scale
         height: implicitHeight * _scale
-        thresholdDeviceValue: row.output ? row.output.compressionThreshold : -1
-        ratioDeviceValue: row.output ? row.output.compressionRatio : -1
-        isOn: row.output ? row.output.isCustomCompressionEnabled : false
-        isReadOnly: row.isReadOnly
+        thresholdDeviceValue: compressor.value.threshold
+        ratioDeviceValue: compressor.value.ratio
+        isOn: compressor.value.isOn
+        isReadOnly: row.isReadOnly || !compressor.isRead
+        opacity: compressor.shownOpacity
 
         onClicked: row.compressorClicked()
         onActivationClicked: row.compressorSwitched(turnOn)

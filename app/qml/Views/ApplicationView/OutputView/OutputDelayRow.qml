@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
@@ -29,6 +30,13 @@ Item {
     readonly property real _fieldLineHeight: 50 * _unit
 
     signal readOnlyInteraction
+
+    DeviceValue {
+        id: delay
+
+        group: ZrqModel.ReadGroup_Delays
+        source: row.output ? row.output.delay : 0
+    }
 
     function setEditing(isEditing) {
         if (output)
@@ -83,10 +91,11 @@ Item {
         unitOfMeasureIndex: row._unitIndex
         minValue: 0
         maxValue: 2280
-        deviceValue: row.output ? row.output.delay : 0
+        deviceValue: delay.value
         precision: 2
         showK: false
-        isReadOnly: row.isReadOnly
+        isReadOnly: row.isReadOnly || !delay.isRead
+        opacity: delay.shownOpacity
 
         onNotifyEditingStarted: row.setEditing(true)
         onNotifyEditingEnded: row.setEditing(false)

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
@@ -14,11 +15,18 @@ Item {
     property var valuesModel: null
     property var labelsModel: null
 
-    readonly property int _frontPanelGain: output ? output.frontPanelGain : 0
+    readonly property int _frontPanelGain: frontPanelGain.value
     readonly property real _margin: 6 * _unit
     readonly property real _lineHeight: (height - 2 * _margin) / 3
 
     height: 100 * _unit
+
+    DeviceValue {
+        id: frontPanelGain
+
+        group: ZrqModel.ReadGroup_FrontPanelGains
+        source: row.output ? row.output.frontPanelGain : 0
+    }
 
     Text {
         id: title
@@ -52,6 +60,7 @@ Item {
         deviceValue: row._frontPanelGain
         isSliderVisible: false
         isReadOnly: true
+        opacity: frontPanelGain.shownOpacity
     }
 
     OrviSlider {
@@ -68,5 +77,6 @@ Item {
         resetValue: 0
         value: row._frontPanelGain / 2 - 18
         isReadOnly: true
+        opacity: frontPanelGain.shownOpacity
     }
 }

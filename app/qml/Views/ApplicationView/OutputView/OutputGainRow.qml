@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
@@ -17,11 +18,19 @@ Item {
     property var valuesModel: null
     property var labelsModel: null
 
-    readonly property int _gain: output ? output.gain : 0
+    readonly property int _gain: gain.value
+    readonly property bool _isReadOnly: isReadOnly || !gain.isRead
     readonly property real _margin: 6 * _unit
     readonly property real _lineHeight: (height - 2 * _margin) / 3
 
     signal readOnlyInteraction
+
+    DeviceValue {
+        id: gain
+
+        group: ZrqModel.ReadGroup_Gains
+        source: row.output ? row.output.gain : 0
+    }
 
     function setEditing(isEditing) {
         if (output)
@@ -79,7 +88,8 @@ Item {
         resetValue: 36
         deviceValue: row._gain
         isSliderVisible: false
-        isReadOnly: row.isReadOnly
+        isReadOnly: row._isReadOnly
+        opacity: gain.shownOpacity
 
         onNotifyEditingStarted: row.setEditing(true)
         onNotifyEditingEnded: row.setEditing(false)
@@ -102,7 +112,8 @@ Item {
         stepSize: 0.5
         resetValue: 0
         value: row._gain / 2 - 18
-        isReadOnly: row.isReadOnly
+        isReadOnly: row._isReadOnly
+        opacity: gain.shownOpacity
 
         onNotifyEditingStarted: row.setEditing(true)
         onNotifyEditingEnded: row.setEditing(false)

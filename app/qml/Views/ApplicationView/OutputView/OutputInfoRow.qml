@@ -1,4 +1,6 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
+import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The output's name, its speaker's cabinet, mode and variant names, and the cabinet picture. A
@@ -14,8 +16,8 @@ Rectangle {
     property int outputIndex: -1
     property real titleFontSize: 20 * _unit
 
-    readonly property string _speakerId: output ? output.speakerId : ""
-    readonly property int _variant: output ? output.speakerVariant : 0
+    readonly property string _speakerId: speakerId.value
+    readonly property int _variant: variant.value
     readonly property string _cabinetName: speakerDb ? speakerDb.getCabinetName(_speakerId) : ""
     readonly property string _modeName: speakerDb ? speakerDb.getCabinetModeName(_speakerId) : ""
     readonly property string _variantName: speakerDb
@@ -24,6 +26,19 @@ Rectangle {
     readonly property real _margin: 6 * _unit
 
     signal speakerClicked
+
+    DeviceValue {
+        id: speakerId
+
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        source: row.output ? row.output.speakerId : ""
+    }
+    DeviceValue {
+        id: variant
+
+        group: ZrqModel.ReadGroup_SpeakerMode
+        source: row.output ? row.output.speakerVariant : 0
+    }
 
     // 190 rather than 200 units: the user gain row below it shows whole in the first screenful.
     height: 190 * _unit
@@ -50,6 +65,7 @@ Rectangle {
         Text {
             objectName: "cabinetName"
             width: parent.width
+            opacity: speakerId.shownOpacity
             text: row._cabinetName
             textFormat: Text.PlainText
             color: "white"
@@ -61,6 +77,7 @@ Rectangle {
             objectName: "cabinetModeName"
             width: parent.width
             visible: row._modeName !== " "
+            opacity: speakerId.shownOpacity
             text: row._modeName
             textFormat: Text.PlainText
             color: "white"
@@ -71,6 +88,7 @@ Rectangle {
         Text {
             objectName: "variantName"
             width: parent.width
+            opacity: Math.min(speakerId.shownOpacity, variant.shownOpacity)
             text: row._variantName
             textFormat: Text.PlainText
             color: "white"
@@ -88,6 +106,7 @@ Rectangle {
         width: Math.min(parent.width - 2 * row._margin, texts.height * 1.6)
         height: Math.min(texts.height * 1.6, parent.height - texts.height - 3 * row._margin)
         fillMode: Image.PreserveAspectFit
+        opacity: speakerId.shownOpacity
         source: speakerDb ? speakerDb.getCabinetImage(row._speakerId) : ""
     }
 

@@ -39,6 +39,8 @@ Item {
         minValue: 0
         maxValue: 255
         currentValue: row.output ? row.output.outputLevel : 0
+        // No level comes from a lost device.
+        opacity: zrq.isConnected ? 1 : 0.35
         enableMaxReached: true
         styleType: "dark"
     }

@@ -1,4 +1,6 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
+import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
 
 // The inputs of one output: the left ("L", bit 1) and right ("R", bit 2) pre-processing channels.
@@ -13,7 +15,7 @@ Item {
     property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
 
-    readonly property int _patch: output ? output.patch : 0
+    readonly property int _patch: patch.value
     readonly property real _margin: 6 * _unit
     readonly property real _bulletSpacing: 30 * _unit
     readonly property bool isTwoLines: titles.width + 2 * 60 * _unit + _bulletSpacing + 3 * _margin
@@ -24,8 +26,15 @@ Item {
 
     signal readOnlyInteraction
 
+    DeviceValue {
+        id: patch
+
+        group: ZrqModel.ReadGroup_OutputPatch
+        source: row.output ? row.output.patch : 0
+    }
+
     function toggle(bit) {
-        if (isReadOnly) {
+        if (isReadOnly || !patch.isRead) {
             readOnlyInteraction()
             return
         }
@@ -54,6 +63,7 @@ Item {
         Text {
             objectName: "patchAttenuation" + row.outputIndex
             visible: row._patch === 3
+            opacity: patch.shownOpacity
             text: "(-6dB)"
             color: "#838992"
             font.family: applicationFont
@@ -78,7 +88,7 @@ Item {
                 width: row._bulletSize
                 height: width
                 radius: width / 2
-                opacity: 0.6
+                opacity: 0.6 * patch.shownOpacity
                 color: isSet ? "#A8A8A8" : "#223e4c"
                 border.color: isSet ? "#FFFFFF" : "#807F80"
                 border.width: Math.max(1, 2 * _unit)

@@ -40,6 +40,8 @@ Item {
         minValue: 0
         maxValue: 255
         currentValue: row.output ? row.output.compressionLevel : 0
+        // No level comes from a lost device.
+        opacity: zrq.isConnected ? 1 : 0.35
         enableMaxReached: false
         styleType: "dark"
     }

@@ -1,0 +1,277 @@
+#include "../pages/PageHost.h"
+#include "HidSimulator.h"
+#include "HidSimulatorProfiles.h"
+#include "RVSpeakerDB.h"
+#include "screentestsupport.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using ScreenTest::child;
+
+namespace {
+
+const QSize kTallView(480, 1200);
+const QSize kDesignView(480, 320);
+constexpr int kConnectTimeoutMs = 20000;
+// Generous: the value lists load slowly under the sanitizers on a busy machine.
+constexpr int kValuesTimeoutMs = 30000;
+
+// What the device holds: the first time it is connected, and when it comes back. Both differ
+// from the model's defaults (gain 0, no patch, threshold 18, no speaker, EQ on).
+struct DeviceValues
+{
+    QByteArray gains;
+    QByteArray frontPanelGains;
+    quint8 outputPatch2;
+    quint8 threshold0;
+    bool compressorOn0;
+    QByteArray mainPreset;
+    quint8 inputPatch0;
+    quint8 digitalMux;
+    bool eqOn0;
+};
+
+const DeviceValues kFirst {QByteArray::fromHex("242824"), QByteArray::fromHex("262424"), 3, 40,
+    true, "AA0", 0x02, 0, false};
+const DeviceValues kBack {QByteArray::fromHex("242c24"), QByteArray::fromHex("222424"), 1, 50,
+    false, "LB1", 0x00, 1, true};
+
+// One value a screen shows: a property of an item (or of a descendant of it) found below the
+// screen's root, with what it reads for each set of device values.
+struct Probe
+{
+    QString item;
+    QString part;
+    const char* property;
+    QVariant first;
+    QVariant back;
+};
+
+// How far an item is drawn: its opacity and that of every item above it.
+qreal drawnOpacity(QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (QQuickItem* up = item; up; up = up->parentItem())
+        opacity *= up->opacity();
+    return opacity;
+}
+
+} // namespace
+
+// Every working screen as a technician meets a pulled cable: the device goes, then comes back
+// with other values. Gone, the screen says so in its title and keeps the values it read, faded,
+// in their places; back, it shows the device's values again.
+class tst_ScreensOffline : public ViewTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void lostDeviceIsSaidAndItsValuesKept_data();
+    void lostDeviceIsSaidAndItsValuesKept();
+
+private:
+    void configureDevice(const DeviceValues& values);
+    // The screen loaded (and its panel opened), its probes and the item its title ends in.
+    bool openScreen(const QString& screen, QList<Probe>* probes, QQuickItem** title);
+    QQuickItem* probeItem(const Probe& probe) const;
+    // The item that shows the value: the probe's part, or the item itself.
+    QQuickItem* shownItem(const Probe& probe) const;
+    QVariant read(const Probe& probe) const;
+    // What the probes show that they should not, one text; empty when all is as expected.
+    QString mismatches(const QList<Probe>& probes, bool back) const;
+    QString cabinetName(const QByteArray& presetId) const
+    {
+        return m_fx->manager()->speakerDb()->getCabinetName(QString::fromLatin1(presetId));
+    }
+
+    QQuickItem* m_screenRoot = nullptr;
+};
+
+void tst_ScreensOffline::configureDevice(const DeviceValues& values)
+{
+    const auto& device = m_fx->device;
+    device->setOutputGains(values.gains);
+    device->setFrontPanelGains(values.frontPanelGains);
+    device->setOutputPatch(2, values.outputPatch2);
+    device->setCompressor(0, 2, 0, values.threshold0, values.compressorOn0 ? 1 : 0);
+    device->setSpeakerPresets(values.mainPreset, "YY0");
+    device->setPreProcessingPatch(0, values.inputPatch0);
+    device->setDigitalMux(values.digitalMux);
+    // Eight unused bands: a reply without a band is no EQ.
+    device->setEq(0, values.eqOn0, QByteArray(8 * 4, '\0'));
+}
+
+bool tst_ScreensOffline::openScreen(const QString& screen, QList<Probe>* probes, QQuickItem** title)
+{
+    const QString outputs = QStringLiteral("qrc:/Views/ApplicationView/OutputScreen.qml");
+    const QString inputs = QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml");
+    const bool isOutputs = screen == QLatin1String("outputs")
+        || screen == QLatin1String("compressor") || screen == QLatin1String("speaker");
+    const bool isInputs = screen == QLatin1String("inputs") || screen == QLatin1String("eq");
+    bool loaded = false;
+    if (isOutputs)
+        loaded = m_fx->load(outputs, kTallView);
+    else if (isInputs)
+        loaded = m_fx->load(inputs, kTallView);
+    else
+        loaded = m_fx->loadSource(pageHostSource(QStringLiteral("qrc:/Views/SettingsView.qml")));
+    if (!loaded || !m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs))
+        return false;
+    m_screenRoot = m_fx->root();
+
+    const auto openPanel = [this](const QString& call, const QString& loaderName) {
+        m_fx->eval(call);
+        QObject* loader = m_fx->object(loaderName);
+        if (!loader || !QTest::qWaitFor([loader] {
+                return loader->property("item").value<QObject*>() != nullptr;
+            }))
+            return false;
+        m_screenRoot = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+        return m_screenRoot != nullptr;
+    };
+
+    if (screen == QLatin1String("outputs")) {
+        m_fx->model()->setActiveScreen(QStringLiteral("output"));
+        *probes = {{"gainField1", "slideFieldText", "text", "2.0", "4.0"},
+            {"frontGainField0", "slideFieldText", "text", "1.0", "-1.0"},
+            {"patchAttenuation2", QString(), "visible", true, false},
+            {"compressorThumbnail0", QString(), "thresholdDeviceValue", 40, 50},
+            {"outputHeader0", "cabinetName", "text", cabinetName(kFirst.mainPreset),
+                cabinetName(kBack.mainPreset)}};
+        *title = m_fx->item(QStringLiteral("outputTitleSuffix"));
+    } else if (screen == QLatin1String("compressor")) {
+        if (!openPanel(
+                QStringLiteral("editCompressor(0)"), QStringLiteral("compressorPanelLoader")))
+            return false;
+        *probes = {{"thresholdField", "slideFieldText", "text", "-40.0", "-35.0"},
+            {"onOffButton", "buttonText", "text", "On", "Off"}};
+        *title = child(m_screenRoot, QStringLiteral("titleSuffix"));
+    } else if (screen == QLatin1String("speaker")) {
+        if (!openPanel(QStringLiteral("editSpeaker(0)"), QStringLiteral("speakerPanelLoader")))
+            return false;
+        *probes = {{"cabinetName", QString(), "text", cabinetName(kFirst.mainPreset),
+            cabinetName(kBack.mainPreset)}};
+        *title = child(m_screenRoot, QStringLiteral("titleSuffix"));
+    } else if (screen == QLatin1String("inputs")) {
+        m_fx->model()->setActiveScreen(QStringLiteral("input"));
+        *probes = {{"patchBullet0_1", QString(), "color", QColor("#A8A8A8"), QColor("#223e4c")},
+            {"digitalSourceSwitch", QString(), "currentIndex", 0, 1}};
+        *title = m_fx->item(QStringLiteral("inputTitleSuffix"));
+    } else if (screen == QLatin1String("eq")) {
+        if (!openPanel(QStringLiteral("openEq(0)"), QStringLiteral("eqPanelLoader")))
+            return false;
+        *probes = {{"eqOnOffButton", "buttonText", "text", "Off", "On"}};
+        *title = child(m_screenRoot, QStringLiteral("eqTitleSuffix"));
+    } else {
+        m_fx->model()->setActiveScreen(QStringLiteral("settings"));
+        m_screenRoot = m_fx->item(QStringLiteral("settingsView"));
+        *probes = {{"securityRowButton", QString(), "text", "Lock device", "Unlock device"}};
+        *title = m_fx->item(QStringLiteral("settingsTitleButton"));
+    }
+    return *title != nullptr;
+}
+
+QQuickItem* tst_ScreensOffline::probeItem(const Probe& probe) const
+{
+    return child(m_screenRoot, probe.item);
+}
+
+QQuickItem* tst_ScreensOffline::shownItem(const Probe& probe) const
+{
+    QQuickItem* item = probeItem(probe);
+    return probe.part.isEmpty() ? item : child(item, probe.part);
+}
+
+QVariant tst_ScreensOffline::read(const Probe& probe) const
+{
+    QQuickItem* shown = shownItem(probe);
+    return shown ? shown->property(probe.property) : QVariant();
+}
+
+QString tst_ScreensOffline::mismatches(const QList<Probe>& probes, bool back) const
+{
+    QStringList found;
+    for (const Probe& probe : probes) {
+        const QVariant expected = back ? probe.back : probe.first;
+        const QVariant shown = read(probe);
+        if (shown != expected && shown.toString() != expected.toString()) {
+            found << QStringLiteral("%1 %2: %3, not %4")
+                         .arg(probe.item, QLatin1String(probe.property), shown.toString(),
+                             expected.toString());
+        }
+    }
+    return found.join(QStringLiteral("; "));
+}
+
+void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("titleText");
+
+    QTest::newRow("outputs") << "outputs"
+                             << " Processing and Outputs";
+    QTest::newRow("compressor editor") << "compressor"
+                                       << " Edit Compressor";
+    QTest::newRow("speaker panel") << "speaker"
+                                   << " Speaker and Mode";
+    QTest::newRow("inputs and patching") << "inputs"
+                                         << " Inputs and Patching";
+    QTest::newRow("EQ editor") << "eq"
+                               << " Edit EQ";
+    QTest::newRow("settings") << "settings"
+                              << "Settings";
+}
+
+void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, titleText);
+
+    // A device of type 1: front-panel gains and a Dante input, so every row shows.
+    HidSimulatorProfiles::Profile profile;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("unlocked"), QStringLiteral("ZRQ-T-N-104233"), QString(), &profile));
+    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    configureDevice(kFirst);
+    QList<Probe> probes;
+    QQuickItem* title = nullptr;
+    QVERIFY(openScreen(screen, &probes, &title));
+    QTRY_VERIFY2_WITH_TIMEOUT(mismatches(probes, false).isEmpty(),
+        qPrintable(mismatches(probes, false)), kValuesTimeoutMs);
+    QCOMPARE(title->property("text").toString(), titleText);
+    QList<QPointF> places;
+    for (const Probe& probe : probes) {
+        places << probeItem(probe)->mapToScene(QPointF());
+        QTRY_COMPARE(drawnOpacity(shownItem(probe)), 1.0);
+    }
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-online").arg(screen)));
+
+    // The cable goes: said at once, the values kept where they were, faded.
+    HidSimulator::unplug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    QTRY_COMPARE(title->property("text").toString(), titleText + QStringLiteral(" (Offline)"));
+    QVERIFY(!m_fx->model()->isConnected());
+    QVERIFY2(mismatches(probes, false).isEmpty(), qPrintable(mismatches(probes, false)));
+    for (int i = 0; i < probes.size(); ++i) {
+        const Probe& probe = probes.at(i);
+        QVERIFY2(probeItem(probe)->mapToScene(QPointF()) == places.at(i), qPrintable(probe.item));
+        QTRY_VERIFY2(drawnOpacity(shownItem(probe)) < 0.5, qPrintable(probe.item));
+    }
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-offline").arg(screen)));
+
+    // Back with other values: the screen shows them. (Only the settings page asks for a lock:
+    // elsewhere it would fade the controls for a reason of its own.)
+    configureDevice(kBack);
+    m_fx->device->setLocked(screen == QLatin1String("settings"));
+    HidSimulator::replug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        mismatches(probes, true).isEmpty(), qPrintable(mismatches(probes, true)), kValuesTimeoutMs);
+    QTRY_COMPARE(title->property("text").toString(), titleText);
+    for (const Probe& probe : probes)
+        QTRY_COMPARE(drawnOpacity(shownItem(probe)), 1.0);
+}
+
+QTEST_MAIN(tst_ScreensOffline)
+#include "tst_screensoffline.moc"
