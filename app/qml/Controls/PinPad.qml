@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../Buttons"
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
 Item {
@@ -53,7 +54,7 @@ Item {
         font.family: applicationFont
         font.pixelSize: pad.titleFontSize
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 8
+        minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
     }
 
     Item {

@@ -60,7 +60,7 @@ Rectangle {
         font.family: applicationFont
         font.pixelSize: popup.fontSize
         fontSizeMode: Text.Fit
-        minimumPixelSize: 8
+        minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
         wrapMode: Text.WordWrap
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../../Controls"
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // Cover during a firmware upload: the uploader's progress and message.
 Rectangle {
@@ -59,7 +60,7 @@ Rectangle {
             font.family: applicationFont
             font.pixelSize: 45 * devicePixelRatio
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
         }
     }
 }

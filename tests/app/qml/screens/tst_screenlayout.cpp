@@ -17,6 +17,19 @@ constexpr qreal kThumbnailAspect = 140.0 / 104.0;
 const QSize kWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1280, 800), QSize(1800, 1100),
     QSize(1600, 500), QSize(560, 1000)};
 
+// A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
+const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
+    QStringLiteral("eqThumbnailSwitch")};
+
+// Speakers of the longest names and the most variants, for the screens that show them.
+void fillOutputs(ZrqModel* model)
+{
+    model->getOutput(0)->updateSpeakerId(QStringLiteral("KA2"));
+    model->getOutput(1)->updateSpeakerId(QStringLiteral("YY0"));
+    model->getOutput(2)->updateSpeakerId(QStringLiteral("EB1"));
+    model->getOutput(2)->updateSpeakerVariant(5);
+}
+
 // The page inside a window: the design's 3:2 shape, as large as fits, centred.
 QRectF pageIn(const QSize& window)
 {
@@ -38,8 +51,8 @@ QString sizeName(const QSize& size)
 } // namespace
 
 // Every working screen at every window size: nothing of it outside the window, no two of its
-// parts on each other, headers over the middle of their columns, thumbnails in their shape, and
-// an overlay that dims the whole window.
+// parts on each other, no text smaller than the views' minimum, headers over the middle of their
+// columns, thumbnails in their shape, and an overlay that dims the whole window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT
@@ -50,25 +63,96 @@ private slots:
     void overlayDimsTheWholeWindow();
 
 private:
-    // The screen in a window of that size, at the page's place and size.
+    // The window and the root at that size, the screen (when there is one) at the page's place
+    // and size.
     void showIn(const QSize& window);
+    // A screen from its file in the smallest window, the outputs filled, with one of its panels
+    // opened (opens, evaluated on the screen, and ready, the panel's loader) and a page of the
+    // panel shown (then, evaluated on the panel, and shownName, the page); null on failure.
+    QQuickItem* openScreen(const QString& screen, const QString& opens = QString(),
+        const QString& ready = QString(), const QString& then = QString(),
+        const QString& shownName = QString());
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
 };
 
 void tst_ScreenLayout::showIn(const QSize& window)
 {
-    QQuickItem* screen = m_fx->item("screen");
-    QVERIFY(screen);
     m_fx->view()->resize(window);
     m_fx->root()->setSize(window);
-    const QRectF page = pageIn(window);
-    screen->setPosition(page.topLeft());
-    screen->setSize(page.size());
+    if (QQuickItem* screen = m_fx->item("screen")) {
+        const QRectF page = pageIn(window);
+        screen->setPosition(page.topLeft());
+        screen->setSize(page.size());
+    }
     // Rows and columns place their items when the window next draws.
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
     m_fx->view()->update();
     QVERIFY(frames.wait());
+}
+
+QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& opens,
+    const QString& ready, const QString& then, const QString& shownName)
+{
+    m_fx->setDevicePixelRatio(kSmallestScale);
+    if (!ScreenTest::startWithoutDevice(*m_fx))
+        return nullptr;
+    m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
+    fillOutputs(m_fx->model());
+    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
+        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
+        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
+    if (!m_fx->loadSource(qml, kWindows[0])) {
+        qWarning("%s", qPrintable(m_fx->errors().join('\n')));
+        return nullptr;
+    }
+    showIn(kWindows[0]);
+    QQuickItem* shown = m_fx->item("screen");
+    if (opens.isEmpty())
+        return shown;
+    m_fx->eval(opens, shown);
+    QObject* loader = m_fx->object(ready);
+    const auto panel = [loader] {
+        return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
+                      : nullptr;
+    };
+    // The panels read their value lists, slowly under the sanitizers.
+    const bool isLoaded = QTest::qWaitFor(
+        [&] {
+            const QQuickItem* content = panel();
+            return content && loader->property("status").toInt() == 1 // Loader.Ready
+                && content->property("listsReady") != false
+                && content->property("thresholdListReady") != false
+                && content->property("ratioListReady") != false
+                && content->parentItem()->parentItem()->opacity() == 1.0;
+        },
+        240000);
+    if (!isLoaded)
+        return nullptr;
+    shown = panel();
+    if (then.isEmpty())
+        return shown;
+    m_fx->eval(then, shown);
+    QQuickItem* page = nullptr;
+    // The speaker chooser reads the speaker data itself, slowly under the sanitizers.
+    const bool isShown = QTest::qWaitFor(
+        [&] {
+            page = ScreenTest::child(shown, shownName);
+            const QQuickItem* carousel
+                = page ? ScreenTest::child(page, QStringLiteral("carousel")) : nullptr;
+            if (!page || page->opacity() != 1.0)
+                return false;
+            if (!carousel)
+                return true;
+            // Filled, and turned to the current cabinet.
+            const auto* current = carousel->property("currentItem").value<QQuickItem*>();
+            return carousel->property("count").toInt() > 0 && current
+                && qAbs(current->mapToItem(carousel, QPointF(current->width() / 2, 0)).x()
+                       - carousel->width() / 2)
+                < 1;
+        },
+        120000);
+    return isShown ? page : nullptr;
 }
 
 void tst_ScreenLayout::verifyCentredOn(
@@ -101,21 +185,31 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("opens");
     QTest::addColumn<QString>("ready");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("shownName");
     QTest::addColumn<QStringList>("mayOverlap");
 
     const QString inputs = QStringLiteral("Views/ApplicationView/InputPatchScreen.qml");
     const QString outputs = QStringLiteral("Views/ApplicationView/OutputScreen.qml");
-    QTest::newRow("inputs and patching") << inputs << QString() << QString() << QStringList();
-    QTest::newRow("outputs") << outputs << QString() << QString() << QStringList();
+    QTest::newRow("main") << QStringLiteral("Views/ApplicationView/MainScreen.qml") << QString()
+                          << QString() << QString() << QString() << QStringList();
+    QTest::newRow("inputs and patching")
+        << inputs << QString() << QString() << QString() << QString() << QStringList();
+    QTest::newRow("outputs") << outputs << QString() << QString() << QString() << QString()
+                             << QStringList();
     // Panels over a screen: the screen's own parts lie under them.
     QTest::newRow("speaker panel") << outputs << QStringLiteral("editSpeaker(0)")
-                                   << QStringLiteral("speakerPanelLoader")
-                                   << QStringList{QStringLiteral("speakerPanel")};
+                                   << QStringLiteral("speakerPanelLoader") << QString()
+                                   << QString() << QStringList{QStringLiteral("speakerPanel")};
+    QTest::newRow("speaker chooser")
+        << outputs << QStringLiteral("editSpeaker(0)") << QStringLiteral("speakerPanelLoader")
+        << QStringLiteral("openChooser()") << QStringLiteral("speakerChooser")
+        << QStringList{QStringLiteral("speakerPanel")};
     QTest::newRow("EQ editor") << inputs << QStringLiteral("openEq(0)")
-                               << QStringLiteral("eqPanelLoader")
+                               << QStringLiteral("eqPanelLoader") << QString() << QString()
                                << QStringList{QStringLiteral("eqPanel")};
     QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
-                              << QStringList();
+                              << QString() << QString() << QStringList();
 }
 
 void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
@@ -123,31 +217,13 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
     QFETCH(QString, screen);
     QFETCH(QString, opens);
     QFETCH(QString, ready);
+    QFETCH(QString, then);
+    QFETCH(QString, shownName);
     QFETCH(QStringList, mayOverlap);
-    // A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
-    mayOverlap << QStringLiteral("sliderTrack") << QStringLiteral("sliderHandle")
-               << QStringLiteral("eqThumbnailSwitch");
+    mayOverlap << kMayAlwaysOverlap;
 
-    m_fx->setDevicePixelRatio(kSmallestScale);
-    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
-    m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
-    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
-        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
-        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
-    QVERIFY2(m_fx->loadSource(qml, kWindows[0]), qPrintable(m_fx->errors().join('\n')));
-    showIn(kWindows[0]);
-    QQuickItem* shown = m_fx->item("screen");
-    if (!opens.isEmpty()) {
-        m_fx->eval(opens, shown);
-        QObject* loader = m_fx->object(ready);
-        QVERIFY(loader);
-        QTRY_VERIFY_WITH_TIMEOUT(loader->property("status").toInt() == 1 // Loader.Ready
-                && loader->property("item").value<QObject*>()
-                && loader->property("item").value<QObject*>()->property("listsReady") != false,
-            240000);
-        QTRY_COMPARE(m_fx->item(mayOverlap.first())->opacity(), 1.0);
-        shown = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
-    }
+    QQuickItem* shown = openScreen(screen, opens, ready, then, shownName);
+    QVERIFY(shown);
     const bool isInputs = screen.contains(QLatin1String("InputPatch")) && opens.isEmpty();
     const bool isOutputs = screen.contains(QLatin1String("OutputScreen")) && opens.isEmpty();
 
