@@ -21,6 +21,10 @@ const QSize kWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1280, 800), QS
 const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
     QStringLiteral("eqThumbnailSwitch")};
 
+// Threshold list rows (-60, -55, -30 and 0 dB) and ratio list rows (1:1 and infinite).
+constexpr int kThresholdRows[] = {0, 10, 60, 120};
+constexpr int kRatioRows[] = {0, 10};
+
 // Speakers of the longest names and the most variants, for the screens that show them.
 void fillOutputs(ZrqModel* model)
 {
@@ -52,7 +56,8 @@ QString sizeName(const QSize& size)
 
 // Every working screen at every window size: nothing of it outside the window, no two of its
 // parts on each other, no text smaller than the views' minimum, headers over the middle of their
-// columns, thumbnails in their shape, and an overlay that dims the whole window.
+// columns, thumbnails in their shape, the compressor graph's labels clear of its handles, and an
+// overlay that dims the whole window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT
@@ -60,6 +65,7 @@ class tst_ScreenLayout : public ViewTestBase
 private slots:
     void screenHoldsAtEveryWindowSize_data();
     void screenHoldsAtEveryWindowSize();
+    void compressorLabelsStayClearOfTheHandles();
     void overlayDimsTheWholeWindow();
 
 private:
@@ -205,6 +211,9 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
         << outputs << QStringLiteral("editSpeaker(0)") << QStringLiteral("speakerPanelLoader")
         << QStringLiteral("openChooser()") << QStringLiteral("speakerChooser")
         << QStringList{QStringLiteral("speakerPanel")};
+    QTest::newRow("compressor editor")
+        << outputs << QStringLiteral("editCompressor(0)") << QStringLiteral("compressorPanelLoader")
+        << QString() << QString() << QStringList{QStringLiteral("compressorPanel")};
     QTest::newRow("EQ editor") << inputs << QStringLiteral("openEq(0)")
                                << QStringLiteral("eqPanelLoader") << QString() << QString()
                                << QStringList{QStringLiteral("eqPanel")};
@@ -250,6 +259,60 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
             return;
         m_fx->saveScreenshot(QString(QTest::currentDataTag()).replace(' ', '-') + "-"
             + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
+    }
+}
+
+// Whatever the threshold and the ratio, the handles leave every axis label readable.
+void tst_ScreenLayout::compressorLabelsStayClearOfTheHandles()
+{
+    QQuickItem* editor = openScreen(QStringLiteral("Views/ApplicationView/OutputScreen.qml"),
+        QStringLiteral("editCompressor(0)"), QStringLiteral("compressorPanelLoader"));
+    QVERIFY(editor);
+    ZrqOutputItem* output = m_fx->model()->getOutput(0);
+    QQuickItem* graph = ScreenTest::child(editor, QStringLiteral("compressorGraph"));
+    QVERIFY(graph);
+    QList<QQuickItem*> handles;
+    for (const char* name : {"thresholdHandle", "ratioHandle"})
+        handles << ScreenTest::child(graph, QLatin1String(name));
+    QVERIFY(handles[0] && handles[1]);
+    // The handles meet at 0 dB with no compression: they may lie on each other.
+    const QStringList mayOverlap = QStringList{QStringLiteral("compressorPanel"),
+                                       QStringLiteral("ratioHandle")}
+        + kMayAlwaysOverlap;
+
+    for (const int threshold : kThresholdRows) {
+        for (const int ratio : kRatioRows) {
+            output->updateCompressionThreshold(uchar(threshold));
+            output->updateCompressionRatio(uchar(ratio));
+            const QString handleText = handles[0]->property("label").toString();
+            for (const QSize& window : kWindows) {
+                showIn(window);
+                const QString where = QStringLiteral("%1, threshold %2, ratio row %3")
+                                          .arg(sizeName(window), handleText)
+                                          .arg(ratio);
+                const QStringList faults = m_fx->layoutFaults(editor, mayOverlap);
+                QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+                for (int step = 0; step <= 6; ++step) {
+                    for (const char* axis : {"xLabel", "yLabel"}) {
+                        const QQuickItem* label
+                            = ScreenTest::child(graph, QLatin1String(axis) + QString::number(step));
+                        QVERIFY(label);
+                        for (const QQuickItem* handle : qAsConst(handles)) {
+                            const QRectF common
+                                = sceneRect(label).intersected(sceneRect(handle));
+                            QVERIFY2(common.isEmpty(),
+                                qPrintable(QStringLiteral("%1: %2 \"%3\" under %4")
+                                               .arg(where, label->objectName(),
+                                                   label->property("text").toString(),
+                                                   handle->objectName())));
+                        }
+                    }
+                }
+                if (window == kWindows[0])
+                    m_fx->saveScreenshot(QStringLiteral("%1-%2-512x384").arg(threshold).arg(ratio),
+                        editor);
+            }
+        }
     }
 }
 
