@@ -6,8 +6,12 @@ import "../../javascript/LayoutUnit.js" as LayoutUnit
 Rectangle {
     id: uploading
 
+    // Kept free at the bottom for the notices shown over the cover.
+    property real noticeSpace: 0
+
     readonly property real _gaugeSize: Math.min(400 * devicePixelRatio, width * 0.9,
-                                                Math.max(0, height - message.height - column.spacing))
+                                                Math.max(0, height - noticeSpace - message.height
+                                                         - column.spacing))
 
     visible: opacity > 0
 
@@ -27,7 +31,8 @@ Rectangle {
     Column {
         id: column
 
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (parent.height - uploading.noticeSpace - height) / 2
         width: parent.width * 0.9
         spacing: 10 * devicePixelRatio
 

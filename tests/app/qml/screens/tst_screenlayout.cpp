@@ -1,3 +1,4 @@
+#include "../application/ApplicationTestSupport.h"
 #include "screentestsupport.h"
 
 #include <QQuickItem>
@@ -56,16 +57,20 @@ QString sizeName(const QSize& size)
 
 // Every working screen at every window size: nothing of it outside the window, no two of its
 // parts on each other, no text smaller than the views' minimum, headers over the middle of their
-// columns, thumbnails in their shape, the compressor graph's labels clear of its handles, and an
-// overlay that dims the whole window.
+// columns, thumbnails in their shape, the compressor graph's labels clear of its handles, a
+// notice on top of everything and clear of what it is about, and an overlay that dims the whole
+// window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT
 
 private slots:
+    void init();
     void screenHoldsAtEveryWindowSize_data();
     void screenHoldsAtEveryWindowSize();
     void compressorLabelsStayClearOfTheHandles();
+    void noticeStaysClearOfWhatItIsAbout_data();
+    void noticeStaysClearOfWhatItIsAbout();
     void overlayDimsTheWholeWindow();
 
 private:
@@ -80,7 +85,16 @@ private:
         const QString& shownName = QString());
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
+
+    // Outlives the fixture, which cleanup destroys.
+    StubUploader m_uploader;
 };
+
+void tst_ScreenLayout::init()
+{
+    ViewTestBase::init();
+    m_uploader.set(QStringLiteral("Idle"));
+}
 
 void tst_ScreenLayout::showIn(const QSize& window)
 {
@@ -313,6 +327,100 @@ void tst_ScreenLayout::compressorLabelsStayClearOfTheHandles()
                         editor);
             }
         }
+    }
+}
+
+void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
+{
+    QTest::addColumn<int>("screenIndex"); // of the application view's list
+    QTest::addColumn<QString>("deviceState"); // "hardware mode", "locked", "offline", "uploading"
+    QTest::addColumn<QString>("control"); // pressed, or what the notice is about
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("isAtTop");
+
+    // A control in the lower half: the notice stands at the top.
+    QTest::newRow("hardware mode, an EQ switch at the bottom of the inputs")
+        << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true;
+    QTest::newRow("offline, a gain slider low on the outputs")
+        << 2 << "offline" << "gainSlider0" << "offlinePopup" << true;
+    // A control in the upper half: the notice stays at the bottom.
+    QTest::newRow("locked, the digital source at the top of the inputs")
+        << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false;
+    // A close held back during an update: the cover's caption and gauge stay in sight.
+    QTest::newRow("a close during an update") << 1 << "uploading"
+                                              << "uploadMessage,uploadGauge" << "programNotice"
+                                              << false;
+}
+
+void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
+{
+    QFETCH(int, screenIndex);
+    QFETCH(QString, deviceState);
+    QFETCH(QString, control);
+    QFETCH(QString, notice);
+    QFETCH(bool, isAtTop);
+
+    m_fx->setDevicePixelRatio(kSmallestScale);
+    m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    ZrqModel* model = m_fx->model();
+    model->updateDeviceName(ScreenTest::deviceNameOfType(1));
+    fillOutputs(model);
+    QVERIFY(loadRoot(*m_fx, kWindows[0]));
+    QTRY_VERIFY(!m_fx->item("splash")->isVisible());
+    if (deviceState == QLatin1String("offline"))
+        m_fx->setModelConnected(false);
+    model->updateSecurityStatus(deviceState == QLatin1String("locked") ? QStringLiteral("locked")
+                                                                       : QStringLiteral("unlocked"));
+    model->updateIsHwMode(deviceState == QLatin1String("hardware mode"));
+    if (deviceState == QLatin1String("uploading"))
+        m_uploader.set(QStringLiteral("UploadingMain"), 0.4, QStringLiteral("Uploading firmware"));
+    QQuickItem* screens = m_fx->item("screenList");
+    screens->setProperty("currentIndex", screenIndex);
+    QQuickItem* shown = m_fx->item(notice);
+    QVERIFY(shown);
+    if (deviceState == QLatin1String("uploading"))
+        QTRY_COMPARE(m_fx->item("firmwareUploadingView")->opacity(), 1.0);
+
+    for (const QSize& window : kWindows) {
+        showIn(window);
+        // The list keeps its current screen at its top as the screens change size.
+        const QQuickItem* current
+            = m_fx->eval(QStringLiteral("currentItem"), screens).value<QQuickItem*>();
+        QVERIFY(current);
+        QTRY_COMPARE(sceneRect(current), sceneRect(screens));
+        const QString where = sizeName(window);
+        QList<QQuickItem*> about;
+        for (const QString& name : control.split(QLatin1Char(',')))
+            about << m_fx->item(name);
+        QVERIFY(!about.contains(nullptr));
+        if (deviceState == QLatin1String("uploading"))
+            m_fx->eval(QStringLiteral("showNotice(\"Firmware update in progress, please wait until it "
+                                      "ends\")"));
+        else
+            m_fx->click(about.first());
+        // Shown, and done jumping (the jump is a transform: the item's own place without it).
+        QTRY_COMPARE(shown->opacity(), 0.8);
+        QTRY_VERIFY(qAbs(sceneRect(shown).top()
+                        - shown->parentItem()->mapToScene(shown->position()).y())
+            < 0.01);
+        const QRectF page = pageIn(window);
+        const qreal middle = page.center().y();
+        QVERIFY2((sceneRect(shown).bottom() < middle) == isAtTop, qPrintable(where));
+        for (const QQuickItem* each : qAsConst(about)) {
+            QVERIFY2(!sceneRect(shown).intersects(sceneRect(each)),
+                qPrintable(QStringLiteral("%1: %2 under the notice").arg(where, each->objectName())));
+        }
+        // The page stack lies under the program's notices; the hidden developer-mode button
+        // is a transparent corner of the main screen.
+        const QStringList faults = m_fx->layoutFaults(m_fx->root(),
+            QStringList{QStringLiteral("stackView"), QStringLiteral("devModeButton")}
+                + kMayAlwaysOverlap);
+        QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+        m_fx->saveScreenshot(QString(QTest::currentDataTag()).left(20).replace(' ', '-') + "-"
+            + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
+        m_fx->eval(QStringLiteral("hide()"), shown);
+        QTRY_VERIFY(!shown->isVisible());
     }
 }
 
