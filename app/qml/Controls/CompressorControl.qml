@@ -38,11 +38,17 @@ Item {
                                         : (Math.round(10 / inverseCompressionRatio) / 10) + ":1"
 
     readonly property real _fontSize: 12 * _unit
-    readonly property real _labelsWidth: 3.2 * _fontSize
+    readonly property real _labelGap: 0.4 * _fontSize
+    // The axis labels stand beyond the handles' reach, half a handle out from the plot's edges:
+    // a handle at either end of an axis (the threshold at the bottom, the ratio at the bottom
+    // right) leaves them readable.
+    readonly property real _labelsOffset: handleSize / 2 + _labelGap
+    readonly property real _labelsWidth: longestLabel.advanceWidth
     // Whole pixels keep the plot's lines sharp.
-    readonly property real _leftMargin: Math.round(Math.max(handleSize / 2,
-                                                            1.6 * _fontSize + _labelsWidth))
-    readonly property real _bottomMargin: Math.round(Math.max(handleSize / 2, 3.2 * _fontSize))
+    readonly property real _leftMargin: Math.round(yTitle.height + _labelGap + _labelsWidth
+                                                   + _labelsOffset)
+    readonly property real _bottomMargin: Math.round(_labelsOffset + labelMetrics.height
+                                                     + _labelGap + xTitle.height)
 
     // "threshold", "ratio" or "" while no handle is held
     property string _dragMode: ""
@@ -107,6 +113,27 @@ Item {
     onCurveColorChanged: curve.requestPaint()
     onPlotSizeChanged: { grid.requestPaint(); curve.requestPaint() }
 
+    FontMetrics {
+        id: labelMetrics
+        font.family: applicationFont
+        font.pixelSize: control._fontSize
+    }
+
+    // The axis label of the most characters (the digits are all as wide).
+    TextMetrics {
+        id: longestLabel
+        font: labelMetrics.font
+        text: {
+            var longest = ""
+            for (var step = 0; step <= control.thresholdSteps; ++step) {
+                var label = control._levelText(control._axisValue(step))
+                if (label.length > longest.length)
+                    longest = label
+            }
+            return longest
+        }
+    }
+
     Text {
         id: yTitle
         text: "Output level (dB)"
@@ -125,7 +152,8 @@ Item {
         font.family: applicationFont
         font.pixelSize: control._fontSize
         x: plot.x + control.plotSize / 2 - width / 2
-        y: plot.y + control.plotSize + 1.7 * control._fontSize
+        y: plot.y + control.plotSize + control._labelsOffset + labelMetrics.height
+           + control._labelGap
     }
 
     Item {
@@ -145,7 +173,7 @@ Item {
                 font.family: applicationFont
                 font.pixelSize: control._fontSize
                 x: index * control.plotSize / control.thresholdSteps - width / 2
-                y: control.plotSize + 0.3 * control._fontSize
+                y: control.plotSize + control._labelsOffset
             }
         }
 
@@ -157,7 +185,7 @@ Item {
                 color: control.labelColor
                 font.family: applicationFont
                 font.pixelSize: control._fontSize
-                x: -width - 0.4 * control._fontSize
+                x: -width - control._labelsOffset
                 y: control.plotSize - index * control.plotSize / control.thresholdSteps - height / 2
             }
         }

@@ -56,7 +56,7 @@ Rectangle {
                     font.family: applicationFont
                     font.pixelSize: labeledSwitch.fontSize
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 8
+                    minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
                 }
 
                 MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../Buttons"
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
 // A page that answers a code calls showAnswer after setting the title: each answer then shows as
@@ -62,7 +63,7 @@ Item {
         font.family: applicationFont
         font.pixelSize: pad.titleFontSize
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 8
+        minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
 
         NumberAnimation on opacity {
             id: titleFadeIn

@@ -12,6 +12,8 @@ Rectangle {
     property color fontColor: "#FFFFFF"
     property real fontSize: 20 * _unit
     property bool autoHide: true
+    // How far the bar jumps when shown: up by default, down for a bar at the top of its page.
+    property real jumpOffset: -10
 
     // Used by the notice with buttons, which only its buttons close.
     property bool _hidesOnClick: true
@@ -60,7 +62,7 @@ Rectangle {
         font.family: applicationFont
         font.pixelSize: popup.fontSize
         fontSizeMode: Text.Fit
-        minimumPixelSize: 8
+        minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
         wrapMode: Text.WordWrap
     }
 
@@ -82,7 +84,7 @@ Rectangle {
             NumberAnimation {
                 target: jump
                 property: "y"
-                to: -10
+                to: popup.jumpOffset
                 duration: 200
             }
             NumberAnimation {

@@ -20,9 +20,18 @@ Item {
     readonly property Item stack: QQC2.StackView.view
     readonly property string _uploaderState: firmwareUpdater ? firmwareUpdater.state : ""
 
+    // Where the last press on the view was, and where the notices of refused edits stand: at the
+    // bottom, or at the top when the control pressed lies in the lower half, so that a notice
+    // never hides the control it is about.
+    property real _lastPressY: -1
+    property bool _refusalAtTop: false
+    readonly property real _refusalY: _refusalAtTop ? _verticalMargin
+                                                    : height - _popupHeight - _verticalMargin
+
     // A refused edit on a working screen: no device first, then the lock; otherwise the value
     // touched is not read yet from a device that has just come.
     function showRefusal() {
+        _refusalAtTop = _lastPressY > height / 2
         if (!zrq.isConnected)
             offlinePopup.show()
         else if (zrq.isLocked)
@@ -129,6 +138,17 @@ Item {
         }
     }
 
+    // Notes each press and lets it through to the screens below.
+    MouseArea {
+        objectName: "pressWatch"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onPressed: {
+            main._lastPressY = mouse.y
+            mouse.accepted = false
+        }
+    }
+
     FirmwareRequestView {
         objectName: "firmwareRequestView"
         anchors.fill: parent
@@ -140,6 +160,8 @@ Item {
     FirmwareUploadingView {
         objectName: "firmwareUploadingView"
         anchors.fill: parent
+        // The program's notices stand at the bottom of the page (a close held back).
+        noticeSpace: main._popupHeight + 2 * main._verticalMargin
         opacity: main._uploaderState === "UploadingMain" || main._uploaderState === "UploadingDsp"
                  || main._uploaderState === "UploadingPreset" ? 1 : 0
     }
@@ -175,8 +197,8 @@ Item {
 
         objectName: "hwModePopup"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: main._verticalMargin
+        y: main._refusalY
+        jumpOffset: main._refusalAtTop ? 10 : -10
         width: main._popupWidth
         height: main._popupHeight
         color: "#222222"
@@ -191,8 +213,8 @@ Item {
 
         objectName: "lockedPopup"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: main._verticalMargin
+        y: main._refusalY
+        jumpOffset: main._refusalAtTop ? 10 : -10
         width: main._popupWidth
         height: main._popupHeight
         color: "#222222"
@@ -207,8 +229,8 @@ Item {
 
         objectName: "offlinePopup"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: main._verticalMargin
+        y: main._refusalY
+        jumpOffset: main._refusalAtTop ? 10 : -10
         width: main._popupWidth
         height: main._popupHeight
         color: "#222222"

@@ -5,6 +5,16 @@
 var kDesignWidth = 640
 var kDesignHeight = 640 / 1.5
 
+// The smallest text a view draws, in units of devicePixelRatio: 9 pixels on a screen of up to
+// 160 dpi. At the window's minimum size the layout unit equals devicePixelRatio, and every text
+// there and in any larger window is drawn at least this large.
+var kMinTextSize = 11
+
+// kMinTextSize in whole pixels, for a font's pixel size.
+function minTextPixels(ratio) {
+    return Math.ceil(kMinTextSize * ratio)
+}
+
 // The unit of a screen of this size; the fallback while it has no size yet.
 function fromSize(width, height, fallback) {
     if (!(width > 0) || !(height > 0))

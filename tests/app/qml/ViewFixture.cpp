@@ -8,6 +8,9 @@
 #include "ZrqStateMachine.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLineF>
 #include <QMetaEnum>
 #include <QMutex>
 #include <QMutexLocker>
@@ -19,6 +22,8 @@
 #include <QQuickItemGrabResult>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -330,6 +335,8 @@ namespace {
 
 // Less than this is rounding, not a fault.
 constexpr qreal kLayoutTolerance = 0.5;
+// A fitted text's size is measured from its lines' height, to about this.
+constexpr qreal kTextSizeTolerance = 0.25;
 
 QString describe(const QQuickItem* item)
 {
@@ -341,15 +348,20 @@ QString describe(const QQuickItem* item)
     return text;
 }
 
-// The item's rectangle in the scene, with a text's painted size where it is larger.
-QRectF sceneRectOf(const QQuickItem* item)
+// The item's own rectangle, with a text's painted size where it is larger.
+QRectF localRectOf(const QQuickItem* item)
 {
     QRectF rect(QPointF(), item->size());
     if (item->inherits("QQuickText")) {
         rect.setWidth(qMax(rect.width(), item->property("contentWidth").toReal()));
         rect.setHeight(qMax(rect.height(), item->property("contentHeight").toReal()));
     }
-    return item->mapRectToScene(rect);
+    return rect;
+}
+
+QRectF sceneRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(localRectOf(item));
 }
 
 bool isShown(const QQuickItem* item)
@@ -386,38 +398,125 @@ bool contains(const QRectF& outer, const QRectF& inner)
         && inner.bottom() <= outer.bottom() + kLayoutTolerance;
 }
 
-// isClipped: below a clipping item, whose content may reach past it (a scrolled list).
+QString rectText(const QRectF& rect)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+bool isText(const QQuickItem* item)
+{
+    return item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty();
+}
+
+// isClipped: below a clipping item, whose content may reach past it (a scrolled list). Items
+// without a size of their own (a plain Item holding others) are not compared, but what they
+// hold is.
 void walkLayout(const QQuickItem* item, const QRectF& area, bool isClipped,
-    const QStringList& mayOverlap, QStringList& faults)
+    const QStringList& mayOverlap, qreal minTextPixels, QStringList& faults)
 {
     QList<const QQuickItem*> shown;
     for (const QQuickItem* child : item->childItems()) {
-        if (!isShown(child))
+        if (!child->isVisible() || child->opacity() <= 0.01)
             continue;
         const QRectF rect = sceneRectOf(child);
-        // Outside a clipping item's area: clipped away, as a scrolled list's rows are.
-        if (!overlaps(rect, area))
+        const bool hasSize = rect.width() >= 1 && rect.height() >= 1;
+        if (hasSize) {
+            // Outside a clipping item's area: clipped away, as a scrolled list's rows are.
+            if (!overlaps(rect, area))
+                continue;
+            // A bare container (a list's content item) draws nothing of its own.
+            const bool draws = child->flags().testFlag(QQuickItem::ItemHasContents)
+                || showsContent(child);
+            if (draws && !contains(area, rect) && !isClipped && !item->clip())
+                faults << QStringLiteral("%1 at %2 reaches outside %3")
+                              .arg(describe(child), rectText(rect), rectText(area));
+            if (showsContent(child) && isShown(child)
+                && !mayOverlap.contains(child->objectName()))
+                shown << child;
+            if (isText(child)) {
+                const qreal drawn = ViewFixture::drawnPixelSize(child);
+                if (drawn < minTextPixels - kTextSizeTolerance)
+                    faults << QStringLiteral("%1 is drawn at %2 px, smaller than %3 px")
+                                  .arg(describe(child))
+                                  .arg(drawn, 0, 'f', 1)
+                                  .arg(minTextPixels, 0, 'f', 1);
+            }
+        } else if (child->clip()) {
             continue;
-        if (!contains(area, rect) && !isClipped && !item->clip())
-            faults << QStringLiteral("%1 at (%2, %3, %4 x %5) reaches outside (%6, %7, %8 x %9)")
-                          .arg(describe(child))
-                          .arg(rect.x())
-                          .arg(rect.y())
-                          .arg(rect.width())
-                          .arg(rect.height())
-                          .arg(area.x())
-                          .arg(area.y())
-                          .arg(area.width())
-                          .arg(area.height());
-        if (showsContent(child) && !mayOverlap.contains(child->objectName()))
-            shown << child;
+        }
         const QRectF childArea = child->clip() ? area.intersected(rect) : area;
-        walkLayout(child, childArea, isClipped || item->clip(), mayOverlap, faults);
+        walkLayout(child, childArea, isClipped || item->clip(), mayOverlap, minTextPixels, faults);
     }
+    // Compared where they lie in their parent: a turned parent's perspective (a carousel's side
+    // tiles) widens their rectangles in the scene, not what they cover.
+    const auto inParent = [item](const QQuickItem* child) {
+        return child->mapRectToItem(item, localRectOf(child));
+    };
     for (int i = 0; i < shown.size(); ++i) {
         for (int j = i + 1; j < shown.size(); ++j) {
-            if (overlaps(sceneRectOf(shown[i]), sceneRectOf(shown[j])))
+            if (overlaps(inParent(shown[i]), inParent(shown[j])))
                 faults << QStringLiteral("%1 overlaps %2").arg(describe(shown[i]), describe(shown[j]));
+        }
+    }
+}
+
+// A notice: the program's "Popup" control or one made from it.
+bool isNotice(const QQuickItem* item)
+{
+    for (const QMetaObject* meta = item->metaObject(); meta; meta = meta->superClass()) {
+        if (qstrncmp(meta->className(), "Popup_QMLTYPE", 13) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct DrawnItem
+{
+    const QQuickItem* item;
+    // What of it the clipping items above it let through, in the scene.
+    QRectF visibleRect;
+};
+
+// The visible items below an item in the order they are drawn: children by their z, those below
+// zero before their parent.
+void collectDrawingOrder(const QQuickItem* item, const QRectF& area, QList<DrawnItem>& order)
+{
+    if (!item->isVisible() || item->opacity() <= 0.01)
+        return;
+    const QRectF rect = sceneRectOf(item);
+    const QRectF childArea = item->clip() ? area.intersected(rect) : area;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+        [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    auto child = children.cbegin();
+    for (; child != children.cend() && (*child)->z() < 0; ++child)
+        collectDrawingOrder(*child, childArea, order);
+    order << DrawnItem{item, area.intersected(rect)};
+    for (; child != children.cend(); ++child)
+        collectDrawingOrder(*child, childArea, order);
+}
+
+// Something that shows content drawn on top of a shown notice.
+void noticeFaults(const QQuickItem* windowItem, const QRectF& window, QStringList& faults)
+{
+    QList<DrawnItem> order;
+    collectDrawingOrder(windowItem, window, order);
+    for (int i = 0; i < order.size(); ++i) {
+        const QQuickItem* notice = order[i].item;
+        if (!isNotice(notice) || !isShown(notice))
+            continue;
+        for (int j = i + 1; j < order.size(); ++j) {
+            const QQuickItem* above = order[j].item;
+            if (notice->isAncestorOf(above) || !isShown(above) || !showsContent(above))
+                continue;
+            if (overlaps(order[j].visibleRect, order[i].visibleRect))
+                faults << QStringLiteral("%1 at %2 is drawn over the notice %3 at %4")
+                              .arg(describe(above), rectText(order[j].visibleRect),
+                                  describe(notice), rectText(order[i].visibleRect));
         }
     }
 }
@@ -434,8 +533,48 @@ QStringList ViewFixture::layoutFaults(QQuickItem* from, const QStringList& mayOv
     const QRectF topRect = top->mapRectToScene(QRectF(QPointF(), top->size()));
     if (!contains(window, topRect))
         faults << QStringLiteral("%1 reaches outside the window").arg(describe(top));
-    walkLayout(top, top->clip() ? window.intersected(topRect) : window, false, mayOverlap, faults);
+    walkLayout(top, top->clip() ? window.intersected(topRect) : window, false, mayOverlap,
+        minTextPixels(), faults);
+    noticeFaults(m_view->contentItem(), window, faults);
     return faults;
+}
+
+qreal ViewFixture::minTextPixels() const
+{
+    if (!m_view)
+        return 0;
+    QQmlComponent component(m_view->engine());
+    component.setData("import QtQuick 2.10\n"
+                      "import \"javascript/LayoutUnit.js\" as LayoutUnit\n"
+                      "QtObject { readonly property real pixels: LayoutUnit.minTextPixels("
+                      "devicePixelRatio) }\n",
+        QUrl(QStringLiteral("qrc:/ViewTestMinText.qml")));
+    std::unique_ptr<QObject> reader(component.create(context()));
+    if (!reader) {
+        QTest::qFail(qPrintable(errorText(component.errors())), __FILE__, __LINE__);
+        return 0;
+    }
+    return reader->property("pixels").toReal();
+}
+
+qreal ViewFixture::drawnPixelSize(const QQuickItem* text)
+{
+    const QFont font = text->property("font").value<QFont>();
+    qreal size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    // A text that fits itself to its box is laid out at a smaller size: its lines are lower.
+    const bool fits = text->property("fontSizeMode").toInt() != 0; // Text.FixedSize
+    const int lines = text->property("lineCount").toInt();
+    const QFontMetricsF metrics(font);
+    if (fits && lines > 0 && metrics.height() > 0
+        && qFuzzyCompare(text->property("lineHeight").toReal(), 1.0))
+        size = qMin(size, size * text->property("contentHeight").toReal() / (lines * metrics.height()));
+    // The scale of the item and its parents: a pixel down and a pixel across the text, in the
+    // scene; a text squeezed either way (turned away) reads as the smaller.
+    const QPointF middle(text->width() / 2, text->height() / 2);
+    const QPointF centre = text->mapToScene(middle);
+    const qreal down = QLineF(centre, text->mapToScene(middle + QPointF(0, 1))).length();
+    const qreal across = QLineF(centre, text->mapToScene(middle + QPointF(1, 0))).length();
+    return size * qMin(down, across);
 }
 
 QImage ViewFixture::grab(QQuickItem* item) const

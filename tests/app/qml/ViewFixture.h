@@ -93,10 +93,19 @@ public:
 
     // Faults in the layout of the visible items below an item (the root by default), one line
     // each: an item that reaches outside the window (or, below a clipping item, outside that
-    // item), and two siblings that both show something (a text, an image or a named item) and
-    // overlap. Items that are hidden, transparent, empty or that fill their parent (backgrounds,
-    // mouse areas) are not compared; names in mayOverlap are allowed to overlap their siblings.
+    // item), two siblings that both show something (a text, an image or a named item) and
+    // overlap, and a text drawn smaller than minTextPixels. Items that are hidden, transparent,
+    // empty or that fill their parent (backgrounds, mouse areas) are not compared; names in
+    // mayOverlap are allowed to overlap their siblings. Over the whole window besides: a notice
+    // with something that shows content drawn on top of it.
     QStringList layoutFaults(QQuickItem* from = nullptr, const QStringList& mayOverlap = {}) const;
+    // The smallest text the views may draw, in pixels: the views' own minimum (the layout unit's
+    // library) at the published devicePixelRatio.
+    qreal minTextPixels() const;
+    // The size in pixels a text item's glyphs are drawn at: its font's size, fitted to its box
+    // when it fits itself, times the scale of the item and its parents (the smaller of the two
+    // directions).
+    static qreal drawnPixelSize(const QQuickItem* text);
 
     // The item as drawn (the root by default); null when it cannot be grabbed.
     QImage grab(QQuickItem* item = nullptr) const;

@@ -44,6 +44,8 @@ private slots:
     void viewReadsEveryContextProperty();
     void qmlWarningIsRecorded();
     void stubReplacesOnePublishedObject();
+    void layoutWalkFindsCoveredNoticesAndSmallTexts_data();
+    void layoutWalkFindsCoveredNoticesAndSmallTexts();
 
 private:
     // Outlives the fixture, which cleanup destroys.
@@ -94,6 +96,61 @@ void tst_ViewHarness::stubReplacesOnePublishedObject()
         QSize(10, 10)));
     QCOMPARE(m_fx->eval("name").toString(), QStringLiteral("stub uploader"));
     QVERIFY(m_fx->eval("zrq !== null").toBool());
+}
+
+void tst_ViewHarness::layoutWalkFindsCoveredNoticesAndSmallTexts_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<QString>("fault"); // a part of the one fault expected, none when empty
+
+    const QByteArray notice = "Popup { objectName: \"notice\"; x: 20; y: 20; width: 200; "
+                              "height: 40; opacity: 0.8; popupText: \"Notice\" }\n";
+    const QByteArray control = "Rectangle { objectName: \"control\"; x: 60; y: 30; width: 40; "
+                               "height: 40; color: \"red\" }\n";
+    QTest::newRow("a control drawn over a notice")
+        << notice + control << "control at (60, 30, 40 x 40) is drawn over the notice notice";
+    QTest::newRow("a control raised over a notice declared after it")
+        << control.left(control.size() - 2) + "; z: 1 }\n" + notice << "is drawn over the notice";
+    QTest::newRow("a notice over a control") << control + notice << QString();
+    QTest::newRow("a hidden notice under a control")
+        << QByteArray(notice).replace("opacity: 0.8", "opacity: 0") + control << QString();
+    // The smallest text at devicePixelRatio 0.8 is 9 pixels.
+    QTest::newRow("a small font") << QByteArray("Text { text: \"Small\"; font.pixelSize: 8 }\n")
+                                  << "is drawn at 8.0 px, smaller than 9.0 px";
+    QTest::newRow("the smallest font")
+        << QByteArray("Text { text: \"Smallest\"; font.pixelSize: 9 }\n") << QString();
+    QTest::newRow("a scaled parent")
+        << QByteArray("Item { width: 100; height: 40; scale: 0.5\n"
+                      "    Text { text: \"Scaled\"; font.pixelSize: 16 } }\n")
+        << "is drawn at 8.0 px";
+    QTest::newRow("a text turned away")
+        << QByteArray("Text { x: 100; text: \"Turned\"; font.pixelSize: 12\n"
+                      "    transform: Rotation { axis { x: 0; y: 1; z: 0 } angle: 60 } }\n")
+        << "smaller than 9.0 px";
+    QTest::newRow("a text fitted to a small box")
+        << QByteArray("Text { width: 30; height: 6; text: \"Fitted text\"; font.pixelSize: 20;\n"
+                      "    fontSizeMode: Text.Fit; minimumPixelSize: 1 }\n")
+        << "smaller than 9.0 px";
+}
+
+void tst_ViewHarness::layoutWalkFindsCoveredNoticesAndSmallTexts()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(QString, fault);
+
+    m_fx->setDevicePixelRatio(0.8);
+    QVERIFY2(m_fx->loadSource("import QtQuick 2.10\nimport \"Controls\"\n"
+                              "Item {\n    width: 400; height: 300\n"
+                              + items + "}\n"),
+        qPrintable(m_fx->errors().join('\n')));
+    // Only the notice's own check: siblings may lie on a notice.
+    const QStringList faults = m_fx->layoutFaults(nullptr, {QStringLiteral("notice")});
+    if (fault.isEmpty()) {
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    } else {
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().contains(fault), qPrintable(faults.first()));
+    }
 }
 
 QTEST_MAIN(tst_ViewHarness)

@@ -1,12 +1,17 @@
 import QtQuick 2.10
 import "../../Controls"
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // Cover during a firmware upload: the uploader's progress and message.
 Rectangle {
     id: uploading
 
+    // Kept free at the bottom for the notices shown over the cover.
+    property real noticeSpace: 0
+
     readonly property real _gaugeSize: Math.min(400 * devicePixelRatio, width * 0.9,
-                                                Math.max(0, height - message.height - column.spacing))
+                                                Math.max(0, height - noticeSpace - message.height
+                                                         - column.spacing))
 
     visible: opacity > 0
 
@@ -26,7 +31,8 @@ Rectangle {
     Column {
         id: column
 
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (parent.height - uploading.noticeSpace - height) / 2
         width: parent.width * 0.9
         spacing: 10 * devicePixelRatio
 
@@ -59,7 +65,7 @@ Rectangle {
             font.family: applicationFont
             font.pixelSize: 45 * devicePixelRatio
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // A full-size cover with a centred text; further children are laid out under the text. Shown
 // while its opacity is above 0; nothing under it can be operated.
@@ -59,7 +60,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
             fontSizeMode: Text.Fit
-            minimumPixelSize: 8
+            minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
             textFormat: Text.PlainText
             color: "#479efc"
             font.family: applicationFont

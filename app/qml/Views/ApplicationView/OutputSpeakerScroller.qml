@@ -264,6 +264,13 @@ Rectangle {
 
         readonly property real tileHeight: height / 1.6
         readonly property real tileWidth: tileHeight * 0.8
+        readonly property real nameFontSize: 11 * _unit
+
+        FontMetrics {
+            id: nameMetrics
+            font.family: applicationFont
+            font.pixelSize: carousel.nameFontSize
+        }
 
         onCurrentIndexChanged: {
             if (!chooser._rebuilding && currentIndex >= 0 && currentIndex < carouselModel.count)
@@ -298,51 +305,62 @@ Rectangle {
         delegate: Item {
             id: tile
             readonly property bool isCurrent: PathView.isCurrentItem
+            readonly property real itemScale: PathView.itemScale !== undefined
+                                              ? PathView.itemScale : 1
             objectName: "tile_" + cabinetId
             width: carousel.tileWidth
             height: carousel.tileHeight
-            scale: PathView.itemScale !== undefined ? PathView.itemScale : 1
             z: PathView.itemZ !== undefined ? PathView.itemZ : 0
-            transform: Rotation {
-                origin.x: tile.width / 2
-                origin.y: tile.height / 2
-                axis { x: 0; y: 1; z: 0 }
-                angle: tile.PathView.itemAngle !== undefined ? tile.PathView.itemAngle : 0
-            }
+            // The cached tiles wait off the path.
+            visible: PathView.onPath
 
-            Image {
-                id: cabinetPicture
+            // The picture turns and scales with its place on the path; the name stays upright
+            // under it, never smaller than the smallest text, so that it reads at every place.
+            Item {
+                id: face
                 anchors.top: parent.top
-                anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
-                height: parent.height - nameText.height
-                fillMode: Image.PreserveAspectFit
-                source: speakerDb.getCabinetImage(cabinetId)
-            }
-            Image {
-                objectName: "notAvailable_" + cabinetId
-                anchors.fill: cabinetPicture
-                fillMode: Image.PreserveAspectFit
-                source: "qrc:/images/speakers/notAvailable.svg"
-                sourceSize.width: width
-                sourceSize.height: height
-                visible: !chooser.isAvailable(cabinetId)
+                height: parent.height - nameMetrics.height
+                scale: tile.itemScale
+                transform: Rotation {
+                    origin.x: face.width / 2
+                    origin.y: face.height / 2
+                    axis { x: 0; y: 1; z: 0 }
+                    angle: tile.PathView.itemAngle !== undefined ? tile.PathView.itemAngle : 0
+                }
+
+                Image {
+                    id: cabinetPicture
+                    anchors.fill: parent
+                    fillMode: Image.PreserveAspectFit
+                    source: speakerDb.getCabinetImage(cabinetId)
+                }
+                Image {
+                    objectName: "notAvailable_" + cabinetId
+                    anchors.fill: cabinetPicture
+                    fillMode: Image.PreserveAspectFit
+                    source: "qrc:/images/speakers/notAvailable.svg"
+                    sourceSize.width: width
+                    sourceSize.height: height
+                    visible: !chooser.isAvailable(cabinetId)
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: carousel.currentIndex = index
+                }
             }
             Text {
-                id: nameText
-                anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.width
+                // The face's bottom edge, as scaled about its centre.
+                y: face.height * (1 + tile.itemScale) / 2
+                width: face.width * tile.itemScale
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: cabinetName
                 color: tile.isCurrent ? "#479efc" : "#838992"
                 font.family: applicationFont
-                font.pixelSize: 11 * _unit
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: carousel.currentIndex = index
+                font.pixelSize: Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
+                                         carousel.nameFontSize * tile.itemScale)
             }
         }
     }

@@ -6,8 +6,8 @@
 
 namespace {
 
-// A graph whose plot is 360 pixels wide (a tenth of a dB is 0.6 pixel), inside a larger view so
-// that a pointer can leave the plot.
+// A graph whose plot is 360 pixels wide (a tenth of a dB is 0.6 pixel): its margins for the axes
+// and the handles around it. Inside a larger view so that a pointer can leave the plot.
 QByteArray graphSource(double threshold, double inverse, bool isOn = true, bool isReadOnly = false)
 {
     return QStringLiteral(R"(
@@ -18,7 +18,9 @@ Rectangle {
     color: "#223e4c"
     CompressorControl {
         objectName: "graph"
-        x: 20; y: 20; width: 448; height: 448
+        x: 20; y: 20
+        width: 360 + _leftMargin + handleSize / 2
+        height: 360 + handleSize / 2 + _bottomMargin
         threshold: %1
         inverseCompressionRatio: %2
         isCompressionEnabled: %3

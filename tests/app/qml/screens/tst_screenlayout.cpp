@@ -1,3 +1,4 @@
+#include "../application/ApplicationTestSupport.h"
 #include "screentestsupport.h"
 
 #include <QQuickItem>
@@ -16,6 +17,23 @@ constexpr qreal kThumbnailAspect = 140.0 / 104.0;
 // Windows from the minimum to a large one, a wide-short and a tall-narrow one.
 const QSize kWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1280, 800), QSize(1800, 1100),
     QSize(1600, 500), QSize(560, 1000)};
+
+// A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
+const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
+    QStringLiteral("eqThumbnailSwitch")};
+
+// Threshold list rows (-60, -55, -30 and 0 dB) and ratio list rows (1:1 and infinite).
+constexpr int kThresholdRows[] = {0, 10, 60, 120};
+constexpr int kRatioRows[] = {0, 10};
+
+// Speakers of the longest names and the most variants, for the screens that show them.
+void fillOutputs(ZrqModel* model)
+{
+    model->getOutput(0)->updateSpeakerId(QStringLiteral("KA2"));
+    model->getOutput(1)->updateSpeakerId(QStringLiteral("YY0"));
+    model->getOutput(2)->updateSpeakerId(QStringLiteral("EB1"));
+    model->getOutput(2)->updateSpeakerVariant(5);
+}
 
 // The page inside a window: the design's 3:2 shape, as large as fits, centred.
 QRectF pageIn(const QSize& window)
@@ -38,37 +56,123 @@ QString sizeName(const QSize& size)
 } // namespace
 
 // Every working screen at every window size: nothing of it outside the window, no two of its
-// parts on each other, headers over the middle of their columns, thumbnails in their shape, and
-// an overlay that dims the whole window.
+// parts on each other, no text smaller than the views' minimum, headers over the middle of their
+// columns, thumbnails in their shape, the compressor graph's labels clear of its handles, a
+// notice on top of everything and clear of what it is about, and an overlay that dims the whole
+// window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT
 
 private slots:
+    void init();
     void screenHoldsAtEveryWindowSize_data();
     void screenHoldsAtEveryWindowSize();
+    void compressorLabelsStayClearOfTheHandles();
+    void noticeStaysClearOfWhatItIsAbout_data();
+    void noticeStaysClearOfWhatItIsAbout();
     void overlayDimsTheWholeWindow();
 
 private:
-    // The screen in a window of that size, at the page's place and size.
+    // The window and the root at that size, the screen (when there is one) at the page's place
+    // and size.
     void showIn(const QSize& window);
+    // A screen from its file in the smallest window, the outputs filled, with one of its panels
+    // opened (opens, evaluated on the screen, and ready, the panel's loader) and a page of the
+    // panel shown (then, evaluated on the panel, and shownName, the page); null on failure.
+    QQuickItem* openScreen(const QString& screen, const QString& opens = QString(),
+        const QString& ready = QString(), const QString& then = QString(),
+        const QString& shownName = QString());
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
+
+    // Outlives the fixture, which cleanup destroys.
+    StubUploader m_uploader;
 };
+
+void tst_ScreenLayout::init()
+{
+    ViewTestBase::init();
+    m_uploader.set(QStringLiteral("Idle"));
+}
 
 void tst_ScreenLayout::showIn(const QSize& window)
 {
-    QQuickItem* screen = m_fx->item("screen");
-    QVERIFY(screen);
     m_fx->view()->resize(window);
     m_fx->root()->setSize(window);
-    const QRectF page = pageIn(window);
-    screen->setPosition(page.topLeft());
-    screen->setSize(page.size());
+    if (QQuickItem* screen = m_fx->item("screen")) {
+        const QRectF page = pageIn(window);
+        screen->setPosition(page.topLeft());
+        screen->setSize(page.size());
+    }
     // Rows and columns place their items when the window next draws.
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
     m_fx->view()->update();
     QVERIFY(frames.wait());
+}
+
+QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& opens,
+    const QString& ready, const QString& then, const QString& shownName)
+{
+    m_fx->setDevicePixelRatio(kSmallestScale);
+    if (!ScreenTest::startWithoutDevice(*m_fx))
+        return nullptr;
+    m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
+    fillOutputs(m_fx->model());
+    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
+        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
+        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
+    if (!m_fx->loadSource(qml, kWindows[0])) {
+        qWarning("%s", qPrintable(m_fx->errors().join('\n')));
+        return nullptr;
+    }
+    showIn(kWindows[0]);
+    QQuickItem* shown = m_fx->item("screen");
+    if (opens.isEmpty())
+        return shown;
+    m_fx->eval(opens, shown);
+    QObject* loader = m_fx->object(ready);
+    const auto panel = [loader] {
+        return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
+                      : nullptr;
+    };
+    // The panels read their value lists, slowly under the sanitizers.
+    const bool isLoaded = QTest::qWaitFor(
+        [&] {
+            const QQuickItem* content = panel();
+            return content && loader->property("status").toInt() == 1 // Loader.Ready
+                && content->property("listsReady") != false
+                && content->property("thresholdListReady") != false
+                && content->property("ratioListReady") != false
+                && content->parentItem()->parentItem()->opacity() == 1.0;
+        },
+        240000);
+    if (!isLoaded)
+        return nullptr;
+    shown = panel();
+    if (then.isEmpty())
+        return shown;
+    m_fx->eval(then, shown);
+    QQuickItem* page = nullptr;
+    // The speaker chooser reads the speaker data itself, slowly under the sanitizers.
+    const bool isShown = QTest::qWaitFor(
+        [&] {
+            page = ScreenTest::child(shown, shownName);
+            const QQuickItem* carousel
+                = page ? ScreenTest::child(page, QStringLiteral("carousel")) : nullptr;
+            if (!page || page->opacity() != 1.0)
+                return false;
+            if (!carousel)
+                return true;
+            // Filled, and turned to the current cabinet.
+            const auto* current = carousel->property("currentItem").value<QQuickItem*>();
+            return carousel->property("count").toInt() > 0 && current
+                && qAbs(current->mapToItem(carousel, QPointF(current->width() / 2, 0)).x()
+                       - carousel->width() / 2)
+                < 1;
+        },
+        120000);
+    return isShown ? page : nullptr;
 }
 
 void tst_ScreenLayout::verifyCentredOn(
@@ -101,21 +205,34 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("opens");
     QTest::addColumn<QString>("ready");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("shownName");
     QTest::addColumn<QStringList>("mayOverlap");
 
     const QString inputs = QStringLiteral("Views/ApplicationView/InputPatchScreen.qml");
     const QString outputs = QStringLiteral("Views/ApplicationView/OutputScreen.qml");
-    QTest::newRow("inputs and patching") << inputs << QString() << QString() << QStringList();
-    QTest::newRow("outputs") << outputs << QString() << QString() << QStringList();
+    QTest::newRow("main") << QStringLiteral("Views/ApplicationView/MainScreen.qml") << QString()
+                          << QString() << QString() << QString() << QStringList();
+    QTest::newRow("inputs and patching")
+        << inputs << QString() << QString() << QString() << QString() << QStringList();
+    QTest::newRow("outputs") << outputs << QString() << QString() << QString() << QString()
+                             << QStringList();
     // Panels over a screen: the screen's own parts lie under them.
     QTest::newRow("speaker panel") << outputs << QStringLiteral("editSpeaker(0)")
-                                   << QStringLiteral("speakerPanelLoader")
-                                   << QStringList{QStringLiteral("speakerPanel")};
+                                   << QStringLiteral("speakerPanelLoader") << QString()
+                                   << QString() << QStringList{QStringLiteral("speakerPanel")};
+    QTest::newRow("speaker chooser")
+        << outputs << QStringLiteral("editSpeaker(0)") << QStringLiteral("speakerPanelLoader")
+        << QStringLiteral("openChooser()") << QStringLiteral("speakerChooser")
+        << QStringList{QStringLiteral("speakerPanel")};
+    QTest::newRow("compressor editor")
+        << outputs << QStringLiteral("editCompressor(0)") << QStringLiteral("compressorPanelLoader")
+        << QString() << QString() << QStringList{QStringLiteral("compressorPanel")};
     QTest::newRow("EQ editor") << inputs << QStringLiteral("openEq(0)")
-                               << QStringLiteral("eqPanelLoader")
+                               << QStringLiteral("eqPanelLoader") << QString() << QString()
                                << QStringList{QStringLiteral("eqPanel")};
     QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
-                              << QStringList();
+                              << QString() << QString() << QStringList();
 }
 
 void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
@@ -123,31 +240,13 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
     QFETCH(QString, screen);
     QFETCH(QString, opens);
     QFETCH(QString, ready);
+    QFETCH(QString, then);
+    QFETCH(QString, shownName);
     QFETCH(QStringList, mayOverlap);
-    // A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
-    mayOverlap << QStringLiteral("sliderTrack") << QStringLiteral("sliderHandle")
-               << QStringLiteral("eqThumbnailSwitch");
+    mayOverlap << kMayAlwaysOverlap;
 
-    m_fx->setDevicePixelRatio(kSmallestScale);
-    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
-    m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
-    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
-        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
-        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
-    QVERIFY2(m_fx->loadSource(qml, kWindows[0]), qPrintable(m_fx->errors().join('\n')));
-    showIn(kWindows[0]);
-    QQuickItem* shown = m_fx->item("screen");
-    if (!opens.isEmpty()) {
-        m_fx->eval(opens, shown);
-        QObject* loader = m_fx->object(ready);
-        QVERIFY(loader);
-        QTRY_VERIFY_WITH_TIMEOUT(loader->property("status").toInt() == 1 // Loader.Ready
-                && loader->property("item").value<QObject*>()
-                && loader->property("item").value<QObject*>()->property("listsReady") != false,
-            240000);
-        QTRY_COMPARE(m_fx->item(mayOverlap.first())->opacity(), 1.0);
-        shown = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
-    }
+    QQuickItem* shown = openScreen(screen, opens, ready, then, shownName);
+    QVERIFY(shown);
     const bool isInputs = screen.contains(QLatin1String("InputPatch")) && opens.isEmpty();
     const bool isOutputs = screen.contains(QLatin1String("OutputScreen")) && opens.isEmpty();
 
@@ -174,6 +273,154 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
             return;
         m_fx->saveScreenshot(QString(QTest::currentDataTag()).replace(' ', '-') + "-"
             + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
+    }
+}
+
+// Whatever the threshold and the ratio, the handles leave every axis label readable.
+void tst_ScreenLayout::compressorLabelsStayClearOfTheHandles()
+{
+    QQuickItem* editor = openScreen(QStringLiteral("Views/ApplicationView/OutputScreen.qml"),
+        QStringLiteral("editCompressor(0)"), QStringLiteral("compressorPanelLoader"));
+    QVERIFY(editor);
+    ZrqOutputItem* output = m_fx->model()->getOutput(0);
+    QQuickItem* graph = ScreenTest::child(editor, QStringLiteral("compressorGraph"));
+    QVERIFY(graph);
+    QList<QQuickItem*> handles;
+    for (const char* name : {"thresholdHandle", "ratioHandle"})
+        handles << ScreenTest::child(graph, QLatin1String(name));
+    QVERIFY(handles[0] && handles[1]);
+    // The handles meet at 0 dB with no compression: they may lie on each other.
+    const QStringList mayOverlap = QStringList{QStringLiteral("compressorPanel"),
+                                       QStringLiteral("ratioHandle")}
+        + kMayAlwaysOverlap;
+
+    for (const int threshold : kThresholdRows) {
+        for (const int ratio : kRatioRows) {
+            output->updateCompressionThreshold(uchar(threshold));
+            output->updateCompressionRatio(uchar(ratio));
+            const QString handleText = handles[0]->property("label").toString();
+            for (const QSize& window : kWindows) {
+                showIn(window);
+                const QString where = QStringLiteral("%1, threshold %2, ratio row %3")
+                                          .arg(sizeName(window), handleText)
+                                          .arg(ratio);
+                const QStringList faults = m_fx->layoutFaults(editor, mayOverlap);
+                QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+                for (int step = 0; step <= 6; ++step) {
+                    for (const char* axis : {"xLabel", "yLabel"}) {
+                        const QQuickItem* label
+                            = ScreenTest::child(graph, QLatin1String(axis) + QString::number(step));
+                        QVERIFY(label);
+                        for (const QQuickItem* handle : qAsConst(handles)) {
+                            const QRectF common
+                                = sceneRect(label).intersected(sceneRect(handle));
+                            QVERIFY2(common.isEmpty(),
+                                qPrintable(QStringLiteral("%1: %2 \"%3\" under %4")
+                                               .arg(where, label->objectName(),
+                                                   label->property("text").toString(),
+                                                   handle->objectName())));
+                        }
+                    }
+                }
+                if (window == kWindows[0])
+                    m_fx->saveScreenshot(QStringLiteral("%1-%2-512x384").arg(threshold).arg(ratio),
+                        editor);
+            }
+        }
+    }
+}
+
+void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
+{
+    QTest::addColumn<int>("screenIndex"); // of the application view's list
+    QTest::addColumn<QString>("deviceState"); // "hardware mode", "locked", "offline", "uploading"
+    QTest::addColumn<QString>("control"); // pressed, or what the notice is about
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("isAtTop");
+
+    // A control in the lower half: the notice stands at the top.
+    QTest::newRow("hardware mode, an EQ switch at the bottom of the inputs")
+        << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true;
+    QTest::newRow("offline, a gain slider low on the outputs")
+        << 2 << "offline" << "gainSlider0" << "offlinePopup" << true;
+    // A control in the upper half: the notice stays at the bottom.
+    QTest::newRow("locked, the digital source at the top of the inputs")
+        << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false;
+    // A close held back during an update: the cover's caption and gauge stay in sight.
+    QTest::newRow("a close during an update") << 1 << "uploading"
+                                              << "uploadMessage,uploadGauge" << "programNotice"
+                                              << false;
+}
+
+void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
+{
+    QFETCH(int, screenIndex);
+    QFETCH(QString, deviceState);
+    QFETCH(QString, control);
+    QFETCH(QString, notice);
+    QFETCH(bool, isAtTop);
+
+    m_fx->setDevicePixelRatio(kSmallestScale);
+    m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    ZrqModel* model = m_fx->model();
+    model->updateDeviceName(ScreenTest::deviceNameOfType(1));
+    fillOutputs(model);
+    QVERIFY(loadRoot(*m_fx, kWindows[0]));
+    QTRY_VERIFY(!m_fx->item("splash")->isVisible());
+    if (deviceState == QLatin1String("offline"))
+        m_fx->setModelConnected(false);
+    model->updateSecurityStatus(deviceState == QLatin1String("locked") ? QStringLiteral("locked")
+                                                                       : QStringLiteral("unlocked"));
+    model->updateIsHwMode(deviceState == QLatin1String("hardware mode"));
+    if (deviceState == QLatin1String("uploading"))
+        m_uploader.set(QStringLiteral("UploadingMain"), 0.4, QStringLiteral("Uploading firmware"));
+    QQuickItem* screens = m_fx->item("screenList");
+    screens->setProperty("currentIndex", screenIndex);
+    QQuickItem* shown = m_fx->item(notice);
+    QVERIFY(shown);
+    if (deviceState == QLatin1String("uploading"))
+        QTRY_COMPARE(m_fx->item("firmwareUploadingView")->opacity(), 1.0);
+
+    for (const QSize& window : kWindows) {
+        showIn(window);
+        // The list keeps its current screen at its top as the screens change size.
+        const QQuickItem* current
+            = m_fx->eval(QStringLiteral("currentItem"), screens).value<QQuickItem*>();
+        QVERIFY(current);
+        QTRY_COMPARE(sceneRect(current), sceneRect(screens));
+        const QString where = sizeName(window);
+        QList<QQuickItem*> about;
+        for (const QString& name : control.split(QLatin1Char(',')))
+            about << m_fx->item(name);
+        QVERIFY(!about.contains(nullptr));
+        if (deviceState == QLatin1String("uploading"))
+            m_fx->eval(QStringLiteral("showNotice(\"Firmware update in progress, please wait until it "
+                                      "ends\")"));
+        else
+            m_fx->click(about.first());
+        // Shown, and done jumping (the jump is a transform: the item's own place without it).
+        QTRY_COMPARE(shown->opacity(), 0.8);
+        QTRY_VERIFY(qAbs(sceneRect(shown).top()
+                        - shown->parentItem()->mapToScene(shown->position()).y())
+            < 0.01);
+        const QRectF page = pageIn(window);
+        const qreal middle = page.center().y();
+        QVERIFY2((sceneRect(shown).bottom() < middle) == isAtTop, qPrintable(where));
+        for (const QQuickItem* each : qAsConst(about)) {
+            QVERIFY2(!sceneRect(shown).intersects(sceneRect(each)),
+                qPrintable(QStringLiteral("%1: %2 under the notice").arg(where, each->objectName())));
+        }
+        // The page stack lies under the program's notices; the hidden developer-mode button
+        // is a transparent corner of the main screen.
+        const QStringList faults = m_fx->layoutFaults(m_fx->root(),
+            QStringList{QStringLiteral("stackView"), QStringLiteral("devModeButton")}
+                + kMayAlwaysOverlap);
+        QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+        m_fx->saveScreenshot(QString(QTest::currentDataTag()).left(20).replace(' ', '-') + "-"
+            + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
+        m_fx->eval(QStringLiteral("hide()"), shown);
+        QTRY_VERIFY(!shown->isVisible());
     }
 }
 
