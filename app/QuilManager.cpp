@@ -5,6 +5,7 @@
 #include "QLoggerManager.h"
 #include "QuilCloseGuard.h"
 #include "QuilConstants.h"
+#include "QuilRendererCheck.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
 #include "ZrqController.h"
@@ -13,9 +14,6 @@
 
 #include <QDate>
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -42,24 +40,6 @@ constexpr int kDesignHeight = 480;
 // GL_RENDERER texts of Mesa's software rasterisers ("Software Rasterizer" is swrast's).
 constexpr const char* kSoftwareRasterisers[]
     = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
-
-// The GL_RENDERER text of a context made on this platform; empty when none can be made current.
-QByteArray openGlRenderer()
-{
-    QOpenGLContext context;
-    if (!context.create())
-        return QByteArray();
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
-        return QByteArray();
-    const auto* text = context.functions()->glGetString(GL_RENDERER);
-    const QByteArray renderer
-        = text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
-    context.doneCurrent();
-    return renderer;
-}
 
 } // namespace
 
@@ -255,29 +235,40 @@ void QuilManager::initializeTester() { }
 
 void QuilManager::chooseSceneGraphBackend()
 {
-    // Qt reads these two; an empty value counts as none.
-    for (const char* variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"}) {
-        if (!qEnvironmentVariableIsEmpty(variable)) {
-            MODULE_LOG(kLog, Info,
-                QStringLiteral("Qt Quick back end from %1: %2")
-                    .arg(QLatin1String(variable), qEnvironmentVariable(variable)));
-            return;
-        }
-    }
-    const QByteArray renderer = openGlRenderer();
-    const QString name = QString::fromUtf8(renderer);
-    if (!renderer.isEmpty() && !isSoftwareRasteriser(renderer)) {
+    if (const char* variable = QuilRendererCheck::backendVariable()) {
         MODULE_LOG(kLog, Info,
-            QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL").arg(name));
+            QStringLiteral("Qt Quick back end from %1: %2")
+                .arg(QLatin1String(variable), qEnvironmentVariable(variable)));
         return;
     }
+    // In a child process, begun by main: an OpenGL context made here would keep the driver
+    // loaded, with the worker threads of a software rasteriser, in a program that then draws in
+    // software.
+    const QuilRendererCheck::Result check = QuilRendererCheck::takeResult();
+    QString reason;
+    QLogger::LogLevel level = QLogger::Info;
+    switch (check.outcome) {
+    case QuilRendererCheck::Outcome::Renderer: {
+        const QString name = QString::fromLatin1(check.renderer);
+        if (!isSoftwareRasteriser(check.renderer)) {
+            MODULE_LOG(kLog, Info,
+                QStringLiteral("OpenGL renderer \"%1\": Qt Quick draws with OpenGL").arg(name));
+            return;
+        }
+        reason = QStringLiteral("OpenGL renderer \"%1\" is a software rasteriser").arg(name);
+        break;
+    }
+    case QuilRendererCheck::Outcome::NoContext:
+        reason = QStringLiteral("No OpenGL context");
+        break;
+    case QuilRendererCheck::Outcome::Failed:
+        reason = QStringLiteral("OpenGL renderer unknown (its check %1)").arg(check.failure);
+        level = QLogger::Warning;
+        break;
+    }
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    MODULE_LOG(kLog, Info,
-        renderer.isEmpty()
-            ? QStringLiteral("No OpenGL context: Qt Quick draws in software")
-            : QStringLiteral("OpenGL renderer \"%1\" is a software rasteriser: Qt Quick draws "
-                             "in software")
-                  .arg(name));
+    MODULE_LOG_AT(
+        kLog, level, QStringLiteral("%1: Qt Quick draws in software").arg(reason), __FUNCTION__);
 }
 
 void QuilManager::initializeControllers()

@@ -92,8 +92,9 @@ private slots:
 
 private:
     void clampLogSettings();
-    // Before the window exists: Qt Quick's software back end where no OpenGL context can be made
-    // or OpenGL runs on a software rasteriser, else OpenGL; QT_QUICK_BACKEND, when set, wins.
+    // Before the window exists: Qt Quick's software back end where no OpenGL context can be made,
+    // OpenGL runs on a software rasteriser or the renderer cannot be learnt, else OpenGL;
+    // QT_QUICK_BACKEND, when set, wins. The renderer is read in a child process.
     void chooseSceneGraphBackend();
     void applyGeometry();
     // Saves the settings and logs what kept them from being written.

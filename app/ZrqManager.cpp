@@ -1,144 +1,118 @@
 #include "ZrqManager.h"
 
-#include "QuilScreenController.h"
 #include "QuilUpdateConstants.h"
-#include "RVDistantVersionNotifier.h"
 #include "RVSpeakerDB.h"
-#include "ZrqController.h"
-#include "ZrqController_CompressorSettings.h"
-#include "ZrqController_DelaysSettings.h"
-#include "ZrqController_DeviceInfo.h"
-#include "ZrqController_EqSettings.h"
-#include "ZrqController_GainsSettings.h"
-#include "ZrqController_PatchSettings.h"
-#include "ZrqController_SpeakerSettings.h"
-#include "ZrqController_SpecificFunctions.h"
-#include "ZrqFirmwareUpdateController.h"
-#include "ZrqModel.h"
-#include "ZrqStateMachine.h"
+#include "ZrqManagerRows.h"
+
+#include <iterator>
 
 namespace {
 
-template<typename Member>
-struct ClassOf;
-
-template<typename Function, typename Class>
-struct ClassOf<Function Class::*>
-{
-    using Type = Class;
-};
-
-// Connects two pieces given as QObject by member-function pointers; a piece of another class
-// than the pointer's gives a connection that is not made.
-template<typename Signal, typename Slot>
-QMetaObject::Connection connectMembers(QObject* sender, Signal signal, QObject* receiver, Slot slot)
-{
-    return QObject::connect(qobject_cast<typename ClassOf<Signal>::Type*>(sender), signal,
-        qobject_cast<typename ClassOf<Slot>::Type*>(receiver), slot);
-}
-
 using Row = ZrqManager::Connection;
+
+// For the log, by Part.
+const char* const kPartNames[]
+    = {"controller", "model", "device-information group", "gains group", "delays group",
+        "patch group", "EQ group", "compressor group", "speaker group", "specific-functions group",
+        "firmware update controller", "state machine", "screen controller", "version notifier"};
+static_assert(std::size(kPartNames) == Row::Notifier + 1, "a part without its name");
+
+QString partName(Row::Part part)
+{
+    return QLatin1String(kPartNames[part]);
+}
 
 } // namespace
 
-// A row made with member-function pointers; its names are the pointers as written.
-#define BY_POINTERS(row, sender, signalMember, receiver, slotMember)                               \
+// One row: its stage, the sender part and its signal, the receiver part and its slot (or the
+// signal that relays the value), each member given with its address operator.
+#define ZRQ_ROW(stage, senderPart, signal, receiverPart, slot)                                     \
     Row                                                                                            \
     {                                                                                              \
-        row, Row::sender, #signalMember, Row::receiver, #slotMember, false,                        \
-            [](QObject* s, QObject* r) {                                                           \
-                return connectMembers(s, &signalMember, r, &slotMember);                           \
-            }                                                                                      \
-    }
-
-// A row made by signature text.
-#define BY_SIGNATURE(row, sender, signalSignature, receiver, slotSignature)                        \
-    Row                                                                                            \
-    {                                                                                              \
-        row, Row::sender, #signalSignature, Row::receiver, #slotSignature, true,                   \
-            [](QObject* s, QObject* r) {                                                           \
-                return QObject::connect(s, SIGNAL(signalSignature), r, SLOT(slotSignature));       \
-            }                                                                                      \
+        Row::stage, Row::senderPart, #signal, Row::receiverPart, #slot,                            \
+            &ZrqManager::connectRow<Row::senderPart, signal, Row::receiverPart, slot>              \
     }
 
 const std::vector<ZrqManager::Connection>& ZrqManager::connections()
 {
     static const std::vector<Connection> rows {
-        BY_POINTERS(1, Controller, ZrqController::zrqConnected, Model, ZrqModel::onZrqConnected),
-        BY_POINTERS(
-            2, Controller, ZrqController::zrqDisconnected, Model, ZrqModel::onZrqDisconnected),
-        BY_POINTERS(3, DeviceInfo, ZrqController_DeviceInfo::deviceNameRead, Model,
-            ZrqModel::updateDeviceName),
-        BY_POINTERS(4, DeviceInfo, ZrqController_DeviceInfo::outputMetersRead, Model,
-            ZrqModel::updateOutputMeters),
-        BY_POINTERS(5, DeviceInfo, ZrqController_DeviceInfo::inputMetersRead, Model,
-            ZrqModel::updateInputMeters),
-        BY_POINTERS(6, DeviceInfo, ZrqController_DeviceInfo::outputCompressorMetersRead, Model,
-            ZrqModel::updateCompressorMeters),
-        BY_POINTERS(7, DeviceInfo, ZrqController_DeviceInfo::mainFwVersionRead, Model,
-            ZrqModel::updateMainFwVersion),
-        BY_POINTERS(8, DeviceInfo, ZrqController_DeviceInfo::dspFwVersionRead, Model,
-            ZrqModel::updateDspFwVersion),
-        BY_POINTERS(9, DeviceInfo, ZrqController_DeviceInfo::presetFwVersionRead, Model,
-            ZrqModel::updatePresetFwVersion),
-        BY_POINTERS(10, DeviceInfo, ZrqController_DeviceInfo::deviceStatusRead, Model,
-            ZrqModel::updateDeviceStatus),
-        BY_POINTERS(11, DeviceInfo, ZrqController_DeviceInfo::deviceSecurityStatusRead, Model,
-            ZrqModel::updateSecurityStatus),
-        BY_POINTERS(12, Gains, ZrqController_GainsSettings::outputGainsRead, Model,
-            ZrqModel::updateOutputGains),
-        BY_POINTERS(13, Gains, ZrqController_GainsSettings::frontPanelGainsRead, Model,
-            ZrqModel::updateFrontPanelGains),
-        BY_POINTERS(14, Model, ZrqModel::notifyRequestToWriteGains, Gains,
-            ZrqController_GainsSettings::writeOutputGains),
-        BY_POINTERS(15, Delays, ZrqController_DelaysSettings::outputDelaysRead, Model,
-            ZrqModel::updateOutputDelays),
-        BY_POINTERS(16, Model, ZrqModel::notifyRequestToWriteDelays, Delays,
-            ZrqController_DelaysSettings::writeOutputDelays),
-        BY_POINTERS(17, Patch, ZrqController_PatchSettings::preProcessingPatchRead, Model,
-            ZrqModel::preProcessingPatchRead),
-        BY_POINTERS(18, Patch, ZrqController_PatchSettings::outputPatchRead, Model,
-            ZrqModel::outputPatchRead),
-        BY_POINTERS(19, Model, ZrqModel::notifyRequestToWritePreProcessingPatch, Patch,
-            ZrqController_PatchSettings::writePreProcessingPatch),
-        // quint8 and uchar are the same meta type.
-        BY_SIGNATURE(20, Model, notifyRequestToWriteOutputPatch(int, quint8), Patch,
-            writeOutputPatch(int, quint8)),
-        BY_POINTERS(21, Eq, ZrqController_EqSettings::eqRead, Model, ZrqModel::eqRead),
-        BY_POINTERS(
-            22, Model, ZrqModel::notifyRequestToWriteEq, Eq, ZrqController_EqSettings::write),
-        BY_POINTERS(23, Compressor, ZrqController_CompressorSettings::compressorRead, Model,
-            ZrqModel::compressorRead),
-        BY_POINTERS(24, Model, ZrqModel::notifyRequestToWriteCompressor, Compressor,
-            ZrqController_CompressorSettings::write),
-        BY_POINTERS(25, Speaker, ZrqController_SpeakerSettings::speakerModeRead, Model,
-            ZrqModel::updateSpeakerMode),
-        BY_POINTERS(26, Speaker, ZrqController_SpeakerSettings::speakerPresetRead, Model,
-            ZrqModel::updateSpeakerPreset),
-        BY_POINTERS(27, Model, ZrqModel::notifyRequestToWriteSpeakerVariant, Speaker,
-            ZrqController_SpeakerSettings::writeSpeakerVariant),
-        BY_POINTERS(28, SpecificFunctions, ZrqController_SpecificFunctions::digitalMuxStatusRead,
-            Model, ZrqModel::updateDigitalMux),
-        BY_POINTERS(29, Model, ZrqModel::notifyRequestToWriteDigitalMux, SpecificFunctions,
-            ZrqController_SpecificFunctions::writeDigitalMuxStatus),
-        BY_SIGNATURE(30, Model, notifyRequestToChangeMainPreset(QString), FirmwareUpdate,
-            startUploadMainPreset(QString)),
-        BY_SIGNATURE(31, Model, notifyRequestToChangeSubPreset(QString), FirmwareUpdate,
-            startUploadSubPreset(QString)),
-        BY_POINTERS(32, Model, ZrqModel::notifyRequestToUploadFirmware, FirmwareUpdate,
-            ZrqFirmwareUpdateController::startUploadFirmware),
-        BY_SIGNATURE(33, StateMachine, started(), Controller, start()),
-        BY_SIGNATURE(34, StateMachine, stateChanged(QString), Model, setState(QString)),
-        BY_POINTERS(35, StateMachine, ZrqStateMachine::pollingTimeout, ScreenController,
-            QuilScreenController::pollingTimeout),
-        BY_POINTERS(36, StateMachine, ZrqStateMachine::applicationLoaded, Notifier,
-            RVDistantVersionNotifier::startProcess),
+        ZRQ_ROW(ModelWiring, Controller, &ZrqController::zrqConnected, Model,
+            &ZrqModel::onZrqConnected),
+        ZRQ_ROW(ModelWiring, Controller, &ZrqController::zrqDisconnected, Model,
+            &ZrqModel::onZrqDisconnected),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::deviceNameRead, Model,
+            &ZrqModel::updateDeviceName),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::outputMetersRead, Model,
+            &ZrqModel::updateOutputMeters),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::inputMetersRead, Model,
+            &ZrqModel::updateInputMeters),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::outputCompressorMetersRead,
+            Model, &ZrqModel::updateCompressorMeters),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::mainFwVersionRead, Model,
+            &ZrqModel::updateMainFwVersion),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::dspFwVersionRead, Model,
+            &ZrqModel::updateDspFwVersion),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::presetFwVersionRead, Model,
+            &ZrqModel::updatePresetFwVersion),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::deviceStatusRead, Model,
+            &ZrqModel::updateDeviceStatus),
+        ZRQ_ROW(ModelWiring, DeviceInfo, &ZrqController_DeviceInfo::deviceSecurityStatusRead, Model,
+            &ZrqModel::updateSecurityStatus),
+        ZRQ_ROW(ModelWiring, Gains, &ZrqController_GainsSettings::outputGainsRead, Model,
+            &ZrqModel::updateOutputGains),
+        ZRQ_ROW(ModelWiring, Gains, &ZrqController_GainsSettings::frontPanelGainsRead, Model,
+            &ZrqModel::updateFrontPanelGains),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteGains, Gains,
+            &ZrqController_GainsSettings::writeOutputGains),
+        ZRQ_ROW(ModelWiring, Delays, &ZrqController_DelaysSettings::outputDelaysRead, Model,
+            &ZrqModel::updateOutputDelays),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteDelays, Delays,
+            &ZrqController_DelaysSettings::writeOutputDelays),
+        ZRQ_ROW(ModelWiring, Patch, &ZrqController_PatchSettings::preProcessingPatchRead, Model,
+            &ZrqModel::preProcessingPatchRead),
+        ZRQ_ROW(ModelWiring, Patch, &ZrqController_PatchSettings::outputPatchRead, Model,
+            &ZrqModel::outputPatchRead),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWritePreProcessingPatch, Patch,
+            &ZrqController_PatchSettings::writePreProcessingPatch),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteOutputPatch, Patch,
+            &ZrqController_PatchSettings::writeOutputPatch),
+        ZRQ_ROW(ModelWiring, Eq, &ZrqController_EqSettings::eqRead, Model, &ZrqModel::eqRead),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteEq, Eq,
+            &ZrqController_EqSettings::write),
+        ZRQ_ROW(ModelWiring, Compressor, &ZrqController_CompressorSettings::compressorRead, Model,
+            &ZrqModel::compressorRead),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteCompressor, Compressor,
+            &ZrqController_CompressorSettings::write),
+        ZRQ_ROW(ModelWiring, Speaker, &ZrqController_SpeakerSettings::speakerModeRead, Model,
+            &ZrqModel::updateSpeakerMode),
+        ZRQ_ROW(ModelWiring, Speaker, &ZrqController_SpeakerSettings::speakerPresetRead, Model,
+            &ZrqModel::updateSpeakerPreset),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteSpeakerVariant, Speaker,
+            &ZrqController_SpeakerSettings::writeSpeakerVariant),
+        ZRQ_ROW(ModelWiring, SpecificFunctions,
+            &ZrqController_SpecificFunctions::digitalMuxStatusRead, Model,
+            &ZrqModel::updateDigitalMux),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToWriteDigitalMux, SpecificFunctions,
+            &ZrqController_SpecificFunctions::writeDigitalMuxStatus),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToChangeMainPreset, FirmwareUpdate,
+            qOverload<const QString&>(&ZrqFirmwareUpdateController::startUploadMainPreset)),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToChangeSubPreset, FirmwareUpdate,
+            qOverload<const QString&>(&ZrqFirmwareUpdateController::startUploadSubPreset)),
+        ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToUploadFirmware, FirmwareUpdate,
+            &ZrqFirmwareUpdateController::startUploadFirmware),
+        ZRQ_ROW(StateMachineWiring, StateMachine, &QStateMachine::started, Controller,
+            &ZrqController::start),
+        ZRQ_ROW(StateMachineWiring, StateMachine, &ZrqStateMachine::stateChanged, Model,
+            &ZrqModel::setState),
+        ZRQ_ROW(StateMachineWiring, StateMachine, &ZrqStateMachine::pollingTimeout,
+            ScreenController, &QuilScreenController::pollingTimeout),
+        ZRQ_ROW(StateMachineWiring, StateMachine, &ZrqStateMachine::applicationLoaded, Notifier,
+            &RVDistantVersionNotifier::startProcess),
     };
     return rows;
 }
 
-#undef BY_POINTERS
-#undef BY_SIGNATURE
+#undef ZRQ_ROW
 
 ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent)
 {
@@ -150,15 +124,13 @@ ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent
     m_controller = new ZrqController(this);
     // Before every other connection: the catalogue must be filled from the loaded image before
     // the state machine reacts to the same signal.
-    checkConnection(
-        connect(m_controller->firmwareUpdateController(), &ZrqFirmwareUpdateController::fwLoaded,
-            &m_firmwareDb, &ZrqFirmwareDb::updateDb),
-        0);
+    connect(m_controller->firmwareUpdateController(), &ZrqFirmwareUpdateController::fwLoaded,
+        &m_firmwareDb, &ZrqFirmwareDb::updateDb);
 
     m_model = new ZrqModel(this);
     m_model->setFirmwareDb(&m_firmwareDb);
     m_model->setAutoUpdateEnabled(autoUpdateEnabled);
-    connectRows(1, 32);
+    connectStage(Connection::ModelWiring);
 
     m_screenController = new QuilScreenController(m_controller, m_model, this);
     m_speakerDb = new RVSpeakerDB(this);
@@ -166,7 +138,7 @@ ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent
     initializeDistantVersionNotifier();
 
     m_stateMachine = new ZrqStateMachine(m_controller, m_model, this);
-    connectRows(33, 36);
+    connectStage(Connection::StateMachineWiring);
     m_stateMachine->start();
     MODULE_LOG(m_log, Debug, QStringLiteral("Device side built, state machine started"));
 }
@@ -180,57 +152,65 @@ ZrqManager::~ZrqManager()
     // The base deletes the children next, in creation order, the controller first.
 }
 
-void ZrqManager::checkConnection(const QMetaObject::Connection& connection, int row)
-{
-    if (!connection)
-        MODULE_LOG(m_log, Error, QStringLiteral("Connection %1 could not be made").arg(row));
-}
-
 QObject* ZrqManager::part(Connection::Part part) const
 {
     switch (part) {
     case Connection::Controller:
-        return m_controller;
+        return typedPart<Connection::Controller>();
     case Connection::Model:
-        return m_model;
+        return typedPart<Connection::Model>();
     case Connection::DeviceInfo:
-        return m_controller->deviceInfo();
+        return typedPart<Connection::DeviceInfo>();
     case Connection::Gains:
-        return m_controller->gains();
+        return typedPart<Connection::Gains>();
     case Connection::Delays:
-        return m_controller->delays();
+        return typedPart<Connection::Delays>();
     case Connection::Patch:
-        return m_controller->patch();
+        return typedPart<Connection::Patch>();
     case Connection::Eq:
-        return m_controller->eq();
+        return typedPart<Connection::Eq>();
     case Connection::Compressor:
-        return m_controller->compressor();
+        return typedPart<Connection::Compressor>();
     case Connection::Speaker:
-        return m_controller->speaker();
+        return typedPart<Connection::Speaker>();
     case Connection::SpecificFunctions:
-        return m_controller->specificFunctions();
+        return typedPart<Connection::SpecificFunctions>();
     case Connection::FirmwareUpdate:
-        return m_controller->firmwareUpdateController();
+        return typedPart<Connection::FirmwareUpdate>();
     case Connection::StateMachine:
-        return m_stateMachine;
+        return typedPart<Connection::StateMachine>();
     case Connection::ScreenController:
-        return m_screenController;
+        return typedPart<Connection::ScreenController>();
     case Connection::Notifier:
-        return m_notifier;
+        return typedPart<Connection::Notifier>();
     }
     return nullptr;
 }
 
-void ZrqManager::connectRows(int first, int last)
+void ZrqManager::connectStage(Connection::Stage stage)
 {
-    for (const Connection& connection : connections()) {
-        if (connection.row < first || connection.row > last)
+    for (const Connection& row : connections()) {
+        if (row.stage != stage)
             continue;
-        QObject* const sender = part(connection.sender);
-        QObject* const receiver = part(connection.receiver);
-        // Only the notifier may be missing: version checking is off.
-        if (sender && receiver)
-            checkConnection(connection.make(sender, receiver), connection.row);
+        const auto names = [&row] {
+            return QStringLiteral("%1 %2 -> %3 %4")
+                .arg(partName(row.sender), QLatin1String(row.signal), partName(row.receiver),
+                    QLatin1String(row.slot));
+        };
+        const bool senderMissing = !part(row.sender);
+        if (senderMissing || !part(row.receiver)) {
+            // The notifier is missing while version checking is off; nothing else may be.
+            const Connection::Part missing = senderMissing ? row.sender : row.receiver;
+            if (missing != Connection::Notifier) {
+                MODULE_LOG(m_log, Error,
+                    QStringLiteral("Connection %1 not made: no %2")
+                        .arg(names(), partName(missing)));
+            }
+            continue;
+        }
+        if (!row.make(*this))
+            MODULE_LOG(
+                m_log, Error, QStringLiteral("Connection %1 could not be made").arg(names()));
     }
 }
 

@@ -24,8 +24,10 @@ class ZrqManager : public QObject
     Q_OBJECT
 
 public:
-    // One row of the wiring between the pieces of the device side. A row made with member-function
-    // pointers names them as written (class::member), one made by signature text its signatures.
+    // One row of the wiring between the pieces of the device side: the signal of one part
+    // connected to a slot (or a relaying signal) of another. make() is compiled for the parts'
+    // own classes, so a row naming a member of another part, or a slot whose arguments do not
+    // fit the signal, does not build (ZrqManagerRows.h). The names are the members as written.
     struct Connection
     {
         enum Part {
@@ -45,18 +47,25 @@ public:
             Notifier
         };
 
-        int row;
+        // When a row is made: once the model exists, or once the state machine exists.
+        enum Stage { ModelWiring, StateMachineWiring };
+
+        Stage stage;
         Part sender;
         const char* signal;
         Part receiver;
         const char* slot;
-        bool bySignature;
-        QMetaObject::Connection (*make)(QObject* sender, QObject* receiver);
+        QMetaObject::Connection (*make)(const ZrqManager& manager);
     };
 
-    // Rows 1 to 36 in the order they are made: 1 to 32 once the model exists, 33 to 36 once the
-    // state machine exists (36 only with a notifier).
+    // Every row, in the order they are made: the model's wiring first, then the state
+    // machine's (its last row only with a notifier).
     static const std::vector<Connection>& connections();
+
+    // The connection of one row between the parts sender and receiver; defined in
+    // ZrqManagerRows.h.
+    template<Connection::Part sender, auto signal, Connection::Part receiver, auto slot>
+    static QMetaObject::Connection connectRow(const ZrqManager& manager);
 
     // autoUpdateEnabled: whether the new-version check runs once the firmware image is loaded.
     explicit ZrqManager(bool autoUpdateEnabled, QObject* parent = nullptr);
@@ -81,10 +90,11 @@ private slots:
     void onDistantVersionFinished();
 
 private:
-    // Makes the rows first to last whose pieces exist.
-    void connectRows(int first, int last);
-    // Logs a connection that could not be made (row 0: the catalogue's).
-    void checkConnection(const QMetaObject::Connection& connection, int row);
+    // The piece a row names as its own class; defined in ZrqManagerRows.h.
+    template<Connection::Part part>
+    auto typedPart() const;
+    // Makes the rows of one stage. A missing piece other than the notifier is an error.
+    void connectStage(Connection::Stage stage);
 
     ZrqController* m_controller = nullptr;
     QuilScreenController* m_screenController = nullptr;

@@ -1,9 +1,15 @@
 #include "QuilManager.h"
+#include "QuilRendererCheck.h"
 
 #include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
+    // Started by the program itself to read the OpenGL renderer: answers and ends.
+    if (QuilRendererCheck::isCheckRun())
+        QuilRendererCheck::runCheck(argc, argv);
+    // Before anything else: the check runs while the program starts.
+    QuilRendererCheck::begin(argc, argv);
     QGuiApplication application(argc, argv);
     int result = 0;
     {

@@ -30,42 +30,70 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-QHash<qint64, qint64> threadCpuNsOf(pid_t pid)
+namespace {
+
+// A field of a /proc status file ("Name:   value"), -1 when it is not there. A /proc file has no
+// size: read whole.
+qint64 statusField(const QString& path, const QByteArray& name)
 {
-    QHash<qint64, qint64> times;
+    QFile status(path);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name) && line.size() > name.size() && line.at(name.size()) == ':')
+            return line.mid(name.size() + 1).simplified().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid)
+{
+    QHash<qint64, ThreadSample> samples;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        const QString task = tasks + QLatin1Char('/') + tid;
+        QFile schedstat(task + QStringLiteral("/schedstat"));
         // "<ns on the CPU> <ns waiting> <time slices>"; a thread may end meanwhile.
         if (!schedstat.open(QIODevice::ReadOnly))
             continue;
         bool ok = false;
-        const qint64 ns = schedstat.readLine(64).split(' ').value(0).toLongLong(&ok);
-        if (ok)
-            times.insert(tid.toLongLong(), ns);
+        ThreadSample sample;
+        sample.cpuNs = schedstat.readLine(64).split(' ').value(0).toLongLong(&ok);
+        sample.sleeps = statusField(task + QStringLiteral("/status"), "voluntary_ctxt_switches");
+        if (ok && sample.sleeps >= 0)
+            samples.insert(tid.toLongLong(), sample);
     }
-    return times;
+    return samples;
 }
 
-double cpuSecondsBetween(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after)
+Usage usageBetween(const QHash<qint64, ThreadSample>& before,
+    const QHash<qint64, ThreadSample>& after, qint64 onlyThread)
 {
     qint64 ns = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        ns += it.value() - before.value(it.key(), 0);
-    return ns / 1e9;
+    Usage usage;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (onlyThread >= 0 && it.key() != onlyThread)
+            continue;
+        const ThreadSample earlier = before.value(it.key());
+        ns += it.value().cpuNs - earlier.cpuNs;
+        usage.wakeups += it.value().sleeps - earlier.sleeps;
+    }
+    usage.cpuSeconds = ns / 1e9;
+    return usage;
 }
 
 double residentMegabytesOf(pid_t pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    // A /proc file has no size: read it whole. "VmRSS:     76012 kB"
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).simplified().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
+    // "VmRSS:     76012 kB"
+    const qint64 kilobytes = statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS");
+    return kilobytes < 0 ? -1 : kilobytes / 1024.0;
+}
+
+int threadCountOf(pid_t pid)
+{
+    return int(statusField(QStringLiteral("/proc/%1/status").arg(pid), "Threads"));
 }
 
 double percentile(QVector<double> values, double p)

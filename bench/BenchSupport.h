@@ -18,15 +18,32 @@ bool quick();
 
 // CPU time (user + system) of this process in seconds.
 double cpuSeconds();
-// The CPU time of each thread of another process in nanoseconds, by thread id, from the
-// scheduler's own account (the tick fields of /proc/<pid>/stat are only 10 ms fine: a tenth of a
-// percent over a 10 s window). Empty when it cannot be read.
-QHash<qint64, qint64> threadCpuNsOf(pid_t pid);
-// Seconds of CPU time between two such samples: a thread that started in between counts whole, a
+// One thread's account from the scheduler: its CPU time in nanoseconds (the tick fields of
+// /proc/<pid>/stat are only 10 ms fine: a tenth of a percent over a 10 s window), and how often
+// it went to sleep of its own accord, each time to be woken again.
+struct ThreadSample
+{
+    qint64 cpuNs = 0;
+    qint64 sleeps = 0;
+};
+// Every thread of a process, by thread id. Empty when it cannot be read.
+QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid);
+
+// What threads used between two samples: a thread that started in between counts whole, a
 // thread that ended in between is missed.
-double cpuSecondsBetween(const QHash<qint64, qint64>& before, const QHash<qint64, qint64>& after);
-// Resident memory of another process from /proc, in megabytes (-1 when it cannot be read).
+struct Usage
+{
+    double cpuSeconds = 0;
+    qint64 wakeups = 0;
+};
+// Of every thread, or of the one thread given.
+Usage usageBetween(const QHash<qint64, ThreadSample>& before,
+    const QHash<qint64, ThreadSample>& after, qint64 onlyThread = -1);
+
+// Resident memory of a process from /proc, in megabytes (-1 when it cannot be read).
 double residentMegabytesOf(pid_t pid);
+// Threads of a process from /proc (-1 when it cannot be read).
+int threadCountOf(pid_t pid);
 
 // The p-th percentile (0 to 100) by nearest rank; 0 for no values.
 double percentile(QVector<double> values, double p);

@@ -1,25 +1,34 @@
 // The device link as the controller runs it: ZrqRequestProcessor on a worker thread of its own,
 // ZrqMonitor and UsbHidUart on theirs, the simulated bridge in place of hidapi with the UART
 // paced at 115200 baud.
-//   ThreadHop        the floor of one hop between threads: a queued call to an object on a thread
-//                    with an event loop, which wakes the caller through a condition variable;
-//                    median of many, each after a pause as long as RoundTrip's between its reads
-//                    (threads that have gone to sleep wake more slowly).
+//   ReadPathFloor    the floor of the road a read takes between threads, without the link's own
+//                    work: three queued calls to objects on threads with an event loop and two
+//                    wakes through a condition variable, in a read's order (posted to the
+//                    processor's thread, which wakes the listener blocked in its read; the
+//                    listener to the monitor's thread; the monitor to the processor's thread,
+//                    which wakes the sender waiting for completion). Median of many, each after a
+//                    pause as long as RoundTrip's between its reads (threads that have gone to
+//                    sleep wake more slowly).
 //   RoundTrip        one read at a time on an idle link (posted once the write interval since the
 //                    previous write has passed), until completed. The device's time is the wire
 //                    time of the request and the reply at 115200 baud; the link's overhead is the
-//                    rest (the simulator's own wake-ups included). ratio: the overhead's median
-//                    over ThreadHop's median, from the same run.
-//   WriteRate        writes that cannot be merged, posted at once. The interval counts from the
-//                    end of one write, so writes can start no more often than once per interval
-//                    plus the processor's write step (dequeued to written, measured here). ratio:
-//                    writes per second achieved over that reference; beside it the 1000/interval
-//                    writes per second of the interval alone.
+//                    rest (the simulator's own wake-ups included). The link's own time is the
+//                    round trip without the simulator's (from the request's last output report
+//                    to the reply's input report). ratio: the link's own median over
+//                    ReadPathFloor's median, from the same run.
+//   WriteRate        writes that cannot be merged, posted at once. ratio: writes per second
+//                    achieved over the rule's 1000/interval (100 a second). The interval counts
+//                    from the end of one write, so the processor's own write step (dequeued to
+//                    written, measured here and shown beside) comes on top of it.
 //   PostUnmergeable  posting 100 to 5000 requests that cannot be merged into a processor that
 //                    serves nothing, each batch of 50 timed right after it was made (the fastest
 //                    of a few runs each); ratio: the time for 5000 over the time for 500 (10 when
 //                    a post costs the same at any queue length).
-//   IdleLink         connected, nothing posted; ratio: CPU share of one core over the 1 % target.
+//   IdleLink         connected, nothing posted: the CPU share of one core of the whole process
+//                    and its wake-ups a second. ratio: that share over the 0.01 % target.
+//                    Beside it, from the same run, floor_cpu_percent: a bare thread that does
+//                    nothing but the listener's timed wait for input (its read time-out), the
+//                    machine's cost of that one prescribed wake-up a second.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -44,6 +53,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,13 +64,15 @@ using Clock = std::chrono::steady_clock;
 constexpr uchar kReadPriority = 1;
 // Priority at which the settings groups post their writes.
 constexpr uchar kWritePriority = 2;
-constexpr double kIdleTargetShare = 0.01;
+constexpr double kIdleTargetShare = 0.0001;
+// The listener's read time-out: an idle link wakes once per time-out.
+constexpr int kListenerReadTimeoutMs = 1000;
 // The UART of the simulated bridge: 10 bits a byte at 115200 baud.
 constexpr double kBitsPerByte = 10;
 constexpr double kBaudRate = 115200;
 
-// ThreadHop's median, for RoundTrip's ratio (ThreadHop runs first).
-double threadHopMedianMs = 0;
+// ReadPathFloor's median, for RoundTrip's ratio (ReadPathFloor runs first).
+double readPathFloorMedianMs = 0;
 
 double msSince(Clock::time_point start)
 {
@@ -104,44 +117,89 @@ void idleFor(int ms)
     loop.exec();
 }
 
-void ThreadHop(benchmark::State& state)
+// Wakes a thread blocked on it, as a HID read or a wait for completion is woken.
+class Wake
+{
+public:
+    void post()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted = true;
+        m_woken.notify_one();
+    }
+
+    // False when stop() came first.
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_woken.wait(lock, [this] { return m_posted || m_stopped; });
+        const bool posted = m_posted;
+        m_posted = false;
+        return posted;
+    }
+
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_woken.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_posted = false;
+    bool m_stopped = false;
+};
+
+void ReadPathFloor(benchmark::State& state)
 {
     const int count = BenchSupport::quick() ? 20 : 1000;
     // RoundTrip's pause: the link's write interval.
     const int pauseMs = ZrqRequestProcessor(false).writeInterval();
-    QThread thread;
-    QObject receiver;
-    receiver.moveToThread(&thread);
-    thread.start();
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool answered = false;
-    QVector<double> hops;
+    QThread processorThread;
+    QThread monitorThread;
+    QObject processor;
+    QObject monitor;
+    processor.moveToThread(&processorThread);
+    monitor.moveToThread(&monitorThread);
+    processorThread.start();
+    monitorThread.start();
+    Wake input;
+    Wake completion;
+    // The listener: blocked until input comes, then hands it to the monitor's thread.
+    std::thread listener([&] {
+        while (input.wait()) {
+            QMetaObject::invokeMethod(
+                &monitor,
+                [&] {
+                    QMetaObject::invokeMethod(
+                        &processor, [&] { completion.post(); }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    QVector<double> paths;
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             const Clock::time_point start = Clock::now();
             QMetaObject::invokeMethod(
-                &receiver,
-                [&] {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    answered = true;
-                    woken.notify_one();
-                },
-                Qt::QueuedConnection);
-            std::unique_lock<std::mutex> lock(mutex);
-            woken.wait(lock, [&] { return answered; });
-            answered = false;
-            hops << msSince(start);
-            lock.unlock();
+                &processor, [&] { input.post(); }, Qt::QueuedConnection);
+            completion.wait();
+            paths << msSince(start);
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
     }
-    thread.quit();
-    thread.wait();
-    threadHopMedianMs = BenchSupport::percentile(hops, 50);
-    state.counters["hops"] = hops.size();
-    state.counters["median_ms"] = threadHopMedianMs;
-    state.counters["p99_ms"] = BenchSupport::percentile(hops, 99);
+    input.stop();
+    listener.join();
+    processorThread.quit();
+    monitorThread.quit();
+    processorThread.wait();
+    monitorThread.wait();
+    readPathFloorMedianMs = BenchSupport::percentile(paths, 50);
+    state.counters["paths"] = paths.size();
+    state.counters["median_ms"] = readPathFloorMedianMs;
+    state.counters["p99_ms"] = BenchSupport::percentile(paths, 99);
 }
 
 void RoundTrip(benchmark::State& state)
@@ -158,6 +216,7 @@ void RoundTrip(benchmark::State& state)
     QVector<double> deviceTimes;
     QVector<double> simulatedTimes;
     QVector<double> overheads;
+    QVector<double> linkTimes;
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             auto* request = new ZrqRequest;
@@ -180,12 +239,14 @@ void RoundTrip(benchmark::State& state)
             }
             // What the simulator took, its wake-ups included: from the request's last output
             // report to the reply's input report.
-            simulatedTimes << (HidSimulator::lastInputReportUs()
-                                  - HidSimulator::writtenReportTimesUs().last())
-                    / 1000.0;
+            const double simulated
+                = (HidSimulator::lastInputReportUs() - HidSimulator::writtenReportTimesUs().last())
+                / 1000.0;
+            simulatedTimes << simulated;
             roundTrips << roundTrip;
             deviceTimes << device;
             overheads << roundTrip - device;
+            linkTimes << roundTrip - simulated;
             // One setting reaching an idle link: the next read comes once the write interval has
             // passed (WriteRate measures back-to-back requests).
             std::this_thread::sleep_for(std::chrono::milliseconds(interval));
@@ -199,8 +260,12 @@ void RoundTrip(benchmark::State& state)
     state.counters["simulated_median_ms"] = BenchSupport::percentile(simulatedTimes, 50);
     state.counters["overhead_median_ms"] = overheadMedian;
     state.counters["overhead_p99_ms"] = BenchSupport::percentile(overheads, 99);
-    state.counters["hop_median_ms"] = threadHopMedianMs;
-    state.counters["ratio"] = threadHopMedianMs > 0 ? overheadMedian / threadHopMedianMs : 0;
+    // The link's own part: the round trip without what the simulator took, whose wake-up at the
+    // reply's wire time is no part of the floor.
+    const double linkMedian = BenchSupport::percentile(linkTimes, 50);
+    state.counters["link_median_ms"] = linkMedian;
+    state.counters["floor_median_ms"] = readPathFloorMedianMs;
+    state.counters["ratio"] = readPathFloorMedianMs > 0 ? linkMedian / readPathFloorMedianMs : 0;
 }
 
 void WriteRate(benchmark::State& state)
@@ -277,13 +342,13 @@ void WriteRate(benchmark::State& state)
     for (double ms : qAsConst(writeSteps))
         stepSum += ms;
     const double meanStep = writeSteps.isEmpty() ? 0 : stepSum / writeSteps.size();
-    const double reference = 1000.0 / (interval + meanStep);
+    // The rule itself: one write per interval.
+    const double allowed = 1000.0 / interval;
     state.counters["writes"] = count;
     state.counters["writes_per_s"] = achieved;
     state.counters["write_step_ms"] = meanStep;
-    state.counters["reference_per_s"] = reference;
-    state.counters["allowed_per_s"] = 1000.0 / interval;
-    state.counters["ratio"] = achieved / reference;
+    state.counters["allowed_per_s"] = allowed;
+    state.counters["ratio"] = achieved / allowed;
 }
 
 // Distinct requests: the like test compares the data length and DATA_0.
@@ -346,9 +411,46 @@ void PostUnmergeable(benchmark::State& state)
     state.counters["ratio"] = reference > 0 ? fastest.value(largest) / reference : 0;
 }
 
+// The share of one core and the wake-ups a second of this process's threads while it idles for
+// ms, as the program's GUI thread waits.
+BenchSupport::Usage idleUsage(int ms, double* share, double* wall)
+{
+    const auto before = BenchSupport::threadSamplesOf(getpid());
+    const Clock::time_point start = Clock::now();
+    idleFor(ms);
+    *wall = msSince(start) / 1000.0;
+    const BenchSupport::Usage usage
+        = BenchSupport::usageBetween(before, BenchSupport::threadSamplesOf(getpid()));
+    *share = usage.cpuSeconds / *wall;
+    return usage;
+}
+
 void IdleLink(benchmark::State& state)
 {
     const int ms = BenchSupport::quick() ? 500 : 10000;
+    // The floor first, in this process before the link exists: a thread that only waits for
+    // input that never comes, one read time-out at a time.
+    double floorShare = 0;
+    double floorWall = 1;
+    BenchSupport::Usage floor;
+    {
+        std::mutex mutex;
+        std::condition_variable input;
+        bool done = false;
+        std::thread reader([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!done)
+                input.wait_for(lock, std::chrono::milliseconds(kListenerReadTimeoutMs));
+        });
+        floor = idleUsage(ms, &floorShare, &floorWall);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        input.notify_one();
+        reader.join();
+    }
+
     BenchSupport::LogFolder logs;
     LinkRig rig;
     if (!rig.connect()) {
@@ -356,21 +458,22 @@ void IdleLink(benchmark::State& state)
         return;
     }
     double share = 0;
+    double wall = 1;
+    BenchSupport::Usage usage;
     for (auto _ : state) {
-        const double cpuBefore = BenchSupport::cpuSeconds();
-        const Clock::time_point start = Clock::now();
-        idleFor(ms);
-        const double wall = msSince(start) / 1000.0;
-        share = (BenchSupport::cpuSeconds() - cpuBefore) / wall;
+        usage = idleUsage(ms, &share, &wall);
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = share * 100;
+    state.counters["wakes_per_s"] = usage.wakeups / wall;
+    state.counters["floor_cpu_percent"] = floorShare * 100;
+    state.counters["floor_wakes_per_s"] = floor.wakeups / floorWall;
     state.counters["ratio"] = share / kIdleTargetShare;
 }
 
 } // namespace
 
-BENCHMARK(ThreadHop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadPathFloor)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteRate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(PostUnmergeable)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

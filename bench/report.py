@@ -16,18 +16,19 @@ TARGETS = {
     "Crc8/": ("-", "-", None),
     "Encode/": ("wire time at 115200", "-", None),
     "Decode/": ("wire time at 115200", "-", None),
-    "ThreadHop": ("-", "-", None),
-    "RoundTrip": ("overhead over ThreadHop", "ratio < 2", lambda c: c["ratio"] < 2.0),
-    "WriteRate": ("1/(interval + write step)", "ratio >= 0.99", lambda c: c["ratio"] >= 0.99),
+    "ReadPathFloor": ("-", "-", None),
+    "RoundTrip": ("link's own time over ReadPathFloor", "ratio < 2",
+                  lambda c: c["ratio"] < 2.0),
+    "WriteRate": ("1/interval (100/s)", "ratio >= 0.95", lambda c: c["ratio"] >= 0.95),
     "PostUnmergeable": ("posting a tenth", "ratio <= 10", lambda c: c["ratio"] <= 10.0),
-    "IdleLink": ("1 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "IdleLink": ("0.01 % of one core", "ratio <= 1", lambda c: c["ratio"] <= 1.0),
     "ImageLoad": ("50 ms", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
+    "Startup/program_choice": ("Startup/software_env", "ratio <= 1.1 (memory, threads)",
+                               lambda c: c.get("ratio", float("inf")) <= 1.1),
     "Startup": ("-", "-", None),
-    "IdleProgram/opengl:0/still_meters:0": ("3 % of one core", "ratio < 1",
-                                            lambda c: c["ratio"] < 1.0),
-    "IdleProgram/opengl:0/still_meters:1": ("0.5 % of one core", "ratio < 1",
-                                            lambda c: c["ratio"] < 1.0),
+    "IdleProgram/moving_meters": ("3 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
+    "IdleProgram/still_meters": ("0.5 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "IdleProgram/": ("-", "-", None),
     "EqCurve": ("same sums in double; scipy_ratio: sosfreqz",
                 "curve_ms < 16 (one frame), scipy_ratio <= 1",
@@ -37,9 +38,12 @@ TARGETS = {
 
 # Counters shown beside the time, in this order when present; then every "post_" counter.
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_median_ms",
-         "overhead_median_ms", "overhead_p99_ms", "hop_median_ms", "writes_per_s",
-         "write_step_ms", "reference_per_s", "allowed_per_s", "cpu_percent", "rss_mb", "limit_s",
-         "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "scipy_ratio", "peak_ratio"]
+         "overhead_median_ms", "overhead_p99_ms", "link_median_ms", "floor_median_ms", "writes_per_s",
+         "write_step_ms", "allowed_per_s", "cpu_percent", "wakes_per_s", "floor_cpu_percent",
+         "floor_wakes_per_s", "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s",
+         "rss_mb", "threads", "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s",
+         "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "scipy_ratio",
+         "peak_ratio"]
 
 
 def target_of(name):

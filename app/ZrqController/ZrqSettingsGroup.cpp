@@ -66,13 +66,14 @@ void ZrqSettingsGroup::postWrite(const ZrqMessageGeneric& message, int maxRetry)
         return;
     auto* request = new ZrqRequest(this);
     request->setMaxRetry(maxRetry);
-    connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
+    connect(request, &ZrqRequest::completed, this, [this, request] { release(request); });
     request->setRequest(message);
     post(request, kWritePriority);
 }
 
 void ZrqSettingsGroup::post(ZrqRequest* request, int priority)
 {
+    releaseSignalled();
     const bool posted = priority < 0 ? m_processor->postRequest(request)
                                      : m_processor->postRequest(request, uchar(priority));
     if (!posted) {
@@ -110,6 +111,44 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
     });
 }
 
+void ZrqSettingsGroup::release(ZrqRequest* request)
+{
+    releaseSignalled();
+    if (!request->isCompletingElsewhere()) {
+        request->deleteLater();
+        return;
+    }
+    m_releasing.append(request);
+    if (!m_releaseTimer) {
+        m_releaseTimer = new QTimer(this);
+        m_releaseTimer->setSingleShot(true);
+        m_releaseTimer->setInterval(kReleaseLatestMs);
+        connect(m_releaseTimer, &QTimer::timeout, this, &ZrqSettingsGroup::releaseSignalled);
+    }
+    if (!m_releaseTimer->isActive())
+        m_releaseTimer->start();
+}
+
+void ZrqSettingsGroup::releaseSignalled()
+{
+    for (auto it = m_releasing.begin(); it != m_releasing.end();) {
+        ZrqRequest* request = *it;
+        if (request && request->isCompletingElsewhere()) {
+            ++it;
+            continue;
+        }
+        if (request)
+            request->deleteLater();
+        it = m_releasing.erase(it);
+    }
+    if (!m_releaseTimer)
+        return;
+    if (m_releasing.isEmpty())
+        m_releaseTimer->stop();
+    else if (!m_releaseTimer->isActive())
+        m_releaseTimer->start();
+}
+
 bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function) const
 {
     if (channel >= 0 && channel < count)
@@ -136,7 +175,7 @@ ZrqSettingsGroup::Reply::Reply(QObject* sender, ZrqSettingsGroup* group)
 ZrqSettingsGroup::Reply::~Reply()
 {
     if (m_request)
-        m_request->deleteLater();
+        m_group->release(m_request);
 }
 
 bool ZrqSettingsGroup::Reply::accepts(

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSet>
 
+class QTimer;
+
 #include <functional>
 #include <limits>
 
@@ -18,7 +20,7 @@ class ZrqRequestProcessor;
 
 // Base of the device controller's settings groups: the request pattern they all share. A read
 // posts one request whose completed() reaches a parser slot of the group; a write posts one
-// request that releases itself once completed. Requests refused or merged by the processor are
+// request that the group releases once completed. Requests refused or merged by the processor are
 // released at once. A read asked again after an unusable reply waits first, the longer the more
 // often it failed in a row (repostRead). Lives on the GUI thread; the processor is not owned and
 // must be stopped before the group is destroyed, since it keeps pointers to queued requests.
@@ -32,6 +34,10 @@ public:
     static constexpr int kRepostFirstDelayMs = 100;
     static constexpr int kRepostMaxDelayMs = 2000;
     static int repostDelayMs(int repost);
+    // A request released while the processor's thread was still signalling its completion is
+    // deleted at the group's next release or post, and after this long at the latest: longer
+    // than the polling interval, so that while the screen polls no timer wakes this thread.
+    static constexpr int kReleaseLatestMs = 400;
 
     ZrqRequestProcessor* processor() const;
     // Reads whose re-post waits for its pause.
@@ -52,8 +58,8 @@ protected:
         ReadFlag_Detached = 0x2,
     };
 
-    // The read that sent completed(), seen by its parser. The request is released with
-    // deleteLater when this goes, whatever the parser made of it.
+    // The read that sent completed(), seen by its parser. The group releases the request when
+    // this goes, whatever the parser made of it.
     class Reply
     {
     public:
@@ -135,6 +141,14 @@ protected:
     bool checkChannel(int channel, int count, const char* function) const;
 
 private:
+    // Releases a request the group is done with (deleteLater), once no other thread is still
+    // signalling its completion. One whose completion is still being signalled waits for the
+    // group's next release or post, so that this thread neither waits for the processor's
+    // thread nor is woken once more only to release it.
+    void release(ZrqRequest* request);
+    // Releases the waiting requests whose completion has been signalled.
+    void releaseSignalled();
+
     ZrqRequest* newRequest(const ZrqMessageGeneric& message, int flags);
     // priority -1: the request's own.
     void post(ZrqRequest* request, int priority);
@@ -145,4 +159,8 @@ private:
     // Re-posts in a row per read (by Reply::key), and the reads whose re-post waits.
     QHash<QByteArray, int> m_repostCounts;
     QSet<QByteArray> m_waitingReposts;
+    // Released while their completion was still being signalled, and the timer that releases
+    // them at the latest (made when first needed).
+    QList<QPointer<ZrqRequest>> m_releasing;
+    QTimer* m_releaseTimer = nullptr;
 };

@@ -10,23 +10,35 @@ ZrqRequest::ZrqRequest(QObject* parent)
 {
 }
 
+namespace {
+
+bool hasOtherEmitter(const QVector<Qt::HANDLE>& emitters)
+{
+    const Qt::HANDLE self = QThread::currentThreadId();
+    for (const Qt::HANDLE emitter : emitters) {
+        if (emitter != self)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 ZrqRequest::~ZrqRequest()
 {
     // A sender on another thread may release the request while the processor's thread is still
     // inside the emission of completed, which reads the request's connections. An emission on
     // this thread (a slot deleting its sender) is done with the request already.
-    const Qt::HANDLE self = QThread::currentThreadId();
     Completion& completion = *m_completion;
     QMutexLocker locker(&completion.mutex);
-    const auto emittingElsewhere = [&completion, self] {
-        for (const Qt::HANDLE emitter : qAsConst(completion.emitters)) {
-            if (emitter != self)
-                return true;
-        }
-        return false;
-    };
-    while (emittingElsewhere())
+    while (hasOtherEmitter(completion.emitters))
         completion.finished.wait(&completion.mutex);
+}
+
+bool ZrqRequest::isCompletingElsewhere() const
+{
+    QMutexLocker locker(&m_completion->mutex);
+    return hasOtherEmitter(m_completion->emitters);
 }
 
 void ZrqRequest::setRequest(const ZrqMessageGeneric& message)

@@ -68,6 +68,9 @@ public:
     // this request (a slot connected directly) it returns at once. A merged request (2) never
     // completes.
     void waitForCompletion();
+    // Whether another thread is still inside the emission of completed: destroying the request
+    // now would wait for it.
+    bool isCompletingElsewhere() const;
 
     void setReply(const ZrqMessageGeneric& message);
     void setReplyFromHex(const QString& hexText);

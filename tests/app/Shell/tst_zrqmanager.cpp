@@ -23,6 +23,7 @@
 #include "ZrqRequest.h"
 #include "ZrqStateMachine.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -113,7 +114,8 @@ ZrqInputItem* input(ZrqModel* model, int index)
 using Part = ZrqManager::Connection::Part;
 
 // The wiring of the device side: sender, signal, receiver and slot (a signal where the receiver
-// relays the value), by name or, for the rows made by signature text, by signature.
+// relays the value), by name. Rows up to kLastModelRow are made once the model exists, the
+// others once the state machine exists.
 struct ExpectedRow
 {
     int row;
@@ -121,71 +123,65 @@ struct ExpectedRow
     const char* signal;
     Part receiver;
     const char* slot;
-    bool bySignature;
 };
+
+constexpr int kLastModelRow = 32;
 
 const ExpectedRow kExpectedRows[] = {
-    {1, Part::Controller, "zrqConnected", Part::Model, "onZrqConnected", false},
-    {2, Part::Controller, "zrqDisconnected", Part::Model, "onZrqDisconnected", false},
-    {3, Part::DeviceInfo, "deviceNameRead", Part::Model, "updateDeviceName", false},
-    {4, Part::DeviceInfo, "outputMetersRead", Part::Model, "updateOutputMeters", false},
-    {5, Part::DeviceInfo, "inputMetersRead", Part::Model, "updateInputMeters", false},
-    {6, Part::DeviceInfo, "outputCompressorMetersRead", Part::Model, "updateCompressorMeters",
-        false},
-    {7, Part::DeviceInfo, "mainFwVersionRead", Part::Model, "updateMainFwVersion", false},
-    {8, Part::DeviceInfo, "dspFwVersionRead", Part::Model, "updateDspFwVersion", false},
-    {9, Part::DeviceInfo, "presetFwVersionRead", Part::Model, "updatePresetFwVersion", false},
-    {10, Part::DeviceInfo, "deviceStatusRead", Part::Model, "updateDeviceStatus", false},
-    {11, Part::DeviceInfo, "deviceSecurityStatusRead", Part::Model, "updateSecurityStatus", false},
-    {12, Part::Gains, "outputGainsRead", Part::Model, "updateOutputGains", false},
-    {13, Part::Gains, "frontPanelGainsRead", Part::Model, "updateFrontPanelGains", false},
-    {14, Part::Model, "notifyRequestToWriteGains", Part::Gains, "writeOutputGains", false},
-    {15, Part::Delays, "outputDelaysRead", Part::Model, "updateOutputDelays", false},
-    {16, Part::Model, "notifyRequestToWriteDelays", Part::Delays, "writeOutputDelays", false},
-    {17, Part::Patch, "preProcessingPatchRead", Part::Model, "preProcessingPatchRead", false},
-    {18, Part::Patch, "outputPatchRead", Part::Model, "outputPatchRead", false},
+    {1, Part::Controller, "zrqConnected", Part::Model, "onZrqConnected"},
+    {2, Part::Controller, "zrqDisconnected", Part::Model, "onZrqDisconnected"},
+    {3, Part::DeviceInfo, "deviceNameRead", Part::Model, "updateDeviceName"},
+    {4, Part::DeviceInfo, "outputMetersRead", Part::Model, "updateOutputMeters"},
+    {5, Part::DeviceInfo, "inputMetersRead", Part::Model, "updateInputMeters"},
+    {6, Part::DeviceInfo, "outputCompressorMetersRead", Part::Model, "updateCompressorMeters"},
+    {7, Part::DeviceInfo, "mainFwVersionRead", Part::Model, "updateMainFwVersion"},
+    {8, Part::DeviceInfo, "dspFwVersionRead", Part::Model, "updateDspFwVersion"},
+    {9, Part::DeviceInfo, "presetFwVersionRead", Part::Model, "updatePresetFwVersion"},
+    {10, Part::DeviceInfo, "deviceStatusRead", Part::Model, "updateDeviceStatus"},
+    {11, Part::DeviceInfo, "deviceSecurityStatusRead", Part::Model, "updateSecurityStatus"},
+    {12, Part::Gains, "outputGainsRead", Part::Model, "updateOutputGains"},
+    {13, Part::Gains, "frontPanelGainsRead", Part::Model, "updateFrontPanelGains"},
+    {14, Part::Model, "notifyRequestToWriteGains", Part::Gains, "writeOutputGains"},
+    {15, Part::Delays, "outputDelaysRead", Part::Model, "updateOutputDelays"},
+    {16, Part::Model, "notifyRequestToWriteDelays", Part::Delays, "writeOutputDelays"},
+    {17, Part::Patch, "preProcessingPatchRead", Part::Model, "preProcessingPatchRead"},
+    {18, Part::Patch, "outputPatchRead", Part::Model, "outputPatchRead"},
     {19, Part::Model, "notifyRequestToWritePreProcessingPatch", Part::Patch,
-        "writePreProcessingPatch", false},
-    {20, Part::Model, "notifyRequestToWriteOutputPatch(int,quint8)", Part::Patch,
-        "writeOutputPatch(int,quint8)", true},
-    {21, Part::Eq, "eqRead", Part::Model, "eqRead", false},
-    {22, Part::Model, "notifyRequestToWriteEq", Part::Eq, "write", false},
-    {23, Part::Compressor, "compressorRead", Part::Model, "compressorRead", false},
-    {24, Part::Model, "notifyRequestToWriteCompressor", Part::Compressor, "write", false},
-    {25, Part::Speaker, "speakerModeRead", Part::Model, "updateSpeakerMode", false},
-    {26, Part::Speaker, "speakerPresetRead", Part::Model, "updateSpeakerPreset", false},
-    {27, Part::Model, "notifyRequestToWriteSpeakerVariant", Part::Speaker, "writeSpeakerVariant",
-        false},
-    {28, Part::SpecificFunctions, "digitalMuxStatusRead", Part::Model, "updateDigitalMux", false},
+        "writePreProcessingPatch"},
+    {20, Part::Model, "notifyRequestToWriteOutputPatch", Part::Patch, "writeOutputPatch"},
+    {21, Part::Eq, "eqRead", Part::Model, "eqRead"},
+    {22, Part::Model, "notifyRequestToWriteEq", Part::Eq, "write"},
+    {23, Part::Compressor, "compressorRead", Part::Model, "compressorRead"},
+    {24, Part::Model, "notifyRequestToWriteCompressor", Part::Compressor, "write"},
+    {25, Part::Speaker, "speakerModeRead", Part::Model, "updateSpeakerMode"},
+    {26, Part::Speaker, "speakerPresetRead", Part::Model, "updateSpeakerPreset"},
+    {27, Part::Model, "notifyRequestToWriteSpeakerVariant", Part::Speaker, "writeSpeakerVariant"},
+    {28, Part::SpecificFunctions, "digitalMuxStatusRead", Part::Model, "updateDigitalMux"},
     {29, Part::Model, "notifyRequestToWriteDigitalMux", Part::SpecificFunctions,
-        "writeDigitalMuxStatus", false},
-    {30, Part::Model, "notifyRequestToChangeMainPreset(QString)", Part::FirmwareUpdate,
-        "startUploadMainPreset(QString)", true},
-    {31, Part::Model, "notifyRequestToChangeSubPreset(QString)", Part::FirmwareUpdate,
-        "startUploadSubPreset(QString)", true},
-    {32, Part::Model, "notifyRequestToUploadFirmware", Part::FirmwareUpdate, "startUploadFirmware",
-        false},
-    {33, Part::StateMachine, "started()", Part::Controller, "start()", true},
-    {34, Part::StateMachine, "stateChanged(QString)", Part::Model, "setState(QString)", true},
-    {35, Part::StateMachine, "pollingTimeout", Part::ScreenController, "pollingTimeout", false},
-    {36, Part::StateMachine, "applicationLoaded", Part::Notifier, "startProcess", false},
+        "writeDigitalMuxStatus"},
+    {30, Part::Model, "notifyRequestToChangeMainPreset", Part::FirmwareUpdate,
+        "startUploadMainPreset"},
+    {31, Part::Model, "notifyRequestToChangeSubPreset", Part::FirmwareUpdate,
+        "startUploadSubPreset"},
+    {32, Part::Model, "notifyRequestToUploadFirmware", Part::FirmwareUpdate, "startUploadFirmware"},
+    {33, Part::StateMachine, "started", Part::Controller, "start"},
+    {34, Part::StateMachine, "stateChanged", Part::Model, "setState"},
+    {35, Part::StateMachine, "pollingTimeout", Part::ScreenController, "pollingTimeout"},
+    {36, Part::StateMachine, "applicationLoaded", Part::Notifier, "startProcess"},
 };
 
-// The name a row of the manager's table gives: the member of a class::member, the signature of
-// a row made by signature text.
+// The member a row of the manager's table names: "&Class::member", or the same inside a
+// qOverload<...>(...).
 QByteArray nameInRow(const char* text)
 {
-    const QByteArray name(text);
-    const int scope = name.lastIndexOf("::");
-    return QMetaObject::normalizedSignature(scope < 0 ? text : name.mid(scope + 2).constData());
+    static const QRegularExpression member(QStringLiteral("::(\\w+)\\)?$"));
+    return member.match(QLatin1String(text)).captured(1).toLatin1();
 }
 
-// The method of an object by name, or by signature when the text has one.
+// The method of an object by name (the first of its overloads).
 QMetaMethod methodOf(const QObject* object, const char* text)
 {
     const QMetaObject* meta = object->metaObject();
-    if (QByteArray(text).contains('('))
-        return meta->method(meta->indexOfMethod(QMetaObject::normalizedSignature(text)));
     for (int i = 0; i < meta->methodCount(); ++i) {
         if (meta->method(i).name() == text)
             return meta->method(i);
@@ -259,12 +255,14 @@ void tst_ZrqManager::connectionTableHoldsEveryRow()
         const ZrqManager::Connection& row = rows.at(i);
         const ExpectedRow& expected = kExpectedRows[i];
         const QByteArray where = "row " + QByteArray::number(expected.row);
-        QVERIFY2(row.row == expected.row, where);
+        QVERIFY2(row.stage
+                == (expected.row <= kLastModelRow ? ZrqManager::Connection::ModelWiring
+                                                  : ZrqManager::Connection::StateMachineWiring),
+            where);
         QVERIFY2(row.sender == expected.sender, where);
         QVERIFY2(nameInRow(row.signal) == expected.signal, where + ": " + row.signal);
         QVERIFY2(row.receiver == expected.receiver, where);
         QVERIFY2(nameInRow(row.slot) == expected.slot, where + ": " + row.slot);
-        QVERIFY2(row.bySignature == expected.bySignature, where);
     }
 }
 
@@ -301,9 +299,9 @@ void tst_ZrqManager::modelWriteRequestSendsOneFrame_data()
     QTest::newRow("pre-processing patch") << Action([](ZrqManager* m) {
         emit m->model()->notifyRequestToWritePreProcessingPatch(1, 0x03);
     }) << 0x05;
-    QTest::newRow("output patch (by signature text)")
-        << Action([](ZrqManager* m) { emit m->model()->notifyRequestToWriteOutputPatch(1, 0x02); })
-        << 0x05;
+    QTest::newRow("output patch") << Action([](ZrqManager* m) {
+        emit m->model()->notifyRequestToWriteOutputPatch(1, 0x02);
+    }) << 0x05;
     QTest::newRow("eq") << Action([](ZrqManager* m) {
         emit m->model()->notifyRequestToWriteEq(0, true, {new ZrqEqBand, new ZrqEqBand});
     }) << 0x06;
@@ -466,10 +464,10 @@ void tst_ZrqManager::uploadRequestsReachFirmwareUpdateController_data()
     QTest::addColumn<Action>("request");
     QTest::addColumn<QByteArray>("started");
 
-    QTest::newRow("main preset (by signature text)") << Action([](ZrqManager* m) {
+    QTest::newRow("main preset") << Action([](ZrqManager* m) {
         emit m->model()->notifyRequestToChangeMainPreset(m->firmwareDb()->mains().first());
     }) << QByteArray(SIGNAL(presetUploadStarted()));
-    QTest::newRow("sub preset (by signature text)") << Action([](ZrqManager* m) {
+    QTest::newRow("sub preset") << Action([](ZrqManager* m) {
         emit m->model()->notifyRequestToChangeSubPreset(m->firmwareDb()->subs().first());
     }) << QByteArray(SIGNAL(presetUploadStarted()));
     QTest::newRow("whole firmware") << Action([](ZrqManager* m) {

@@ -9,6 +9,9 @@
 #include "ZrqController_SpecificFunctions.h"
 #include "ZrqEqBand.h"
 
+#include <QPointer>
+#include <QSemaphore>
+
 #include <functional>
 
 using namespace ControllerTestSupport;
@@ -113,6 +116,8 @@ private slots:
     void repostPauseDoublesUpToItsLongest_data();
     void repostPauseDoublesUpToItsLongest();
     void repostsOfARefusedReadArePacedUntilOneSucceeds();
+    void readStillBeingSignalledIsReleasedWithoutWaiting_data();
+    void readStillBeingSignalledIsReleasedWithoutWaiting();
 
 private:
     TestEnvironment m_environment;
@@ -234,6 +239,56 @@ void tst_ZrqSettingsGroup::noRequestOutlivesManyReadsWithMixedOutcomes()
     QCOMPARE(link.processor->queuedCount(), 0);
     QCOMPARE(groups.eq.findChildren<ZrqEqBand*>().size(), 0);
 
+    link.processor->stop();
+    flushEvents();
+}
+
+void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting_data()
+{
+    QTest::addColumn<bool>("postAgain");
+
+    QTest::newRow("by the next post") << true;
+    QTest::newRow("at the latest") << false;
+}
+
+// The processor's thread is held inside the emission of completed (a slot connected directly
+// to it waits) while the parser runs here: the parser neither waits for that thread nor drops
+// the request, which goes once the emission has ended.
+void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting()
+{
+    QFETCH(bool, postAgain);
+
+    HidSimulator::setResponder(std::make_shared<HidSimulatorDeviceResponder>());
+    HidSimulator::setReadTimeoutCap(20);
+    LinkFixture link;
+    ZrqController_DeviceInfo group(link.processor);
+    QVERIFY(link.connectDevice());
+    QSignalSpy statusRead(&group, &ZrqController_DeviceInfo::deviceStatusRead);
+
+    group.readDeviceStatus();
+    const QList<ZrqRequest*> posted = group.findChildren<ZrqRequest*>();
+    QCOMPARE(posted.size(), 1);
+    QPointer<ZrqRequest> request = posted.first();
+    QSemaphore emissionMayEnd;
+    connect(
+        request, &ZrqRequest::completed, request,
+        [&emissionMayEnd] { emissionMayEnd.tryAcquire(1, 10000); }, Qt::DirectConnection);
+
+    QVERIFY(statusRead.wait(5000));
+    flushEvents();
+    QVERIFY(request);
+    QVERIFY(request->isCompletingElsewhere());
+
+    emissionMayEnd.release();
+    QTRY_VERIFY(!request->isCompletingElsewhere());
+    if (postAgain) {
+        group.readDeviceStatus();
+        flushEvents();
+        QVERIFY(request.isNull());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), ZrqSettingsGroup::kReleaseLatestMs * 10);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return group.findChildren<ZrqRequest*>().isEmpty(); }, 5000));
     link.processor->stop();
     flushEvents();
 }

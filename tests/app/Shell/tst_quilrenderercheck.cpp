@@ -1,0 +1,116 @@
+#include "QuilRendererCheck.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+// The renderer check's child process and what the program makes of its answer. The real check
+// runs this test program as the child (main hands it to the check); the others put a shell
+// script in its place that answers, hangs, crashes or floods.
+class tst_QuilRendererCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void childIsTheProgramItself();
+    void childAnswersAreRead_data();
+    void childAnswersAreRead();
+};
+
+using Outcome = QuilRendererCheck::Outcome;
+Q_DECLARE_METATYPE(Outcome)
+
+// Begun as main begins it, with the program's own arguments: the offscreen platform the
+// arguments choose makes no OpenGL context. Taken a second time, a check runs anew.
+void tst_QuilRendererCheck::childIsTheProgramItself()
+{
+    qunsetenv("QT_QUICK_BACKEND");
+    QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    QByteArray option("-platform");
+    QByteArray platform("offscreen");
+    char* argv[] = {program.data(), option.data(), platform.data()};
+    QuilRendererCheck::begin(3, argv);
+    for (int round = 0; round < 2; ++round) {
+        const QuilRendererCheck::Result result = QuilRendererCheck::takeResult();
+        QCOMPARE(result.outcome, Outcome::NoContext);
+        QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
+    }
+}
+
+void tst_QuilRendererCheck::childAnswersAreRead_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<Outcome>("outcome");
+    // The renderer text (empty without one), or the start of the failure's text.
+    QTest::addColumn<QString>("text");
+
+    const int enough = 10000;
+    const int shortWait = 300;
+    QTest::newRow("renderer") << "printf 'GL_RENDERER llvmpipe (LLVM 15.0.6, 256 bits)\\n'"
+                              << enough << Outcome::Renderer << "llvmpipe (LLVM 15.0.6, 256 bits)";
+    QTest::newRow("driver lines first")
+        << "printf 'libGL: warning\\nGL_RENDERER Mesa Intel(R) UHD Graphics 620\\n'" << enough
+        << Outcome::Renderer << "Mesa Intel(R) UHD Graphics 620";
+    QTest::newRow("no context") << "printf 'NO_CONTEXT\\n'" << enough << Outcome::NoContext << "";
+    QTest::newRow("line ends in CR LF")
+        << "printf 'NO_CONTEXT\\r\\n'" << enough << Outcome::NoContext << "";
+    QTest::newRow("answer, then hangs")
+        << "printf 'NO_CONTEXT\\n'; exec sleep 30" << enough << Outcome::NoContext << "";
+    QTest::newRow("hangs") << "exec sleep 30" << shortWait << Outcome::Failed << "no answer within";
+    QTest::newRow("hangs within its answer") << "printf 'GL_RENDERER llvm'; exec sleep 30"
+                                             << shortWait << Outcome::Failed << "no answer within";
+    QTest::newRow("closes its output and hangs")
+        << "exec >&-; exec sleep 30" << shortWait << Outcome::Failed << "no answer within";
+    QTest::newRow("crashes") << "kill -SEGV $$" << enough << Outcome::Failed
+                             << "ended without an answer: crashed";
+    QTest::newRow("ends without an answer")
+        << "exit 3" << enough << Outcome::Failed << "ended without an answer, exit code 3";
+    QTest::newRow("answer without its line end")
+        << "printf 'NO_CONTEXT'" << enough << Outcome::Failed << "ended without an answer";
+    QTest::newRow("program missing")
+        << "" << enough << Outcome::Failed << "could not be started: No such file";
+    QTest::newRow("floods") << "exec yes GL_RENDERER" << enough << Outcome::Failed
+                            << "no answer in the first 4096 bytes";
+    QTest::newRow("control characters") << "printf 'GL_RENDERER bad\\033[2Jtext\\n'" << enough
+                                        << Outcome::Failed << "renderer text not understood";
+    QTest::newRow("renderer text too long")
+        << QStringLiteral("printf 'GL_RENDERER %1\\n'").arg(QString(300, QLatin1Char('x')))
+        << enough << Outcome::Failed << "renderer text not understood";
+    QTest::newRow("another encoding")
+        << "printf 'N\\000O\\000_\\000C\\000O\\000N\\000T\\000E\\000X\\000T\\000\\n\\000'" << enough
+        << Outcome::Failed << "ended without an answer";
+}
+
+void tst_QuilRendererCheck::childAnswersAreRead()
+{
+    QFETCH(QString, script);
+    QFETCH(int, timeoutMs);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, text);
+
+    QElapsedTimer clock;
+    clock.start();
+    // Without a script, a program that is not there.
+    const QString program
+        = script.isEmpty() ? QStringLiteral("/nonexistent/orvi-quil") : QStringLiteral("/bin/sh");
+    const QuilRendererCheck::Result result
+        = QuilRendererCheck(program, {QStringLiteral("-c"), script}, timeoutMs).result();
+    QCOMPARE(result.outcome, outcome);
+    if (outcome == Outcome::Failed)
+        QVERIFY2(result.failure.startsWith(text), qPrintable(result.failure));
+    else
+        QCOMPARE(QString::fromLatin1(result.renderer), text);
+    // A child that does not end by itself is stopped, not waited for.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+int main(int argc, char** argv)
+{
+    if (QuilRendererCheck::isCheckRun())
+        QuilRendererCheck::runCheck(argc, argv);
+    QGuiApplication application(argc, argv);
+    tst_QuilRendererCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quilrenderercheck.moc"
