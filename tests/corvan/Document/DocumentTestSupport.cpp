@@ -1,8 +1,11 @@
 #include "DocumentTestSupport.h"
 
+#include "Corvan.h"
+#include "QApplicationMessage.h"
 #include "QLoggerManager.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -195,6 +198,16 @@ QByteArray readFileData(const QString& path)
     return file.readAll();
 }
 
+QStringList filesUnder(const QString& folder, QDir::Filters kinds)
+{
+    QStringList files;
+    QDirIterator it(folder, kinds, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 QSharedPointer<TestDocument> openWrittenDocument(
     const QString& path, const QByteArray& content, QCoreWindowController* controller)
 {
@@ -204,6 +217,65 @@ QSharedPointer<TestDocument> openWrittenDocument(
     if (document && controller)
         document->addWindowController(controller);
     return document;
+}
+
+void DocumentTestCase::openModule(ModuleSetup setup)
+{
+    Corvan::onOpenningModule();
+    if (setup == WithDocumentActions)
+        qRegisterMetaType<QDocument::DocumentAction>();
+}
+
+void DocumentTestCase::makeFolder()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void DocumentTestCase::finishTest()
+{
+    TestDocument::resetStatics();
+    m_dir.reset();
+}
+
+QSharedPointer<TestDocument> DocumentTestCase::open(
+    const QString& name, const QByteArray& content, QCoreWindowController* controller)
+{
+    return openWrittenDocument(path(name), content, controller);
+}
+
+bool GigTestCase::openGigWindow(const QByteArray& content)
+{
+    m_document = open(QStringLiteral("Gig.orvi"), content);
+    if (!m_document)
+        return false;
+    m_controller = new RecordingWindowController;
+    m_document->addWindowController(m_controller);
+    m_controller->openWindow();
+    m_folder = m_document->backupFolderUrlRef().toLocalFile();
+    return true;
+}
+
+void GigTestCase::closeGig()
+{
+    if (m_document && m_controller)
+        m_document->removeWindowController(m_controller);
+    m_controller = nullptr;
+    m_document.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QApplicationMessage* GigTestCase::messageNumber(int number)
+{
+    if (!QTest::qWaitFor([this, number]() { return m_controller->messages().size() >= number; }))
+        return nullptr;
+    return m_controller->messages().at(number - 1);
+}
+
+int GigTestCase::messagesAfterEvents()
+{
+    QCoreApplication::processEvents();
+    return m_controller->messages().size();
 }
 
 FullTarget::FullTarget(qint64 sizeLimit)

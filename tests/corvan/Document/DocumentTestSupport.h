@@ -1,12 +1,15 @@
 #pragma once
 
 #include "QDocument.h"
+#include "RecordingWindowController.h"
 
 #include <QApplication>
 #include <QAtomicInt>
 #include <QAtomicPointer>
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
+#include <QScopedPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,7 +21,7 @@
 #include <sys/resource.h>
 
 // Support shared by the document tests: a document subclass with fault switches, a file-time
-// setter, a size-limited ("full") target, and the per-program folders.
+// setter, a size-limited ("full") target, the per-test fixtures and the per-program folders.
 
 // A document whose content is a byte array. Each switch breaks one step; the counters tell
 // which steps ran (they are atomic: a safe write may run on a worker thread).
@@ -140,11 +143,65 @@ bool setFileModificationTime(const QString& path, const QDateTime& time);
 // Writes data to path (creating the folders on the way); false on any failure.
 bool writeFileData(const QString& path, const QByteArray& data);
 QByteArray readFileData(const QString& path);
+// The files below folder, as sorted paths relative to it.
+QStringList filesUnder(const QString& folder, QDir::Filters kinds = QDir::Files | QDir::Hidden);
 
 // Writes content to path and reads it into a new document, shown by controller when one is
 // given. Null when the file cannot be written or read.
 QSharedPointer<TestDocument> openWrittenDocument(const QString& path, const QByteArray& content,
     QCoreWindowController* controller = nullptr);
+
+// The fixture of a document test class. Each class calls these from its own slots, beside the
+// steps its own tests need: openModule in initTestCase, makeFolder in init, finishTest in
+// cleanup.
+class DocumentTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    enum ModuleSetup {
+        ModuleOnly,
+        // QDocument::DocumentAction registered too, for spies and queued connections.
+        WithDocumentActions,
+    };
+
+    static void openModule(ModuleSetup setup = ModuleOnly);
+    // A new temporary folder for the test's files.
+    void makeFolder();
+    // The default switches cleared and the init functions unregistered; the folder removed.
+    void finishTest();
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    // A test document read from the file name of the folder, written with content first.
+    QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content,
+        QCoreWindowController* controller = nullptr);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+// The fixture of the tests of a document's session backups: Gig.orvi opened with a window that
+// records the messages it is asked to show.
+class GigTestCase : public DocumentTestCase
+{
+    Q_OBJECT
+
+protected:
+    // Gig.orvi holding content opened, with its window open; m_folder is its session folder.
+    bool openGigWindow(const QByteArray& content);
+    // In cleanup, before finishTest: the window removed and the document released.
+    void closeGig();
+
+    QString backup(const QString& name) const { return m_folder + "/" + name; }
+
+    // The message number (from 1) the window was asked to show, once it has arrived.
+    QApplicationMessage* messageNumber(int number);
+    // How many messages the window holds once the pending events ran.
+    int messagesAfterEvents();
+
+    QSharedPointer<TestDocument> m_document;
+    RecordingWindowController* m_controller = nullptr;
+    QString m_folder;
+};
 
 // While it lives, no file of this process can grow beyond the limit: writes past it fail with
 // EFBIG (SIGXFSZ is ignored meanwhile), for root too. The previous limit and signal action come

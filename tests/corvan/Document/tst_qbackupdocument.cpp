@@ -1,4 +1,3 @@
-#include "Corvan.h"
 #include "CorvanConstants.h"
 #include "DocumentTestSupport.h"
 #include "QBackupDocument.h"
@@ -54,15 +53,11 @@ QStringList entriesOf(const QString& folder)
 
 } // namespace
 
-class TestQBackupDocument : public QObject
+class TestQBackupDocument : public DocumentTestCase
 {
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_sources;
-
-    QString source(const QString& name) const { return m_sources->filePath(name); }
-
     // Files in the document's backup folder, each with its content equal to its name.
     static QString fillBackupFolder(QDocument& document, const QStringList& names)
     {
@@ -75,21 +70,17 @@ private:
 private slots:
     void initTestCase()
     {
-        Corvan::onOpenningModule();
+        openModule();
         QVERIFY(QDir::isAbsolutePath(CorvanConstants::qBackupsPath(nullptr)));
         QVERIFY(CorvanConstants::qBackupsPath(nullptr).startsWith(
             QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))));
     }
 
-    void init()
-    {
-        m_sources.reset(new QTemporaryDir);
-        QVERIFY(m_sources->isValid());
-    }
+    void init() { makeFolder(); }
 
     void cleanup()
     {
-        m_sources.reset();
+        finishTest();
         QDir(CorvanConstants::qBackupsPath(nullptr)).removeRecursively();
     }
 
@@ -321,21 +312,21 @@ private slots:
 
     void copyGoesUnderTheKindsNameAndCreatesTheFolder()
     {
-        QVERIFY(writeFileData(source("Gig.orvi"), "content"));
+        QVERIFY(writeFileData(path("Gig.orvi"), "content"));
         QDocument document;
         const QUrl folder = document.obtainBackupFolderUrl();
         QVERIFY(!QFileInfo::exists(folder.toLocalFile()));
 
         QString outPath;
         ErrorHolder error;
-        QVERIFY(QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gig.orvi")), folder,
+        QVERIFY(QBackupDocument::writeUrlToBackupFolder(QUrl(path("Gig.orvi")), folder,
             QBackupDocument::LastSavedFile, QString(), &outPath, error.out()));
         QVERIFY(!error.error);
         QCOMPARE(outPath, folder.toLocalFile() + "/Gig.orvi.lastsaved");
         QCOMPARE(readFileData(outPath), QByteArray("content"));
 
         // A name given replaces the source's own.
-        QVERIFY(QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gig.orvi")), folder,
+        QVERIFY(QBackupDocument::writeUrlToBackupFolder(QUrl(path("Gig.orvi")), folder,
             QBackupDocument::LastOpenedFile, QStringLiteral("Show.orvi"), &outPath, nullptr));
         QCOMPARE(outPath, folder.toLocalFile() + "/Show.orvi.lastopened");
         QCOMPARE(entriesOf(folder.toLocalFile()),
@@ -346,14 +337,14 @@ private slots:
     {
         QDocument document;
         const QUrl folder = document.obtainBackupFolderUrl();
-        const QUrl gig(source("Gig.orvi"));
-        QVERIFY(writeFileData(source("Gig.orvi"), "first"));
+        const QUrl gig(path("Gig.orvi"));
+        QVERIFY(writeFileData(path("Gig.orvi"), "first"));
         QVERIFY(QBackupDocument::writeUrlToBackupFolder(
             gig, folder, QBackupDocument::LastOpenedFile, QString(), nullptr, nullptr));
         QVERIFY(QBackupDocument::writeUrlToBackupFolder(
             gig, folder, QBackupDocument::LastSavedFile, QString(), nullptr, nullptr));
 
-        QVERIFY(writeFileData(source("Gig.orvi"), "second, longer"));
+        QVERIFY(writeFileData(path("Gig.orvi"), "second, longer"));
         QString outPath;
         QVERIFY(QBackupDocument::writeUrlToBackupFolder(
             gig, folder, QBackupDocument::LastSavedFile, QString(), &outPath, nullptr));
@@ -370,13 +361,13 @@ private slots:
     {
         QDocument document;
         const QUrl folder = document.obtainBackupFolderUrl();
-        const QUrl gig(source("Gig.orvi"));
+        const QUrl gig(path("Gig.orvi"));
         const QByteArray older = "the last good backup";
-        QVERIFY(writeFileData(source("Gig.orvi"), older));
+        QVERIFY(writeFileData(path("Gig.orvi"), older));
         QString outPath;
         QVERIFY(QBackupDocument::writeUrlToBackupFolder(
             gig, folder, QBackupDocument::LastSavedFile, QString(), &outPath, nullptr));
-        QVERIFY(writeFileData(source("Gig.orvi"), QByteArray(256 * 1024, 'n')));
+        QVERIFY(writeFileData(path("Gig.orvi"), QByteArray(256 * 1024, 'n')));
 
         ErrorHolder error;
         bool written = true;
@@ -416,14 +407,14 @@ private slots:
         const QUrl folder = document.obtainBackupFolderUrl();
         QString outPath;
         ErrorHolder error;
-        QVERIFY(!QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gone.orvi")), folder,
+        QVERIFY(!QBackupDocument::writeUrlToBackupFolder(QUrl(path("Gone.orvi")), folder,
             QBackupDocument::LastOpenedFile, QString(), &outPath, error.out()));
         QCOMPARE(outPath, folder.toLocalFile() + "/Gone.orvi.lastopened");
         QVERIFY(error.error);
         QCOMPARE(error.error->code, 2);
         QCOMPARE(error.error->type, 3);
         QVERIFY(error.error->message.startsWith(
-            "The original file " + source("Gone.orvi") + " does not exist"));
+            "The original file " + path("Gone.orvi") + " does not exist"));
         QVERIFY(!QFileInfo::exists(outPath));
     }
 
@@ -438,10 +429,10 @@ private slots:
     void copyWithoutAbsoluteFolderFails()
     {
         QFETCH(QString, folder);
-        QVERIFY(writeFileData(source("Gig.orvi"), "content"));
+        QVERIFY(writeFileData(path("Gig.orvi"), "content"));
         QString outPath;
         ErrorHolder error;
-        QVERIFY(!QBackupDocument::writeUrlToBackupFolder(QUrl(source("Gig.orvi")), QUrl(folder),
+        QVERIFY(!QBackupDocument::writeUrlToBackupFolder(QUrl(path("Gig.orvi")), QUrl(folder),
             QBackupDocument::TemporaryFile, QString(), &outPath, error.out()));
         QVERIFY(error.error);
         QCOMPARE(error.error->message, QStringLiteral("No backup directory."));

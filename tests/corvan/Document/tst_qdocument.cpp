@@ -1,4 +1,3 @@
-#include "Corvan.h"
 #include "CorvanConstants.h"
 #include "DocumentTestSupport.h"
 #include "QDocument.h"
@@ -38,16 +37,16 @@ QStringList methodSignatures(const QMetaObject& meta, QMetaMethod::MethodType ty
 
 } // namespace
 
-class TestQDocument : public QObject
+class TestQDocument : public DocumentTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Corvan::onOpenningModule(); }
+    void initTestCase() { openModule(); }
 
     void cleanup()
     {
-        TestDocument::resetStatics();
+        finishTest();
         QDocument::g_documentPrototypes.clear();
         QDocument::g_documentPrototypes2.clear();
     }

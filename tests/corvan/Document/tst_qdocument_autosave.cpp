@@ -1,4 +1,3 @@
-#include "Corvan.h"
 #include "DocumentTestSupport.h"
 #include "QDocument.h"
 #include "RecordingWindowController.h"
@@ -30,30 +29,16 @@ void runAutosave(QDocument* document)
 
 } // namespace
 
-class TestQDocumentAutosave : public QObject
+class TestQDocumentAutosave : public DocumentTestCase
 {
     Q_OBJECT
 
-private:
-    QScopedPointer<QTemporaryDir> m_dir;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-
-    QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content = kSaved)
-    {
-        return openWrittenDocument(path(name), content);
-    }
-
 private slots:
-    void initTestCase() { Corvan::onOpenningModule(); }
+    void initTestCase() { openModule(); }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
-    void cleanup()
-    {
-        TestDocument::resetStatics();
-        m_dir.reset();
-    }
+    void cleanup() { finishTest(); }
 
     // --- the change count ---
 
@@ -194,7 +179,7 @@ private slots:
     // Changes 500 ms apart: one autosave, a full interval after the last of them.
     void autosaveFollowsTheLastChange()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         document->switches.content = "autosaved work";
         QElapsedTimer sinceLastChange;
@@ -236,7 +221,7 @@ private slots:
         QFETCH(bool, titled);
         QFETCH(QString, fileName);
         const QSharedPointer<TestDocument> document
-            = titled ? open("Gig.orvi") : TestDocument::create();
+            = titled ? open("Gig.orvi", kSaved) : TestDocument::create();
         QVERIFY(document);
         document->setDefaultName("Untitled");
         document->switches.content = "autosaved work";
@@ -266,7 +251,7 @@ private slots:
         TestDocument::defaultSwitches.autosaveInPlace = true;
         RecordingWindowController controller;
         const QSharedPointer<TestDocument> document
-            = titled ? open("Gig.orvi") : TestDocument::create();
+            = titled ? open("Gig.orvi", kSaved) : TestDocument::create();
         QVERIFY(document);
         document->addWindowController(&controller);
         document->switches.content = "autosaved in place";
@@ -292,7 +277,7 @@ private slots:
 
     void nothingUnautosavedWritesNothing()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         runAutosave(document.data());
         document->updateChangeCount(ChangeType::ChangeDone);
@@ -306,7 +291,7 @@ private slots:
     void failedAutosaveKeepsTheChanges()
     {
         RecordingWindowController controller;
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         document->addWindowController(&controller);
         document->switches.failWriting = true;
@@ -329,7 +314,7 @@ private slots:
     void failedAutosaveIsTriedAgain()
     {
         RecordingWindowController controller;
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         document->addWindowController(&controller);
         document->switches.failWriting = true;
@@ -361,7 +346,7 @@ private slots:
     // the edit.
     void editDuringAPoolAutosaveIsWrittenByTheNext()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         document->switches.asynchronousWriting = true;
         document->switches.content = "edit 1";
@@ -401,7 +386,7 @@ private slots:
     // A change made before the autosave started is in what it wrote.
     void autosaveOnThePoolClearsWhatItWrote()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         document->switches.asynchronousWriting = true;
         document->switches.content = "both edits";

@@ -1,4 +1,3 @@
-#include "Corvan.h"
 #include "CorvanConstants.h"
 #include "DocumentTestSupport.h"
 #include "QApplicationMessage.h"
@@ -6,7 +5,6 @@
 #include "RVFileUtils.h"
 #include "RecordingWindowController.h"
 
-#include <QDirIterator>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,16 +20,6 @@ enum Answer { Cancel = 0, No = 1, Yes = 2 };
 void flushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 } // namespace
@@ -66,20 +54,11 @@ signals:
     void allDocumentClosed();
 };
 
-class TestQDocumentClose : public QObject
+class TestQDocumentClose : public DocumentTestCase
 {
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-
-    QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content = kSaved)
-    {
-        return openWrittenDocument(path(name), content);
-    }
-
     // An open window of the document; the document owns it.
     template<typename Controller = RecordingWindowController>
     static Controller* openWindow(QDocument* document)
@@ -107,20 +86,15 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        Corvan::onOpenningModule();
-        qRegisterMetaType<QDocument::DocumentAction>();
-    }
+    void initTestCase() { openModule(WithDocumentActions); }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
     void cleanup()
     {
         flushDeferredDeletes();
         QCoreWindowController::g_windowControllerPrototypes.clear();
-        TestDocument::resetStatics();
-        m_dir.reset();
+        finishTest();
     }
 
     // --- making, adopting and dropping controllers ---
@@ -197,7 +171,7 @@ private slots:
     // A controller that touches itself after emitting closed survives its removal.
     void controllerClosingAloneMayCarryOn()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         QPointer<ProbeController> first = openWindow<ProbeController>(document.data());
         QPointer<RecordingWindowController> second = openWindow(document.data());
@@ -270,7 +244,7 @@ private slots:
 
     void closeWaitsForOpenWindows()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         QPointer<RecordingWindowController> open = openWindow(document.data());
         open->setCloseMode(RecordingWindowController::CloseLater);
@@ -323,7 +297,7 @@ private slots:
     void ownerReleasingOnClosedIsSafe()
     {
         QFETCH(QString, route);
-        QSharedPointer<TestDocument> owner = open("Gig.orvi");
+        QSharedPointer<TestDocument> owner = open("Gig.orvi", kSaved);
         QVERIFY(owner);
         QPointer<TestDocument> document = owner.data();
         QPointer<RecordingWindowController> controller = openWindow(owner.data());
@@ -357,7 +331,7 @@ private slots:
 
     void uneditedDocumentClosesWithoutQuestion()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         RecordingWindowController* first = openWindow(document.data());
 
@@ -370,7 +344,7 @@ private slots:
 
     void questionHasItsTextsAndActions()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         RecordingWindowController* first = openWindow(document.data());
         RecordingWindowController* second = openWindow(document.data());
@@ -413,7 +387,7 @@ private slots:
     // One window of two closes without asking; the last one asks.
     void shouldCloseWindowControllerAsksForTheLastWindow()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         RecordingWindowController* first = openWindow(document.data());
         RecordingWindowController* second = openWindow(document.data());
@@ -440,7 +414,7 @@ private slots:
     void cancelReleasesALiveRequester()
     {
         QFETCH(QString, requesterState);
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         RecordingWindowController* controller = openWindow(document.data());
         document->updateChangeCount(ChangeType::ChangeDone);
@@ -480,7 +454,7 @@ private slots:
     // No on a titled document removes its autosave file only.
     void noOnATitledDocumentRemovesItsAutosave()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         QPointer<RecordingWindowController> controller = openWindow(document.data());
         document->updateChangeCount(ChangeType::ChangeDone);
@@ -586,7 +560,7 @@ private slots:
     // Yes saves and then closes; only its own reaction is disconnected.
     void yesSavesThenCloses()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         QPointer<RecordingWindowController> first = openWindow(document.data());
         QPointer<RecordingWindowController> second = openWindow(document.data());
@@ -616,7 +590,7 @@ private slots:
 
     void yesWithAFailedSaveKeepsTheDocumentOpen()
     {
-        const QSharedPointer<TestDocument> document = open("Gig.orvi");
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kSaved);
         QVERIFY(document);
         RecordingWindowController* controller = openWindow(document.data());
         document->updateChangeCount(ChangeType::ChangeDone);

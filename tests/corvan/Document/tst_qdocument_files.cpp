@@ -1,4 +1,3 @@
-#include "Corvan.h"
 #include "DocumentTestSupport.h"
 #include "QApplicationMessage.h"
 #include "QDocument.h"
@@ -47,36 +46,16 @@ QStringList actionTitles(const QApplicationMessage* message)
 
 } // namespace
 
-class TestQDocumentFiles : public QObject
+class TestQDocumentFiles : public DocumentTestCase
 {
     Q_OBJECT
 
-private:
-    QScopedPointer<QTemporaryDir> m_dir;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-
-    // A test document read from a file holding content, shown by controller.
-    QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content,
-        RecordingWindowController* controller = nullptr)
-    {
-        return openWrittenDocument(path(name), content, controller);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        Corvan::onOpenningModule();
-        qRegisterMetaType<QDocument::DocumentAction>();
-    }
+    void initTestCase() { openModule(WithDocumentActions); }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
-    void cleanup()
-    {
-        TestDocument::resetStatics();
-        m_dir.reset();
-    }
+    void cleanup() { finishTest(); }
 
     // --- reading ---
 

@@ -1,10 +1,8 @@
-#include "Corvan.h"
 #include "DocumentTestSupport.h"
 #include "QApplicationMessage.h"
 #include "QDocument.h"
 #include "RecordingWindowController.h"
 
-#include <QDirIterator>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -19,16 +17,6 @@ const QByteArray kOlderWork = "older autosaved work\n";
 const QByteArray kNewerWork = "newer autosaved work\n";
 
 enum Answer { Yes = 0, No = 1 };
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 QList<QBackupDocument*> listed(QDocument* document)
 {
@@ -67,30 +55,15 @@ bool hasTimer(QDocument* document)
 
 } // namespace
 
-class TestQDocumentRecovery : public QObject
+class TestQDocumentRecovery : public GigTestCase
 {
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-    QSharedPointer<TestDocument> m_document;
-    RecordingWindowController* m_controller = nullptr;
-    QString m_folder;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString backup(const QString& name) const { return m_folder + "/" + name; }
-
     // Gig.orvi opened, with a window; its session folder holds the "lastopened" copy.
     bool openGig()
     {
-        m_document = openWrittenDocument(path("Gig.orvi"), kSaved);
-        if (!m_document)
-            return false;
-        m_controller = new RecordingWindowController;
-        m_document->addWindowController(m_controller);
-        m_controller->openWindow();
-        m_folder = m_document->backupFolderUrlRef().toLocalFile();
-        return QFileInfo::exists(backup("Gig.orvi.lastopened"));
+        return openGigWindow(kSaved) && QFileInfo::exists(backup("Gig.orvi.lastopened"));
     }
 
     // Two autosaves of an earlier run of the session, and its last-saved copy.
@@ -107,35 +80,15 @@ private:
 
     void inspect() { emit m_document->updateBackupDocuments(); }
 
-    QApplicationMessage* messageNumber(int number)
-    {
-        if (!QTest::qWaitFor(
-                [this, number]() { return m_controller->messages().size() >= number; }))
-            return nullptr;
-        return m_controller->messages().at(number - 1);
-    }
-
-    // No further message arrives.
-    int messagesAfterEvents()
-    {
-        QCoreApplication::processEvents();
-        return m_controller->messages().size();
-    }
-
 private slots:
-    void initTestCase() { Corvan::onOpenningModule(); }
+    void initTestCase() { openModule(); }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
     void cleanup()
     {
-        if (m_document && m_controller)
-            m_document->removeWindowController(m_controller);
-        m_controller = nullptr;
-        m_document.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TestDocument::resetStatics();
-        m_dir.reset();
+        closeGig();
+        finishTest();
     }
 
     // --- the recovery question ---

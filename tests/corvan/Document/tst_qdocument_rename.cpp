@@ -1,26 +1,14 @@
-#include "Corvan.h"
 #include "DocumentTestSupport.h"
 #include "QApplicationMessage.h"
 #include "QDocument.h"
 #include "RecordingWindowController.h"
 
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 
 const QByteArray kSaved = "the user's saved show\n";
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // Every file under the folder with its bytes.
 QMap<QString, QByteArray> contentsUnder(const QString& folder)
@@ -33,65 +21,27 @@ QMap<QString, QByteArray> contentsUnder(const QString& folder)
 
 } // namespace
 
-class TestQDocumentRename : public QObject
+class TestQDocumentRename : public GigTestCase
 {
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-    QSharedPointer<TestDocument> m_document;
-    RecordingWindowController* m_controller = nullptr;
-    QString m_folder;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString backup(const QString& name) const { return m_folder + "/" + name; }
-
     // Gig.orvi opened with a window, and its session's backups.
     bool openGig()
     {
-        m_document = openWrittenDocument(path("Gig.orvi"), kSaved);
-        if (!m_document)
-            return false;
-        m_controller = new RecordingWindowController;
-        m_document->addWindowController(m_controller);
-        m_controller->openWindow();
-        m_folder = m_document->backupFolderUrlRef().toLocalFile();
-        return writeFileData(backup("Gig.orvi.lastsaved"), "saved")
+        return openGigWindow(kSaved) && writeFileData(backup("Gig.orvi.lastsaved"), "saved")
             && writeFileData(backup("Gig.orvi.autosave"), "autosaved");
     }
 
-    QApplicationMessage* messageNumber(int number)
-    {
-        if (!QTest::qWaitFor(
-                [this, number]() { return m_controller->messages().size() >= number; }))
-            return nullptr;
-        return m_controller->messages().at(number - 1);
-    }
-
-    int messagesAfterEvents()
-    {
-        QCoreApplication::processEvents();
-        return m_controller->messages().size();
-    }
-
 private slots:
-    void initTestCase()
-    {
-        Corvan::onOpenningModule();
-        qRegisterMetaType<QDocument::DocumentAction>();
-    }
+    void initTestCase() { openModule(WithDocumentActions); }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
     void cleanup()
     {
-        if (m_document && m_controller)
-            m_document->removeWindowController(m_controller);
-        m_controller = nullptr;
-        m_document.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TestDocument::resetStatics();
-        m_dir.reset();
+        closeGig();
+        finishTest();
     }
 
     // --- rename ---

@@ -1,10 +1,8 @@
-#include "Corvan.h"
 #include "DocumentTestSupport.h"
 #include "QApplicationMessage.h"
 #include "QDocument.h"
 #include "RecordingWindowController.h"
 
-#include <QDirIterator>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QSemaphore>
@@ -20,52 +18,27 @@ const QByteArray kOldContent = "the user's saved show\n";
 const QDocument::DocumentChangeTypes kCleared = QDocument::DocumentChangeType::ChangeCleared;
 const QDocument::DocumentChangeTypes kAutosaved = QDocument::DocumentChangeType::ChangeAutosaved;
 
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
+// Links that lead nowhere are listed too.
+const QDir::Filters kEveryFile = QDir::Files | QDir::Hidden | QDir::System;
 
 } // namespace
 
-class TestQDocumentSave : public QObject
+class TestQDocumentSave : public DocumentTestCase
 {
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-
-    QSharedPointer<TestDocument> open(const QString& name, const QByteArray& content,
-        RecordingWindowController* controller = nullptr)
-    {
-        return openWrittenDocument(path(name), content, controller);
-    }
-
     static void answerDialog(QDocument* document, QDocument::DocumentAction action, const QUrl& url)
     {
         emit document->fileDialogClosed(action, url.adjusted(QUrl::RemoveFilename), {url});
     }
 
 private slots:
-    void initTestCase()
-    {
-        Corvan::onOpenningModule();
-        qRegisterMetaType<QDocument::DocumentAction>();
-    }
+    void initTestCase() { openModule(WithDocumentActions); }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
-    void cleanup()
-    {
-        TestDocument::resetStatics();
-        m_dir.reset();
-    }
+    void cleanup() { finishTest(); }
 
     // --- asking for a file ---
 
@@ -93,7 +66,8 @@ private slots:
         QCOMPARE(dialog.at(0).at(0).value<QDocument::DocumentAction>(), QDocument::ActionSaveAs);
         QVERIFY(document->dialogAnswers.isEmpty());
         QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
-        QCOMPARE(filesUnder(m_dir->path()), withFile ? QStringList({"Gig.orvi"}) : QStringList());
+        QCOMPARE(filesUnder(m_dir->path(), kEveryFile),
+            withFile ? QStringList({"Gig.orvi"}) : QStringList());
     }
 
     // A document that could not read its file (no error record asked for) is untitled: a Save
@@ -174,7 +148,7 @@ private slots:
 
         QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
         QVERIFY(document->completions.isEmpty());
-        QCOMPARE(filesUnder(m_dir->path()), QStringList({"Gig.orvi"}));
+        QCOMPARE(filesUnder(m_dir->path(), kEveryFile), QStringList({"Gig.orvi"}));
     }
 
     // An outside change holds the save; "Continue" saves over it.
@@ -640,7 +614,7 @@ private slots:
         QCOMPARE(readFileData(path("Gig x.orvi")), QByteArray("keep"));
         QStringList expected({"Gig x.orvi", name});
         expected.sort();
-        QCOMPARE(filesUnder(m_dir->path()), expected);
+        QCOMPARE(filesUnder(m_dir->path(), kEveryFile), expected);
         QCOMPARE(document->getFileUrl().toLocalFile(), path(name));
         QCOMPARE(document->getDisplayName(true), QFileInfo(name).fileName());
     }
@@ -695,7 +669,7 @@ private slots:
             document->saveToUrlForSaveAction(target, "orvi", QDocument::SaveActionSave, false);
 
         QCOMPARE(document->writeToUrlForSaveActionCalls.loadAcquire(), 0);
-        QCOMPARE(filesUnder(m_dir->path()), QStringList({"Gig.orvi"}));
+        QCOMPARE(filesUnder(m_dir->path(), kEveryFile), QStringList({"Gig.orvi"}));
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), working);
         QCOMPARE(document->getFileUrl(), before);
         QCOMPARE(document->completions.size(), 1);
@@ -753,10 +727,11 @@ private slots:
         QCOMPARE(QFile::permissions(file)
                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
             mode);
-        QCOMPARE(filesUnder(m_dir->path()), QStringList({name}));
+        QCOMPARE(filesUnder(m_dir->path(), kEveryFile), QStringList({name}));
         QCOMPARE(readFileData(document->backupFileUrlRef().toLocalFile()), QByteArray("autosaved"));
         QStringList kinds;
-        for (const QString& backup : filesUnder(document->backupFolderUrlRef().toLocalFile()))
+        const QString backups = document->backupFolderUrlRef().toLocalFile();
+        for (const QString& backup : filesUnder(backups, kEveryFile))
             kinds << QFileInfo(backup).suffix();
         kinds.sort();
         QCOMPARE(kinds, QStringList({"autosave", "lastopened", "lastsaved"}));

@@ -1,4 +1,3 @@
-#include "Corvan.h"
 #include "CorvanConstants.h"
 #include "DocumentTestSupport.h"
 #include "LogCapture.h"
@@ -30,15 +29,11 @@ QFileDevice::Permissions modeOf(const QString& path)
 
 } // namespace
 
-class TestQDocumentUnprivileged : public QObject
+class TestQDocumentUnprivileged : public DocumentTestCase
 {
     Q_OBJECT
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-
     // Gig.orvi made read-only by the user, then opened.
     QSharedPointer<TestDocument> openReadOnlyGig()
     {
@@ -52,21 +47,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY(geteuid() != 0);
-        Corvan::onOpenningModule();
-        qRegisterMetaType<QDocument::DocumentAction>();
+        openModule(WithDocumentActions);
         LogCapture::install();
         QLogger::QLoggerManager::getInstance()->addDestination(QString(),
             QStringLiteral("TestDocument"), QLogger::Trace, QString(), QLogger::ConsoleOnly,
             QLogger::LogFileDisplay(-1), QLogger::LogMessageDisplays());
     }
 
-    void init() { m_dir.reset(new QTemporaryDir); }
+    void init() { makeFolder(); }
 
-    void cleanup()
-    {
-        TestDocument::resetStatics();
-        m_dir.reset();
-    }
+    void cleanup() { finishTest(); }
 
     // A file the user made read-only: the document says so, its Save is refused with the cause
     // and leaves the file's bytes and mode as they were, and Save As elsewhere still works. Save
