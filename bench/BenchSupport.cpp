@@ -4,12 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace BenchSupport {
 
@@ -62,19 +70,24 @@ QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid)
         ThreadSample sample;
         sample.cpuNs = schedstat.readLine(64).split(' ').value(0).toLongLong(&ok);
         sample.sleeps = statusField(task + QStringLiteral("/status"), "voluntary_ctxt_switches");
+        QFile comm(task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            sample.name = comm.readLine(64).trimmed();
         if (ok && sample.sleeps >= 0)
             samples.insert(tid.toLongLong(), sample);
     }
     return samples;
 }
 
-Usage usageBetween(const QHash<qint64, ThreadSample>& before,
-    const QHash<qint64, ThreadSample>& after, qint64 onlyThread)
+namespace {
+
+Usage usageOf(const QHash<qint64, ThreadSample>& before, const QHash<qint64, ThreadSample>& after,
+    const std::function<bool(qint64, const ThreadSample&)>& counts)
 {
     qint64 ns = 0;
     Usage usage;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (onlyThread >= 0 && it.key() != onlyThread)
+        if (!counts(it.key(), it.value()))
             continue;
         const ThreadSample earlier = before.value(it.key());
         ns += it.value().cpuNs - earlier.cpuNs;
@@ -82,6 +95,55 @@ Usage usageBetween(const QHash<qint64, ThreadSample>& before,
     }
     usage.cpuSeconds = ns / 1e9;
     return usage;
+}
+
+} // namespace
+
+Usage usageBetween(const QHash<qint64, ThreadSample>& before,
+    const QHash<qint64, ThreadSample>& after, qint64 onlyThread, const QByteArray& leftOut)
+{
+    return usageOf(before, after, [&](qint64 thread, const ThreadSample& sample) {
+        return (onlyThread < 0 || thread == onlyThread)
+            && (leftOut.isEmpty() || sample.name != leftOut);
+    });
+}
+
+Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
+    const QHash<qint64, ThreadSample>& after, const QByteArray& name)
+{
+    return usageOf(
+        before, after, [&](qint64, const ThreadSample& sample) { return sample.name == name; });
+}
+
+Usage bareWakeUsage(const QVector<double>& ratesPerSecond, int ms)
+{
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    QSet<qint64> ids;
+    std::vector<std::thread> threads;
+    for (double rate : ratesPerSecond) {
+        const auto timeout = std::chrono::microseconds(qint64(1e6 / std::max(rate, 0.01)));
+        threads.emplace_back([&, timeout] {
+            std::unique_lock<std::mutex> lock(mutex);
+            ids.insert(qint64(gettid()));
+            while (!stopping)
+                stopped.wait_for(lock, timeout);
+        });
+    }
+    // Each thread exists once made: sampled from here on.
+    const auto before = threadSamplesOf(getpid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto after = threadSamplesOf(getpid());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    stopped.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    return usageOf(
+        before, after, [&](qint64 thread, const ThreadSample&) { return ids.contains(thread); });
 }
 
 double residentMegabytesOf(pid_t pid)

@@ -25,6 +25,8 @@ struct ThreadSample
 {
     qint64 cpuNs = 0;
     qint64 sleeps = 0;
+    // As /proc shows it (at most 15 bytes).
+    QByteArray name;
 };
 // Every thread of a process, by thread id. Empty when it cannot be read.
 QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid);
@@ -36,9 +38,19 @@ struct Usage
     double cpuSeconds = 0;
     qint64 wakeups = 0;
 };
-// Of every thread, or of the one thread given.
+// Of every thread, or of the one thread given, leaving out the threads named leftOut.
 Usage usageBetween(const QHash<qint64, ThreadSample>& before,
-    const QHash<qint64, ThreadSample>& after, qint64 onlyThread = -1);
+    const QHash<qint64, ThreadSample>& after, qint64 onlyThread = -1,
+    const QByteArray& leftOut = QByteArray());
+// Of the threads named name only.
+Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
+    const QHash<qint64, ThreadSample>& after, const QByteArray& name);
+
+// The floor of a given set of wake-ups: one bare thread per rate, each doing nothing but a timed
+// wait that times out rate times a second, for ms; what those threads used (their wake-ups
+// included: a woken thread may sleep more than once). On a machine where a wake-up costs much,
+// it is the cost that waking alone brings, whatever runs after it.
+Usage bareWakeUsage(const QVector<double>& ratesPerSecond, int ms);
 
 // Resident memory of a process from /proc, in megabytes (-1 when it cannot be read).
 double residentMegabytesOf(pid_t pid);

@@ -28,7 +28,8 @@
 //                    and its wake-ups a second. ratio: that share over the 0.01 % target.
 //                    Beside it, from the same run, floor_cpu_percent: a bare thread that does
 //                    nothing but the listener's timed wait for input (its read time-out), the
-//                    machine's cost of that one prescribed wake-up a second.
+//                    machine's cost of that one prescribed wake-up a second, and over_floor,
+//                    the link's share over it.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -468,6 +469,7 @@ void IdleLink(benchmark::State& state)
     state.counters["wakes_per_s"] = usage.wakeups / wall;
     state.counters["floor_cpu_percent"] = floorShare * 100;
     state.counters["floor_wakes_per_s"] = floor.wakeups / floorWall;
+    state.counters["over_floor"] = floorShare > 0 ? share / floorShare : 0;
     state.counters["ratio"] = share / kIdleTargetShare;
 }
 

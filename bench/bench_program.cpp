@@ -13,7 +13,12 @@
 //                check must leave nothing of OpenGL behind where the program draws in software.
 //   IdleProgram  default settings, polling; the CPU time of the program's threads over 10 s (in
 //                the scheduler's nanoseconds) as a share of one core, their wake-ups a second,
-//                those of the GUI thread alone, and the resident memory at the end. absent runs
+//                those of the GUI thread alone, and the resident memory at the end. The simulated
+//                device's own thread, which stands for work a real device does itself, is left
+//                out and shown apart (device_cpu_percent). Beside them, from the same run,
+//                wake_floor_percent: bare threads woken as often as the program's threads were,
+//                each doing nothing else (on a machine where a wake-up costs much, the share
+//                that the wake-ups alone bring), and the program's share over it. absent runs
 //                first: the same program without a device (it looks for one four times a
 //                second), the reference beside which the cost of polling and meters stands on
 //                its own (over_absent_percent). Then with the device's meters moving (as
@@ -22,6 +27,7 @@
 //                with them still.
 
 #include "BenchSupport.h"
+#include "HidSimulator.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,6 +50,9 @@ constexpr int kLogPollMs = 5;
 // later, and at least kIdleSettleMs after start.
 constexpr int kIdleSettleFactor = 3;
 constexpr int kIdleSettleMs = 3000;
+// Threads that woke less often than this are left out of the wake-up floor.
+constexpr double kLeastWakeRate = 0.5;
+const QByteArray kSimulatorThread = HidSimulator::kSchedulerThreadName;
 
 enum class Backend { ProgramChoice, SoftwareEnv, OpenGlForced };
 
@@ -253,7 +262,9 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     double residentMb = 0;
     int threads = 0;
     BenchSupport::Usage all;
+    BenchSupport::Usage device;
     BenchSupport::Usage gui;
+    double wakeFloorShare = 0;
     double wall = 1;
     for (auto _ : state) {
         Program program(options);
@@ -273,13 +284,29 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
             return;
         }
-        all = BenchSupport::usageBetween(before, after);
+        // The simulated device's thread stands for work a real device does itself.
+        all = BenchSupport::usageBetween(before, after, -1, kSimulatorThread);
+        device = BenchSupport::usageOfNamed(before, after, kSimulatorThread);
         // The GUI thread is the process's first: its id is the process's.
         gui = BenchSupport::usageBetween(before, after, program.pid());
         share = all.cpuSeconds / wall;
         state.SetIterationTime(wall);
+        // The reference: bare threads woken as often as the program's were, in this run.
+        QVector<double> rates;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (it.value().name == kSimulatorThread)
+                continue;
+            const double rate = (it.value().sleeps - before.value(it.key()).sleeps) / wall;
+            if (rate >= kLeastWakeRate)
+                rates << rate;
+        }
+        wakeFloorShare
+            = BenchSupport::bareWakeUsage(rates, measureMs).cpuSeconds * 1000.0 / measureMs;
     }
     state.counters["cpu_percent"] = share * 100;
+    state.counters["device_cpu_percent"] = device.cpuSeconds / wall * 100;
+    state.counters["wake_floor_percent"] = wakeFloorShare * 100;
+    state.counters["over_wake_floor"] = wakeFloorShare > 0 ? share / wakeFloorShare : 0;
     state.counters["wakes_per_s"] = all.wakeups / wall;
     state.counters["gui_cpu_percent"] = gui.cpuSeconds / wall * 100;
     state.counters["gui_wakes_per_s"] = gui.wakeups / wall;

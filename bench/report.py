@@ -40,7 +40,8 @@ TARGETS = {
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_median_ms",
          "overhead_median_ms", "overhead_p99_ms", "link_median_ms", "floor_median_ms", "writes_per_s",
          "write_step_ms", "allowed_per_s", "cpu_percent", "wakes_per_s", "floor_cpu_percent",
-         "floor_wakes_per_s", "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s",
+         "floor_wakes_per_s", "over_floor", "wake_floor_percent", "over_wake_floor",
+         "device_cpu_percent", "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s",
          "rss_mb", "threads", "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s",
          "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "scipy_ratio",
          "peak_ratio"]

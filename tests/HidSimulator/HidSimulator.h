@@ -26,6 +26,9 @@ class HIDSIMULATOR_EXPORT HidSimulator
 public:
     HidSimulator() = delete;
 
+    // The name of the thread that delivers paced bytes and timed events (as /proc shows it).
+    static constexpr const char* kSchedulerThreadName = "HidSimScheduler";
+
     // No bridge, no fault, no record, the Ack responder, the clock at zero, the UART's pace
     // off. Handles still open stay valid but act as unplugged until their owner closes them.
     static void reset();

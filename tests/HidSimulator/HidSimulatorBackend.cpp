@@ -167,6 +167,9 @@ HidSimulatorBackend::HidSimulatorBackend()
         // Paced bytes are due at their wire time: the default 50 us slack of a timed wait would
         // add itself to every frame and reply.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        // Named, so that a measurement of a program it stands in for can leave the simulated
+        // device's own work out.
+        prctl(PR_SET_NAME, HidSimulator::kSchedulerThreadName, 0UL, 0UL, 0UL);
         schedulerLoop();
     });
 }

@@ -3,6 +3,7 @@
 
 #include "HidSimulator.h"
 #include "ZrqModel.h"
+#include "ZrqOutputItem.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -11,6 +12,10 @@
 namespace {
 
 const QString kMainScreen = QStringLiteral("qrc:/Views/ApplicationView/MainScreen.qml");
+// Longer than two polling ticks: eight replies or more come meanwhile.
+constexpr int kQuietMs = 600;
+// Frames the opening may still draw (its fades) before the screen is quiet.
+constexpr int kMostSettlingFrames = 200;
 
 } // namespace
 
@@ -28,6 +33,7 @@ private slots:
     void outputListGeometry();
     void toolbarAndSpeakersReport_data();
     void toolbarAndSpeakersReport();
+    void stillDeviceDrawsNothing();
 
 private:
     QQuickItem* output(int index) const;
@@ -256,6 +262,33 @@ void tst_MainScreen::toolbarAndSpeakersReport()
     }
     qDeleteAll(spies);
     QCOMPARE(m_fx->model()->activeScreen(), screen);
+}
+
+void tst_MainScreen::stillDeviceDrawsNothing()
+{
+    m_fx->device->setOutputMeters(QByteArray::fromHex("283c50"));
+    m_fx->startDevice(true);
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling")));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    QQuickItem* meter = outputChild(1, QStringLiteral("outputLevelMeter"));
+    QVERIFY(meter);
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    QTRY_COMPARE(int(m_fx->model()->getOutput(1)->outputLevel()), 0x3c);
+    int settling = 0;
+    while (frames.wait(kQuietMs))
+        QVERIFY(++settling < kMostSettlingFrames);
+
+    // The screen keeps polling: every reply repeats what is shown.
+    frames.clear();
+    HidSimulator::markFrames();
+    QVERIFY(!frames.wait(kQuietMs));
+    QCOMPARE(frames.count(), 0);
+    QVERIFY(HidSimulator::framesSinceMark() >= 8);
+
+    // A level that lights more LEDs is drawn.
+    m_fx->device->setOutputMeters(QByteArray::fromHex("28c850"));
+    QVERIFY(frames.wait());
+    QTRY_COMPARE(meter->property("currentValue").toInt(), 0xc8);
 }
 
 QTEST_MAIN(tst_MainScreen)
