@@ -221,8 +221,8 @@ void tst_BackKeys::strokeTakenByATypedFieldStaysThere()
     QFETCH(QString, textAfter);
 
     loadWithoutDevice();
-    // Edits are the device's: the model believes one is there.
-    m_fx->model()->onZrqConnected();
+    // Edits are the device's: the model believes one is there, its values read.
+    m_fx->setModelConnected(true);
     m_fx->model()->getOutput(0)->updateCompressionThreshold(100);
     open(QStringLiteral("output/compressor"));
     QQuickItem* field = item("thresholdField");
@@ -254,7 +254,7 @@ void tst_BackKeys::typedValueLeavesTheBackKeysToTheScreen()
     // Small enough for the gain row to be in the window.
     m_fx->setDevicePixelRatio(0.5);
     loadWithoutDevice();
-    m_fx->model()->onZrqConnected();
+    m_fx->setModelConnected(true);
     open(QStringLiteral("output"));
     QQuickItem* field = item("gainField0");
     QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kLoadTimeoutMs);
