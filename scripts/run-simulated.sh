@@ -3,8 +3,9 @@
 # for a look at the program without hardware. ZRQ_SIM_PROFILE chooses the device (unlocked,
 # locked, mismatch, boot, hwmode, absent; unlocked when not given), ZRQ_SIM_NAME its name,
 # ZRQ_SIM_PLUG_MS the delay before it is plugged in, ZRQ_SIM_UNPLUG_MS the delay before it is
-# unplugged, ZRQ_SIM_UNPLUG_AT_BLOCK the firmware block at which it is unplugged for good, and
-# ZRQ_SIM_TRANSCRIPT a file that receives every frame the device gets.
+# unplugged, ZRQ_SIM_REPLUG_MS the delay before it comes back, ZRQ_SIM_UNPLUG_AT_BLOCK the
+# firmware block at which it is unplugged for good, and ZRQ_SIM_TRANSCRIPT a file that receives
+# every frame the device gets.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"

@@ -87,16 +87,21 @@ void startTranscript(HidSimulatorBackend& backend)
     };
 }
 
-// Unplugs every bridge once ZRQ_SIM_UNPLUG_MS have passed.
+// Unplugs every bridge once ZRQ_SIM_UNPLUG_MS have passed, and plugs them in again
+// ZRQ_SIM_REPLUG_MS later when that is set.
 void scheduleUnplug()
 {
     bool ok = false;
     const int delayMs = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_MS", &ok);
     if (!ok || delayMs <= 0)
         return;
-    std::thread([delayMs] {
+    bool comesBack = false;
+    const int backMs = qEnvironmentVariableIntValue("ZRQ_SIM_REPLUG_MS", &comesBack);
+    std::thread([delayMs, backMs, comesBack] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         HidSimulator::unplug();
+        if (comesBack && backMs > 0)
+            HidSimulator::replugAfter(backMs);
     }).detach();
 }
 

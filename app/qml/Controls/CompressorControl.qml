@@ -301,6 +301,9 @@ Item {
         y: plot.y - control.handleSize / 2
         width: control.plotSize + control.handleSize
         height: control.plotSize + control.handleSize
+        // A drag on the graph stays its own: the list of screens under the outputs screen's
+        // panels would otherwise take a vertical one and leave the screen.
+        preventStealing: true
 
         onPressed: {
             if (control.isReadOnly) {

@@ -192,67 +192,44 @@ Item {
         }
     }
 
-    Popup {
+    // The notice of a refused edit, at the place showRefusal chose.
+    component RefusalNotice: Popup {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: main._refusalY
+        jumpOffset: main._refusalAtTop ? 10 : -10
+        width: main._popupWidth
+        height: main._popupHeight
+        color: "#222222"
+        fontColor: "white"
+        fontSize: main._popupFontSize
+        autoHide: true
+    }
+
+    RefusalNotice {
         id: hwModePopup
 
         objectName: "hwModePopup"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: main._refusalY
-        jumpOffset: main._refusalAtTop ? 10 : -10
-        width: main._popupWidth
-        height: main._popupHeight
-        color: "#222222"
-        fontColor: "white"
-        fontSize: main._popupFontSize
-        autoHide: true
         popupText: "Device in hardware mode. Please put mode switch in USER position to edit"
     }
 
-    Popup {
+    RefusalNotice {
         id: lockedPopup
 
         objectName: "lockedPopup"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: main._refusalY
-        jumpOffset: main._refusalAtTop ? 10 : -10
-        width: main._popupWidth
-        height: main._popupHeight
-        color: "#222222"
-        fontColor: "white"
-        fontSize: main._popupFontSize
-        autoHide: true
         popupText: "Device is locked. Unlock to edit settings"
     }
 
-    Popup {
+    RefusalNotice {
         id: offlinePopup
 
         objectName: "offlinePopup"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: main._refusalY
-        jumpOffset: main._refusalAtTop ? 10 : -10
-        width: main._popupWidth
-        height: main._popupHeight
-        color: "#222222"
-        fontColor: "white"
-        fontSize: main._popupFontSize
-        autoHide: true
         popupText: "No device connected"
     }
 
-    Popup {
+    RefusalNotice {
         id: readingPopup
 
         objectName: "readingPopup"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: main._verticalMargin
-        width: main._popupWidth
-        height: main._popupHeight
-        color: "#222222"
-        fontColor: "white"
-        fontSize: main._popupFontSize
-        autoHide: true
         popupText: "Reading the device, please wait"
     }
 

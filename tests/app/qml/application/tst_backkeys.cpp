@@ -221,7 +221,7 @@ void tst_BackKeys::strokeTakenByATypedFieldStaysThere()
     QFETCH(QString, textAfter);
 
     loadWithoutDevice();
-    // Edits are the device's: the model believes one is there.
+    // Edits are the device's: the model believes one is there, its values read.
     m_fx->setModelConnected(true);
     m_fx->model()->getOutput(0)->updateCompressionThreshold(100);
     open(QStringLiteral("output/compressor"));

@@ -8,14 +8,18 @@ namespace {
 
 // A graph whose plot is 360 pixels wide (a tenth of a dB is 0.6 pixel): its margins for the axes
 // and the handles around it. Inside a larger view so that a pointer can leave the plot.
-QByteArray graphSource(double threshold, double inverse, bool isOn = true, bool isReadOnly = false)
+// With inPage, the view is a page that scrolls vertically, as the program's list of screens
+// does under the outputs screen's panels.
+QByteArray graphSource(double threshold, double inverse, bool isOn = true, bool isReadOnly = false,
+    bool inPage = false)
 {
     return QStringLiteral(R"(
 import QtQuick 2.10
 import "Controls"
-Rectangle {
+%5 {
+    objectName: "page"
     width: 560; height: 500
-    color: "#223e4c"
+    %6
     CompressorControl {
         objectName: "graph"
         x: 20; y: 20
@@ -32,6 +36,8 @@ Rectangle {
         .arg(inverse)
         .arg(isOn ? "true" : "false")
         .arg(isReadOnly ? "true" : "false")
+        .arg(inPage ? "Flickable" : "Rectangle")
+        .arg(inPage ? "contentHeight: 1500" : "color: \"#223e4c\"")
         .toUtf8();
 }
 
@@ -48,10 +54,12 @@ private slots:
     void dragsReportTheirValues_data();
     void dragsReportTheirValues();
     void ratioDragSendsNothingOnceTheThresholdIsAtTheTop();
+    void handleDragIsNotTakenByAScrollingPage();
     void readOnlyGraphReportsOnlyReadOnlyInteraction();
 
 private:
-    bool loadGraph(double threshold, double inverse, bool isOn = true, bool isReadOnly = false);
+    bool loadGraph(double threshold, double inverse, bool isOn = true, bool isReadOnly = false,
+        bool inPage = false);
     QQuickItem* graph() const { return m_fx->item(QStringLiteral("graph")); }
     double plotSize() const { return m_fx->item(QStringLiteral("plot"))->width(); }
     // Centre of a handle, in plot coordinates (y down from the plot's top).
@@ -60,9 +68,10 @@ private:
     QPointF dragPoint(QPointF plotPoint) const;
 };
 
-bool tst_CompressorControl::loadGraph(double threshold, double inverse, bool isOn, bool isReadOnly)
+bool tst_CompressorControl::loadGraph(
+    double threshold, double inverse, bool isOn, bool isReadOnly, bool inPage)
 {
-    if (!m_fx->loadSource(graphSource(threshold, inverse, isOn, isReadOnly))) {
+    if (!m_fx->loadSource(graphSource(threshold, inverse, isOn, isReadOnly, inPage))) {
         qWarning() << m_fx->errors();
         return false;
     }
@@ -234,6 +243,28 @@ void tst_CompressorControl::ratioDragSendsNothingOnceTheThresholdIsAtTheTop()
     m_fx->move(area, dragPoint(start + QPointF(0, -20)));
     m_fx->release(area, Qt::LeftButton, dragPoint(start + QPointF(0, -20)));
     QCOMPARE(ratioMoved.count(), 1);
+}
+
+// The ratio handle dragged down in steps longer than a drag's threshold, on a page that scrolls
+// vertically: the handle follows to the bottom, the page stays where it is.
+void tst_CompressorControl::handleDragIsNotTakenByAScrollingPage()
+{
+    QVERIFY(loadGraph(-30, 0.5, true, false, true));
+    QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
+    QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
+    const QPointF start = handleCentre(QStringLiteral("ratioHandle"));
+    m_fx->press(area, Qt::LeftButton, dragPoint(start));
+    QPointF at = start;
+    for (int step = 0; step < 8; ++step) {
+        at += QPointF(0, 25);
+        QTest::qWait(20);
+        m_fx->move(area, dragPoint(at));
+    }
+    m_fx->release(area, Qt::LeftButton, dragPoint(at));
+
+    QCOMPARE(m_fx->root()->property("contentY").toReal(), 0.0);
+    QVERIFY(!ratioMoved.isEmpty());
+    QCOMPARE(ratioMoved.last().at(0).toDouble(), 0.0);
 }
 
 void tst_CompressorControl::readOnlyGraphReportsOnlyReadOnlyInteraction()

@@ -55,11 +55,11 @@ QString sizeName(const QSize& size)
 
 } // namespace
 
-// Every working screen at every window size: nothing of it outside the window, no two of its
-// parts on each other, no text smaller than the views' minimum, headers over the middle of their
-// columns, thumbnails in their shape, the compressor graph's labels clear of its handles, a
-// notice on top of everything and clear of what it is about, and an overlay that dims the whole
-// window.
+// Every working screen at every window size, connected and with the device gone: nothing of it
+// outside the window, no two of its parts on each other, no text smaller than the views' minimum,
+// headers over the middle of their columns, thumbnails in their shape, the compressor graph's
+// labels clear of its handles, a notice on top of everything and clear of what it is about, and
+// an overlay that dims the whole window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT
@@ -250,29 +250,36 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
     const bool isInputs = screen.contains(QLatin1String("InputPatch")) && opens.isEmpty();
     const bool isOutputs = screen.contains(QLatin1String("OutputScreen")) && opens.isEmpty();
 
-    for (const QSize& window : kWindows) {
-        showIn(window);
-        const QString where = sizeName(window);
-        const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
-        QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
-        if (isInputs) {
-            for (int channel = 0; channel < 2; ++channel) {
-                verifyCentredOn(QStringLiteral("channelHeader%1").arg(channel),
-                    QStringLiteral("patchBullet%1_0").arg(channel), where);
-                verifyThumbnailShape(QStringLiteral("eqThumbnail%1").arg(channel), where);
+    // Connected, then with the device gone: the titles say "(Offline)" and the values stay.
+    for (const bool isOffline : {false, true}) {
+        if (isOffline)
+            m_fx->setModelConnected(false);
+        for (const QSize& window : kWindows) {
+            showIn(window);
+            const QString where = sizeName(window) + (isOffline ? ", offline" : "");
+            const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
+            QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+            if (isInputs) {
+                for (int channel = 0; channel < 2; ++channel) {
+                    verifyCentredOn(QStringLiteral("channelHeader%1").arg(channel),
+                        QStringLiteral("patchBullet%1_0").arg(channel), where);
+                    verifyThumbnailShape(QStringLiteral("eqThumbnail%1").arg(channel), where);
+                }
             }
-        }
-        if (isOutputs) {
-            for (int output = 0; output < 3; ++output) {
-                verifyCentredOn(QStringLiteral("linkCheck%1").arg(output),
-                    QStringLiteral("outputName%1").arg(output), where);
-                verifyThumbnailShape(QStringLiteral("compressorThumbnail%1").arg(output), where);
+            if (isOutputs) {
+                for (int output = 0; output < 3; ++output) {
+                    verifyCentredOn(QStringLiteral("linkCheck%1").arg(output),
+                        QStringLiteral("outputName%1").arg(output), where);
+                    verifyThumbnailShape(
+                        QStringLiteral("compressorThumbnail%1").arg(output), where);
+                }
             }
+            if (QTest::currentTestFailed())
+                return;
+            m_fx->saveScreenshot(QString(QTest::currentDataTag()).replace(' ', '-') + "-"
+                + QStringLiteral("%1x%2").arg(window.width()).arg(window.height())
+                + (isOffline ? "-offline" : ""));
         }
-        if (QTest::currentTestFailed())
-            return;
-        m_fx->saveScreenshot(QString(QTest::currentDataTag()).replace(' ', '-') + "-"
-            + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
     }
 }
 
@@ -333,7 +340,8 @@ void tst_ScreenLayout::compressorLabelsStayClearOfTheHandles()
 void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
 {
     QTest::addColumn<int>("screenIndex"); // of the application view's list
-    QTest::addColumn<QString>("deviceState"); // "hardware mode", "locked", "offline", "uploading"
+    // "hardware mode", "locked", "offline", "reading", "uploading"
+    QTest::addColumn<QString>("deviceState");
     QTest::addColumn<QString>("control"); // pressed, or what the notice is about
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("isAtTop");
@@ -343,6 +351,9 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
         << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true;
     QTest::newRow("offline, a gain slider low on the outputs")
         << 2 << "offline" << "gainSlider0" << "offlinePopup" << true;
+    // Connected again, the gains not read yet: the notice that says so.
+    QTest::newRow("reading, a gain slider low on the outputs")
+        << 2 << "reading" << "gainSlider0" << "readingPopup" << true;
     // A control in the upper half: the notice stays at the bottom.
     QTest::newRow("locked, the digital source at the top of the inputs")
         << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false;
@@ -370,6 +381,11 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
     QTRY_VERIFY(!m_fx->item("splash")->isVisible());
     if (deviceState == QLatin1String("offline"))
         m_fx->setModelConnected(false);
+    // Gone and back: connected, nothing read since.
+    if (deviceState == QLatin1String("reading")) {
+        m_fx->setModelConnected(false);
+        model->onZrqConnected();
+    }
     model->updateSecurityStatus(deviceState == QLatin1String("locked") ? QStringLiteral("locked")
                                                                        : QStringLiteral("unlocked"));
     model->updateIsHwMode(deviceState == QLatin1String("hardware mode"));
