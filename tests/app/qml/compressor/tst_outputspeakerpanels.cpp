@@ -380,8 +380,9 @@ void tst_OutputSpeakerPanels::okFollowsTheModesOfTheFirmwareImage()
     QSignalSpy refused(panel(), SIGNAL(readOnlyInteraction()));
     openChooser();
     const QString cabinet = currentCabinet();
-    QCOMPARE(m_fx->item("okButton")->isVisible(), isOkShown);
-    QCOMPARE(m_fx->item("notAvailable_" + cabinet)->isVisible(), !isOkShown);
+    // The carousel puts its tiles on the path as it lays itself out after opening.
+    QTRY_COMPARE(m_fx->item("okButton")->isVisible(), isOkShown);
+    QTRY_COMPARE(m_fx->item("notAvailable_" + cabinet)->isVisible(), !isOkShown);
     if (!isOkShown)
         return;
 
