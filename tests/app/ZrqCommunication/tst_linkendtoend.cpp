@@ -147,7 +147,8 @@ void tst_LinkEndToEnd::unrequestedFramesWriteABoundedNumberOfLogLines()
     clock.start();
     for (int sent = 0; sent < frames; sent += kFramesPerSlice) {
         HidSimulator::sendToHost(meters.repeated(qMin(kFramesPerSlice, frames - sent)));
-        QTest::qWait(1);
+        // The listener reads the slice before the next one comes, however few cores it shares.
+        QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::pendingInputReports(), 0, 10000);
     }
     // Behind every frame of the stream: once its reply is in, the processor has seen them all.
     auto* request = new ZrqRequest;
