@@ -168,12 +168,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         fixture.replies.set({reply});
         invoke(group, methods.at(which % methods.size()), argument);
-        // Each read ends: its parser ran and released the request.
+        // Each read ends: its completion has been signalled, and its parser ran once that
+        // signal arrived. A request whose completion the processor's thread was still signalling
+        // when the group let it go is deleted at the group's next post (its timer does not run
+        // here), so it may stay a child meanwhile.
         FUZZ_CHECK(FuzzLink::waitFor(
             [&controller] {
-                return controller.findChildren<ZrqRequest*>().isEmpty();
+                for (const ZrqRequest* request : controller.findChildren<ZrqRequest*>()) {
+                    if (!request->isFinished() || request->isCompletingElsewhere())
+                        return false;
+                }
+                return true;
             },
             kSettleMs));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     FUZZ_CHECK(fixture.link.processor->queuedCount() == 0);
     FUZZ_CHECK(HidSimulator::misuseCount() == 0);
