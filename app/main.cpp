@@ -3,8 +3,15 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // Past a file size limit a write fails (EFBIG), as on a full disk, and the code that wrote
+    // says so, instead of the signal ending the program with the file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Started by the program itself to read the OpenGL renderer: answers and ends.
     if (QuilRendererCheck::isCheckRun())
         QuilRendererCheck::runCheck(argc, argv);

@@ -115,6 +115,8 @@ class Run:
         self.process = None
         self.window = None
         self.started = 0.0
+        # Run in the program's process before it starts (resource limits), when set.
+        self.limits = None
         self.environment = self.make_environment(environment)
         self.write_settings()
 
@@ -167,7 +169,8 @@ class Run:
         self.started = time.monotonic()
         with open(self.output, "w") as output:
             self.process = subprocess.Popen([self.args.program], env=self.environment,
-                                            stdout=output, stderr=subprocess.STDOUT)
+                                            stdout=output, stderr=subprocess.STDOUT,
+                                            preexec_fn=self.limits)
         self.window = self.wait_for_window()
         self.note("window shown")
 

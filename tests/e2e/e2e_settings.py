@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""Starts the built program against the simulated device with settings it must survive: values
-that crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), a named
-pipe in the settings file's place and a link to one, and stored window geometries that would leave
-the window unusable. Each run has an X server of its own (Xvfb, at the screen size the run needs);
-the program must show a whole, usable window and end with exit code 0 on one close request. The
-runs use the run support of e2e_program.py; what each run leaves stays in the output folder."""
+"""Starts the built program against the simulated device with settings it must survive: values that
+crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), a named pipe in
+the settings file's place and a link to one, a file size limit as on a full disk, and stored window
+geometries that would leave the window unusable. Each run has an X server of its own (Xvfb, at the
+screen size the run needs); the program must show a whole, usable window and end with exit code 0
+on one close request. The runs use the run support of e2e_program.py; what each run leaves stays in
+the output folder."""
 
 import os
+import resource
 import shutil
 import stat
 import subprocess
@@ -155,6 +157,23 @@ def geometry_run(stored, expected):
     return prepare, check
 
 
+def size_limit_run():
+    """Files may grow to a few bytes only, as on a full disk: the program starts and ends as
+    usual, and its settings file stays as it was."""
+    def prepare(run, args):
+        e2e.write_settings_text(run, b"[WindowSettings]\nWindowSize=@Size(700 500)\n"
+                                b"WindowPosition=@Point(120 90)\n" + QUIET)
+        with open(run.settings_path(), "rb") as settings:
+            run.kept = settings.read()
+        run.limits = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))
+
+    def after(run, screen):
+        with open(run.settings_path(), "rb") as settings:
+            if settings.read() != run.kept:
+                raise e2e.RunFailure("the settings file changed under the file size limit")
+    return prepare, after
+
+
 # Name, screen size, preparation and check after the close (geometry runs check the window
 # while it is shown).
 RUNS = [
@@ -171,8 +190,11 @@ RUNS = [
     ("corner", (1024, 768)) + geometry_run((640, 480, 1020, 760), (200, 200, 640, 480)),
     # A first start on a 640 x 480 screen: the default 640 x 480 window opens whole.
     ("smallscreen", (640, 480)) + geometry_run(None, (0, 0, 640, 480)),
+    ("sizelimit", (1280, 800)) + size_limit_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
+# Runs whose log is cut short by their file size limit.
+UNLOGGED_RUNS = {"sizelimit"}
 
 
 def run_one(name, screen, prepare, after, args):
@@ -191,7 +213,8 @@ def run_one(name, screen, prepare, after, args):
         run.screenshot("1-started")
         run.close()
         run.check_output()
-        run.check_log()
+        if name not in UNLOGGED_RUNS:
+            run.check_log()
         if name not in GEOMETRY_RUNS:
             after(run, screen)
         print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
