@@ -1,5 +1,7 @@
 #include "QuilSettingsFile.h"
 
+#include "RVSaveFileUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +91,8 @@ bool QuilSettingsFile::write(const QByteArray& text, QString* error) const
     // Written beside the file (beside a link's target) and renamed over it: a failed write
     // leaves the old file whole. The file's permissions are kept.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+        || !RVSaveFileUtils::committed(file)) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
