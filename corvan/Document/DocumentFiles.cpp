@@ -201,9 +201,14 @@ bool isSameFile(const QString& first, const QString& second)
 
 bool haveSameContent(const QString& first, const QString& second)
 {
+    // Only plain files are read: opening a pipe would wait for a writer.
+    const QFileInfo infoA(first);
+    const QFileInfo infoB(second);
+    if (!infoA.isFile() || !infoB.isFile() || infoA.size() != infoB.size())
+        return false;
     QFile a(first);
     QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
         return false;
     for (;;) {
         const QByteArray chunkA = a.read(kCopyChunkSize);

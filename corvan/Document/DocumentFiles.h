@@ -31,7 +31,8 @@ QUrl siblingUrl(const QUrl& url, const QString& name);
 
 // True when both name the same file (also through links); false when either is empty.
 bool isSameFile(const QString& first, const QString& second);
-// True when both files exist and hold the same bytes.
+// True when both are plain files (links followed) that hold the same bytes; a pipe or a
+// device is never opened.
 bool haveSameContent(const QString& first, const QString& second);
 
 // How a write meets a file that the user may not write: a save refuses it, and the file's

@@ -131,11 +131,9 @@ void QDocument::removeStaleTemporaryCopies()
         if (backup->getSuffix() != QBackupDocument::TemporaryFile)
             continue;
         // A copy that differs from the file may hold its last good content (a write that
-        // damaged the file and could not repair it): it stays, listed for a revert. Only plain
-        // files are read: opening a pipe would wait for a writer.
+        // damaged the file and could not repair it): it stays, listed for a revert.
         const QString path = DocumentFiles::localPath(backup->getFileUrl());
-        if (documentPath.isEmpty() || !QFileInfo(path).isFile() || !QFileInfo(documentPath).isFile()
-            || !DocumentFiles::haveSameContent(path, documentPath)
+        if (!DocumentFiles::haveSameContent(path, documentPath)
             || !RVFileUtils::removeFile(path, nullptr))
             continue;
         log(QLogger::Info,

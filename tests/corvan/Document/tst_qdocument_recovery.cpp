@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using ChangeType = QDocument::DocumentChangeType;
 
 namespace {
@@ -236,6 +238,22 @@ private slots:
         QVERIFY(QFileInfo::exists(backup("Gig.orvi.autosave")));
         QVERIFY(messageNumber(1));
         QCOMPARE(messageNumber(1)->title(), QStringLiteral("Document Recovery"));
+    }
+
+    // A pipe put in the document file's place is never opened to compare a "temp" copy with it
+    // (that would wait for a writer for ever): the inspection ends, and the copy stays.
+    void pipeInTheDocumentsPlaceIsNotRead()
+    {
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        QVERIFY(writeFileData(backup("Gig.orvi.temp"), kSaved));
+        QVERIFY(QFile::remove(path("Gig.orvi")));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("Gig.orvi")).constData(), 0600), 0);
+
+        inspect();
+
+        QVERIFY(QFileInfo::exists(backup("Gig.orvi.temp")));
+        QVERIFY(listedOfKind(m_document.data(), QBackupDocument::TemporaryFile));
     }
 
     // A Save while the question waits keeps the candidate, and asks nothing more; a later Yes
