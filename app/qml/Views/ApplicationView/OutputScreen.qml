@@ -26,8 +26,6 @@ Item {
 
     readonly property QtObject outputList: zrq.outputList()
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isLocked || zrq.isHwMode
-    readonly property string _titleSuffix: " Processing and Outputs"
-                                           + StringUtils.offlineSuffix(zrq.isConnected)
     // Current: the current item of the screen list (or no list at all) and the active screen.
     readonly property bool isCurrentScreen: (ListView.view ? ListView.isCurrentItem : true)
                                             && zrq.activeScreen === "output"
@@ -201,50 +199,17 @@ Item {
             onClicked: screen.backButtonClicked()
         }
 
-        TextMetrics {
-            id: nameMetrics
-
-            font.family: applicationFont
-            font.pixelSize: screen._titleFontSize
-            text: zrq.name
-        }
-        TextMetrics {
-            id: suffixMetrics
-
-            font.family: applicationFont
-            font.pixelSize: screen._titleFontSize
-            text: screen._titleSuffix
-        }
-
-        Row {
-            id: title
-
-            readonly property real _space: titleBar.width - backButton.x - backButton.width
-                                           - 3 * screen._margin
-            readonly property real _textWidth: nameMetrics.advanceWidth + suffixMetrics.advanceWidth
-            readonly property real fontSize: _textWidth > _space && _textWidth > 0
-                                             ? Math.floor(screen._titleFontSize * _space / _textWidth)
-                                             : screen._titleFontSize
-
+        PanelTitle {
             anchors.left: backButton.right
             anchors.leftMargin: screen._margin
+            anchors.right: parent.right
+            anchors.rightMargin: 2 * screen._margin
             anchors.verticalCenter: parent.verticalCenter
-
-            Text {
-                objectName: "outputTitleName"
-                text: zrq.name
-                textFormat: Text.PlainText
-                color: "#479efc"
-                font.family: applicationFont
-                font.pixelSize: title.fontSize
-            }
-            Text {
-                objectName: "outputTitleSuffix"
-                text: screen._titleSuffix
-                color: "#83DBFC"
-                font.family: applicationFont
-                font.pixelSize: title.fontSize
-            }
+            nameObjectName: "outputTitleName"
+            suffixObjectName: "outputTitleSuffix"
+            name: zrq.name
+            suffix: " Processing and Outputs" + StringUtils.offlineSuffix(zrq.isConnected)
+            fontSize: screen._titleFontSize
         }
     }
 
