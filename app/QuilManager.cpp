@@ -5,6 +5,7 @@
 #include "QLoggerManager.h"
 #include "QuilCloseGuard.h"
 #include "QuilConstants.h"
+#include "QuilListQueries.h"
 #include "QuilRendererCheck.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -62,8 +64,7 @@ QuilManager::QuilManager(QObject* parent) : QObject(parent)
 QuilManager::~QuilManager()
 {
     // Without an event loop (tests) the about-to-quit handling may not have run.
-    delete m_view;
-    m_view = nullptr;
+    releaseView();
     onAppIsTerminating();
 }
 
@@ -364,12 +365,23 @@ void QuilManager::onAppIsAboutToTerminate()
     m_settings->setLogMode(logger->defaultMode());
     m_settings->setDeveloperModeEnabled(false);
     saveSettings();
+    releaseView();
+}
 
-    if (m_view) {
-        m_view->close();
-        delete m_view;
-        m_view = nullptr;
+void QuilManager::releaseView()
+{
+    if (!m_view)
+        return;
+    m_view->close();
+    // The QML engine's end waits for its list query thread, which would first read every query
+    // still queued.
+    if (m_view->rootObject()) {
+        const int dropped = QuilListQueries::dropQueued(m_view->rootObject());
+        MODULE_LOG(kLog, Debug,
+            QStringLiteral("Queries of %1 value list models withdrawn at close").arg(dropped));
     }
+    delete m_view;
+    m_view = nullptr;
 }
 
 void QuilManager::onAppIsTerminating()

@@ -97,6 +97,8 @@ private:
     // QT_QUICK_BACKEND, when set, wins. The renderer is read in a child process.
     void chooseSceneGraphBackend();
     void applyGeometry();
+    // Closes and deletes the view, its XML list models' queued queries withdrawn first.
+    void releaseView();
     // Saves the settings and logs what kept them from being written.
     void saveSettings();
 
