@@ -489,14 +489,21 @@ Rectangle {
                 onClicked: editor.pasteEq()
             }
 
+            // Both faded with the EQ's values while they are not the device's, and refused at
+            // the first touch while nothing can be edited, as every editing control is.
             RVCommonButton {
                 objectName: "eqClearButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: editor.eq ? editor.eq.usedBandCount > 0 : false
                 text: "Clear"
+                opacity: editor._valuesOpacity
                 minItemHeight: titleBar.height * 0.5
                 minItemWidth: 60 * layoutUnit
-                onClicked: editor.clearEq()
+                onPressed: editor.refuse()
+                onClicked: {
+                    if (!editor.isReadOnly)
+                        editor.clearEq()
+                }
             }
 
             RVCommonButton {
@@ -508,7 +515,11 @@ Rectangle {
                 setActivated: editor.eq ? editor.eq.isEnabled : false
                 minItemHeight: titleBar.height * 0.5
                 minItemWidth: 60 * layoutUnit
-                onClicked: editor.toggleEqEnabled()
+                onPressed: editor.refuse()
+                onClicked: {
+                    if (!editor.isReadOnly)
+                        editor.toggleEqEnabled()
+                }
             }
         }
     }
