@@ -77,6 +77,7 @@ Rectangle {
                                  })
         chooser.back.connect(closeChooser)
         chooser.speakerChanged.connect(chooseSpeaker)
+        chooser.readOnlyInteraction.connect(readOnlyInteraction)
         chooser.forceActiveFocus()
     }
 

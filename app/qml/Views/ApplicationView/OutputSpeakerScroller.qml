@@ -24,6 +24,10 @@ Rectangle {
     property string currentCabinet: String(shownSpeaker.value).substring(0, 2)
 
     readonly property bool isSub: currentOutputIndex === 1
+    // Nothing can be chosen: refused at "Ok", as every editing control refuses at its first
+    // touch.
+    readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
+                                       || !shownSpeaker.isRead
     readonly property var families: speakerDb.getFamiliesList(isSub ? "SUB" : "PASS")
     // Bumped when the firmware catalogue changes, so that availability is asked again.
     property int _catalogueRevision: 0
@@ -36,6 +40,7 @@ Rectangle {
 
     signal back
     signal speakerChanged(string speakerId)
+    signal readOnlyInteraction
 
     DeviceValue {
         id: shownSpeaker
@@ -91,6 +96,10 @@ Rectangle {
     }
 
     function confirm() {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
         var modes = speakerDb.getCabinetModeList(currentCabinet)
         var available = []
         for (var i = 0; i < modes.length; ++i) {
@@ -388,7 +397,15 @@ Rectangle {
             height: 36 * _unit
             visible: !zrq.isLocked && carouselModel.count > 0
                      && chooser.isAvailable(chooser.currentCabinet)
-            onClicked: chooser.confirm()
+            opacity: chooser.isReadOnly ? 0.5 : 1
+            onPressed: {
+                if (chooser.isReadOnly)
+                    chooser.readOnlyInteraction()
+            }
+            onClicked: {
+                if (!chooser.isReadOnly)
+                    chooser.confirm()
+            }
         }
     }
 
