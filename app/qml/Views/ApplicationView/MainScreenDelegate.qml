@@ -47,6 +47,11 @@ Item {
             opacity: shownSpeaker.shownOpacity
             source: speakerDb ? speakerDb.getCabinetImage(output._speakerId) : ""
 
+            CabinetBadge {
+                objectName: "cabinetBadge"
+                source: speakerImage.source
+            }
+
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.LeftButton

@@ -257,6 +257,8 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Image {
+                        id: cabinetPicture
+
                         objectName: "cabinetPicture"
                         opacity: panel.speakerOpacity
                         source: speakerDb.getCabinetImage(panel.speakerId)
@@ -264,6 +266,11 @@ Rectangle {
                         width: height
                         fillMode: Image.PreserveAspectFit
                         anchors.verticalCenter: parent.verticalCenter
+
+                        CabinetBadge {
+                            objectName: "cabinetBadge"
+                            source: cabinetPicture.source
+                        }
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter

@@ -235,7 +235,11 @@ Rectangle {
                                          : familyArea.pressed ? "#1b2c36"
                                                               : familyArea.containsMouse
                                                                 ? "#9fb4c2" : "#4a6272"
+                // The family's plate, and its letter (or "ALL") drawn over it as text, never
+                // smaller than the views' smallest text: light blue on the plate's dark blue
+                // (8:1).
                 Image {
+                    id: familyPlate
                     anchors.fill: parent
                     anchors.margins: 3 * _unit
                     fillMode: Image.PreserveAspectFit
@@ -244,6 +248,20 @@ Rectangle {
                             : speakerDb.getFamilyImage(familyButton.familyId)
                     sourceSize.width: width
                     sourceSize.height: height
+
+                    Text {
+                        objectName: "familyLabel_" + familyButton.familyId
+                        anchors.centerIn: parent
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: familyButton.familyId === "all" ? "ALL" : familyButton.familyId
+                        textFormat: Text.PlainText
+                        color: "#83DBFC"
+                        font.family: applicationFont
+                        font.pixelSize: Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
+                                                 familyPlate.height
+                                                 * (familyButton.familyId === "all" ? 0.3 : 0.5))
+                    }
                 }
                 MouseArea {
                     id: familyArea
@@ -340,6 +358,7 @@ Rectangle {
 
                 Image {
                     id: cabinetPicture
+                    objectName: "cabinetPicture_" + cabinetId
                     anchors.fill: parent
                     fillMode: Image.PreserveAspectFit
                     source: speakerDb.getCabinetImage(cabinetId)
@@ -357,6 +376,15 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: carousel.currentIndex = index
                 }
+            }
+            // Upright over the lower part of the picture, as the name: readable at every place.
+            CabinetBadge {
+                objectName: "cabinetBadge_" + cabinetId
+                parent: tile
+                source: cabinetPicture.source
+                pictureHeight: cabinetPicture.paintedHeight * tile.itemScale
+                x: (tile.width - width) / 2
+                y: face.height / 2 + 0.35 * pictureHeight - height / 2
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
