@@ -1,6 +1,8 @@
 #include "../application/ApplicationTestSupport.h"
 #include "screentestsupport.h"
 
+#include "QuilCloseGuard.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -464,22 +466,29 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
     QTest::addColumn<QString>("control"); // pressed, or what the notice is about
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("isAtTop");
+    // What else the notice must leave free: a click on a notice only hides it.
+    QTest::addColumn<QString>("alsoClear");
 
-    // A control in the lower half: the notice stands at the top.
+    // A control in the lower half: the notice stands at the top, clear of the screen's back
+    // button and title.
     QTest::newRow("hardware mode, an EQ switch at the bottom of the inputs")
-        << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true;
+        << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true
+        << "inputBackButton,inputTitleSuffix";
     QTest::newRow("offline, a gain slider low on the outputs")
-        << 2 << "offline" << "gainSlider0" << "offlinePopup" << true;
+        << 2 << "offline" << "gainSlider0" << "offlinePopup" << true
+        << "outputBackButton,outputTitleSuffix";
     // Connected again, the gains not read yet: the notice that says so.
     QTest::newRow("reading, a gain slider low on the outputs")
-        << 2 << "reading" << "gainSlider0" << "readingPopup" << true;
+        << 2 << "reading" << "gainSlider0" << "readingPopup" << true
+        << "outputBackButton,outputTitleSuffix";
     // A control in the upper half: the notice stays at the bottom.
     QTest::newRow("locked, the digital source at the top of the inputs")
-        << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false;
+        << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false
+        << "inputBackButton";
     // A close held back during an update: the cover's caption and gauge stay in sight.
     QTest::newRow("a close during an update") << 1 << "uploading"
                                               << "uploadMessage,uploadGauge" << "programNotice"
-                                              << false;
+                                              << false << QString();
 }
 
 void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
@@ -489,6 +498,7 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
     QFETCH(QString, control);
     QFETCH(QString, notice);
     QFETCH(bool, isAtTop);
+    QFETCH(QString, alsoClear);
 
     m_fx->setDevicePixelRatio(kSmallestScale);
     m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
@@ -530,10 +540,14 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
             about << m_fx->item(name);
         QVERIFY(!about.contains(nullptr));
         if (deviceState == QLatin1String("uploading"))
-            m_fx->eval(QStringLiteral("showNotice(\"Firmware update in progress, please wait until it "
-                                      "ends\")"));
+            m_fx->eval(QStringLiteral("showNotice(\"%1\")").arg(QuilCloseGuard::kNotice));
         else
             m_fx->click(about.first());
+        if (!alsoClear.isEmpty()) {
+            for (const QString& name : alsoClear.split(QLatin1Char(',')))
+                about << m_fx->item(name);
+            QVERIFY(!about.contains(nullptr));
+        }
         // Shown, and done jumping (the jump is a transform: the item's own place without it).
         QTRY_COMPARE(shown->opacity(), 0.8);
         QTRY_VERIFY(qAbs(sceneRect(shown).top()
