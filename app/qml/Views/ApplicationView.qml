@@ -4,6 +4,7 @@ import QtQml.Models 2.3
 import "../Controls"
 import "ApplicationView"
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // The first page: the three working screens in a vertically snapping list, the overlays that
 // follow the device's and the uploader's states, and the notices.
@@ -176,11 +177,32 @@ Item {
     }
 
     FullSizeTextView {
+        id: waitingView
+
+        readonly property bool isWanted: zrq.state === "FatalError" || zrq.state === "CheckStatus"
+                                         || zrq.state === "ReadLockStatus"
+        // The states that want it may pass in less than its fade: once asked for, it stays until
+        // it has been seen whole, over whatever is open (an editor), rather than a faint ghost.
+        property bool _isHeld: false
+
         objectName: "waitingView"
         anchors.fill: parent
-        opacity: zrq.state === "FatalError" || zrq.state === "CheckStatus"
-                 || zrq.state === "ReadLockStatus" ? 1 : 0
+        opacity: isWanted || _isHeld ? 1 : 0
         text: "Loading, please wait"
+
+        onIsWantedChanged: {
+            if (isWanted) {
+                _isHeld = true
+                holdTimer.restart()
+            }
+        }
+
+        Timer {
+            id: holdTimer
+
+            interval: ViewStyle.kCoverShownAtLeastMs
+            onTriggered: waitingView._isHeld = false
+        }
     }
 
     FullSizeTextView {
