@@ -265,8 +265,13 @@ void RoundTrip(benchmark::State& state)
     // reply's wire time is no part of the floor.
     const double linkMedian = BenchSupport::percentile(linkTimes, 50);
     state.counters["link_median_ms"] = linkMedian;
+    // Without its reference there is no ratio, and the table says the case is not met.
+    if (readPathFloorMedianMs <= 0) {
+        state.SetLabel("reference ReadPathFloor not measured in this run");
+        return;
+    }
     state.counters["floor_median_ms"] = readPathFloorMedianMs;
-    state.counters["ratio"] = readPathFloorMedianMs > 0 ? linkMedian / readPathFloorMedianMs : 0;
+    state.counters["ratio"] = linkMedian / readPathFloorMedianMs;
 }
 
 void WriteRate(benchmark::State& state)
