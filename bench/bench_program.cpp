@@ -141,6 +141,8 @@ public:
         environment.insert(QStringLiteral("LD_PRELOAD"), preload);
         environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"),
             options.deviceAbsent ? QStringLiteral("absent") : QStringLiteral("unlocked"));
+        // A device's wire time, and its work on its own thread rather than the program's.
+        environment.insert(QStringLiteral("ZRQ_SIM_UART_PACE"), QStringLiteral("1"));
         environment.remove(QStringLiteral("ZRQ_SIM_METERS"));
         if (options.stillMeters)
             environment.insert(QStringLiteral("ZRQ_SIM_METERS"), QStringLiteral("still"));
