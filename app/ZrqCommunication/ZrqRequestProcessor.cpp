@@ -389,6 +389,7 @@ void ZrqRequestProcessor::start()
     m_stopping = false;
     m_stopHandled = false;
     m_writeErrorsPending = 0;
+    useFineTimerSlack();
 
     auto* monitor = new ZrqMonitor(m_acceptBridgeIds);
     monitor->moveToThread(&m_monitorThread);
