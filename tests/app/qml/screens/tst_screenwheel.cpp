@@ -123,6 +123,9 @@ bool tst_ScreenWheel::openScreen(const QString& screen)
                 [field] { return field->property("isLoaded").toBool(); }, kListsTimeoutMs))
             return false;
     }
+    // Positioners lay their rows out when the window next draws: draw it now, so that where a
+    // field lies is where the wheel finds it.
+    m_fx->view()->grabWindow();
     return m_list->property("contentHeight").toReal() > m_list->height() + 1;
 }
 
