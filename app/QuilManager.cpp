@@ -27,23 +27,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-constexpr int kLogRetentionDays = 31;
-constexpr int kMaxLogFileSize = 10240000;
-// Level, module, date and time, thread id, function name and message; no source file and line.
-constexpr QLogger::LogMessageDisplays kLogLineFields(0x5F);
-constexpr double kMinimumDotsPerInch = 160.0;
-constexpr double kReferenceDotsPerInch = 200.0;
-constexpr int kDesignWidth = 640;
-constexpr int kDesignHeight = 480;
-// GL_RENDERER texts of Mesa's software rasterisers ("Software Rasterizer" is swrast's).
-constexpr const char* kSoftwareRasterisers[]
-    = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
-
-} // namespace
-
-const QString QuilManager::kVersion = QStringLiteral("2.11");
 const QString QuilManager::kModule = QStringLiteral("QuilManager");
 
 namespace {
@@ -79,6 +62,7 @@ void QuilManager::initialize()
 
 QuilManager::Scale QuilManager::scaleFor(double physicalDotsPerInch, double devicePixelRatio)
 {
+    using namespace QuilConstants;
     const double dpi = std::max(physicalDotsPerInch, kMinimumDotsPerInch);
     Scale scale;
     scale.ratio = dpi * devicePixelRatio / kReferenceDotsPerInch;
@@ -158,7 +142,7 @@ QString QuilManager::logFileName(
 bool QuilManager::isSoftwareRasteriser(const QByteArray& glRenderer)
 {
     const QByteArray renderer = glRenderer.toLower();
-    for (const char* name : kSoftwareRasterisers) {
+    for (const char* name : QuilConstants::kSoftwareRasterisers) {
         if (renderer.contains(name))
             return true;
     }
@@ -196,20 +180,20 @@ void QuilManager::initializeLogger()
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     logger->setDefaultFileDestinationFolder(folder);
-    QLogger::QLoggerManager::clearFileDestinationFolder(folder, kLogRetentionDays);
+    QLogger::QLoggerManager::clearFileDestinationFolder(folder, QuilConstants::kLogRetentionDays);
 
-    logger->setDefaultMaxFileSize(kMaxLogFileSize);
+    logger->setDefaultMaxFileSize(QuilConstants::kMaxLogFileSize);
     logger->setDefaultFileDisplay(QLogger::NumberSuffix);
-    logger->setDefaultMessageDisplay(kLogLineFields);
+    logger->setDefaultMessageDisplay(QLogger::LogMessageDisplays(QuilConstants::kLogLineFields));
     logger->setDefaultMode(QLogger::FileOnly);
-    logger->setDefaultFileDestination(
-        logFileName(QCoreApplication::applicationName(), kVersion, QDate::currentDate()));
+    logger->setDefaultFileDestination(logFileName(
+        QCoreApplication::applicationName(), QuilConstants::kVersion, QDate::currentDate()));
 
     kLog.addDestination(QLogger::Info);
 
     const QString name = QGuiApplication::applicationDisplayName();
     MODULE_LOG(kLog, Info, QStringLiteral("\n\n-------- %1 Openned --------").arg(name));
-    MODULE_LOG(kLog, Info, QStringLiteral("%1 %2").arg(name, kVersion));
+    MODULE_LOG(kLog, Info, QStringLiteral("%1 %2").arg(name, QuilConstants::kVersion));
     MODULE_LOG(kLog, Info,
         QStringLiteral("%1 | curr:%2 build:%3")
             .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
@@ -276,7 +260,8 @@ void QuilManager::initializeControllers()
     chooseSceneGraphBackend();
     m_view = new QQuickView();
     m_view->setClearBeforeRendering(false);
-    m_view->setTitle(QCoreApplication::applicationName() + QLatin1Char(' ') + kVersion);
+    m_view->setTitle(
+        QCoreApplication::applicationName() + QLatin1Char(' ') + QuilConstants::kVersion);
     connect(m_view->engine(), &QQmlEngine::quit, this, &QuilManager::appQuit);
 
     connect(QGuiApplication::primaryScreen(), &QScreen::physicalDotsPerInchChanged, this,

@@ -26,8 +26,6 @@ public:
         QSize minimumSize;
     };
 
-    // The version shown in the title, the log banner and to the version notifier.
-    static const QString kVersion;
     static const QString kModule;
 
     explicit QuilManager(QObject* parent = nullptr);

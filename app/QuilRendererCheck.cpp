@@ -36,10 +36,6 @@ namespace {
 // The answer lines the child prints.
 constexpr char kRendererPrefix[] = "GL_RENDERER ";
 constexpr char kNoContext[] = "NO_CONTEXT";
-// A child that was told to stop is waited for this long at most: one stuck in a driver call
-// does not end at once.
-constexpr int kStopMs = 1000;
-constexpr int kExitPollMs = 2;
 
 // The check begun by main, taken by the application manager.
 std::unique_ptr<QuilRendererCheck> begunCheck;
@@ -143,7 +139,7 @@ bool reap(pid_t pid, int timeoutMs, int* status)
             return true;
         if (clock.elapsed() >= timeoutMs)
             return false;
-        QThread::msleep(kExitPollMs);
+        QThread::msleep(QuilConstants::kRendererCheckExitPollMs);
     }
 }
 #endif
@@ -197,9 +193,9 @@ QuilRendererCheck::Result QuilRendererCheck::readAnswer()
     for (;;) {
         if (const std::optional<Result> answer = parseOutput(output))
             return *answer;
-        if (output.size() >= kMaxOutputBytes)
-            return failed(
-                QStringLiteral("no answer in the first %1 bytes it wrote").arg(kMaxOutputBytes));
+        if (output.size() >= QuilConstants::kRendererCheckMaxOutputBytes)
+            return failed(QStringLiteral("no answer in the first %1 bytes it wrote")
+                              .arg(QuilConstants::kRendererCheckMaxOutputBytes));
         const qint64 remainingMs = m_timeoutMs - m_clock.elapsed();
         if (remainingMs <= 0)
             return failed(timedOut());
@@ -221,8 +217,9 @@ bool QuilRendererCheck::readMore(QByteArray& output, int waitMs, QString* failur
     if (poll(&ready, 1, waitMs) <= 0)
         return true;
     char buffer[512];
-    const ssize_t count
-        = read(m_output, buffer, std::min(sizeof buffer, size_t(kMaxOutputBytes - output.size())));
+    const ssize_t count = read(m_output, buffer,
+        std::min(
+            sizeof buffer, size_t(QuilConstants::kRendererCheckMaxOutputBytes - output.size())));
     if (count > 0) {
         output.append(buffer, int(count));
         return true;
@@ -255,7 +252,7 @@ void QuilRendererCheck::stop()
     kill(pid_t(m_pid), SIGKILL);
     int status = 0;
     // One stuck in the kernel is left behind rather than holding the start.
-    reap(pid_t(m_pid), kStopMs, &status);
+    reap(pid_t(m_pid), QuilConstants::kRendererCheckStopMs, &status);
     m_pid = -1;
 }
 #else
@@ -275,7 +272,7 @@ bool QuilRendererCheck::readMore(QByteArray& output, int waitMs, QString* failur
             : QStringLiteral("ended without an answer, exit code %1").arg(child.exitCode());
         return false;
     }
-    output += child.read(kMaxOutputBytes - output.size());
+    output += child.read(QuilConstants::kRendererCheckMaxOutputBytes - output.size());
     return true;
 }
 
@@ -284,7 +281,7 @@ void QuilRendererCheck::stop()
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
     m_process->kill();
-    m_process->waitForFinished(kStopMs);
+    m_process->waitForFinished(QuilConstants::kRendererCheckStopMs);
 }
 #endif
 
@@ -357,7 +354,8 @@ std::optional<QuilRendererCheck::Result> QuilRendererCheck::parseOutput(const QB
         if (!line.startsWith(kRendererPrefix))
             continue;
         const QByteArray renderer = line.mid(int(sizeof(kRendererPrefix)) - 1).trimmed();
-        if (renderer.isEmpty() || renderer.size() > kMaxRendererLength || !isPrintable(renderer))
+        if (renderer.isEmpty() || renderer.size() > QuilConstants::kRendererTextMaxLength
+            || !isPrintable(renderer))
             return failed(QStringLiteral("renderer text not understood"));
         Result result;
         result.outcome = Outcome::Renderer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuilConstants.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -38,17 +40,11 @@ public:
 
     // Set in the child's environment.
     static constexpr const char* kCheckVariable = "ORVI_QUIL_RENDERER_CHECK";
-    // A driver that hangs delays the start by this much at most.
-    static constexpr int kTimeoutMs = 5000;
-    // Output read from the child at most: a driver may print on standard output too.
-    static constexpr int kMaxOutputBytes = 4096;
-    // A longer renderer text is no answer.
-    static constexpr int kMaxRendererLength = 256;
 
     // Starts a check: program with arguments, or without a program the running program itself
     // with the arguments of its own command line (Qt's options among them choose the platform).
-    QuilRendererCheck(
-        const QString& program, const QStringList& arguments, int timeoutMs = kTimeoutMs);
+    QuilRendererCheck(const QString& program, const QStringList& arguments,
+        int timeoutMs = QuilConstants::kRendererCheckTimeoutMs);
     // Stops a child still running.
     ~QuilRendererCheck();
     QuilRendererCheck(const QuilRendererCheck&) = delete;

@@ -2,6 +2,7 @@
 // so each start runs in a child process of this test: the child starts the manager with the
 // stored settings of its scenario, quits, and writes what it saw into a JSON report.
 #include "QLoggerManager.h"
+#include "QuilConstants.h"
 #include "QuilManager.h"
 #include "QuilSettings.h"
 #include "RVSpeakerDB.h"
@@ -180,7 +181,7 @@ int runScenario(int argc, char** argv)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     report.insert("area", QJsonArray {area.x(), area.y(), area.width(), area.height()});
     const QString logName = QuilManager::logFileName(
-        QCoreApplication::applicationName(), QuilManager::kVersion, QDate::currentDate());
+        QCoreApplication::applicationName(), QuilConstants::kVersion, QDate::currentDate());
     report.insert("logName", logName);
 
     auto* manager = new QuilManager;
