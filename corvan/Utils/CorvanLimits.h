@@ -36,4 +36,8 @@ inline constexpr int kLogQueueMaxRecords = 10000;
 // takes well under that); the rest are dropped and counted.
 inline constexpr int kLogCloseDrainMaxMs = 5000;
 
+// A flush waits for the logger thread without a deadline, looking this often whether that thread
+// has stopped (then its marker is never handled).
+inline constexpr int kLogFlushCheckMs = 100;
+
 } // namespace CorvanLimits

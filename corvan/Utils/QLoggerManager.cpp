@@ -436,6 +436,27 @@ bool QLoggerManager::event(QEvent* event)
     return QObject::event(event);
 }
 
+bool QLoggerManager::flush()
+{
+    QThread* loggerThread = thread();
+    if (QThread::currentThread() == loggerThread || m_closed.loadAcquire()
+        || !loggerThread->isRunning())
+        return false;
+
+    // Posted at the priority of the records' queued calls, so handled after every one posted
+    // before it, whichever thread posted it.
+    auto report = std::make_shared<DrainReport>();
+    QCoreApplication::postEvent(this, new DrainMarker(report), Qt::NormalEventPriority);
+    QMutexLocker lock(&report->mutex);
+    while (!report->done) {
+        // No deadline: only a logger thread that has stopped ends the wait without the marker.
+        if (!report->consumed.wait(&report->mutex, CorvanLimits::kLogFlushCheckMs)
+            && loggerThread->isFinished())
+            return report->done;
+    }
+    return true;
+}
+
 bool QLoggerManager::closeLogger()
 {
     QThread* loggerThread = getInstanceThread();

@@ -79,6 +79,12 @@ public:
 
     // Writes (newest first) and removes the module's pending records.
     void writeAndDequeueMessages(const QString& module);
+    // Returns once the logger thread has handled every record enqueued before the call, from
+    // any thread (written, kept for a module without destination, or dropped by its level);
+    // waits as long as that takes. Not subject to the queue's bound. False at once on the logger
+    // thread itself, and when the logger thread does not run or stops meanwhile: nothing more is
+    // written then.
+    bool flush();
     // Call from a thread other than the logger thread. Writes the records queued before the
     // call (for at most CorvanLimits::kLogCloseDrainMaxMs), counts later ones as dropped, deletes
     // the destinations and stops the logger thread; the result of waiting for it.

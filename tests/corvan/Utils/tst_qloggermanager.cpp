@@ -43,12 +43,8 @@ private:
             LogMessageDisplays(ShowMessage));
     }
 
-    // Runs after every record enqueued before it: same thread, same event priority.
-    void sync()
-    {
-        QVERIFY(QMetaObject::invokeMethod(
-            logger(), [] {}, Qt::BlockingQueuedConnection));
-    }
+    // Returns once every record enqueued before it is written: the logger's own flush.
+    void sync() { QVERIFY(logger()->flush()); }
 
 private slots:
     void initTestCase()
@@ -78,7 +74,8 @@ private slots:
         QVERIFY(logger()->addDestination(
             "late", "Late", Trace, QString(), FileOnly, NumberSuffix, ShowDateTime | ShowMessage));
         log("Late", Warning, "second");
-        QTRY_COMPARE(readLines(file).size(), 2);
+        sync();
+        QCOMPARE(readLines(file).size(), 2);
 
         const QStringList lines = readLines(file);
         QCOMPARE(lines.at(0).mid(23), QString(" first "));
@@ -102,7 +99,8 @@ private slots:
         for (int i = 99; i >= 0; --i)
             expected << QString::number(i) + " ";
         expected << "trigger ";
-        QTRY_COMPARE(readLines(logsPath("burst.log")), expected);
+        sync();
+        QCOMPARE(readLines(logsPath("burst.log")), expected);
     }
 
     void pendingRecordsBelowTheLevelAreDropped()
@@ -113,13 +111,14 @@ private slots:
         sync();
         QVERIFY(addMessageOnly("Leveled", "leveled", Warning));
         log("Leveled", Warning, "trigger");
-        QTRY_COMPARE(readLines(logsPath("leveled.log")), QStringList({"error ", "trigger "}));
+        sync();
+        QCOMPARE(readLines(logsPath("leveled.log")), QStringList({"error ", "trigger "}));
 
         // Skipped records are gone, not kept for a later flush.
         logger()->overwriteLogLevel(Trace);
         log("Leveled", Warning, "again");
-        QTRY_COMPARE(
-            readLines(logsPath("leveled.log")), QStringList({"error ", "trigger ", "again "}));
+        sync();
+        QCOMPARE(readLines(logsPath("leveled.log")), QStringList({"error ", "trigger ", "again "}));
         logger()->overwriteLogLevel(Warning);
     }
 
@@ -288,7 +287,8 @@ private slots:
         QVERIFY(logger()->addDestination(
             file, module, Debug, QString(), FileOnly, NumberSuffix, ShowFileLine | ShowMessage));
         log(module, Debug, "text", path, 42);
-        QTRY_COMPARE(readLines(logsPath(file + ".log")), QStringList {expected});
+        sync();
+        QCOMPARE(readLines(logsPath(file + ".log")), QStringList {expected});
     }
 
     void threadIdIsTheHexAddressOfTheCallingThread()
@@ -304,8 +304,19 @@ private slots:
         const QString workerId = threadIdOf(worker.get());
         const QString mainId = threadIdOf(QThread::currentThread());
         QVERIFY(QRegularExpression("^[0-9a-f]{4,}$").match(workerId).hasMatch());
-        QTRY_COMPARE(readLines(logsPath("threads.log")),
+        sync();
+        QCOMPARE(readLines(logsPath("threads.log")),
             QStringList({"[" + workerId + "] from worker ", "[" + mainId + "] from main "}));
+    }
+
+    // On the logger thread a flush would wait for itself.
+    void flushOnTheLoggerThreadAnswersAtOnce()
+    {
+        bool flushed = true;
+        QVERIFY(QMetaObject::invokeMethod(
+            logger(), [&flushed] { flushed = logger()->flush(); }, Qt::BlockingQueuedConnection));
+        QVERIFY(!flushed);
+        QVERIFY(logger()->flush());
     }
 
     void defaultLayoutThroughTheManager()
@@ -320,7 +331,8 @@ private slots:
         logger()->enqueueMessage(
             "LayoutDebug", Warning, "Timeout", "onTimeout", "a/monitor.src", 42);
         logger()->enqueueMessage("LayoutShell", Error, "Timeout", "onTimeout", "a/monitor.src", 42);
-        QTRY_COMPARE(readLines(logsPath("layout.log")).size(), 3);
+        sync();
+        QCOMPARE(readLines(logsPath("layout.log")).size(), 3);
 
         const QString id = threadIdOf(QThread::currentThread());
         const QStringList tails {" [Warning][" + id + "][Layout] Timeout ",
