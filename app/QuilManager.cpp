@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QScreen>
 #include <QStandardPaths>
@@ -33,6 +34,40 @@ namespace {
 
 // Defined after kModule, whose text it copies.
 const ModuleLog kLog(QuilManager::kModule);
+
+// The application name as the log files' names begin.
+QString logNameOf(const QString& applicationName)
+{
+    return applicationName.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+// Says what the removal of old log files from folder did.
+void logClearing(const QLogger::QLoggerManager::Clearing& clearing, const QString& folder)
+{
+    if (clearing.refused) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Log folder %1 is not a folder of its own (a link?): no old log file "
+                           "removed from it")
+                .arg(folder));
+        return;
+    }
+    if (clearing.unreadable) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Log folder %1 cannot be listed: no old log file removed from it")
+                .arg(folder));
+        return;
+    }
+    MODULE_LOG(kLog, Info,
+        QStringLiteral("Log files of %1 days or more removed from %2: %3")
+            .arg(QString::number(QuilConstants::kLogRetentionDays), folder,
+                QString::number(clearing.removed)));
+    if (clearing.failed > 0) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Log files of %1 days or more that could not be removed from %2: %3")
+                .arg(QString::number(QuilConstants::kLogRetentionDays), folder,
+                    QString::number(clearing.failed)));
+    }
+}
 
 } // namespace
 
@@ -134,9 +169,17 @@ QString QuilManager::logFileName(
     const QString& applicationName, const QString& version, const QDate& date)
 {
     return QStringLiteral("%1_%2_%3.log")
-        .arg(applicationName.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+        .arg(logNameOf(applicationName),
             version.toLower().replace(QLatin1Char('.'), QLatin1Char('-')),
             date.toString(CorvanConstants::kXMLDateFormat));
+}
+
+QRegularExpression QuilManager::logFileNamePattern(const QString& applicationName)
+{
+    // Any version and date, and the numbered names the logger moves a full file to.
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(logNameOf(applicationName))
+            + QStringLiteral("_[^_/]+_[0-9]{4}-[0-9]{2}-[0-9]{2}(\\([0-9]+\\))?\\.log")));
 }
 
 bool QuilManager::isSoftwareRasteriser(const QByteArray& glRenderer)
@@ -180,7 +223,11 @@ void QuilManager::initializeLogger()
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     logger->setDefaultFileDestinationFolder(folder);
-    QLogger::QLoggerManager::clearFileDestinationFolder(folder, QuilConstants::kLogRetentionDays);
+    // Only files of the logger's own names: the folder may hold the user's files too.
+    const QLogger::QLoggerManager::Clearing clearing
+        = QLogger::QLoggerManager::clearFileDestinationFolder(folder,
+            QuilConstants::kLogRetentionDays,
+            logFileNamePattern(QCoreApplication::applicationName()));
 
     logger->setDefaultMaxFileSize(QuilConstants::kMaxLogFileSize);
     logger->setDefaultFileDisplay(QLogger::NumberSuffix);
@@ -198,6 +245,7 @@ void QuilManager::initializeLogger()
         QStringLiteral("%1 | curr:%2 build:%3")
             .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
                 QSysInfo::buildCpuArchitecture()));
+    logClearing(clearing, folder + QStringLiteral("/logs"));
     // The settings were read before the logger existed.
     for (const QString& warning : m_settings->loadWarnings())
         MODULE_LOG(kLog, Warning, warning);

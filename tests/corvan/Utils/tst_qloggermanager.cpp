@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -346,10 +347,22 @@ private slots:
         }
     }
 
-    void oldLogFilesAreDeleted()
+    void oldLogFilesOfTheGivenNamesAreRemoved_data()
     {
-        const QString folder = m_dir.path() + "/clear";
-        QVERIFY(QDir().mkpath(folder + "/logs"));
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("log folder") << false;
+        QTest::newRow("log folder a link") << true;
+    }
+
+    // Only regular files of the logger's names that are old enough go, and none through a link.
+    void oldLogFilesOfTheGivenNamesAreRemoved()
+    {
+        QFETCH(bool, throughLink);
+        const QString folder = m_dir.filePath(QString("clear-%1").arg(throughLink));
+        const QString logs = throughLink ? folder + "/elsewhere" : folder + "/logs";
+        QVERIFY(QDir().mkpath(logs));
+        if (throughLink)
+            QVERIFY(QFile::link(logs, folder + "/logs"));
         const QDateTime now = QDateTime::currentDateTime();
         const auto make = [](const QString& path, const QDateTime& modified) {
             QFile file(path);
@@ -358,26 +371,42 @@ private slots:
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         };
-        make(folder + "/logs/days31.log", now.addDays(-31));
-        make(folder + "/logs/.hidden31", now.addDays(-31));
-        make(folder + "/logs/days40.txt", now.addDays(-40));
-        make(folder + "/logs/days30.log", now.addDays(-30));
-        make(folder + "/logs/today.log", now);
+        make(logs + "/days31.log", now.addDays(-31));
+        make(logs + "/days30.log", now.addDays(-30));
+        make(logs + "/today.log", now);
+        make(logs + "/thesis.docx", now.addDays(-40));
+        make(logs + "/.days31.log", now.addDays(-31));
+        make(logs + "/notes-days40.log.bak", now.addDays(-40));
         make(folder + "/days40.log", now.addDays(-40)); // beside logs/, not in it
-        QVERIFY(QDir().mkpath(folder + "/logs/sub"));
+        QVERIFY(QFile::link(folder + "/days40.log", logs + "/link40.log"));
+        QVERIFY(QDir().mkpath(logs + "/sub40.log"));
+        const QRegularExpression names("[a-z]+[0-9]+\\.log");
 
-        QLoggerManager::clearFileDestinationFolder(folder, 31);
-        QCOMPARE(QDir(folder + "/logs")
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-            QStringList({"days30.log", "sub", "today.log"}));
+        const QLoggerManager::Clearing clearing
+            = QLoggerManager::clearFileDestinationFolder(folder, 31, names);
+        QStringList kept {".days31.log", "days30.log", "link40.log", "notes-days40.log.bak",
+            "sub40.log", "thesis.docx", "today.log"};
+        if (throughLink)
+            kept.append("days31.log");
+        std::sort(kept.begin(), kept.end());
+        QCOMPARE(
+            QDir(logs).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            kept);
         QVERIFY(QFileInfo::exists(folder + "/days40.log"));
+        QCOMPARE(clearing.removed, throughLink ? 0 : 1);
+        QCOMPARE(clearing.failed, 0);
+        QCOMPARE(clearing.refused, throughLink);
+        QVERIFY(!clearing.unreadable);
 
-        // No logs folder: nothing happens.
+        // No logs folder: nothing happens, and nothing is wrong.
         const QString bare = m_dir.path() + "/bare";
         QVERIFY(QDir().mkpath(bare));
         make(bare + "/days40.log", now.addDays(-40));
-        QLoggerManager::clearFileDestinationFolder(bare, 31);
+        const QLoggerManager::Clearing none
+            = QLoggerManager::clearFileDestinationFolder(bare, 31, names);
         QVERIFY(QFileInfo::exists(bare + "/days40.log"));
+        QVERIFY(!none.refused && !none.unreadable && none.removed == 0);
     }
 
     // Several threads add destinations, log and read levels while the main thread overwrites
