@@ -309,9 +309,23 @@ QString typeText(int type)
                 : QString::number(type);
 }
 
-// Why a value of one of the program's keys cannot be handed to Qt's reader; empty when it can.
+// The longest text a value of the type is written in: its "@Variant(" form with every byte
+// escaped as "\xff". A longer text holds no value of the type; decoded, it could still be a list
+// of as many items as it has commas.
+int maxValueBytes(int type)
+{
+    const int payload = payloadBytes(type);
+    return payload < 0 ? 0 : kVariantPrefix.size() + 4 * (4 + payload) + 1;
+}
+
+// Why a value of one of the program's keys cannot be decoded safely; empty when it can.
 QString knownValueRefusal(const QByteArray& value, int type)
 {
+    if (value.size() > maxValueBytes(type)) {
+        return QStringLiteral("%1 bytes, more than a value of type %2 takes")
+            .arg(value.size())
+            .arg(typeText(type));
+    }
     // Plain text: Qt keeps it a text (or a list of texts) and converts it as a QVariant.
     if (!value.contains('@') && !value.contains('\\'))
         return QString();

@@ -461,6 +461,15 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore_data()
     QTest::newRow("a group in the key") << QByteArray(
         "[General]\nWindowSettings\\WindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n")
                                         << size << defaultSize << size;
+    // "\100" is '@' to Qt's reader.
+    QTest::newRow("octal escapes under a key the program does not use") << QByteArray(
+        "[LogSettings]\nLogLevel=4\n\n[Other]\nKey=\\100Variant(\\0\\0\\0\\107\\177"
+        "\\377\\377\\377)\n") << "LogSettings/LogLevel" << QVariant(4) << "Other/Key";
+    // Decoded, a list of 16 million empty texts.
+    QTest::newRow("commas filling the file")
+        << QByteArray("[LogSettings]\nLogLevel=")
+            + QByteArray(int(QuilConstants::kSettingsFileMaxBytes) - 64, ',') + "\n"
+        << "LogSettings/LogLevel" << QVariant(0) << "LogSettings/LogLevel";
 }
 
 void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
