@@ -105,7 +105,8 @@ QString spawnChild(const QByteArray& path, const QStringList& arguments, qint64*
         if (!QByteArray(*entry).startsWith(assignment))
             environmentTexts.emplace_back(*entry);
     }
-    environmentTexts.push_back(assignment + '1');
+    // The parent as the child is to see it: any other parent means this one has gone.
+    environmentTexts.push_back(assignment + QByteArray::number(qint64(::getpid())));
 
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
@@ -164,7 +165,8 @@ QuilRendererCheck::QuilRendererCheck(
 #else
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kCheckVariable), QStringLiteral("1"));
+    environment.insert(
+        QLatin1String(kCheckVariable), QString::number(QCoreApplication::applicationPid()));
     m_process->setProcessEnvironment(environment);
     // The driver's complaints go where the program's own go.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -313,9 +315,16 @@ QuilRendererCheck::Result QuilRendererCheck::takeResult()
     return check->result();
 }
 
+qint64 QuilRendererCheck::recordedParent()
+{
+    bool ok = false;
+    const qint64 parent = qEnvironmentVariable(kCheckVariable).toLongLong(&ok);
+    return ok && parent > 0 ? parent : 0;
+}
+
 bool QuilRendererCheck::isCheckRun()
 {
-    return qEnvironmentVariable(kCheckVariable) == QLatin1String("1");
+    return recordedParent() > 0;
 }
 
 void QuilRendererCheck::runCheck(int& argc, char** argv)
@@ -323,7 +332,9 @@ void QuilRendererCheck::runCheck(int& argc, char** argv)
 #ifdef Q_OS_LINUX
     // Ends with the program that waits for it, whatever the driver does.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1)
+    // Compared with the parent recorded before the start, not with 1: the program may be
+    // process 1 itself (the first process of a container).
+    if (qint64(getppid()) != recordedParent())
         std::_Exit(1);
 #endif
     QGuiApplication application(argc, argv);

@@ -16,9 +16,9 @@ class QProcess;
 
 // Reads the OpenGL renderer in a short child process of the program, so that a program that then
 // draws in software never loads the OpenGL driver (and the worker threads of a software
-// rasteriser). The child is the program itself, started with kCheckVariable set: main hands it
-// to runCheck, which prints one answer line and ends. main begins the check before anything
-// else, so that it runs while the program starts.
+// rasteriser). The child is the program itself, started with kCheckVariable set to the program's
+// process id: main hands it to runCheck, which prints one answer line and ends. main begins the
+// check before anything else, so that it runs while the program starts.
 class QuilRendererCheck
 {
 public:
@@ -64,6 +64,9 @@ public:
 
     // Whether this process was started as the check.
     static bool isCheckRun();
+    // The check's parent process as the program recorded it when it started the check; 0 when
+    // this process is no check.
+    static qint64 recordedParent();
     // The check's own entry: prints the answer line and ends the process.
     [[noreturn]] static void runCheck(int& argc, char** argv);
 
