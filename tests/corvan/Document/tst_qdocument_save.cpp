@@ -11,6 +11,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <functional>
+
 using QError = CorvanConstants::QError;
 using ChangeTypes = QList<QDocument::DocumentChangeTypes>;
 
@@ -50,6 +52,20 @@ public:
         const bool written = QDocument::writeToFile(path, typeName, error);
         m_written->fetchAndAddOrdered(1);
         return written;
+    }
+
+    // Runs after each completion, on the document's thread.
+    std::function<void()> afterCompletion;
+
+protected slots:
+    void onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+        QDocument::SaveActionType p_saveType, bool p_hasError,
+        CorvanConstants::QError* p_error) override
+    {
+        QDocument::onSaveToUrlForSaveActionFinished(
+            p_url, p_typeName, p_saveType, p_hasError, p_error);
+        if (afterCompletion)
+            afterCompletion();
     }
 
 private:
@@ -521,13 +537,18 @@ private slots:
     void noPoolWriteOutlivesASubclassThatDoesNotWait_data()
     {
         QTest::addColumn<bool>("shared");
-        QTest::newRow("deleted with its parent") << false;
-        QTest::newRow("released by its owner") << true;
+        // Released, its autosave's completion is followed by another autosave before the
+        // document goes.
+        QTest::addColumn<bool>("writesAgain");
+        QTest::newRow("deleted with its parent") << false << false;
+        QTest::newRow("released by its owner") << true << false;
+        QTest::newRow("released, written again before it goes") << true << true;
     }
 
     void noPoolWriteOutlivesASubclassThatDoesNotWait()
     {
         QFETCH(bool, shared);
+        QFETCH(bool, writesAgain);
         QThreadPool* pool = QThreadPool::globalInstance();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
@@ -553,10 +574,45 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(document, "autosaveDocument", Qt::DirectConnection));
         QCOMPARE(written.loadAcquire(), 0);
 
+        // The second autosave, started by an event that comes after the first completion,
+        // waits in the pool's queue behind another busy thread.
+        QSemaphore busyAgain;
+        QSemaphore freeAgain;
+        QFuture<void> secondBlocker;
+        bool startedAgain = false;
+        bool armed = writesAgain;
+        if (writesAgain) {
+            document->afterCompletion = [&]() {
+                if (!armed)
+                    return;
+                armed = false;
+                QMetaObject::invokeMethod(
+                    document,
+                    [&]() {
+                        secondBlocker = QtConcurrent::run([&busyAgain, &freeAgain]() {
+                            busyAgain.release();
+                            freeAgain.tryAcquire(1, kWriteHoldLimitMs);
+                        });
+                        busyAgain.tryAcquire(1, kWriteHoldLimitMs);
+                        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+                        QMetaObject::invokeMethod(document, "autosaveDocument");
+                        startedAgain = true;
+                    },
+                    Qt::QueuedConnection);
+            };
+        }
+
         if (shared) {
             owner.reset();
             QVERIFY(alive);
             free.release();
+            if (writesAgain) {
+                QTRY_VERIFY(startedAgain);
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QVERIFY(alive);
+                freeAgain.release();
+            }
             QTRY_VERIFY(alive.isNull());
         } else {
             parent.reset();
@@ -564,9 +620,10 @@ private slots:
             free.release();
         }
         blocker.waitForFinished();
+        secondBlocker.waitForFinished();
         pool->setMaxThreadCount(threads);
 
-        QCOMPARE(writtenWhenDestroyed, 1);
+        QCOMPARE(writtenWhenDestroyed, writesAgain ? 2 : 1);
         QCOMPARE(readFileData(target), QByteArray("bare content"));
     }
 
