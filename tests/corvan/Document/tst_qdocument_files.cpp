@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -354,9 +355,9 @@ private slots:
     }
 
     // A session folder, or the folder of all sessions, that is a link leads to a folder of the
-    // user's: an autosave and a Save write no backup there and remove nothing there, and say why
-    // in the log; the Save of the document itself goes ahead. They used to replace the
-    // read-only "lastsaved" file there and delete the autosave file there.
+    // user's: an autosave, a Save and a close without saving write no backup there and remove
+    // nothing there, and say why in the log; the Save of the document itself goes ahead. They
+    // used to replace the read-only "lastsaved" file there and delete the autosave file there.
     void linkedSessionFolderIsLeftAlone_data()
     {
         QTest::addColumn<bool>("sessionsFolder"); // else the session's own folder
@@ -385,25 +386,35 @@ private slots:
         const QString link = sessionsFolder ? sessions : folder;
         QVERIFY(QDir(link).removeRecursively());
         QVERIFY(QFile::link(sessionsFolder ? theirs : theirFolder, link));
+        auto unlink = qScopeGuard([&]() {
+            QFile::remove(link);
+            QDir().mkpath(sessions);
+        });
         LogCapture::clear();
 
         document->switches.content = "edited";
         document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
         QVERIFY(QMetaObject::invokeMethod(document.data(), "autosaveDocument"));
         document->saveDocument();
-        const bool unlinked = QFile::remove(link) && QDir().mkpath(sessions);
-
-        QVERIFY(unlinked);
+        const bool editedAfterSave = document->isDocumentEdited();
+        // Edited again and closed without saving: its autosaved state goes, not theirs.
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        QVERIFY(!document->canCloseDocument(QVariant()));
+        QTRY_COMPARE(controller.messages().size(), 1);
+        controller.lastMessage()->executeAction(1); // No
+        unlink.dismiss();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QDir().mkpath(sessions));
         QCOMPARE(document->completions.size(), 1);
         QCOMPARE(document->completions.at(0).saveType, QDocument::SaveActionSave);
         QVERIFY2(!document->completions.at(0).hasError,
             qPrintable(document->completions.at(0).errorMessage));
-        QVERIFY(!document->isDocumentEdited());
+        QVERIFY(!editedAfterSave);
         QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("edited"));
         QCOMPARE(snapshot(theirs), files);
         QCOMPARE(modesUnder(theirs), modes);
         QCoreApplication::processEvents();
-        QVERIFY(controller.messages().isEmpty());
+        QCOMPARE(controller.messages().size(), 1);
         QVERIFY(LogCapture::sync());
         QVERIFY(LogCapture::count(link + " is a link", "[Warning]") > 0);
     }
