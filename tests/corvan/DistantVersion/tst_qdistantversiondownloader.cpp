@@ -375,9 +375,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.takeFirst().first().toBool(), true);
         QCOMPARE(downloader.getErrorString(),
-            QString("No internet access, remote server error or unknown network-related error "
-                    "(%1)")
-                .arg(int(QNetworkReply::InsecureRedirectError)));
+            QString("Server side error (%1)").arg(int(QNetworkReply::InsecureRedirectError)));
         QVERIFY(downloader.getResults().isEmpty());
         QVERIFY(m_server->requests().isEmpty());
     }
