@@ -41,6 +41,7 @@ TARGETS = {
                 "curve_ms < 16 (one frame), scipy_ratio <= 1",
                 lambda c: c["curve_ms"] < 16.0 and c["scipy_ratio"] <= 1.0),
     "XmlReadRecords": ("file size", "peak_ratio < 10", lambda c: c["peak_ratio"] < 10.0),
+    "XmlReadGrowth/": ("same shape at half the size", "ratio < 3", lambda c: c["ratio"] < 3.0),
 }
 
 # Counters shown beside the time, in this order when present; then every "post_" counter.
@@ -52,7 +53,8 @@ SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_
          "proc_preempted_per_s", "floor_proc_us_per_wake", "device_cpu_percent",
          "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s", "rss_mb", "os_threads",
          "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s", "frames", "startup_max_ms",
-         "bytes_per_second", "curve_ms", "scipy_ratio", "peak_ratio"]
+         "bytes_per_second", "curve_ms", "scipy_ratio", "peak_ratio",
+         "single_ms", "doubled_ms"]
 
 
 def target_of(name):
