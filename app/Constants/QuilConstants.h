@@ -64,6 +64,14 @@ inline constexpr int kTitleBarGrabHeight = 20;
 // A stored window position further out than this from the origin is on no screen.
 inline constexpr int kWindowCoordinateMax = 1 << 20;
 
+// A wheel gesture goes on while its events follow each other within this time with the pointer
+// still: a notch a user turns while scrolling comes well within it, a pause to look at what came
+// under the pointer is longer.
+inline constexpr ulong kWheelRestMs = 500;
+// Pointer movement, in window pixels, that a hand resting on the wheel may make without starting
+// another gesture.
+inline constexpr qreal kWheelPointerSlop = 4;
+
 // Settings groups: the pause before the n-th re-post in a row of one read (from 1) is the first
 // pause, doubled for each further one, at most the longest.
 inline constexpr int kRepostFirstDelayMs = 100;
