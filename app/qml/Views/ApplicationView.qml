@@ -109,7 +109,10 @@ Item {
                     views.currentIndex = 0
                     views.interactive = false
                 }
-                onOutputSettingsClicked: views.currentIndex = 2
+                onOutputSettingsClicked: {
+                    views.currentIndex = 2
+                    views.interactive = false
+                }
                 onEditSpeaker: {
                     views.currentIndex = 2
                     views.interactive = false

@@ -318,11 +318,12 @@ void ViewFixture::release(QQuickItem* item, Qt::MouseButton button, QPointF pos)
     QTest::mouseRelease(m_view.get(), button, Qt::NoModifier, scenePoint(item, pos));
 }
 
-void ViewFixture::wheel(QQuickItem* item, int angleDeltaY, QPointF pos)
+void ViewFixture::wheel(QQuickItem* item, int angleDeltaY, QPointF pos, ulong timestamp)
 {
     const QPointF local = scenePoint(item, pos);
     QWheelEvent event(local, m_view->mapToGlobal(local.toPoint()), QPoint(), QPoint(0, angleDeltaY),
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(m_view.get(), &event);
 }
 

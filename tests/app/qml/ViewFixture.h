@@ -87,7 +87,9 @@ public:
     void move(QQuickItem* item, QPointF pos);
     void release(
         QQuickItem* item, Qt::MouseButton button = Qt::LeftButton, QPointF pos = QPointF());
-    void wheel(QQuickItem* item, int angleDeltaY, QPointF pos = QPointF());
+    // A time stamp of 0 leaves the receivers to their own clocks: notches of a gesture need
+    // their own, some milliseconds apart.
+    void wheel(QQuickItem* item, int angleDeltaY, QPointF pos = QPointF(), ulong timestamp = 0);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QPoint scenePoint(QQuickItem* item, QPointF pos = QPointF()) const;
 

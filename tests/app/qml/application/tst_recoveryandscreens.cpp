@@ -178,10 +178,18 @@ void tst_RecoveryAndScreens::screenListWritesTheScreenNames()
     QVERIFY(screenList("interactive").toBool());
     QTRY_VERIFY(screenListSettled());
 
+    // The outputs' button holds the list there too: the wheel turned over the screen, where
+    // nothing takes it, leaves the outputs in place.
     m_fx->click(item("outputSettingsButton"));
     QCOMPARE(screenList("currentIndex").toInt(), 2);
     QCOMPARE(model->activeScreen(), QStringLiteral("output"));
+    QVERIFY(!screenList("interactive").toBool());
     QTRY_VERIFY(screenListSettled());
+    // A hand turning the wheel: a notch every 60 ms.
+    for (ulong notch = 1; notch <= 8; ++notch)
+        m_fx->wheel(item("screenList"), 120, QPointF(240, 10), 1000 + 60 * notch);
+    QTRY_VERIFY(screenListSettled());
+    QCOMPARE(screenList("currentIndex").toInt(), 2);
 
     QVERIFY(QMetaObject::invokeMethod(item("outputScreen"), "backButtonClicked"));
     QCOMPARE(screenList("currentIndex").toInt(), 1);
