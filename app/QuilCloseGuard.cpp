@@ -13,8 +13,8 @@ const ModuleLog kLog(QStringLiteral("QuilCloseGuard"));
 
 } // namespace
 
-const QString QuilCloseGuard::kNotice
-    = QStringLiteral("Firmware update in progress, please wait until it ends");
+const QString QuilCloseGuard::kNotice = QStringLiteral(
+    "Firmware update in progress: the program will close by itself when the update has ended");
 
 QuilCloseGuard::QuilCloseGuard(
     QQuickView* view, ZrqFirmwareUpdateController* updater, QObject* parent)
@@ -24,15 +24,19 @@ QuilCloseGuard::QuilCloseGuard(
     if (view)
         view->installEventFilter(this);
     if (m_updater) {
-        connect(m_updater, &ZrqFirmwareUpdateController::stateChanged, this,
-            &QuilCloseGuard::onUpdaterStateChanged);
+        connect(m_updater, &ZrqFirmwareUpdateController::uploadSucceeded, this,
+            &QuilCloseGuard::onUploadSucceeded);
+        connect(m_updater, &ZrqFirmwareUpdateController::failed, this,
+            &QuilCloseGuard::onUploadFailed);
     }
 }
 
 bool QuilCloseGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    // The worker's own state may be ahead of the signals heard so far: an upload whose failure
+    // is still on its way counts as running.
     if (watched != m_window || event->type() != QEvent::Close || !m_updater
-        || !m_updater->isUploading())
+        || !(m_updater->isUploading() || m_updater->isUploadUnfinished()))
         return QObject::eventFilter(watched, event);
 
     event->ignore();
@@ -40,18 +44,49 @@ bool QuilCloseGuard::eventFilter(QObject* watched, QEvent* event)
         MODULE_LOG(kLog, Info, QStringLiteral("Close held back until the upload has ended"));
     m_closeHeld = true;
     // The views' self-hiding notice, over every page.
-    const auto* view = qobject_cast<QQuickView*>(m_window.data());
-    if (QQuickItem* root = view ? view->rootObject() : nullptr)
-        QMetaObject::invokeMethod(root, "showNotice", Q_ARG(QVariant, QVariant(kNotice)));
+    callRoot("showNotice", kNotice);
     emit closeHeld();
     return true;
 }
 
-void QuilCloseGuard::onUpdaterStateChanged()
+void QuilCloseGuard::onUploadSucceeded()
 {
-    if (!m_closeHeld || !m_updater || m_updater->isUploading() || !m_window)
+    if (!m_closeHeld || !m_window)
         return;
     m_closeHeld = false;
     MODULE_LOG(kLog, Info, QStringLiteral("Upload ended, closing"));
     m_window->close();
+}
+
+void QuilCloseGuard::onUploadFailed()
+{
+    if (!m_closeHeld)
+        return;
+    m_closeHeld = false;
+    MODULE_LOG(kLog, Info, QStringLiteral("Upload failed, the window stays open"));
+    // The notice promised a close that will not come; the failure's own notice says the rest.
+    callRoot("hideNotice");
+    emit closeCancelled();
+}
+
+void QuilCloseGuard::callRoot(const char* function, const QVariant& argument)
+{
+    const auto* view = qobject_cast<QQuickView*>(m_window.data());
+    if (!view)
+        return;
+    // The views' root: the view's own, or the first item of its content that has the function.
+    QList<QQuickItem*> candidates = view->contentItem()->childItems();
+    if (QQuickItem* root = view->rootObject())
+        candidates.prepend(root);
+    const QByteArray signature = QByteArray(function)
+        + (argument.isValid() ? QByteArrayLiteral("(QVariant)") : QByteArrayLiteral("()"));
+    for (QQuickItem* candidate : qAsConst(candidates)) {
+        if (candidate->metaObject()->indexOfMethod(signature.constData()) < 0)
+            continue;
+        if (argument.isValid())
+            QMetaObject::invokeMethod(candidate, function, Q_ARG(QVariant, argument));
+        else
+            QMetaObject::invokeMethod(candidate, function);
+        return;
+    }
 }

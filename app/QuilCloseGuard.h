@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class QQuickView;
 class QWindow;
@@ -10,7 +11,9 @@ class ZrqFirmwareUpdateController;
 
 // Holds a close request of the window back while a firmware upload runs, for a device left in
 // its boot loader is of no use: the views say why, and the window closes by itself once the
-// upload has ended. Any other close goes through unchanged. GUI thread.
+// upload has succeeded. An upload that fails cancels the held close: its failure stays on screen
+// for the user to read, and the user closes again. Any other close goes through unchanged. GUI
+// thread.
 class QuilCloseGuard : public QObject
 {
     Q_OBJECT
@@ -26,12 +29,17 @@ public:
 signals:
     // A close request was held back.
     void closeHeld();
+    // The upload failed while a close was held: the window stays.
+    void closeCancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onUpdaterStateChanged();
+    void onUploadSucceeded();
+    void onUploadFailed();
+    // Calls a function of the views' root, when there is one.
+    void callRoot(const char* function, const QVariant& argument = QVariant());
 
     // The base type: events still reach the filter while the view is being destroyed.
     QPointer<QWindow> m_window;

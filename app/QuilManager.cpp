@@ -5,6 +5,7 @@
 #include "QLoggerManager.h"
 #include "QuilCloseGuard.h"
 #include "QuilConstants.h"
+#include "QuilListQueries.h"
 #include "QuilRendererCheck.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
@@ -16,8 +17,10 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QScreen>
 #include <QStandardPaths>
@@ -27,29 +30,46 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-constexpr int kLogRetentionDays = 31;
-constexpr int kMaxLogFileSize = 10240000;
-// Level, module, date and time, thread id, function name and message; no source file and line.
-constexpr QLogger::LogMessageDisplays kLogLineFields(0x5F);
-constexpr double kMinimumDotsPerInch = 160.0;
-constexpr double kReferenceDotsPerInch = 200.0;
-constexpr int kDesignWidth = 640;
-constexpr int kDesignHeight = 480;
-// GL_RENDERER texts of Mesa's software rasterisers ("Software Rasterizer" is swrast's).
-constexpr const char* kSoftwareRasterisers[]
-    = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
-
-} // namespace
-
-const QString QuilManager::kVersion = QStringLiteral("2.11");
 const QString QuilManager::kModule = QStringLiteral("QuilManager");
 
 namespace {
 
 // Defined after kModule, whose text it copies.
 const ModuleLog kLog(QuilManager::kModule);
+
+// The application name as the log files' names begin.
+QString logNameOf(const QString& applicationName)
+{
+    return applicationName.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+// Says what the removal of old log files from folder did.
+void logClearing(const QLogger::QLoggerManager::Clearing& clearing, const QString& folder)
+{
+    if (clearing.refused) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Log folder %1 is not a folder of its own (a link?): no old log file "
+                           "removed from it")
+                .arg(folder));
+        return;
+    }
+    if (clearing.unreadable) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Log folder %1 cannot be listed: no old log file removed from it")
+                .arg(folder));
+        return;
+    }
+    MODULE_LOG(kLog, Info,
+        QStringLiteral("Log files of %1 days or more removed from %2: %3")
+            .arg(QString::number(QuilConstants::kLogRetentionDays), folder,
+                QString::number(clearing.removed)));
+    if (clearing.failed > 0) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Log files of %1 days or more that could not be removed from %2: %3")
+                .arg(QString::number(QuilConstants::kLogRetentionDays), folder,
+                    QString::number(clearing.failed)));
+    }
+}
 
 } // namespace
 
@@ -62,8 +82,7 @@ QuilManager::QuilManager(QObject* parent) : QObject(parent)
 QuilManager::~QuilManager()
 {
     // Without an event loop (tests) the about-to-quit handling may not have run.
-    delete m_view;
-    m_view = nullptr;
+    releaseView();
     onAppIsTerminating();
 }
 
@@ -79,6 +98,7 @@ void QuilManager::initialize()
 
 QuilManager::Scale QuilManager::scaleFor(double physicalDotsPerInch, double devicePixelRatio)
 {
+    using namespace QuilConstants;
     const double dpi = std::max(physicalDotsPerInch, kMinimumDotsPerInch);
     Scale scale;
     scale.ratio = dpi * devicePixelRatio / kReferenceDotsPerInch;
@@ -150,15 +170,23 @@ QString QuilManager::logFileName(
     const QString& applicationName, const QString& version, const QDate& date)
 {
     return QStringLiteral("%1_%2_%3.log")
-        .arg(applicationName.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+        .arg(logNameOf(applicationName),
             version.toLower().replace(QLatin1Char('.'), QLatin1Char('-')),
             date.toString(CorvanConstants::kXMLDateFormat));
+}
+
+QRegularExpression QuilManager::logFileNamePattern(const QString& applicationName)
+{
+    // Any version and date, and the numbered names the logger moves a full file to.
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(logNameOf(applicationName))
+            + QStringLiteral("_[^_/]+_[0-9]{4}-[0-9]{2}-[0-9]{2}(\\([0-9]+\\))?\\.log")));
 }
 
 bool QuilManager::isSoftwareRasteriser(const QByteArray& glRenderer)
 {
     const QByteArray renderer = glRenderer.toLower();
-    for (const char* name : kSoftwareRasterisers) {
+    for (const char* name : QuilConstants::kSoftwareRasterisers) {
         if (renderer.contains(name))
             return true;
     }
@@ -196,24 +224,29 @@ void QuilManager::initializeLogger()
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     logger->setDefaultFileDestinationFolder(folder);
-    QLogger::QLoggerManager::clearFileDestinationFolder(folder, kLogRetentionDays);
+    // Only files of the logger's own names: the folder may hold the user's files too.
+    const QLogger::QLoggerManager::Clearing clearing
+        = QLogger::QLoggerManager::clearFileDestinationFolder(folder,
+            QuilConstants::kLogRetentionDays,
+            logFileNamePattern(QCoreApplication::applicationName()));
 
-    logger->setDefaultMaxFileSize(kMaxLogFileSize);
+    logger->setDefaultMaxFileSize(QuilConstants::kMaxLogFileSize);
     logger->setDefaultFileDisplay(QLogger::NumberSuffix);
-    logger->setDefaultMessageDisplay(kLogLineFields);
+    logger->setDefaultMessageDisplay(QLogger::LogMessageDisplays(QuilConstants::kLogLineFields));
     logger->setDefaultMode(QLogger::FileOnly);
-    logger->setDefaultFileDestination(
-        logFileName(QCoreApplication::applicationName(), kVersion, QDate::currentDate()));
+    logger->setDefaultFileDestination(logFileName(
+        QCoreApplication::applicationName(), QuilConstants::kVersion, QDate::currentDate()));
 
     kLog.addDestination(QLogger::Info);
 
     const QString name = QGuiApplication::applicationDisplayName();
     MODULE_LOG(kLog, Info, QStringLiteral("\n\n-------- %1 Openned --------").arg(name));
-    MODULE_LOG(kLog, Info, QStringLiteral("%1 %2").arg(name, kVersion));
+    MODULE_LOG(kLog, Info, QStringLiteral("%1 %2").arg(name, QuilConstants::kVersion));
     MODULE_LOG(kLog, Info,
         QStringLiteral("%1 | curr:%2 build:%3")
             .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
                 QSysInfo::buildCpuArchitecture()));
+    logClearing(clearing, folder + QStringLiteral("/logs"));
     // The settings were read before the logger existed.
     for (const QString& warning : m_settings->loadWarnings())
         MODULE_LOG(kLog, Warning, warning);
@@ -276,7 +309,8 @@ void QuilManager::initializeControllers()
     chooseSceneGraphBackend();
     m_view = new QQuickView();
     m_view->setClearBeforeRendering(false);
-    m_view->setTitle(QCoreApplication::applicationName() + QLatin1Char(' ') + kVersion);
+    m_view->setTitle(
+        QCoreApplication::applicationName() + QLatin1Char(' ') + QuilConstants::kVersion);
     connect(m_view->engine(), &QQmlEngine::quit, this, &QuilManager::appQuit);
 
     connect(QGuiApplication::primaryScreen(), &QScreen::physicalDotsPerInchChanged, this,
@@ -364,12 +398,23 @@ void QuilManager::onAppIsAboutToTerminate()
     m_settings->setLogMode(logger->defaultMode());
     m_settings->setDeveloperModeEnabled(false);
     saveSettings();
+    releaseView();
+}
 
-    if (m_view) {
-        m_view->close();
-        delete m_view;
-        m_view = nullptr;
+void QuilManager::releaseView()
+{
+    if (!m_view)
+        return;
+    m_view->close();
+    // The QML engine's end waits for its list query thread, which would first read every query
+    // still queued.
+    if (m_view->rootObject()) {
+        const int dropped = QuilListQueries::dropQueued(m_view->rootObject());
+        MODULE_LOG(kLog, Debug,
+            QStringLiteral("Queries of %1 value list models withdrawn at close").arg(dropped));
     }
+    delete m_view;
+    m_view = nullptr;
 }
 
 void QuilManager::onAppIsTerminating()

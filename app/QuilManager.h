@@ -7,6 +7,7 @@
 #include <QSize>
 
 class QDate;
+class QRegularExpression;
 class QQuickView;
 class QuilSettings;
 class ZrqManager;
@@ -26,8 +27,6 @@ public:
         QSize minimumSize;
     };
 
-    // The version shown in the title, the log banner and to the version notifier.
-    static const QString kVersion;
     static const QString kModule;
 
     explicit QuilManager(QObject* parent = nullptr);
@@ -62,6 +61,8 @@ public:
     // The log file's name for a run started on the given date.
     static QString logFileName(
         const QString& applicationName, const QString& version, const QDate& date);
+    // The whole names of the log files the program's logger writes, of any version and date.
+    static QRegularExpression logFileNamePattern(const QString& applicationName);
     // Whether an OpenGL renderer (its GL_RENDERER text) draws on the processor rather than on a
     // graphics chip.
     static bool isSoftwareRasteriser(const QByteArray& glRenderer);
@@ -97,6 +98,8 @@ private:
     // QT_QUICK_BACKEND, when set, wins. The renderer is read in a child process.
     void chooseSceneGraphBackend();
     void applyGeometry();
+    // Closes and deletes the view, its XML list models' queued queries withdrawn first.
+    void releaseView();
     // Saves the settings and logs what kept them from being written.
     void saveSettings();
 

@@ -36,10 +36,6 @@ namespace {
 // The answer lines the child prints.
 constexpr char kRendererPrefix[] = "GL_RENDERER ";
 constexpr char kNoContext[] = "NO_CONTEXT";
-// A child that was told to stop is waited for this long at most: one stuck in a driver call
-// does not end at once.
-constexpr int kStopMs = 1000;
-constexpr int kExitPollMs = 2;
 
 // The check begun by main, taken by the application manager.
 std::unique_ptr<QuilRendererCheck> begunCheck;
@@ -109,7 +105,8 @@ QString spawnChild(const QByteArray& path, const QStringList& arguments, qint64*
         if (!QByteArray(*entry).startsWith(assignment))
             environmentTexts.emplace_back(*entry);
     }
-    environmentTexts.push_back(assignment + '1');
+    // The parent as the child is to see it: any other parent means this one has gone.
+    environmentTexts.push_back(assignment + QByteArray::number(qint64(::getpid())));
 
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
@@ -143,7 +140,7 @@ bool reap(pid_t pid, int timeoutMs, int* status)
             return true;
         if (clock.elapsed() >= timeoutMs)
             return false;
-        QThread::msleep(kExitPollMs);
+        QThread::msleep(QuilConstants::kRendererCheckExitPollMs);
     }
 }
 #endif
@@ -168,7 +165,8 @@ QuilRendererCheck::QuilRendererCheck(
 #else
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kCheckVariable), QStringLiteral("1"));
+    environment.insert(
+        QLatin1String(kCheckVariable), QString::number(QCoreApplication::applicationPid()));
     m_process->setProcessEnvironment(environment);
     // The driver's complaints go where the program's own go.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -197,9 +195,9 @@ QuilRendererCheck::Result QuilRendererCheck::readAnswer()
     for (;;) {
         if (const std::optional<Result> answer = parseOutput(output))
             return *answer;
-        if (output.size() >= kMaxOutputBytes)
-            return failed(
-                QStringLiteral("no answer in the first %1 bytes it wrote").arg(kMaxOutputBytes));
+        if (output.size() >= QuilConstants::kRendererCheckMaxOutputBytes)
+            return failed(QStringLiteral("no answer in the first %1 bytes it wrote")
+                              .arg(QuilConstants::kRendererCheckMaxOutputBytes));
         const qint64 remainingMs = m_timeoutMs - m_clock.elapsed();
         if (remainingMs <= 0)
             return failed(timedOut());
@@ -221,8 +219,9 @@ bool QuilRendererCheck::readMore(QByteArray& output, int waitMs, QString* failur
     if (poll(&ready, 1, waitMs) <= 0)
         return true;
     char buffer[512];
-    const ssize_t count
-        = read(m_output, buffer, std::min(sizeof buffer, size_t(kMaxOutputBytes - output.size())));
+    const ssize_t count = read(m_output, buffer,
+        std::min(
+            sizeof buffer, size_t(QuilConstants::kRendererCheckMaxOutputBytes - output.size())));
     if (count > 0) {
         output.append(buffer, int(count));
         return true;
@@ -255,7 +254,7 @@ void QuilRendererCheck::stop()
     kill(pid_t(m_pid), SIGKILL);
     int status = 0;
     // One stuck in the kernel is left behind rather than holding the start.
-    reap(pid_t(m_pid), kStopMs, &status);
+    reap(pid_t(m_pid), QuilConstants::kRendererCheckStopMs, &status);
     m_pid = -1;
 }
 #else
@@ -275,7 +274,7 @@ bool QuilRendererCheck::readMore(QByteArray& output, int waitMs, QString* failur
             : QStringLiteral("ended without an answer, exit code %1").arg(child.exitCode());
         return false;
     }
-    output += child.read(kMaxOutputBytes - output.size());
+    output += child.read(QuilConstants::kRendererCheckMaxOutputBytes - output.size());
     return true;
 }
 
@@ -284,7 +283,7 @@ void QuilRendererCheck::stop()
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
     m_process->kill();
-    m_process->waitForFinished(kStopMs);
+    m_process->waitForFinished(QuilConstants::kRendererCheckStopMs);
 }
 #endif
 
@@ -316,9 +315,16 @@ QuilRendererCheck::Result QuilRendererCheck::takeResult()
     return check->result();
 }
 
+qint64 QuilRendererCheck::recordedParent()
+{
+    bool ok = false;
+    const qint64 parent = qEnvironmentVariable(kCheckVariable).toLongLong(&ok);
+    return ok && parent > 0 ? parent : 0;
+}
+
 bool QuilRendererCheck::isCheckRun()
 {
-    return qEnvironmentVariable(kCheckVariable) == QLatin1String("1");
+    return recordedParent() > 0;
 }
 
 void QuilRendererCheck::runCheck(int& argc, char** argv)
@@ -326,7 +332,9 @@ void QuilRendererCheck::runCheck(int& argc, char** argv)
 #ifdef Q_OS_LINUX
     // Ends with the program that waits for it, whatever the driver does.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1)
+    // Compared with the parent recorded before the start, not with 1: the program may be
+    // process 1 itself (the first process of a container).
+    if (qint64(getppid()) != recordedParent())
         std::_Exit(1);
 #endif
     QGuiApplication application(argc, argv);
@@ -357,7 +365,8 @@ std::optional<QuilRendererCheck::Result> QuilRendererCheck::parseOutput(const QB
         if (!line.startsWith(kRendererPrefix))
             continue;
         const QByteArray renderer = line.mid(int(sizeof(kRendererPrefix)) - 1).trimmed();
-        if (renderer.isEmpty() || renderer.size() > kMaxRendererLength || !isPrintable(renderer))
+        if (renderer.isEmpty() || renderer.size() > QuilConstants::kRendererTextMaxLength
+            || !isPrintable(renderer))
             return failed(QStringLiteral("renderer text not understood"));
         Result result;
         result.outcome = Outcome::Renderer;

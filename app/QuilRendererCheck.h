@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuilConstants.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -14,9 +16,9 @@ class QProcess;
 
 // Reads the OpenGL renderer in a short child process of the program, so that a program that then
 // draws in software never loads the OpenGL driver (and the worker threads of a software
-// rasteriser). The child is the program itself, started with kCheckVariable set: main hands it
-// to runCheck, which prints one answer line and ends. main begins the check before anything
-// else, so that it runs while the program starts.
+// rasteriser). The child is the program itself, started with kCheckVariable set to the program's
+// process id: main hands it to runCheck, which prints one answer line and ends. main begins the
+// check before anything else, so that it runs while the program starts.
 class QuilRendererCheck
 {
 public:
@@ -38,17 +40,11 @@ public:
 
     // Set in the child's environment.
     static constexpr const char* kCheckVariable = "ORVI_QUIL_RENDERER_CHECK";
-    // A driver that hangs delays the start by this much at most.
-    static constexpr int kTimeoutMs = 5000;
-    // Output read from the child at most: a driver may print on standard output too.
-    static constexpr int kMaxOutputBytes = 4096;
-    // A longer renderer text is no answer.
-    static constexpr int kMaxRendererLength = 256;
 
     // Starts a check: program with arguments, or without a program the running program itself
     // with the arguments of its own command line (Qt's options among them choose the platform).
-    QuilRendererCheck(
-        const QString& program, const QStringList& arguments, int timeoutMs = kTimeoutMs);
+    QuilRendererCheck(const QString& program, const QStringList& arguments,
+        int timeoutMs = QuilConstants::kRendererCheckTimeoutMs);
     // Stops a child still running.
     ~QuilRendererCheck();
     QuilRendererCheck(const QuilRendererCheck&) = delete;
@@ -68,6 +64,9 @@ public:
 
     // Whether this process was started as the check.
     static bool isCheckRun();
+    // The check's parent process as the program recorded it when it started the check; 0 when
+    // this process is no check.
+    static qint64 recordedParent();
     // The check's own entry: prints the answer line and ends the process.
     [[noreturn]] static void runCheck(int& argc, char** argv);
 

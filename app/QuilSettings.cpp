@@ -5,10 +5,7 @@
 #include "QuilSettingsText.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <iterator>
 
@@ -105,48 +102,6 @@ void addRefusals(const QuilSettingsText::Checked& checked, StoreUse use, QString
         warnings->append(QStringLiteral("%1 more settings values refused").arg(unnamed));
 }
 
-// The checked text in a private folder, where Qt reads and rewrites it: Qt never opens the
-// store itself, so what it decodes is exactly what was checked.
-class CheckedCopy
-{
-public:
-    bool create(const QByteArray& text, QString* error)
-    {
-        if (!m_folder.isValid()) {
-            *error = m_folder.errorString();
-            return false;
-        }
-        QFile file(path());
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-            *error = file.errorString();
-            return false;
-        }
-        // A full disk may show only when the buffer is written out.
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            *error = file.errorString();
-            return false;
-        }
-        return true;
-    }
-
-    QString path() const { return m_folder.filePath(QStringLiteral("settings.conf")); }
-
-    bool readBack(QByteArray* text, QString* error) const
-    {
-        QFile file(path());
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.errorString();
-            return false;
-        }
-        *text = file.readAll();
-        return true;
-    }
-
-private:
-    QTemporaryDir m_folder;
-};
-
 } // namespace
 
 QuilSettings::QuilSettings(QObject* parent) : QObject(parent)
@@ -203,24 +158,20 @@ bool QuilSettings::load()
     if (readStoreText(file, StoreUse::Load, &text, &warnings)) {
         const QuilSettingsText::Checked checked = QuilSettingsText::check(text, storedTypes());
         addRefusals(checked, StoreUse::Load, &warnings);
-        CheckedCopy copy;
-        QString error;
-        if (copy.create(checked.text, &error)) {
-            const QSettings store(copy.path(), QSettings::IniFormat);
-            for (int i = 0; i < ValueCount; ++i) {
-                const QVariant value = store.value(kRows[i].path(), kRows[i].defaultValue);
-                if (value.isValid())
-                    loaded[i] = value;
-                else
-                    warnings.append(
-                        QStringLiteral("Settings value %1 cannot be decoded, default used")
-                            .arg(kRows[i].path()));
-            }
-        } else {
-            warnings.append(
-                QStringLiteral("Settings file %1 cannot be read (no private copy: %2): defaults "
-                               "used")
-                    .arg(file.path(), error));
+        QStringList keys;
+        for (const Row& row : kRows)
+            keys.append(row.path());
+        // Read from the checked text in memory: no other file or folder is needed.
+        const QHash<QString, QVariant> stored = QuilSettingsText::values(checked.text, keys);
+        for (int i = 0; i < ValueCount; ++i) {
+            const auto value = stored.constFind(kRows[i].path());
+            if (value == stored.constEnd())
+                continue;
+            if (value->isValid())
+                loaded[i] = *value;
+            else
+                warnings.append(QStringLiteral("Settings value %1 cannot be decoded, default used")
+                                    .arg(kRows[i].path()));
         }
     }
 
@@ -241,28 +192,20 @@ bool QuilSettings::save()
     if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings))
         return false;
 
-    // What another program wrote meanwhile is checked as at a load.
+    // What another program wrote meanwhile is checked as at a load, and kept as it was written.
     const QuilSettingsText::Checked checked = QuilSettingsText::check(text, storedTypes());
     addRefusals(checked, StoreUse::Save, &m_saveWarnings);
-    CheckedCopy copy;
+    QMap<QString, QVariant> values;
+    for (int i = 0; i < ValueCount; ++i)
+        values.insert(kRows[i].path(), m_values.at(i));
     QString error;
-    bool written = copy.create(checked.text, &error);
-    if (written) {
-        QSettings store(copy.path(), QSettings::IniFormat);
-        for (int i = 0; i < ValueCount; ++i)
-            store.setValue(kRows[i].path(), m_values.at(i));
-        store.remove(kDiscardedVersionKey);
-        store.sync();
-        if (store.status() == QSettings::AccessError)
-            error = QStringLiteral("the private copy cannot be written");
-        written = store.status() != QSettings::AccessError && copy.readBack(&text, &error)
-            && file.write(text, &error);
-    }
-    if (!written) {
+    if (!file.write(
+            QuilSettingsText::withValues(checked.text, values, {kDiscardedVersionKey}), &error)) {
         m_saveWarnings.append(
             QStringLiteral("Settings could not be written to %1 (%2)").arg(file.path(), error));
+        return false;
     }
-    return written;
+    return true;
 }
 
 void QuilSettings::setValue(Value which, const QVariant& newValue)

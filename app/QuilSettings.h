@@ -13,10 +13,12 @@
 // config folder). Every value is one row of a table (group, key, type, default, bounds) from
 // which loading, the check of the stored text, saving and the fall-back to the default follow.
 //
-// Qt reads and writes the file's text only after QuilSettingsText has checked it, and only in a
-// private copy: a stored value that Qt could not decode safely, or under a key the program does
-// not use, never reaches Qt's decoder. A settings path that is not a regular file (or a link to
-// one) is neither opened nor written. Made before the logger is set up, so it logs nothing
+// The file's text is checked by QuilSettingsText before anything of it is used, and the values are
+// read from the checked text in memory and written into it as Qt's settings format has them: a
+// stored value that Qt could not decode safely never reaches a decoder, no other file or folder
+// (a temporary one) is needed to read the store, and entries under keys the program does not use
+// are kept as they were written. A settings path that is not a regular file (or a link to one)
+// is neither opened nor written. Made before the logger is set up, so it logs nothing
 // itself: loadWarnings() and saveWarnings() hold what the last load() and save() met.
 // Setters store a changed value and emit nothing; only load() and resetToDefault() emit
 // settingsChanged().

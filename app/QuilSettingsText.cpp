@@ -2,7 +2,14 @@
 
 #include "QuilConstants.h"
 
+#include <QDataStream>
 #include <QMetaType>
+#include <QPoint>
+#include <QSize>
+#include <QStringList>
+#include <QTextCodec>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,10 +30,13 @@ bool isSpecial(char c)
 // The next line of data[pos, end) as Qt's reader finds it: leading spaces and comment lines
 // skipped, a quoted line break or an escaped one kept in the line, an unquoted ';' ending it.
 // equalsPos is the first unquoted '=', or -1.
-bool readLine(
-    const QByteArray& data, int end, int& pos, int& lineStart, int& lineLength, int& equalsPos)
+// open: the line runs to the end of data inside quotes or in an escape, so that Qt's reader would
+// join whatever followed it to the line.
+bool readLine(const QByteArray& data, int end, int& pos, int& lineStart, int& lineLength,
+    int& equalsPos, bool* open = nullptr)
 {
     bool inQuotes = false;
+    bool escapeAtEnd = false;
     equalsPos = -1;
     lineStart = pos;
     while (lineStart < end && isSpace(data.at(lineStart)))
@@ -59,6 +69,9 @@ bool readLine(
                     if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
                         ++i;
                 }
+                escapeAtEnd = i == end && (escaped == '\n' || escaped == '\r');
+            } else {
+                escapeAtEnd = true;
             }
         } else if (ch == '"') {
             inQuotes = !inQuotes;
@@ -77,6 +90,8 @@ bool readLine(
     }
 
 lineEnded:
+    if (open)
+        *open = i == end && (inQuotes || escapeAtEnd);
     pos = i;
     lineLength = i - lineStart;
     return lineLength > 0;
@@ -163,14 +178,17 @@ void scan(const QByteArray& data, OnHeader onHeader, OnEntry onEntry)
         int start = 0;
         int length = 0;
         int equals = -1;
-        while (readLine(data, end, at, start, length, equals)) {
+        bool open = false;
+        while (readLine(data, end, at, start, length, equals, &open)) {
             if (equals < 0)
                 continue;
             int keyEnd = equals;
             while (keyEnd > start && (data.at(keyEnd - 1) == ' ' || data.at(keyEnd - 1) == '\t'))
                 --keyEnd;
             QuilSettingsText::Entry entry;
+            entry.group = group;
             entry.key = group + unescapedKey(data, start, keyEnd);
+            entry.open = open;
             entry.start = start;
             entry.end = start + length;
             entry.valueStart = equals + 1;
@@ -309,9 +327,23 @@ QString typeText(int type)
                 : QString::number(type);
 }
 
-// Why a value of one of the program's keys cannot be handed to Qt's reader; empty when it can.
+// The longest text a value of the type is written in: its "@Variant(" form with every byte
+// escaped as "\xff". A longer text holds no value of the type; decoded, it could still be a list
+// of as many items as it has commas.
+int maxValueBytes(int type)
+{
+    const int payload = payloadBytes(type);
+    return payload < 0 ? 0 : kVariantPrefix.size() + 4 * (4 + payload) + 1;
+}
+
+// Why a value of one of the program's keys cannot be decoded safely; empty when it can.
 QString knownValueRefusal(const QByteArray& value, int type)
 {
+    if (value.size() > maxValueBytes(type)) {
+        return QStringLiteral("%1 bytes, more than a value of type %2 takes")
+            .arg(value.size())
+            .arg(typeText(type));
+    }
     // Plain text: Qt keeps it a text (or a list of texts) and converts it as a QVariant.
     if (!value.contains('@') && !value.contains('\\'))
         return QString();
@@ -396,7 +428,10 @@ QuilSettingsText::Checked QuilSettingsText::check(
     const QByteArray& text, const QHash<QString, int>& keyTypes)
 {
     Checked checked;
-    const bool hasBom = text.startsWith(kUtf8Bom);
+    // Kept, so that the text keeps being read as UTF-8.
+    if (text.startsWith(kUtf8Bom))
+        checked.text = kUtf8Bom;
+    const int bomSize = checked.text.size();
     int foreignBytes = 0;
     // The header of the group being read, written out before its first entry that is kept.
     int headerStart = -1;
@@ -404,11 +439,12 @@ QuilSettingsText::Checked QuilSettingsText::check(
     bool headerClosed = true;
 
     // Lines joined by line breaks. Only the last line of the text can end inside quotes or in
-    // a backslash, so nothing is joined to such a line.
+    // a backslash, so nothing is joined to such a line. A first line that begins with the byte
+    // order mark follows the one already written.
     const auto append = [&](int start, int end, const QByteArray& suffix) {
-        if (checked.text.isEmpty() && hasBom && start != 0)
-            checked.text = kUtf8Bom;
-        if (!checked.text.isEmpty())
+        if (start < bomSize)
+            start = bomSize;
+        else if (checked.text.size() > bomSize)
             checked.text += '\n';
         checked.text += text.mid(start, end - start) + suffix;
     };
@@ -446,6 +482,12 @@ QuilSettingsText::Checked QuilSettingsText::check(
                     QStringLiteral("a key the program does not use, %1 bytes long").arg(length));
                 return;
             }
+            if (entry.open) {
+                refuse(entry.key,
+                    QStringLiteral("a key the program does not use, its text not closed at the "
+                                   "end of the file"));
+                return;
+            }
             if (foreignBytes + length > QuilConstants::kForeignEntriesMaxBytes) {
                 refuse(entry.key,
                     QStringLiteral("beyond the %1 bytes kept for keys the program does not use")
@@ -465,4 +507,248 @@ QuilSettingsText::Checked QuilSettingsText::check(
 
     scan(text, onHeader, onEntry);
     return checked;
+}
+
+namespace {
+
+// The text of bytes outside quotes and escapes, as Qt's reader makes it: Latin-1, or through
+// the codec of a text with a byte order mark (which, as Qt calls it, drops a leading mark).
+QString decodedRun(const QByteArray& data, int from, int to, QTextCodec* codec)
+{
+    return codec ? codec->toUnicode(data.constData() + from, to - from)
+                 : QString::fromLatin1(data.constData() + from, to - from);
+}
+
+void chopBlanks(QString& text, int limit)
+{
+    int size = text.size();
+    while (size > limit
+        && (text.at(size - 1) == QLatin1Char(' ') || text.at(size - 1) == QLatin1Char('\t')))
+        --size;
+    text.truncate(size);
+}
+
+// Qt's reading of a value without escapes (the plain form the check lets through): blanks
+// before an item are skipped and after it dropped unless it was quoted, quotes only group, and
+// an unquoted comma makes a list of texts.
+QVariant plainValue(const QByteArray& data, int from, int to, QTextCodec* codec)
+{
+    QString item;
+    QStringList list;
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    int i = from;
+    int chopLimit = 0;
+    const auto skipBlanks = [&] {
+        while (i < to && (data.at(i) == ' ' || data.at(i) == '\t'))
+            ++i;
+        chopLimit = item.size();
+    };
+
+    skipBlanks();
+    while (i < to) {
+        const char c = data.at(i);
+        if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipBlanks();
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chopBlanks(item, chopLimit);
+            isList = true;
+            list.append(item);
+            item.clear();
+            quoted = false;
+            ++i;
+            skipBlanks();
+        } else {
+            int j = i + 1;
+            while (j < to && data.at(j) != '\\' && data.at(j) != '"' && data.at(j) != ',')
+                ++j;
+            item += decodedRun(data, i, j, codec);
+            i = j;
+        }
+    }
+    if (!quoted)
+        chopBlanks(item, chopLimit);
+    if (!isList)
+        return item;
+    list.append(item);
+    return list;
+}
+
+// Qt's reading of "@Size(w h)" and "@Point(x y)": the two numbers between single blanks, else
+// the text itself.
+QVariant typedValue(const QString& text)
+{
+    const bool size = text.startsWith(QLatin1String("@Size("));
+    const QStringList parts
+        = text.mid(size ? 6 : 7, text.size() - (size ? 7 : 8)).split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return text;
+    if (size)
+        return QSize(parts.at(0).toInt(), parts.at(1).toInt());
+    return QPoint(parts.at(0).toInt(), parts.at(1).toInt());
+}
+
+// The value Qt's reader makes of an entry that the check kept under one of the program's keys;
+// invalid for a form the check does not let through.
+QVariant decodedValue(
+    const QByteArray& data, const QuilSettingsText::Entry& entry, QTextCodec* codec)
+{
+    const QByteArray value = valueText(data, entry);
+    if (value.startsWith(kVariantPrefix)) {
+        QByteArray bytes;
+        if (!value.endsWith(')')
+            || !unescapedPayload(value, kVariantPrefix.size(), value.size() - 1, &bytes)
+            || bytes.size() < 4)
+            return QVariant();
+        const int type
+            = int((quint32(uchar(bytes.at(0))) << 24) | (quint32(uchar(bytes.at(1))) << 16)
+                | (quint32(uchar(bytes.at(2))) << 8) | quint32(uchar(bytes.at(3))));
+        // Only the types whose stream form holds nothing that claims a size.
+        if (payloadBytes(type) < 0 || bytes.size() != 4 + payloadBytes(type))
+            return QVariant();
+        QDataStream stream(bytes);
+        // As Qt reads these.
+        stream.setVersion(QDataStream::Qt_4_0);
+        QVariant result;
+        stream >> result;
+        return stream.status() == QDataStream::Ok ? result : QVariant();
+    }
+    if (value.startsWith('@')) {
+        if (value.contains('\\') || value.contains('"') || value.contains(',')
+            || !value.endsWith(')'))
+            return QVariant();
+        return typedValue(decodedRun(value, 0, value.size(), codec));
+    }
+    if (value.contains('\\'))
+        return QVariant();
+    return plainValue(data, entry.valueStart, entry.end, codec);
+}
+
+// A value of the program as Qt writes it.
+QByteArray encodedValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QSize: {
+        const QSize size = value.toSize();
+        return "@Size(" + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height())
+            + ')';
+    }
+    case QMetaType::QPoint: {
+        const QPoint point = value.toPoint();
+        return "@Point(" + QByteArray::number(point.x()) + ' ' + QByteArray::number(point.y())
+            + ')';
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? "true" : "false";
+    default:
+        return QByteArray::number(value.toLongLong());
+    }
+}
+
+} // namespace
+
+QHash<QString, QVariant> QuilSettingsText::values(
+    const QByteArray& checkedText, const QStringList& keys)
+{
+    // Qt reads the lines of a group (all its parts, in order) when a key is asked for whose
+    // group name is the last one up to the key in their order, and begins with it; a key read
+    // with an earlier group stays, and of a key written twice the later line counts.
+    QMap<QString, QVector<Entry>> unread;
+    scan(
+        checkedText,
+        [&](int start, int end, bool) {
+            // A group without entries takes part in the search as well.
+            bool closed = false;
+            unread[headerGroup(checkedText, start, end - start, &closed)];
+        },
+        [&unread](const Entry& entry) { unread[entry.group].append(entry); });
+    QHash<QString, Entry> read;
+    const auto readGroup = [&](QMap<QString, QVector<Entry>>::iterator group) {
+        for (const Entry& entry : qAsConst(group.value()))
+            read.insert(entry.key, entry);
+        unread.erase(group);
+    };
+
+    QTextCodec* codec
+        = checkedText.startsWith(kUtf8Bom) ? QTextCodec::codecForName("UTF-8") : nullptr;
+    QHash<QString, QVariant> found;
+    for (const QString& key : keys) {
+        if (key.contains(QLatin1Char('/'))) {
+            auto group = unread.upperBound(key);
+            if (group != unread.begin()) {
+                --group;
+                if (!group.key().isEmpty() && key.startsWith(group.key()))
+                    readGroup(group);
+            }
+        } else if (!unread.isEmpty() && unread.begin().key().isEmpty()) {
+            readGroup(unread.begin());
+        }
+        const auto entry = read.constFind(key);
+        if (entry != read.constEnd())
+            found.insert(key, decodedValue(checkedText, *entry, codec));
+    }
+    return found;
+}
+
+QByteArray QuilSettingsText::withValues(const QByteArray& checkedText,
+    const QMap<QString, QVariant>& values, const QStringList& removed)
+{
+    struct Section
+    {
+        QString group;
+        // Empty for the lines before the first header.
+        QByteArray header;
+        QVector<QByteArray> lines;
+    };
+    const int bomSize = checkedText.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    QVector<Section> sections {Section()};
+    const auto onHeader = [&](int start, int end, bool) {
+        bool closed = false;
+        sections.append(Section {headerGroup(checkedText, start, end - start, &closed),
+            checkedText.mid(start, end - start), {}});
+    };
+    const auto onEntry = [&](const Entry& entry) {
+        if (values.contains(entry.key) || removed.contains(entry.key))
+            return;
+        // The byte order mark is written once, ahead of everything.
+        const int start = std::max(entry.start, bomSize);
+        sections.last().lines.append(checkedText.mid(start, entry.end - start));
+    };
+    scan(checkedText, onHeader, onEntry);
+
+    // In order of their keys: new groups, and their keys, come as Qt's writer orders them.
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        const int slash = value.key().lastIndexOf(QLatin1Char('/'));
+        const QString group = value.key().left(slash + 1);
+        auto section = std::find_if(sections.rbegin(), sections.rend(),
+            [&group](const Section& candidate) { return candidate.group == group; });
+        if (section == sections.rend()) {
+            sections.append(Section {group, '[' + group.chopped(1).toLatin1() + ']', {}});
+            section = sections.rbegin();
+        }
+        section->lines.append(
+            value.key().mid(slash + 1).toLatin1() + '=' + encodedValue(value.value()));
+    }
+
+    // As Qt writes a file: a blank line between groups.
+    QByteArray text = checkedText.left(bomSize);
+    bool first = true;
+    for (const Section& section : qAsConst(sections)) {
+        if (section.lines.isEmpty())
+            continue;
+        if (!first)
+            text += '\n';
+        first = false;
+        if (!section.header.isEmpty())
+            text += section.header + '\n';
+        for (const QByteArray& line : section.lines)
+            text += line + '\n';
+    }
+    return text;
 }

@@ -1,6 +1,7 @@
 #include "QuilTypes.h"
 
 #include "QuilDesktopServices.h"
+#include "QuilWheelArea.h"
 #include "RVAppVersion.h"
 #include "RVEQBand.h"
 #include "RVEQBandListModel.h"
@@ -47,6 +48,9 @@ void QuilTypes::registerTypes()
     qmlRegisterType<RVEq>(module, 1, 0, "RVEq");
     qmlRegisterType<QSortFilterProxyModel>(module, 1, 0, "QSortFilterProxyModel");
     qmlRegisterType<ZrqProtocolTester>(module, 1, 0, "ZrqProtocolTester");
+    // The wheel of a value field or a handle, which a list scrolled by the wheel never gives to
+    // them.
+    qmlRegisterType<QuilWheelArea>(module, 1, 0, "WheelArea");
     // The one clock that steps every LED meter.
     qmlRegisterSingletonType(
         QUrl(QStringLiteral("qrc:/Controls/MeterClock.qml")), module, 1, 0, "MeterClock");

@@ -1,6 +1,6 @@
 #include "ZrqManager.h"
 
-#include "QuilUpdateConstants.h"
+#include "QuilConstants.h"
 #include "RVSpeakerDB.h"
 #include "ZrqManagerRows.h"
 
@@ -9,6 +9,12 @@
 namespace {
 
 using Row = ZrqManager::Connection;
+
+QString& updateBaseAddressForTests()
+{
+    static QString address;
+    return address;
+}
 
 // For the log, by Part.
 const char* const kPartNames[]
@@ -214,6 +220,17 @@ void ZrqManager::connectStage(Connection::Stage stage)
     }
 }
 
+QString ZrqManager::updateBaseAddress()
+{
+    const QString& address = updateBaseAddressForTests();
+    return address.isEmpty() ? QuilConstants::kUpdateBaseAddress : address;
+}
+
+void ZrqManager::setUpdateBaseAddressForTests(const QString& address)
+{
+    updateBaseAddressForTests() = address;
+}
+
 void ZrqManager::initializeDistantVersionNotifier()
 {
     if (!m_model->autoUpdateEnabled()) {
@@ -223,15 +240,14 @@ void ZrqManager::initializeDistantVersionNotifier()
     }
 
     m_notifier = new RVDistantVersionNotifier(this);
-    m_notifier->setLastVersionXmlPath(QuilUpdateConstants::updateBaseAddress());
-    m_notifier->setCurrentVersionInfo(QuilUpdateConstants::kCurrentAppVersion);
+    m_notifier->setLastVersionXmlPath(updateBaseAddress());
+    m_notifier->setCurrentVersionInfo(QuilConstants::kVersion);
     connect(m_notifier, &RVDistantVersionNotifier::hasNewAvailableVersion, this,
         &ZrqManager::onCheckAppVersionFinished);
     connect(m_notifier, &RVDistantVersionNotifier::distantVersionFinished, this,
         &ZrqManager::onDistantVersionFinished);
-    MODULE_LOG(m_log, Debug,
-        QStringLiteral("Version check prepared under %1")
-            .arg(QuilUpdateConstants::updateBaseAddress()));
+    MODULE_LOG(
+        m_log, Debug, QStringLiteral("Version check prepared under %1").arg(updateBaseAddress()));
 }
 
 void ZrqManager::onCheckAppVersionFinished(RVAppVersion p_latestVersion)

@@ -67,6 +67,11 @@ public:
     template<Connection::Part sender, auto signal, Connection::Part receiver, auto slot>
     static QMetaObject::Connection connectRow(const ZrqManager& manager);
 
+    // Where the new-version check looks: QuilConstants::kUpdateBaseAddress unless tests point it
+    // at another folder (a loopback server); an empty text restores it. GUI thread only.
+    static QString updateBaseAddress();
+    static void setUpdateBaseAddressForTests(const QString& address);
+
     // autoUpdateEnabled: whether the new-version check runs once the firmware image is loaded.
     explicit ZrqManager(bool autoUpdateEnabled, QObject* parent = nullptr);
     ~ZrqManager() override;

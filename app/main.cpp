@@ -1,3 +1,4 @@
+#include "QuilConstants.h"
 #include "QuilManager.h"
 #include "QuilRendererCheck.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
         QuilManager manager;
         QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
         QCoreApplication::setOrganizationDomain(QStringLiteral("orvi.example"));
-        QCoreApplication::setApplicationVersion(QuilManager::kVersion);
+        QCoreApplication::setApplicationVersion(QuilConstants::kVersion);
         QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
         manager.initialize();
         QObject::connect(&manager, &QuilManager::appQuit, &application, &QCoreApplication::quit);

@@ -4,10 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +25,8 @@ namespace BenchSupport {
 
 namespace {
 std::atomic<bool> failed {false};
+// How long CorePin looks at the cores' load before it chooses.
+constexpr int kCoreLookMs = 500;
 } // namespace
 
 bool quick()
@@ -69,7 +73,9 @@ QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid)
         bool ok = false;
         ThreadSample sample;
         sample.cpuNs = schedstat.readLine(64).split(' ').value(0).toLongLong(&ok);
-        sample.sleeps = statusField(task + QStringLiteral("/status"), "voluntary_ctxt_switches");
+        const QString status = task + QStringLiteral("/status");
+        sample.sleeps = statusField(status, "voluntary_ctxt_switches");
+        sample.preempted = statusField(status, "nonvoluntary_ctxt_switches");
         QFile comm(task + QStringLiteral("/comm"));
         if (comm.open(QIODevice::ReadOnly))
             sample.name = comm.readLine(64).trimmed();
@@ -77,6 +83,11 @@ QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid)
             samples.insert(tid.toLongLong(), sample);
     }
     return samples;
+}
+
+double Usage::usPerWake() const
+{
+    return wakeups > 0 ? cpuSeconds * 1e6 / double(wakeups) : 0;
 }
 
 namespace {
@@ -92,6 +103,7 @@ Usage usageOf(const QHash<qint64, ThreadSample>& before, const QHash<qint64, Thr
         const ThreadSample earlier = before.value(it.key());
         ns += it.value().cpuNs - earlier.cpuNs;
         usage.wakeups += it.value().sleeps - earlier.sleeps;
+        usage.preempted += qMax<qint64>(0, it.value().preempted - earlier.preempted);
     }
     usage.cpuSeconds = ns / 1e9;
     return usage;
@@ -109,41 +121,268 @@ Usage usageBetween(const QHash<qint64, ThreadSample>& before,
 }
 
 Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
-    const QHash<qint64, ThreadSample>& after, const QByteArray& name)
+    const QHash<qint64, ThreadSample>& after, const QList<QByteArray>& names)
 {
-    return usageOf(
-        before, after, [&](qint64, const ThreadSample& sample) { return sample.name == name; });
+    return usageOf(before, after,
+        [&](qint64, const ThreadSample& sample) { return names.contains(sample.name); });
 }
 
-Usage bareWakeUsage(const QVector<double>& ratesPerSecond, int ms)
+// ---- WakeFloor ----------------------------------------------------------------------------------
+
+namespace {
+
+using FloorClock = std::chrono::steady_clock;
+
+// What one floor thread is handed by another, and the wake-up that comes with it.
+struct Inbox
 {
     std::mutex mutex;
-    std::condition_variable stopped;
-    bool stopping = false;
-    QSet<qint64> ids;
-    std::vector<std::thread> threads;
-    for (double rate : ratesPerSecond) {
-        const auto timeout = std::chrono::microseconds(qint64(1e6 / std::max(rate, 0.01)));
-        threads.emplace_back([&, timeout] {
-            std::unique_lock<std::mutex> lock(mutex);
-            ids.insert(qint64(gettid()));
-            while (!stopping)
-                stopped.wait_for(lock, timeout);
+    std::condition_variable woken;
+    int count = 0;
+
+    void post()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++count;
+        }
+        woken.notify_one();
+    }
+};
+
+void nameThisThread(const char* name)
+{
+    pthread_setname_np(pthread_self(), name);
+}
+
+} // namespace
+
+struct WakeFloor::Shared
+{
+    std::atomic<bool> stopping {false};
+    // The four threads' inboxes: reads to write, reports, reports to parse, replies and
+    // completions.
+    Inbox reads;
+    Inbox replies;
+    Inbox reports;
+    Inbox toParse;
+    Inbox completions;
+    // Every wait also ends when the floor stops.
+    void stopAll()
+    {
+        stopping = true;
+        for (Inbox* inbox : {&reads, &replies, &reports, &toParse, &completions}) {
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            inbox->woken.notify_all();
+        }
+    }
+};
+
+WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
+{
+    Shared& shared = *m_shared;
+    if (road.readsPerTick > 0) {
+        m_names << kFloorGui << kFloorProcessor;
+        // The GUI thread: a polling tick, then each completion.
+        m_threads.emplace_back([&shared, road] {
+            nameThisThread(kFloorGui);
+            const auto tick = std::chrono::milliseconds(road.tickMs);
+            FloorClock::time_point next = FloorClock::now() + tick;
+            std::unique_lock<std::mutex> lock(shared.completions.mutex);
+            while (!shared.stopping) {
+                if (shared.completions.count > 0) {
+                    shared.completions.count = 0;
+                    continue;
+                }
+                if (FloorClock::now() >= next) {
+                    next += tick;
+                    lock.unlock();
+                    for (int i = 0; i < road.readsPerTick; ++i) {
+                        std::lock_guard<std::mutex> reads(shared.reads.mutex);
+                        ++shared.reads.count;
+                    }
+                    shared.reads.woken.notify_one();
+                    lock.lock();
+                    continue;
+                }
+                shared.completions.woken.wait_until(lock, next);
+            }
+        });
+        // The processor's thread: one read in flight, the write interval between two writes.
+        m_threads.emplace_back([&shared, road] {
+            nameThisThread(kFloorProcessor);
+            const auto interval = std::chrono::milliseconds(road.writeIntervalMs);
+            FloorClock::time_point lastWrite = FloorClock::now() - interval;
+            while (!shared.stopping) {
+                {
+                    std::unique_lock<std::mutex> lock(shared.reads.mutex);
+                    if (shared.reads.count == 0) {
+                        shared.reads.woken.wait(lock);
+                        continue;
+                    }
+                    if (FloorClock::now() < lastWrite + interval) {
+                        shared.reads.woken.wait_until(lock, lastWrite + interval);
+                        continue;
+                    }
+                    --shared.reads.count;
+                }
+                lastWrite = FloorClock::now();
+                // Written: the device's reply comes as an input report.
+                shared.reports.post();
+                std::unique_lock<std::mutex> lock(shared.replies.mutex);
+                while (!shared.stopping && shared.replies.count == 0)
+                    shared.replies.woken.wait(lock);
+                if (shared.stopping)
+                    break;
+                --shared.replies.count;
+                lock.unlock();
+                shared.completions.post();
+            }
         });
     }
-    // Each thread exists once made: sampled from here on.
-    const auto before = threadSamplesOf(getpid());
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    const auto after = threadSamplesOf(getpid());
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
+    if (road.readsPerTick > 0 || road.detectionMs > 0) {
+        m_names << kFloorMonitor;
+        // The monitor's thread: each report to parse, and the detection's checks.
+        m_threads.emplace_back([&shared, road] {
+            nameThisThread(kFloorMonitor);
+            std::unique_lock<std::mutex> lock(shared.toParse.mutex);
+            while (!shared.stopping) {
+                if (shared.toParse.count > 0) {
+                    --shared.toParse.count;
+                    lock.unlock();
+                    shared.replies.post();
+                    lock.lock();
+                    continue;
+                }
+                if (road.detectionMs > 0)
+                    shared.toParse.woken.wait_for(lock, std::chrono::milliseconds(road.detectionMs));
+                else
+                    shared.toParse.woken.wait(lock);
+            }
+        });
     }
-    stopped.notify_all();
-    for (std::thread& thread : threads)
+    if (road.listenerTimeoutMs > 0) {
+        m_names << kFloorListener;
+        // The listener: a read that ends with a report or its time-out.
+        m_threads.emplace_back([&shared, road] {
+            nameThisThread(kFloorListener);
+            const auto timeout = std::chrono::milliseconds(road.listenerTimeoutMs);
+            std::unique_lock<std::mutex> lock(shared.reports.mutex);
+            while (!shared.stopping) {
+                if (shared.reports.count > 0) {
+                    --shared.reports.count;
+                    lock.unlock();
+                    shared.toParse.post();
+                    lock.lock();
+                    continue;
+                }
+                shared.reports.woken.wait_for(lock, timeout);
+            }
+        });
+    }
+}
+
+WakeFloor::~WakeFloor()
+{
+    m_shared->stopAll();
+    for (std::thread& thread : m_threads)
         thread.join();
-    return usageOf(
-        before, after, [&](qint64 thread, const ThreadSample&) { return ids.contains(thread); });
+}
+
+QList<QByteArray> WakeFloor::threadNames() const
+{
+    return m_names;
+}
+
+// ---- CorePin ------------------------------------------------------------------------------------
+
+namespace {
+
+// Busy jiffies of each core from /proc/stat (all but idle and iowait), by core number.
+QHash<int, qint64> busyJiffies()
+{
+    QHash<int, qint64> busy;
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return busy;
+    for (const QByteArray& line : stat.readAll().split('\n')) {
+        // "cpu3 user nice system idle iowait irq softirq steal ..."
+        if (!line.startsWith("cpu") || line.size() < 4 || line.at(3) == ' ')
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        qint64 sum = 0;
+        for (int i = 1; i < fields.size() && i <= 8; ++i) {
+            if (i != 4 && i != 5)
+                sum += fields.at(i).toLongLong();
+        }
+        busy.insert(fields.at(0).mid(3).toInt(), sum);
+    }
+    return busy;
+}
+
+void pinProcess(const cpu_set_t& cores)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(getpid());
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        sched_setaffinity(pid_t(tid.toInt()), sizeof(cores), &cores);
+}
+
+} // namespace
+
+CorePin::CorePin(int count)
+{
+    CPU_ZERO(&m_former);
+    if (sched_getaffinity(0, sizeof(m_former), &m_former) != 0) {
+        m_description = QStringLiteral("cores not pinned: %1").arg(qt_error_string(errno));
+        return;
+    }
+    QList<int> allowed;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &m_former))
+            allowed << core;
+    }
+    QList<int> chosen;
+    const QString listed = qEnvironmentVariable("ORVI_BENCH_CPUS");
+    if (!listed.isEmpty()) {
+        for (const QString& core : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (allowed.contains(core.trimmed().toInt()))
+                chosen << core.trimmed().toInt();
+        }
+    } else {
+        const QHash<int, qint64> first = busyJiffies();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCoreLookMs));
+        const QHash<int, qint64> second = busyJiffies();
+        std::stable_sort(allowed.begin(), allowed.end(), [&](int a, int b) {
+            return second.value(a) - first.value(a) < second.value(b) - first.value(b);
+        });
+        chosen = allowed.mid(0, count);
+    }
+    if (chosen.isEmpty()) {
+        m_description = QStringLiteral("cores not pinned: none of ORVI_BENCH_CPUS may be used");
+        return;
+    }
+    std::sort(chosen.begin(), chosen.end());
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    QStringList names;
+    for (int core : qAsConst(chosen)) {
+        CPU_SET(core, &cores);
+        names << QString::number(core);
+    }
+    pinProcess(cores);
+    m_pinned = true;
+    m_description = QStringLiteral("cores %1").arg(names.join(QLatin1Char(',')));
+}
+
+CorePin::~CorePin()
+{
+    if (m_pinned)
+        pinProcess(m_former);
+}
+
+QString CorePin::description() const
+{
+    return m_description;
 }
 
 double residentMegabytesOf(pid_t pid)

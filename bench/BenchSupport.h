@@ -2,11 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 #include <sys/types.h>
 
 // Shared pieces of the benchmarks.
@@ -19,12 +26,14 @@ bool quick();
 // CPU time (user + system) of this process in seconds.
 double cpuSeconds();
 // One thread's account from the scheduler: its CPU time in nanoseconds (the tick fields of
-// /proc/<pid>/stat are only 10 ms fine: a tenth of a percent over a 10 s window), and how often
-// it went to sleep of its own accord, each time to be woken again.
+// /proc/<pid>/stat are only 10 ms fine: a tenth of a percent over a 10 s window), how often it
+// went to sleep of its own accord, each time to be woken again, and how often it was taken off
+// its core while it could still run.
 struct ThreadSample
 {
     qint64 cpuNs = 0;
     qint64 sleeps = 0;
+    qint64 preempted = 0;
     // As /proc shows it (at most 15 bytes).
     QByteArray name;
 };
@@ -37,20 +46,82 @@ struct Usage
 {
     double cpuSeconds = 0;
     qint64 wakeups = 0;
+    qint64 preempted = 0;
+    // Microseconds on a core for each wake-up (0 without wake-ups).
+    double usPerWake() const;
 };
 // Of every thread, or of the one thread given, leaving out the threads named leftOut.
 Usage usageBetween(const QHash<qint64, ThreadSample>& before,
     const QHash<qint64, ThreadSample>& after, qint64 onlyThread = -1,
     const QByteArray& leftOut = QByteArray());
-// Of the threads named name only.
+// Of the threads with one of these names only.
 Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
-    const QHash<qint64, ThreadSample>& after, const QByteArray& name);
+    const QHash<qint64, ThreadSample>& after, const QList<QByteArray>& names);
 
-// The floor of a given set of wake-ups: one bare thread per rate, each doing nothing but a timed
-// wait that times out rate times a second, for ms; what those threads used (their wake-ups
-// included: a woken thread may sleep more than once). On a machine where a wake-up costs much,
-// it is the cost that waking alone brings, whatever runs after it.
-Usage bareWakeUsage(const QVector<double>& ratesPerSecond, int ms);
+// The floor of an idle cost: bare threads that wake as the rules of the link and the screens
+// prescribe, doing nothing else, so that it stays the same whatever the program does. On a
+// machine where a wake-up costs much (a virtual machine), it is the cost that those wake-ups
+// alone bring. Each thread is named after the thread of the program it stands for (kFloor...).
+class WakeFloor
+{
+public:
+    static constexpr const char* kFloorGui = "FloorGui";
+    static constexpr const char* kFloorProcessor = "FloorProcessor";
+    static constexpr const char* kFloorMonitor = "FloorMonitor";
+    static constexpr const char* kFloorListener = "FloorListener";
+
+    struct Road
+    {
+        // Polling: every tickMs the GUI thread posts readsPerTick reads; the processor writes
+        // them at least writeIntervalMs apart, one at a time; each reply is an input report
+        // that wakes the listener, which hands it to the monitor, which hands it to the
+        // processor, which hands the completion to the GUI thread. 0 reads: no polling.
+        int readsPerTick = 0;
+        int tickMs = 0;
+        int writeIntervalMs = 0;
+        // The listener's read of an open link, woken by a report or by this time-out; 0: no
+        // link open.
+        int listenerTimeoutMs = 0;
+        // The monitor's detection, one check each period while no device is there; 0: none.
+        int detectionMs = 0;
+    };
+
+    explicit WakeFloor(const Road& road);
+    // Stops and joins the threads.
+    ~WakeFloor();
+    WakeFloor(const WakeFloor&) = delete;
+    WakeFloor& operator=(const WakeFloor&) = delete;
+
+    // The names of the threads it runs.
+    QList<QByteArray> threadNames() const;
+
+private:
+    struct Shared;
+    std::unique_ptr<Shared> m_shared;
+    std::vector<std::thread> m_threads;
+    QList<QByteArray> m_names;
+};
+
+// Pins every thread of this process, and so whatever it starts later, to the quietest cores
+// (the fewest busy jiffies over a short look at /proc/stat) among those it may use, or to the
+// cores listed in ORVI_BENCH_CPUS ("2,3"); gives the process its former cores back when it goes.
+// A program and its floor on the same cores meet the same neighbours.
+class CorePin
+{
+public:
+    explicit CorePin(int count);
+    ~CorePin();
+    CorePin(const CorePin&) = delete;
+    CorePin& operator=(const CorePin&) = delete;
+
+    // "cores 2,5", or why none were pinned.
+    QString description() const;
+
+private:
+    cpu_set_t m_former;
+    bool m_pinned = false;
+    QString m_description;
+};
 
 // Resident memory of a process from /proc, in megabytes (-1 when it cannot be read).
 double residentMegabytesOf(pid_t pid);

@@ -24,12 +24,15 @@
 //                    serves nothing, each batch of 50 timed right after it was made (the fastest
 //                    of a few runs each); ratio: the time for 5000 over the time for 500 (10 when
 //                    a post costs the same at any queue length).
-//   IdleLink         connected, nothing posted: the CPU share of one core of the whole process
-//                    and its wake-ups a second. ratio: that share over the 0.01 % target.
-//                    Beside it, from the same run, floor_cpu_percent: a bare thread that does
-//                    nothing but the listener's timed wait for input (its read time-out), the
-//                    machine's cost of that one prescribed wake-up a second, and over_floor,
-//                    the link's share over it.
+//   IdleLink         connected, nothing posted, for 30 s: the CPU share of one core of the link's
+//                    own threads (the processor's, the monitor's and the listener's, from the
+//                    scheduler's account of each), their wake-ups a second and the time on a core
+//                    of each wake-up. ratio: that share over the 0.01 % budget. Beside it, from
+//                    the same window on the same cores, the floor: a bare thread that does
+//                    nothing but the listener's read of an open link, woken by its 1 s time-out,
+//                    and over_floor, the link's share over the floor's. Neither the bench's own
+//                    thread (which reads /proc and waits in its event loop) nor the simulated
+//                    device's is counted.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -39,6 +42,7 @@
 #include "ZrqMessageGeneric.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolTypes.h"
+#include "ZrqLinkConstants.h"
 #include "ZrqRequest.h"
 #include "ZrqRequestProcessor.h"
 
@@ -66,13 +70,18 @@ constexpr uchar kReadPriority = 1;
 // Priority at which the settings groups post their writes.
 constexpr uchar kWritePriority = 2;
 constexpr double kIdleTargetShare = 0.0001;
+// The idle link's window: long enough that its one wake-up a second is counted some thirty times.
+constexpr int kIdleWindowMs = 30000;
+// The link and its floor share these cores.
+constexpr int kPinnedCores = 2;
 // The listener's read time-out: an idle link wakes once per time-out.
 constexpr int kListenerReadTimeoutMs = 1000;
 // The UART of the simulated bridge: 10 bits a byte at 115200 baud.
 constexpr double kBitsPerByte = 10;
 constexpr double kBaudRate = 115200;
 
-// ReadPathFloor's median, for RoundTrip's ratio (ReadPathFloor runs first).
+// ReadPathFloor's median, for RoundTrip's ratio (ReadPathFloor runs first); 0 until measured,
+// as when a filter leaves ReadPathFloor out.
 double readPathFloorMedianMs = 0;
 
 double msSince(Clock::time_point start)
@@ -265,8 +274,13 @@ void RoundTrip(benchmark::State& state)
     // reply's wire time is no part of the floor.
     const double linkMedian = BenchSupport::percentile(linkTimes, 50);
     state.counters["link_median_ms"] = linkMedian;
+    // Without its reference there is no ratio, and the table says the case is not met.
+    if (readPathFloorMedianMs <= 0) {
+        state.SetLabel("reference ReadPathFloor not measured in this run");
+        return;
+    }
     state.counters["floor_median_ms"] = readPathFloorMedianMs;
-    state.counters["ratio"] = readPathFloorMedianMs > 0 ? linkMedian / readPathFloorMedianMs : 0;
+    state.counters["ratio"] = linkMedian / readPathFloorMedianMs;
 }
 
 void WriteRate(benchmark::State& state)
@@ -412,65 +426,55 @@ void PostUnmergeable(benchmark::State& state)
     state.counters["ratio"] = reference > 0 ? fastest.value(largest) / reference : 0;
 }
 
-// The share of one core and the wake-ups a second of this process's threads while it idles for
-// ms, as the program's GUI thread waits.
-BenchSupport::Usage idleUsage(int ms, double* share, double* wall)
-{
-    const auto before = BenchSupport::threadSamplesOf(getpid());
-    const Clock::time_point start = Clock::now();
-    idleFor(ms);
-    *wall = msSince(start) / 1000.0;
-    const BenchSupport::Usage usage
-        = BenchSupport::usageBetween(before, BenchSupport::threadSamplesOf(getpid()));
-    *share = usage.cpuSeconds / *wall;
-    return usage;
-}
-
 void IdleLink(benchmark::State& state)
 {
-    const int ms = BenchSupport::quick() ? 500 : 10000;
-    // The floor first, in this process before the link exists: a thread that only waits for
-    // input that never comes, one read time-out at a time.
-    double floorShare = 0;
-    double floorWall = 1;
-    BenchSupport::Usage floor;
-    {
-        std::mutex mutex;
-        std::condition_variable input;
-        bool done = false;
-        std::thread reader([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            while (!done)
-                input.wait_for(lock, std::chrono::milliseconds(kListenerReadTimeoutMs));
-        });
-        floor = idleUsage(ms, &floorShare, &floorWall);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        input.notify_one();
-        reader.join();
-    }
-
+    const int ms = BenchSupport::quick() ? 500 : kIdleWindowMs;
     BenchSupport::LogFolder logs;
+    const BenchSupport::CorePin pin(kPinnedCores);
     LinkRig rig;
+    rig.link.worker.setObjectName(QLatin1String(ZrqLinkConstants::kProcessorThreadName));
     if (!rig.connect()) {
         BenchSupport::fail(state, QStringLiteral("the simulated device did not connect"));
         return;
     }
-    double share = 0;
+    const QList<QByteArray> linkThreads {ZrqLinkConstants::kProcessorThreadName,
+        ZrqLinkConstants::kMonitorThreadName, ZrqLinkConstants::kListenerThreadName};
+    BenchSupport::WakeFloor::Road listenerRead;
+    listenerRead.listenerTimeoutMs = kListenerReadTimeoutMs;
+    const BenchSupport::WakeFloor floorThreads(listenerRead);
+    BenchSupport::Usage link;
+    BenchSupport::Usage floor;
     double wall = 1;
-    BenchSupport::Usage usage;
     for (auto _ : state) {
-        usage = idleUsage(ms, &share, &wall);
+        const auto before = BenchSupport::threadSamplesOf(getpid());
+        const Clock::time_point start = Clock::now();
+        idleFor(ms);
+        const auto after = BenchSupport::threadSamplesOf(getpid());
+        wall = msSince(start) / 1000.0;
         state.SetIterationTime(wall);
+        for (const QByteArray& name : linkThreads) {
+            const bool found = std::any_of(after.cbegin(), after.cend(),
+                [&](const BenchSupport::ThreadSample& sample) { return sample.name == name; });
+            if (!found) {
+                BenchSupport::fail(state,
+                    QStringLiteral("no thread named %1 in this process").arg(QLatin1String(name)));
+                return;
+            }
+        }
+        link = BenchSupport::usageOfNamed(before, after, linkThreads);
+        floor = BenchSupport::usageOfNamed(before, after, floorThreads.threadNames());
     }
+    const double share = link.cpuSeconds / wall;
+    const double floorShare = floor.cpuSeconds / wall;
     state.counters["cpu_percent"] = share * 100;
-    state.counters["wakes_per_s"] = usage.wakeups / wall;
+    state.counters["wakes_per_s"] = link.wakeups / wall;
+    state.counters["us_per_wake"] = link.usPerWake();
     state.counters["floor_cpu_percent"] = floorShare * 100;
-    state.counters["floor_wakes_per_s"] = floor.wakeups / floorWall;
+    state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
+    state.counters["floor_us_per_wake"] = floor.usPerWake();
     state.counters["over_floor"] = floorShare > 0 ? share / floorShare : 0;
     state.counters["ratio"] = share / kIdleTargetShare;
+    state.SetLabel(pin.description().toStdString());
 }
 
 } // namespace

@@ -11,23 +11,31 @@
 //                that moment. software_env runs first; program_choice's ratio is the larger of
 //                its memory and threads over software_env's, both from this run: the renderer
 //                check must leave nothing of OpenGL behind where the program draws in software.
-//   IdleProgram  default settings, polling; the CPU time of the program's threads over 10 s (in
-//                the scheduler's nanoseconds) as a share of one core, their wake-ups a second,
-//                those of the GUI thread alone, and the resident memory at the end. The simulated
-//                device's own thread, which stands for work a real device does itself, is left
-//                out and shown apart (device_cpu_percent). Beside them, from the same run,
-//                wake_floor_percent: bare threads woken as often as the program's threads were,
-//                each doing nothing else (on a machine where a wake-up costs much, the share
-//                that the wake-ups alone bring), and the program's share over it. absent runs
-//                first: the same program without a device (it looks for one four times a
-//                second), the reference beside which the cost of polling and meters stands on
-//                its own (over_absent_percent). Then with the device's meters moving (as
-//                run-simulated.sh shows them) and still. ratio (the program's own choice of
-//                back end only): the share over the budget, 3 % with the meters moving, 0.5 %
-//                with them still.
+//   IdleProgram  default settings, polling the main screen; over 30 s, the CPU time of the
+//                program's threads (in the scheduler's nanoseconds) as a share of one core,
+//                their wake-ups a second, those of the GUI thread alone, those of the request
+//                processor's thread (with its time on a core per wake-up and how often it was
+//                taken off its core while it could still run), and the resident memory at the
+//                end. The simulated device's own thread, which stands for work a real device
+//                does itself, is left out and shown apart (device_cpu_percent). The program and
+//                its floor run pinned to the same two quiet cores. The floor, from the same
+//                window: bare threads woken as the rules prescribe, whatever the program does:
+//                the main screen's four reads every 250 ms, each written 10 ms after the one
+//                before and taking its road (the processor's thread woken to write it and again
+//                for its reply, the listener for the report, the monitor to parse it, the GUI
+//                thread for the completion), the GUI thread's tick and the listener's read
+//                with its 1 s time-out; without a device, the monitor's check every 250 ms.
+//                over_floor: the program's share over the floor's; floor_budget_ratio: the
+//                floor's share over the budget (what the wake-ups alone take of it). absent
+//                runs first: the same program without a device, the reference beside which the
+//                cost of polling and meters stands on its own (over_absent_percent). Then with
+//                the device's meters moving (as run-simulated.sh shows them) and still. ratio
+//                (the program's own choice of back end only): the share over the budget, 3 %
+//                with the meters moving, 0.5 % with them still.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
+#include "ZrqLinkConstants.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,18 +48,33 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 namespace {
 
 constexpr double kMovingMetersTargetShare = 0.03;
 constexpr double kStillMetersTargetShare = 0.005;
 constexpr int kReachPollingMs = 60000;
 constexpr int kLogPollMs = 5;
+constexpr int kWaitStepMs = 200;
 // Start-up measured before the idle run; the idle run starts its measurement this many times
 // later, and at least kIdleSettleMs after start.
 constexpr int kIdleSettleFactor = 3;
 constexpr int kIdleSettleMs = 3000;
-// Threads that woke less often than this are left out of the wake-up floor.
-constexpr double kLeastWakeRate = 0.5;
+// The idle window: long enough that a burst of a neighbour's work weighs little.
+constexpr int kIdleWindowMs = 30000;
+// The program and its floor share these cores.
+constexpr int kPinnedCores = 2;
+// What the rules prescribe while the main screen polls: its poll set's reads on each tick of
+// the polling timer, the write interval, the listener's read time-out; and the detection's
+// period while no device is there.
+constexpr int kMainScreenReadsPerTick = 4;
+constexpr int kPollingTickMs = 250;
+constexpr int kWriteIntervalMs = 10;
+constexpr int kListenerReadTimeoutMs = 1000;
+constexpr int kDetectionMs = 250;
 const QByteArray kSimulatorThread = HidSimulator::kSchedulerThreadName;
 
 enum class Backend { ProgramChoice, SoftwareEnv, OpenGlForced };
@@ -118,6 +141,8 @@ public:
         environment.insert(QStringLiteral("LD_PRELOAD"), preload);
         environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"),
             options.deviceAbsent ? QStringLiteral("absent") : QStringLiteral("unlocked"));
+        // A device's wire time, and its work on its own thread rather than the program's.
+        environment.insert(QStringLiteral("ZRQ_SIM_UART_PACE"), QStringLiteral("1"));
         environment.remove(QStringLiteral("ZRQ_SIM_METERS"));
         if (options.stillMeters)
             environment.insert(QStringLiteral("ZRQ_SIM_METERS"), QStringLiteral("still"));
@@ -177,8 +202,9 @@ public:
     // Runs this thread for ms, or until the program ends.
     void waitUntil(qint64 ms) const
     {
+        // Seldom: this thread shares the program's cores.
         while (running() && elapsedMs() < ms)
-            QThread::msleep(50);
+            QThread::msleep(kWaitStepMs);
     }
 
 private:
@@ -232,7 +258,7 @@ void Startup(benchmark::State& state, Backend backend)
     largest.startupMs = runs > 0 ? sumMs / runs : 0;
     state.counters["startup_max_ms"] = double(slowest);
     state.counters["rss_mb"] = largest.residentMb;
-    state.counters["threads"] = largest.threads;
+    state.counters["os_threads"] = largest.threads;
     if (backend == Backend::SoftwareEnv) {
         softwareFootprint = largest;
     } else if (backend == Backend::ProgramChoice && softwareFootprint.threads > 0) {
@@ -245,11 +271,25 @@ void Startup(benchmark::State& state, Backend backend)
     }
 }
 
+BenchSupport::WakeFloor::Road prescribedRoad(bool deviceAbsent)
+{
+    BenchSupport::WakeFloor::Road road;
+    if (deviceAbsent) {
+        road.detectionMs = kDetectionMs;
+        return road;
+    }
+    road.readsPerTick = kMainScreenReadsPerTick;
+    road.tickMs = kPollingTickMs;
+    road.writeIntervalMs = kWriteIntervalMs;
+    road.listenerTimeoutMs = kListenerReadTimeoutMs;
+    return road;
+}
+
 void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bool stillMeters)
 {
     if (skippedWithoutOpenGl(state, backend))
         return;
-    const int measureMs = BenchSupport::quick() ? 1000 : 10000;
+    const int measureMs = BenchSupport::quick() ? 1000 : kIdleWindowMs;
     // In quick mode only long enough to be past the start-up.
     const int factor = BenchSupport::quick() ? 1 : kIdleSettleFactor;
     const int settleMs
@@ -258,13 +298,17 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     options.backend = backend;
     options.deviceAbsent = deviceAbsent;
     options.stillMeters = stillMeters;
-    double share = 0;
+    const QByteArray processorThread = ZrqLinkConstants::kProcessorThreadName;
+    // Before the program starts: it inherits the cores.
+    const BenchSupport::CorePin pin(kPinnedCores);
     double residentMb = 0;
     int threads = 0;
     BenchSupport::Usage all;
     BenchSupport::Usage device;
     BenchSupport::Usage gui;
-    double wakeFloorShare = 0;
+    BenchSupport::Usage processor;
+    BenchSupport::Usage floor;
+    BenchSupport::Usage floorProcessor;
     double wall = 1;
     for (auto _ : state) {
         Program program(options);
@@ -273,10 +317,13 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             return;
         }
         program.waitUntil(settleMs);
+        const BenchSupport::WakeFloor floorThreads(prescribedRoad(deviceAbsent));
         const auto before = BenchSupport::threadSamplesOf(program.pid());
+        const auto floorBefore = BenchSupport::threadSamplesOf(getpid());
         const qint64 wallBefore = program.elapsedMs();
         program.waitUntil(wallBefore + measureMs);
         const auto after = BenchSupport::threadSamplesOf(program.pid());
+        const auto floorAfter = BenchSupport::threadSamplesOf(getpid());
         wall = (program.elapsedMs() - wallBefore) / 1000.0;
         residentMb = BenchSupport::residentMegabytesOf(program.pid());
         threads = BenchSupport::threadCountOf(program.pid());
@@ -286,41 +333,50 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
         }
         // The simulated device's thread stands for work a real device does itself.
         all = BenchSupport::usageBetween(before, after, -1, kSimulatorThread);
-        device = BenchSupport::usageOfNamed(before, after, kSimulatorThread);
+        device = BenchSupport::usageOfNamed(before, after, {kSimulatorThread});
         // The GUI thread is the process's first: its id is the process's.
         gui = BenchSupport::usageBetween(before, after, program.pid());
-        share = all.cpuSeconds / wall;
+        processor = BenchSupport::usageOfNamed(before, after, {processorThread});
+        floor = BenchSupport::usageOfNamed(floorBefore, floorAfter, floorThreads.threadNames());
+        floorProcessor = BenchSupport::usageOfNamed(
+            floorBefore, floorAfter, {BenchSupport::WakeFloor::kFloorProcessor});
         state.SetIterationTime(wall);
-        // The reference: bare threads woken as often as the program's were, in this run.
-        QVector<double> rates;
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            if (it.value().name == kSimulatorThread)
-                continue;
-            const double rate = (it.value().sleeps - before.value(it.key()).sleeps) / wall;
-            if (rate >= kLeastWakeRate)
-                rates << rate;
+        const bool hasProcessor = std::any_of(after.cbegin(), after.cend(),
+            [&](const BenchSupport::ThreadSample& sample) { return sample.name == processorThread; });
+        if (!hasProcessor) {
+            BenchSupport::fail(state, QStringLiteral("the program has no thread named %1")
+                                          .arg(QLatin1String(processorThread)));
+            return;
         }
-        wakeFloorShare
-            = BenchSupport::bareWakeUsage(rates, measureMs).cpuSeconds * 1000.0 / measureMs;
     }
+    const double share = all.cpuSeconds / wall;
+    const double floorShare = floor.cpuSeconds / wall;
+    const double budget = stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare;
     state.counters["cpu_percent"] = share * 100;
-    state.counters["device_cpu_percent"] = device.cpuSeconds / wall * 100;
-    state.counters["wake_floor_percent"] = wakeFloorShare * 100;
-    state.counters["over_wake_floor"] = wakeFloorShare > 0 ? share / wakeFloorShare : 0;
     state.counters["wakes_per_s"] = all.wakeups / wall;
+    state.counters["floor_cpu_percent"] = floorShare * 100;
+    state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
+    state.counters["over_floor"] = floorShare > 0 ? share / floorShare : 0;
+    state.counters["proc_cpu_percent"] = processor.cpuSeconds / wall * 100;
+    state.counters["proc_wakes_per_s"] = processor.wakeups / wall;
+    state.counters["proc_us_per_wake"] = processor.usPerWake();
+    state.counters["proc_preempted_per_s"] = processor.preempted / wall;
+    state.counters["device_cpu_percent"] = device.cpuSeconds / wall * 100;
     state.counters["gui_cpu_percent"] = gui.cpuSeconds / wall * 100;
     state.counters["gui_wakes_per_s"] = gui.wakeups / wall;
     state.counters["rss_mb"] = residentMb;
-    state.counters["threads"] = threads;
+    state.counters["os_threads"] = threads;
+    state.SetLabel(pin.description().toStdString());
     if (deviceAbsent) {
         absentShare = share;
         return;
     }
+    state.counters["floor_proc_us_per_wake"] = floorProcessor.usPerWake();
+    state.counters["floor_budget_ratio"] = floorShare / budget;
     if (absentShare >= 0)
         state.counters["over_absent_percent"] = (share - absentShare) * 100;
     if (backend == Backend::ProgramChoice)
-        state.counters["ratio"]
-            = share / (stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare);
+        state.counters["ratio"] = share / budget;
 }
 
 } // namespace

@@ -9,42 +9,52 @@ ratio (or figure) should stay within, and whether it did.
 import json
 import sys
 
-# Case name prefix: (reference of the ratio, target text, check on the counters).
+# Case name prefix: (reference of the ratio, target text, check on the counters). The first
+# prefix that matches holds. A check that needs a counter the case does not have (its reference
+# was not measured in this run) fails.
 TARGETS = {
     "Crc32/": ("zlib crc32 throughput", "ratio >= 0.5", lambda c: c["ratio"] >= 0.5),
-    "Crc16/": ("-", "-", None),
-    "Crc8/": ("-", "-", None),
+    "Crc16/": ("none: throughput shown only", "-", None),
+    "Crc8/": ("none: throughput shown only", "-", None),
     "Encode/": ("wire time at 115200", "-", None),
     "Decode/": ("wire time at 115200", "-", None),
-    "ReadPathFloor": ("-", "-", None),
-    "RoundTrip": ("link's own time over ReadPathFloor", "ratio < 2",
+    "ReadPathFloor": ("none: RoundTrip's reference", "-", None),
+    "RoundTrip": ("ReadPathFloor (link's own time over its median)", "ratio < 2",
                   lambda c: c["ratio"] < 2.0),
     "WriteRate": ("1/interval (100/s)", "ratio >= 0.95", lambda c: c["ratio"] >= 0.95),
     "PostUnmergeable": ("posting a tenth", "ratio <= 10", lambda c: c["ratio"] <= 10.0),
-    "IdleLink": ("0.01 % of one core", "ratio <= 1", lambda c: c["ratio"] <= 1.0),
+    "IdleLink": ("0.01 % of one core; floor: the listener's 1 s read", "ratio <= 1",
+                 lambda c: c["ratio"] <= 1.0),
     "ImageLoad": ("50 ms", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
+    "Startup/software_env": ("none: program_choice's reference", "-", None),
     "Startup/program_choice": ("Startup/software_env", "ratio <= 1.1 (memory, threads)",
-                               lambda c: c.get("ratio", float("inf")) <= 1.1),
-    "Startup": ("-", "-", None),
-    "IdleProgram/moving_meters": ("3 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
-    "IdleProgram/still_meters": ("0.5 % of one core", "ratio < 1", lambda c: c["ratio"] < 1.0),
-    "IdleProgram/": ("-", "-", None),
+                               lambda c: c["ratio"] <= 1.1),
+    "Startup": ("none: shown only", "-", None),
+    "IdleProgram/absent": ("none: the reference of over_absent", "-", None),
+    "IdleProgram/moving_meters": ("3 % of one core; floor: 16 polling reads/s", "ratio < 1",
+                                  lambda c: c["ratio"] < 1.0),
+    "IdleProgram/still_meters": ("0.5 % of one core; floor: 16 polling reads/s", "ratio < 1",
+                                 lambda c: c["ratio"] < 1.0),
+    "IdleProgram/": ("none: shown only", "-", None),
     "EqCurve": ("same sums in double; scipy_ratio: sosfreqz",
                 "curve_ms < 16 (one frame), scipy_ratio <= 1",
-                lambda c: c["curve_ms"] < 16.0 and c.get("scipy_ratio", 0.0) <= 1.0),
+                lambda c: c["curve_ms"] < 16.0 and c["scipy_ratio"] <= 1.0),
     "XmlReadRecords": ("file size", "peak_ratio < 10", lambda c: c["peak_ratio"] < 10.0),
+    "XmlReadGrowth/": ("same shape at half the size", "ratio < 3", lambda c: c["ratio"] < 3.0),
 }
 
 # Counters shown beside the time, in this order when present; then every "post_" counter.
 SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_median_ms",
          "overhead_median_ms", "overhead_p99_ms", "link_median_ms", "floor_median_ms", "writes_per_s",
-         "write_step_ms", "allowed_per_s", "cpu_percent", "wakes_per_s", "floor_cpu_percent",
-         "floor_wakes_per_s", "over_floor", "wake_floor_percent", "over_wake_floor",
-         "device_cpu_percent", "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s",
-         "rss_mb", "threads", "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s",
-         "frames", "startup_max_ms", "bytes_per_second", "curve_ms", "scipy_ratio",
-         "peak_ratio"]
+         "write_step_ms", "allowed_per_s", "cpu_percent", "wakes_per_s", "us_per_wake",
+         "floor_cpu_percent", "floor_wakes_per_s", "floor_us_per_wake", "over_floor",
+         "floor_budget_ratio", "proc_cpu_percent", "proc_wakes_per_s", "proc_us_per_wake",
+         "proc_preempted_per_s", "floor_proc_us_per_wake", "device_cpu_percent",
+         "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s", "rss_mb", "os_threads",
+         "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s", "frames", "startup_max_ms",
+         "bytes_per_second", "curve_ms", "scipy_ratio", "peak_ratio",
+         "single_ms", "doubled_ms"]
 
 
 def target_of(name):
@@ -103,7 +113,8 @@ def main():
                          "ERROR"))
             missed += 1
             continue
-        if case.get("label") and "ratio" not in case:
+        # A case that ran nothing (skipped): its label says why.
+        if case.get("label") and not any(key in case for key in SHOWN + ["ratio"]):
             rows.append((name, "-", case["label"], "-", reference, target, "-"))
             continue
         time = duration(case["real_time"], case["time_unit"])
@@ -117,8 +128,11 @@ def main():
         ratio = f"{case['ratio']:.3g}" if "ratio" in case else "-"
         met = "-"
         if check is not None:
-            met = "yes" if check(case) else "NO"
-            missed += met == "NO"
+            try:
+                met = "yes" if check(case) else "NO"
+            except KeyError as missing:
+                met = f"NO: no {missing.args[0]} (reference not measured)"
+            missed += met != "yes"
         rows.append((name, time, figures, ratio, reference, target, met))
 
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]

@@ -12,7 +12,7 @@ namespace {
 
 const QString kType = QStringLiteral("orvi");
 
-// Content: UTF-8 text. Any other bytes are refused whole.
+// Content: UTF-8 text, kept character for character. Any other bytes are refused whole.
 class TextDocument : public QDocument
 {
 public:
@@ -28,7 +28,9 @@ public:
     bool readFromData(QByteArray* data, const QString& typeName, QError** error) override
     {
         Q_UNUSED(typeName)
-        QTextCodec::ConverterState state;
+        // A leading byte order mark is text like any other: dropped here, a file of two would
+        // read back as one character, and that one as none.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
         const QString decoded
             = QTextCodec::codecForName("UTF-8")->toUnicode(data->constData(), data->size(), &state);
         if (state.invalidChars > 0 || state.remainingChars > 0) {

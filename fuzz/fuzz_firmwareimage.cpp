@@ -1,7 +1,8 @@
 // The firmware image reader: any file through ZrqFirmwareWorker::loadFile, after a good image.
 // An accepted file loads again to the same image; a rejected file leaves the previous image as
-// it was. An input that begins with "#pipe", "#zero" or "#sparse" stands for a named pipe, a link
-// to /dev/zero or a sparse file of 1 GiB: each is refused before anything is read.
+// it was. An input that begins with "#pipe", "#link" or "#sparse" stands for a named pipe, a link
+// to a named pipe or a sparse file of 1 GiB, all in the scratch folder: each is refused before
+// anything is read.
 #include "FuzzSupport.h"
 #include "QRawData.h"
 #include "ZrqFirmware.h"
@@ -107,13 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString goodPath = writeFile(QStringLiteral("good.rvf"), goodImage());
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     const QString special = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("kind.rvf"));
+    const QString fifo = special + QStringLiteral(".fifo");
     QFile::remove(special);
+    QFile::remove(fifo);
     QString path;
     if (bytes.startsWith("#pipe")) {
         FUZZ_CHECK(::mkfifo(QFile::encodeName(special).constData(), 0600) == 0);
         path = special;
-    } else if (bytes.startsWith("#zero")) {
-        FUZZ_CHECK(QFile::link(QStringLiteral("/dev/zero"), special));
+    } else if (bytes.startsWith("#link")) {
+        FUZZ_CHECK(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        FUZZ_CHECK(QFile::link(fifo, special));
         path = special;
     } else if (bytes.startsWith("#sparse")) {
         QFile sparse(special);
@@ -142,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(loaded == good);
     }
     QFile::remove(special);
+    QFile::remove(fifo);
 
     // The sections of the file, read on their own up to the first one that is not valid.
     const QRawData file(bytes, 0);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(ended->outcome == answer->outcome && ended->renderer == answer->renderer);
     if (answer->outcome == Check::Outcome::Renderer) {
         FUZZ_CHECK(!answer->renderer.isEmpty());
-        FUZZ_CHECK(answer->renderer.size() <= Check::kMaxRendererLength);
+        FUZZ_CHECK(answer->renderer.size() <= QuilConstants::kRendererTextMaxLength);
         for (const char c : answer->renderer)
             FUZZ_CHECK(c >= 0x20 && c <= 0x7E);
     } else if (answer->outcome == Check::Outcome::Failed) {

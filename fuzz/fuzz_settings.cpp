@@ -1,9 +1,10 @@
 // The settings file as the program meets it at start: any file in the user's store, loaded by
 // QuilSettings, the window placed through the program's own rule, then saved and loaded again.
-// QuilSettings lets Qt's decoder see only what its check of the text keeps, so no input may make
-// the decoder crash, hang or allocate what a value claims. The check must read the text as Qt's
-// reader does: on the checked text, Qt finds the program's keys where the check found them, with
-// values of the forms the check let through.
+// QuilSettings decodes only what its check of the text keeps, so no input may make it crash, hang
+// or allocate what a value claims. The check and the reading of the values must read the text as
+// Qt's reader does: on the checked text, Qt (asked as the program asks) finds the program's keys
+// where they are found, with the same values. A save keeps what it does not refuse: loaded
+// again, the store gives the same values and nothing more is refused.
 // Each input is written to a fresh store path, so that QSettings' cache of an earlier file of the
 // same name and size cannot stand in for it.
 #include "FuzzSupport.h"
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -32,14 +32,16 @@ QVector<QVariant> valuesOf(const QuilSettings& settings)
     return values;
 }
 
-// Qt's own reading of the checked text agrees with the check's.
+// Qt's own reading of the checked text agrees with the program's, key by key in the order the
+// program reads them.
 void checkQtReadsAsChecked(const QByteArray& input, const QString& folder)
 {
     const QHash<QString, int> types = QuilSettings::storedTypes();
     const QuilSettingsText::Checked checked = QuilSettingsText::check(input, types);
-    QSet<QString> found;
-    for (const QuilSettingsText::Entry& entry : QuilSettingsText::entries(checked.text))
-        found.insert(entry.key);
+    QStringList keys;
+    for (int i = 0; i < QuilSettings::ValueCount; ++i)
+        keys.append(QuilSettings::row(QuilSettings::Value(i)).path());
+    const QHash<QString, QVariant> ours = QuilSettingsText::values(checked.text, keys);
 
     const QString path = folder + QStringLiteral("/checked.conf");
     {
@@ -48,13 +50,13 @@ void checkQtReadsAsChecked(const QByteArray& input, const QString& folder)
         FUZZ_CHECK(file.write(checked.text) == checked.text.size());
     }
     const QSettings qt(path, QSettings::IniFormat);
-    for (auto type = types.cbegin(); type != types.cend(); ++type) {
-        FUZZ_CHECK(qt.contains(type.key()) == found.contains(type.key()));
-        if (!found.contains(type.key()))
-            continue;
-        const int decoded = qt.value(type.key()).userType();
-        FUZZ_CHECK(decoded == QMetaType::QString || decoded == QMetaType::QStringList
-            || decoded == type.value());
+    for (const QString& key : keys) {
+        const QVariant value = qt.value(key);
+        FUZZ_CHECK(value.isValid() == ours.contains(key));
+        FUZZ_CHECK(!value.isValid() || ours.value(key) == value);
+        const int decoded = value.userType();
+        FUZZ_CHECK(!value.isValid() || decoded == QMetaType::QString
+            || decoded == QMetaType::QStringList || decoded == types.value(key));
     }
 }
 
@@ -101,9 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool named = [] {
         QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
         QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
-        // Every save syncs its files to disk: in memory that costs nothing.
-        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-            qputenv("TMPDIR", "/dev/shm");
         return true;
     }();
     Q_UNUSED(named);
@@ -137,13 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkPlacement(
             settings, {primary, QRect(primary.right() + 1, primary.top() + 200, 1280, 1024)});
 
-        // What is saved loads again to the same values; only other keys may still be refused
-        // (a text Qt escapes when it writes it back).
+        // What is saved loads again to the same values, and nothing of it is refused.
         FUZZ_CHECK(settings.save());
         QuilSettings again;
-        for (const QString& warning : again.loadWarnings())
-            FUZZ_CHECK(warning.endsWith(QLatin1String("not kept"))
-                || warning.endsWith(QLatin1String("values refused")));
+        FUZZ_CHECK(again.loadWarnings().isEmpty());
         FUZZ_CHECK(valuesOf(again) == loaded);
     }
     FUZZ_CHECK(QDir(folder).removeRecursively());

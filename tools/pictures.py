@@ -213,25 +213,20 @@ def eq_icon(color, shape):
 
 # --- cabinet pictures --------------------------------------------------------------------------
 
-def cabinet(ident, kind):
-    """A loudspeaker cabinet with its id on a plate, on a 160 x 160 field."""
+def cabinet(kind):
+    """A loudspeaker cabinet on a 160 x 160 field. Its id is not drawn: the views lay a plate
+    with it as text over the lower part of the picture, at a size they keep readable."""
     body_fill = PANEL
     if kind == "SUB":
         out = rect(14, 30, 132, 112, 10, BLUE, 4, filled=body_fill)
         out += circle(80, 78, 36, LIGHT, 4) + circle(80, 78, 24, BLUE, 3)
         out += circle(80, 78, 9, LIGHT, filled=True)
         out += circle(27, 43, 3, BLUE, filled=True) + circle(133, 43, 3, BLUE, filled=True)
-        plate_y = 120
     else:
         out = rect(38, 8, 84, 144, 10, BLUE, 4, filled=body_fill)
         out += circle(80, 36, 12, LIGHT, 3.5) + circle(80, 36, 4, LIGHT, filled=True)
         out += circle(80, 86, 28, LIGHT, 4) + circle(80, 86, 18, BLUE, 3)
         out += circle(80, 86, 7, LIGHT, filled=True)
-        plate_y = 128
-    height = 15 if len(ident) == 1 else 13
-    plate_w = max(34, text_width(ident, height) + 18)
-    out += rect(80 - plate_w / 2, plate_y - 3, plate_w, 22, 5, None, filled=BLUE)
-    out += text(WHITE, ident, 80, plate_y + 8 + height / 2 - 0.5, height, width=2.6)
     return svg(160, 160, out)
 
 
@@ -474,11 +469,11 @@ class Pictures:
             add("eq/%s.svg" % name, stroke(BLUE, d, 4))
             add("eq/%s_off.svg" % name, stroke(OFF, d, 4))
 
+        # The family buttons' plates: the views draw the letter (or "ALL") over them as text, at
+        # a size they keep readable.
         for letter in "ABCDEFHIKLPQRSVWXY":
-            add("series/seriesIcon%s.svg" % letter,
-                rect(4, 4, 40, 40, 9, BLUE, 3) + text(LIGHT, letter, 24, 35, 22, width=3.6))
-        add("series/seriesIconAll.svg",
-            rect(4, 4, 40, 40, 9, BLUE, 3) + text(LIGHT, "ALL", 24, 29, 10, width=3))
+            add("series/seriesIcon%s.svg" % letter, rect(1, 1, 46, 46, 9, None, filled=PANEL))
+        add("series/seriesIconAll.svg", rect(1, 1, 46, 46, 9, None, filled=PANEL))
 
         add("speakers/notAvailable.svg",
             circle(24, 24, 19, PANEL, filled=True) + circle(24, 24, 19, LIGHT, 3.5) + stroke(LIGHT, "M11 37 L37 11"))
@@ -496,9 +491,9 @@ class Pictures:
         for cab_id, kind in self.cabinets:
             # The generic families X and Y have one-letter pictures (the shortest prefix wins).
             ident = cab_id[0] if cab_id[0] in "XY" else cab_id
-            out.append(("cabIcon%s.svg" % ident, cabinet(ident, kind),
+            out.append(("cabIcon%s.svg" % ident, cabinet(kind),
                         "images/speakers/cabIcon%s.png" % ident, [(160, 160)]))
-        out.append(("cabIconUnknown.svg", cabinet("?", "PASS"),
+        out.append(("cabIconUnknown.svg", cabinet("PASS"),
                     "images/speakers/cabIconUnknown.png", [(160, 160)]))
         screens = [
             ("Quil_Step_0_Windows", welcome("Windows")),

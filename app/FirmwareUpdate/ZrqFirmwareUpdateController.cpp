@@ -110,9 +110,12 @@ int ZrqFirmwareUpdateController::timeToEnd() const
 
 bool ZrqFirmwareUpdateController::isUploading() const
 {
-    if (!m_worker)
-        return false;
-    switch (m_worker->state()) {
+    return m_worker && isUploadingState(m_worker->state());
+}
+
+bool ZrqFirmwareUpdateController::isUploadingState(ZrqFirmwareWorker::enState state)
+{
+    switch (state) {
     case ZrqFirmwareWorker::enState_Reboot:
     case ZrqFirmwareWorker::enState_WaitReconnection:
     case ZrqFirmwareWorker::enState_LockOnBoot:
@@ -255,7 +258,7 @@ void ZrqFirmwareUpdateController::startUploadMainFirmware()
     setDisplayMessage(QStringLiteral("Uploading main firmware"));
     setSteps(m_worker->mainUploadSteps());
     emit mainFwUploadStarted();
-    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Main);
+    askWorker(ZrqFirmwareWorker::enFwUploadType_Main);
 }
 
 void ZrqFirmwareUpdateController::startUploadDspFirmware()
@@ -266,7 +269,7 @@ void ZrqFirmwareUpdateController::startUploadDspFirmware()
     setDisplayMessage(QStringLiteral("Uploading dsp firmware"));
     setSteps(m_worker->dspUploadSteps());
     emit dspFwUploadStarted();
-    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Dsp);
+    askWorker(ZrqFirmwareWorker::enFwUploadType_Dsp);
 }
 
 void ZrqFirmwareUpdateController::startUploadFirmware(
@@ -279,7 +282,7 @@ void ZrqFirmwareUpdateController::startUploadFirmware(
     setSteps(m_worker->mainUploadSteps() + m_worker->dspUploadSteps()
         + m_worker->mainPresetUploadSteps() + m_worker->subPresetUploadSteps());
     emit mainFwUploadStarted();
-    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Chain, mainPresetId, subPresetId);
+    askWorker(ZrqFirmwareWorker::enFwUploadType_Chain, mainPresetId, subPresetId);
 }
 
 bool ZrqFirmwareUpdateController::startUploadMainPreset()
@@ -333,9 +336,16 @@ bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind, const QSt
         main ? QStringLiteral("Uploading main preset") : QStringLiteral("Uploading preset"));
     setSteps(main ? m_worker->mainPresetUploadSteps() : m_worker->subPresetUploadSteps());
     emit presetUploadStarted();
-    m_worker->uploadFirmware(ZrqFirmwareWorker::enFwUploadType_Presets, main ? presetId : QString(),
+    askWorker(ZrqFirmwareWorker::enFwUploadType_Presets, main ? presetId : QString(),
         main ? QString() : presetId);
     return true;
+}
+
+void ZrqFirmwareUpdateController::askWorker(
+    ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId, const QString& subPresetId)
+{
+    m_uploadPhase = enUploadPhase_Asked;
+    m_worker->uploadFirmware(type, mainPresetId, subPresetId);
 }
 
 void ZrqFirmwareUpdateController::stop()
@@ -381,6 +391,9 @@ void ZrqFirmwareUpdateController::onUploadStarted()
 
 void ZrqFirmwareUpdateController::onStateChanged(ZrqFirmwareWorker::enState state)
 {
+    // An Idle heard before the upload's own states is the one before it.
+    if (m_uploadPhase == enUploadPhase_Asked && isUploadingState(state))
+        m_uploadPhase = enUploadPhase_Running;
     switch (state) {
     case ZrqFirmwareWorker::enState_Idle:
         break;
@@ -424,6 +437,11 @@ void ZrqFirmwareUpdateController::onStateChanged(ZrqFirmwareWorker::enState stat
     }
     emit progressChanged();
     emit stateChanged();
+    // A failure comes before the worker's way back to Idle, and has ended the phase.
+    if (state == ZrqFirmwareWorker::enState_Idle && m_uploadPhase == enUploadPhase_Running) {
+        m_uploadPhase = enUploadPhase_None;
+        emit uploadSucceeded();
+    }
 }
 
 void ZrqFirmwareUpdateController::onFileLoaded()
@@ -466,6 +484,7 @@ void ZrqFirmwareUpdateController::onPresetFinished(int executionTime)
 
 void ZrqFirmwareUpdateController::onUploadFailed()
 {
+    m_uploadPhase = enUploadPhase_None;
     setFailureMessage(failureText(
         m_uploadType, m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok));
     emit failed();

@@ -47,6 +47,9 @@ public:
     QString fileMessage() const { return m_fileMessage; }
     // From the reboot before a main upload until the last upload of the request has ended.
     bool isUploading() const;
+    // From the request of an upload until its end has been heard (uploadSucceeded or failed), in
+    // the order the worker's signals arrive: a failure is never missed by waiting on it.
+    bool isUploadUnfinished() const { return m_uploadPhase != enUploadPhase_None; }
 
     // Of the loaded image, for the catalogue: "%1/%2" of the first main and sub presets.
     QString presetFwVersion() const;
@@ -80,6 +83,8 @@ signals:
     void loadFailed();
     void failureMessageChanged();
     void fileMessageChanged();
+    // The upload asked for has ended and nothing of it failed; after its last completion signal.
+    void uploadSucceeded();
 
 public slots:
     void startUploadMainFirmware();
@@ -110,6 +115,13 @@ private:
     friend class tst_FirmwareUploadSweep;
 
     enum enPresetKind { enPresetKind_Main, enPresetKind_Sub };
+    // Where the upload asked for stands, as the worker's signals have told so far.
+    enum enUploadPhase { enUploadPhase_None, enUploadPhase_Asked, enUploadPhase_Running };
+
+    static bool isUploadingState(ZrqFirmwareWorker::enState state);
+    // Hands the upload to the worker.
+    void askWorker(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
+        const QString& subPresetId = QString());
 
     void initialize(ZrqRequestProcessor* requestProcessor);
     // True, with busyMessage as debug message, unless the worker is Idle.
@@ -148,4 +160,5 @@ private:
     // The upload asked for last; its failure message says what to do.
     ZrqFirmwareWorker::enFwUploadType m_uploadType = ZrqFirmwareWorker::enFwUploadType_Main;
     QString m_fileMessage;
+    enUploadPhase m_uploadPhase = enUploadPhase_None;
 };

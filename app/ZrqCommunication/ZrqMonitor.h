@@ -65,7 +65,7 @@ signals:
     void finished();
     void zrqConnected();
     void zrqDisconnected();
-    void messageArrived(ZrqMessageGeneric message);
+    void messageArrived(const ZrqMessageGeneric& message);
     void error();
     void incompleteMessageArrived();
 

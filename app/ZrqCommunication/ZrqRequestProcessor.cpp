@@ -1,6 +1,7 @@
 #include "ZrqRequestProcessor.h"
 
 #include "ModuleLog.h"
+#include "ZrqLinkConstants.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMonitor.h"
 #include "ZrqRequest.h"
@@ -46,6 +47,7 @@ ZrqRequestProcessor::ZrqRequestProcessor(bool acceptBridgeIds, QObject* parent)
     : QObject(parent), m_acceptBridgeIds(acceptBridgeIds)
 {
     kLog.addDestination();
+    m_monitorThread.setObjectName(QLatin1String(ZrqLinkConstants::kMonitorThreadName));
 }
 
 ZrqRequestProcessor::~ZrqRequestProcessor()
@@ -387,6 +389,7 @@ void ZrqRequestProcessor::start()
     m_stopping = false;
     m_stopHandled = false;
     m_writeErrorsPending = 0;
+    useFineTimerSlack();
 
     auto* monitor = new ZrqMonitor(m_acceptBridgeIds);
     monitor->moveToThread(&m_monitorThread);

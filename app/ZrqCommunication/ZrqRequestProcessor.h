@@ -74,7 +74,7 @@ signals:
     void requestWrittenNoReply();
     void replyArrived();
     void queueEmpty();
-    void replyArrived(ZrqMessageGeneric reply);
+    void replyArrived(const ZrqMessageGeneric& reply);
     void replyTimeout();
     void requestPosted(ZrqRequest* request);
     void requestCompleted(ZrqRequest* request);
@@ -125,7 +125,7 @@ private slots:
     void onWaitReplyEntered();
     void onReplyArrivedEntered(QEvent* event);
     void onTimeoutEntered();
-    void onMessageArrived(ZrqMessageGeneric msg);
+    void onMessageArrived(const ZrqMessageGeneric& msg);
 
 private:
     enum enRunState { enRunState_NotStarted, enRunState_Running, enRunState_Stopped };
@@ -140,6 +140,8 @@ private:
     enQueueResult queueRequest(uchar priority, ZrqRequest* request, bool mayMerge);
 
     void initializeStateMachine();
+    // On the processor's thread: its waits for the write interval end on time.
+    static void useFineTimerSlack();
     // The processor's thread (or any thread while that one does not run).
     void stopStateMachine();
     void runOnOwnThread(const std::function<void()>& work);

@@ -105,23 +105,24 @@ private:
     std::function<bool()> m_accept;
 };
 
-// Sleeps until the write interval has passed. Only writes that follow each other closely wait
-// at all.
+// Sleeps until the write interval has passed (the processor's thread keeps a fine timer slack,
+// set when it starts). Only writes that follow each other closely wait at all.
 void waitForWriteInterval(qint64 remainingNs)
 {
-#ifdef Q_OS_LINUX
-    // The default timer slack (50 us) would lengthen every such wait and lower the write rate.
-    const int slackNs = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
     QThread::usleep(static_cast<unsigned long>((remainingNs + 999) / 1000));
-#ifdef Q_OS_LINUX
-    if (slackNs > 0)
-        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slackNs), 0UL, 0UL, 0UL);
-#endif
 }
 
 } // namespace
+
+void ZrqRequestProcessor::useFineTimerSlack()
+{
+#ifdef Q_OS_LINUX
+    // The default timer slack (50 us) would lengthen every wait for the write interval and lower
+    // the write rate. Set once for the thread, rather than around each wait: on a virtual
+    // machine every system call costs.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
 
 void ZrqRequestProcessor::initializeStateMachine()
 {
@@ -147,7 +148,7 @@ void ZrqRequestProcessor::initializeStateMachine()
     processQueues->setInitialState(dequeueRequest);
 
     const auto replyArrivedSignal
-        = qOverload<ZrqMessageGeneric>(&ZrqRequestProcessor::replyArrived);
+        = qOverload<const ZrqMessageGeneric&>(&ZrqRequestProcessor::replyArrived);
     // A failed write's own error() comes after its request has ended; the error state would end
     // the request written since, so that report is left out.
     auto* linkError = new LinkErrorTransition(
@@ -330,23 +331,33 @@ void ZrqRequestProcessor::onReplyArrivedEntered(QEvent* event)
     MODULE_LOG(kLog, Trace, QStringLiteral("Reply arrived"));
     m_replyTimer->stop();
 
-    ZrqMessageGeneric reply;
-    if (event && event->type() == QEvent::StateMachineSignal) {
-        const QList<QVariant> arguments
-            = static_cast<QStateMachine::SignalEvent*>(event)->arguments();
-        if (!arguments.isEmpty()) {
-            QVariant argument = arguments.first();
-            const int type = qMetaTypeId<ZrqMessageGeneric>();
-            if (argument.userType() == type || argument.convert(type))
-                reply = argument.value<ZrqMessageGeneric>();
-        }
-    }
-
     ZrqRequest* request = m_currentRequest;
     if (!request)
         return;
     m_currentRequest = nullptr;
-    request->setReply(reply);
+
+    // The reply is read where the signal event holds it, without a copy of the message: the
+    // list shares the event's arguments, and both live until this returns.
+    const ZrqMessageGeneric* reply = nullptr;
+    QList<QVariant> arguments;
+    QVariant converted;
+    if (event && event->type() == QEvent::StateMachineSignal) {
+        arguments = static_cast<QStateMachine::SignalEvent*>(event)->arguments();
+        if (!arguments.isEmpty()) {
+            const int type = qMetaTypeId<ZrqMessageGeneric>();
+            if (arguments.constFirst().userType() == type) {
+                reply = static_cast<const ZrqMessageGeneric*>(arguments.constFirst().constData());
+            } else {
+                converted = arguments.constFirst();
+                if (converted.convert(type))
+                    reply = static_cast<const ZrqMessageGeneric*>(converted.constData());
+            }
+        }
+    }
+    if (reply)
+        request->setReply(*reply);
+    else
+        request->setReply(ZrqMessageGeneric());
     completeRequest(request, ZrqRequest::enStatus_Completed);
 }
 
@@ -375,7 +386,7 @@ void ZrqRequestProcessor::onTimeoutEntered()
     completeRequest(request, ZrqRequest::enStatus_Timeout);
 }
 
-void ZrqRequestProcessor::onMessageArrived(ZrqMessageGeneric msg)
+void ZrqRequestProcessor::onMessageArrived(const ZrqMessageGeneric& msg)
 {
     HandlerScope scope(m_handlerDepth);
     // Frames still queued when the processor stopped.

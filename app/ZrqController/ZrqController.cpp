@@ -10,6 +10,7 @@
 #include "ZrqController_SpeakerSettings.h"
 #include "ZrqController_SpecificFunctions.h"
 #include "ZrqFirmwareUpdateController.h"
+#include "ZrqLinkConstants.h"
 #include "ZrqRequestProcessor.h"
 
 namespace {
@@ -34,6 +35,7 @@ ZrqController::ZrqController(QObject* parent) : QObject(parent)
 
     // Device-bridge ids are not accepted.
     m_processor = new ZrqRequestProcessor(false);
+    m_thread.setObjectName(QLatin1String(ZrqLinkConstants::kProcessorThreadName));
     m_processor->moveToThread(&m_thread);
     m_processor->setReplyTimeout(kReplyTimeoutMs);
 

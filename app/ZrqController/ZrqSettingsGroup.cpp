@@ -1,5 +1,6 @@
 #include "ZrqSettingsGroup.h"
 
+#include "QuilConstants.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequestProcessor.h"
@@ -29,6 +30,7 @@ QByteArray keyOf(const ZrqMessageGeneric& message)
 
 int ZrqSettingsGroup::repostDelayMs(int repost)
 {
+    using namespace QuilConstants;
     int delay = kRepostFirstDelayMs;
     for (int n = 1; n < repost && delay < kRepostMaxDelayMs; ++n)
         delay *= 2;
@@ -122,7 +124,7 @@ void ZrqSettingsGroup::release(ZrqRequest* request)
     if (!m_releaseTimer) {
         m_releaseTimer = new QTimer(this);
         m_releaseTimer->setSingleShot(true);
-        m_releaseTimer->setInterval(kReleaseLatestMs);
+        m_releaseTimer->setInterval(QuilConstants::kReleaseLatestMs);
         connect(m_releaseTimer, &QTimer::timeout, this, &ZrqSettingsGroup::releaseSignalled);
     }
     if (!m_releaseTimer->isActive())

@@ -30,14 +30,8 @@ class ZrqSettingsGroup : public QObject
 
 public:
     // The pause before the n-th re-post in a row of one read (from 1): the first pause, doubled
-    // for each further one, at most the longest.
-    static constexpr int kRepostFirstDelayMs = 100;
-    static constexpr int kRepostMaxDelayMs = 2000;
+    // for each further one, at most the longest (QuilConstants).
     static int repostDelayMs(int repost);
-    // A request released while the processor's thread was still signalling its completion is
-    // deleted at the group's next release or post, and after this long at the latest: longer
-    // than the polling interval, so that while the screen polls no timer wakes this thread.
-    static constexpr int kReleaseLatestMs = 400;
 
     ZrqRequestProcessor* processor() const;
     // Reads whose re-post waits for its pause.

@@ -33,6 +33,11 @@ Rectangle {
         programNotice.show()
     }
 
+    function hideNotice() {
+        if (programNotice.visible)
+            programNotice.hide()
+    }
+
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#26536b" }
         GradientStop { position: 1.0; color: "#223e4c" }

@@ -183,8 +183,11 @@ public:
     void addCancelAction();
     // Neither adopts nor deletes; preferredAction is unchanged.
     void setActions(const QList<QObject*>& actions);
-    // Deletes every action; no signal.
+    // Deletes every action; no signal. An action whose handler is running goes once the handler
+    // has returned.
     void clearActions();
+    // True while the handler of one of its current actions runs: its question is being answered.
+    bool isBeingAnswered() const;
     // Emits dataChanged always, listed or not.
     void setPreferredAction(QApplicationMessageAction* action);
     void clearUserSelection();
@@ -299,7 +302,8 @@ private slots:
     void onTimeoutReleaseAliveFlagTimer();
 
 private:
-    // Triggers the action, then records the choice unless the handler deleted the message.
+    // Triggers the action, then records the choice unless the handler deleted the message or
+    // replaced the actions with those of another question.
     void runAction(QApplicationMessageAction* action);
 
     int m_tag = 0;
@@ -317,6 +321,10 @@ private:
     QStringList m_userComponents;
     int m_userSelectedIndex = 0;
     QApplicationMessageAction* m_userSelectedAction = nullptr;
+    // Actions whose handlers are running (a handler may run another), and those of them that
+    // clearActions took out of the list meanwhile.
+    QList<QApplicationMessageAction*> m_runningActions;
+    QList<QApplicationMessageAction*> m_clearedRunningActions;
     bool m_isNew = true;
     bool m_isAlive = false;
     AppMessageReleaseMode m_releaseMode = Release_Auto;

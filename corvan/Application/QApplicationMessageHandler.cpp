@@ -13,13 +13,14 @@ using Action = QApplicationMessageAction;
 
 // The answer a re-post gives the question it replaces, when that question is still open: a copy
 // of its cancel button, to be triggered once the lock is released (its completion may call the
-// handler). Null when the question was answered, had no buttons of its own, or has no cancel
-// button: a completion whose buttons cannot say cancel is told nothing, and the replacement is
-// logged instead.
+// handler). Null when the question was answered (or is being answered), had no buttons of its
+// own, or has no cancel button: a completion whose buttons cannot say cancel is told nothing, and
+// the replacement is logged instead.
 std::unique_ptr<Action> takeReplacedAnswer(
     const QApplicationMessage* message, const QString& module, int tag)
 {
-    if (message->userSelectedAction())
+    // A question whose answer is running (its completion posts again) has been answered.
+    if (message->userSelectedAction() || message->isBeingAnswered())
         return nullptr;
     Action* cancel = nullptr;
     bool waits = false;

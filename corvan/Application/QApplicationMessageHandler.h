@@ -55,7 +55,9 @@ public slots:
         const QStringList& p_buttons = QStringList(), const QVariant& p_infos = QVariant());
     // Each post replaces the message's buttons, completion and context. An earlier question
     // still unanswered is answered once through its cancel button (the last of two or more),
-    // after the lock is released; one without a cancel button is only logged as replaced.
+    // after the lock is released; one without a cancel button is only logged as replaced. A
+    // question whose completion posts again (to ask again) has been answered: its completion
+    // runs once, and the new question waits with its own buttons.
     void postApplicationMessage(const QString& p_module, int p_tag, const QString& p_title,
         const QString& p_message,
         QApplicationMessage::AppMessageLevel p_level = QApplicationMessage::Level_Note,

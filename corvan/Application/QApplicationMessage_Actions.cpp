@@ -52,7 +52,26 @@ void QApplicationMessage::clearActions()
     m_actions.clear();
     m_preferredAction = nullptr;
     m_userSelectedAction = nullptr;
-    qDeleteAll(actions);
+    for (QObject* object : actions) {
+        // A handler that asks again clears the buttons while its own action still runs: that
+        // action goes once it has returned.
+        auto* action = qobject_cast<QApplicationMessageAction*>(object);
+        if (action && m_runningActions.contains(action)) {
+            if (!m_clearedRunningActions.contains(action))
+                m_clearedRunningActions.append(action);
+            continue;
+        }
+        delete object;
+    }
+}
+
+bool QApplicationMessage::isBeingAnswered() const
+{
+    for (QApplicationMessageAction* action : m_runningActions) {
+        if (m_actions.contains(action))
+            return true;
+    }
+    return false;
 }
 
 void QApplicationMessage::setPreferredAction(QApplicationMessageAction* action)
@@ -100,8 +119,22 @@ void QApplicationMessage::runAction(QApplicationMessageAction* action)
     // A handler may release the message's parent, and the message and its actions with it.
     const QPointer<QApplicationMessage> self(this);
     const QPointer<QApplicationMessageAction> guardedAction(action);
+    m_runningActions.append(action);
     action->trigger();
-    if (self && guardedAction)
+    if (!self)
+        return;
+    m_runningActions.removeOne(action);
+    if (m_clearedRunningActions.contains(action)) {
+        // Its handler asked another question: the message now waits for that answer. The
+        // action goes when its outermost run returns.
+        if (!m_runningActions.contains(action)) {
+            m_clearedRunningActions.removeOne(action);
+            if (guardedAction)
+                delete action;
+        }
+        return;
+    }
+    if (guardedAction)
         setUserSelectedAction(action);
 }
 

@@ -91,6 +91,19 @@ void publish(QApplicationMessage* message)
     emit message->newMessage(message);
 }
 
+// Runs a button's completion, then gives the focus back, unless the completion released the
+// message (and the button with it) or the parent window.
+template<typename Completion>
+void runAnswer(
+    Action* action, QObject* parent, const GuardedControllers& controllers, Completion completion)
+{
+    const QPointer<Action> button(action);
+    const QPointer<QObject> window(parent);
+    completion();
+    if (button)
+        button->giveFocusBackToParentWindow(window.data(), live(controllers));
+}
+
 } // namespace
 
 QApplicationMessage* QApplicationMessage::presentBasicMessage(const QString& title,
@@ -108,9 +121,10 @@ QApplicationMessage* QApplicationMessage::presentBasicMessage(const QString& tit
     message->addAction(new Action(
         button, Action::QAlertActionStylePreferred,
         [completion, context, parent, controllers](Action* action) {
-            if (completion)
-                completion(context, parent);
-            action->giveFocusBackToParentWindow(parent, live(controllers));
+            runAnswer(action, parent, controllers, [&]() {
+                if (completion)
+                    completion(context, parent);
+            });
         },
         -1, message));
     publish(message);
@@ -136,9 +150,10 @@ QApplicationMessage* QApplicationMessage::presentConfirmMessage(const QString& t
     const auto answering
         = [completion, context, parent, controllers](CorvanConstants::RVBOOL answer) {
               return [completion, context, parent, controllers, answer](Action* action) {
-                  if (completion)
-                      completion(answer, context, parent);
-                  action->giveFocusBackToParentWindow(parent, live(controllers));
+                  runAnswer(action, parent, controllers, [&]() {
+                      if (completion)
+                          completion(answer, context, parent);
+                  });
               };
           };
     const QString first = buttonTitles.first.isEmpty()
@@ -203,9 +218,10 @@ QApplicationMessage* QApplicationMessage::presentErrorMessage(const CorvanConsta
     message->addAction(new Action(
         CorvanConstants::qLocalizedString(QStringLiteral("OK")), Action::QAlertActionStylePreferred,
         [completion, controllers, parent](Action* action) {
-            if (completion)
-                completion();
-            action->giveFocusBackToParentWindow(parent, live(controllers));
+            runAnswer(action, parent, controllers, [&]() {
+                if (completion)
+                    completion();
+            });
         },
         -1, message));
     publish(message);
@@ -253,8 +269,8 @@ QApplicationMessage* QApplicationMessage::presentBasicMessageQml(const QString& 
         [callback, context, parent, guardedControllers](Action* action) {
             const Controllers current = live(guardedControllers);
             // Looked up now: the window may have its engine only once it is shown.
-            callScript(callback, {}, engineOf(current), context, parent);
-            action->giveFocusBackToParentWindow(parent, current);
+            runAnswer(action, parent, guardedControllers,
+                [&]() { callScript(callback, {}, engineOf(current), context, parent); });
         },
         -1, message));
     publish(message);
@@ -345,9 +361,10 @@ void QApplicationMessage::createActions(const QStringList& buttonTitles,
         addAction(new Action(
             buttonTitles.at(i), styleAt(i, count),
             [completion, context, handlerParent, index, controllers](Action* action) {
-                if (completion)
-                    completion(index, context, handlerParent);
-                action->giveFocusBackToParentWindow(handlerParent, live(controllers));
+                runAnswer(action, handlerParent, controllers, [&]() {
+                    if (completion)
+                        completion(index, context, handlerParent);
+                });
             },
             -1, this));
     }
@@ -366,8 +383,8 @@ void QApplicationMessage::createActionsQml(const QStringList& buttonTitles,
         addAction(new Action(
             buttonTitles.at(i), styleAt(i, count),
             [callback, context, handlerParent, engine, i, controllers](Action* action) {
-                callScript(callback, {QJSValue(i)}, engine, context, handlerParent);
-                action->giveFocusBackToParentWindow(handlerParent, live(controllers));
+                runAnswer(action, handlerParent, controllers,
+                    [&]() { callScript(callback, {QJSValue(i)}, engine, context, handlerParent); });
             },
             -1, this));
     }

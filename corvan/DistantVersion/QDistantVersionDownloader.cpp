@@ -207,8 +207,10 @@ bool QDistantVersionDownloader::transferSucceeded() const
 
 void QDistantVersionDownloader::checkFirmwareVersion()
 {
+    m_errorString.clear();
     if (m_distantUrl.isEmpty()) {
-        emit checkFirmwareVersionFinished();
+        m_errorString = QStringLiteral("Undefined Url.");
+        emit checkFirmwareVersionFinished(true);
         return;
     }
     MODULE_LOG(m_log, Trace, QStringLiteral("Checking new firmware version"));
@@ -221,29 +223,42 @@ void QDistantVersionDownloader::checkFirmwareVersion()
     m_transferManager->startTransfer();
 }
 
+void QDistantVersionDownloader::failFirmwareCheck(const QString& error, const QString& logLine)
+{
+    m_errorString = error;
+    MODULE_LOG(m_log, Error, logLine);
+    emit checkFirmwareVersionFinished(true);
+}
+
 void QDistantVersionDownloader::onHttpFirmwareRequestCompleted(QNetworkReply* reply)
 {
     MODULE_LOG(m_log, Trace, QStringLiteral("Request completed"));
     if (!reply) {
-        MODULE_LOG(m_log, Error, QStringLiteral("Error on check firmware version: no reply."));
-    } else if (bodyTooLarge(reply)) {
-        MODULE_LOG(m_log, Error,
+        failFirmwareCheck(m_transferManager->getLocalizedErrorString(),
+            QStringLiteral("Error on check firmware version: no reply."));
+        return;
+    }
+    if (bodyTooLarge(reply)) {
+        failFirmwareCheck(
+            QStringLiteral("Downloaded firmware catalogue larger than %1 bytes.").arg(m_bodyCap),
             QStringLiteral("Error on check firmware version: catalogue larger than %1 bytes.")
                 .arg(m_bodyCap));
-    } else if (!transferSucceeded()) {
-        MODULE_LOG(m_log, Error,
+        return;
+    }
+    if (!transferSucceeded()) {
+        failFirmwareCheck(m_transferManager->getLocalizedErrorString(),
             QStringLiteral("Error on check firmware version request: %1 code: %2")
                 .arg(m_transferManager->getErrorString())
                 .arg(int(reply->error())));
-    } else {
-        QTextStream stream(reply);
-        stream.setCodec("UTF-8");
-        parseTxt(&stream);
+        return;
     }
-    emit checkFirmwareVersionFinished();
+    QTextStream stream(reply);
+    stream.setCodec("UTF-8");
+    const bool read = parseTxt(&stream);
+    emit checkFirmwareVersionFinished(!read);
 }
 
-void QDistantVersionDownloader::parseTxt(QTextStream* stream)
+bool QDistantVersionDownloader::parseTxt(QTextStream* stream)
 {
     QString newest;
     bool found = false;
@@ -268,14 +283,18 @@ void QDistantVersionDownloader::parseTxt(QTextStream* stream)
         }
     }
     if (!found) {
+        m_errorString = QStringLiteral("No firmware in the downloaded catalogue.");
         MODULE_LOG(m_log, Error, QStringLiteral("Error on reading available firmware"));
-        return;
+        return false;
     }
 
     const QStringList digits = newest.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (digits.size() != 2) {
+        m_errorString = QStringLiteral("Newest firmware version of the catalogue not of the form "
+                                       "major.minor: %1.")
+                            .arg(newest);
         MODULE_LOG(m_log, Error, QStringLiteral("Invalid number of digits: %1").arg(newest));
-        return;
+        return false;
     }
     const uint major = digits.at(0).toUInt(nullptr, 10);
     const uint minor = digits.at(1).toUInt(nullptr, 10);
@@ -295,6 +314,7 @@ void QDistantVersionDownloader::parseTxt(QTextStream* stream)
         m_onlineFirmwareVersion = name;
         emit onlineFirmwareVersionChanged();
     }
+    return true;
 }
 
 void QDistantVersionDownloader::failFirmwareDownload()

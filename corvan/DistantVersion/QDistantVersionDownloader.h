@@ -20,6 +20,8 @@ class RVFileTransferManager;
 // a firmware catalogue when it is larger than 1 MiB; their transfers are aborted there, and
 // their size is counted as sent, for the transfer manager takes no compressed answer. A
 // transfer without progress for 30 s is aborted.
+// The version fetch and the firmware check clear the error text when they start and say in it
+// why they failed; a firmware download reports through its signals only.
 class CORVAN_EXPORT QDistantVersionDownloader : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,7 @@ public:
     // Time-out without progress of the transfers that start afterwards (30 s unless set).
     void setTransferTimeout(int milliseconds);
 
-    // As the last operation left them.
+    // As the last fetch or check left them: the error text is empty after a success.
     QString getErrorString() const { return m_errorString; }
     QVariantHash getResults() const { return m_results; }
 
@@ -52,7 +54,8 @@ public slots:
 
 signals:
     void fetchDistantVersionFinished(bool hasError = false);
-    void checkFirmwareVersionFinished();
+    // With an error when no newest firmware could be read from the catalogue.
+    void checkFirmwareVersionFinished(bool hasError = false);
     void downloadFirmwareFinished(bool hasError = false);
     void onlineFirmwareVersionChanged();
     // A value of RVFileTransferManager::enRVFileTransferState: 2 started, 5 succeeded, 6 failed.
@@ -71,7 +74,9 @@ private slots:
     void onCappedProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
-    void parseTxt(QTextStream* stream);
+    // False, with the error text set, when the catalogue names no firmware that can be read.
+    bool parseTxt(QTextStream* stream);
+    void failFirmwareCheck(const QString& error, const QString& logLine);
     // Runs the operation later unless another start comes first.
     void startLater(int delayMs, void (QDistantVersionDownloader::*operation)());
     // Drops every connection to the manager and resets it: an operation under way is abandoned.

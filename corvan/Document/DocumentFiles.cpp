@@ -42,11 +42,12 @@ bool fail(QError** error, const QString& message, int code)
     return false;
 }
 
-bool copyError(QError** error, const QString& sourcePath, const QString& targetPath, int fileError)
+bool copyError(QError** error, const QString& sourcePath, const QString& targetPath,
+    const QString& reason, int fileError)
 {
     return fail(error,
-        QObject::tr("Error copying %1 to %2 (code %3).")
-            .arg(QFileInfo(sourcePath).fileName(), QFileInfo(targetPath).fileName())
+        QObject::tr("Error copying %1 to %2: %3 (code %4).")
+            .arg(QFileInfo(sourcePath).fileName(), QFileInfo(targetPath).fileName(), reason)
             .arg(fileError),
         17);
 }
@@ -228,13 +229,14 @@ namespace {
 class Replacement
 {
 public:
-    Replacement(const QString& path, ReadOnlyTarget readOnly)
+    Replacement(const QString& path, ReadOnlyTarget readOnly, MissingFolder missingFolder)
         : m_target(finalPath(path)),
           m_partPath(nameBytes(QFileInfo(m_target).fileName()) > kSavedNameMaxBytes
                   ? shortPartPath(m_target)
                   : QString()),
           m_file(m_partPath.isEmpty() ? path : m_partPath),
-          m_readOnly(readOnly)
+          m_readOnly(readOnly),
+          m_missingFolder(missingFolder)
     {
     }
     Replacement(const Replacement&) = delete;
@@ -242,7 +244,14 @@ public:
 
     bool open()
     {
-        QDir().mkpath(QFileInfo(m_target).path());
+        const QString folder = QFileInfo(m_target).path();
+        if (m_missingFolder == MissingFolder::Make) {
+            QDir().mkpath(folder);
+        } else if (!QFileInfo(folder).isDir()) {
+            m_errorText = QObject::tr("The folder %1 no longer exists").arg(folder);
+            m_error = QFileDevice::OpenError;
+            return false;
+        }
         // QSaveFile refuses a target the user may not write; the short part file does the same.
         if (m_readOnly == ReadOnlyTarget::Replace)
             m_previousMode = widenForReplacement(m_target);
@@ -297,6 +306,7 @@ private:
     const QString m_partPath;
     QSaveFile m_file;
     const ReadOnlyTarget m_readOnly;
+    const MissingFolder m_missingFolder;
     QFileDevice::Permissions m_previousMode;
     QString m_errorText;
     QFileDevice::FileError m_error = QFileDevice::NoError;
@@ -304,10 +314,10 @@ private:
 
 } // namespace
 
-bool writeFileAtomically(
-    const QString& path, const QByteArray& data, QError** error, ReadOnlyTarget readOnly)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QError** error,
+    ReadOnlyTarget readOnly, MissingFolder missingFolder)
 {
-    Replacement file(path, readOnly);
+    Replacement file(path, readOnly, missingFolder);
     if (!file.open()) {
         return fail(error,
             QObject::tr("Unable to open file for writing %1: %2 (code %3).")
@@ -331,17 +341,22 @@ bool writeFileAtomically(
         7);
 }
 
-bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error)
+bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error,
+    MissingFolder missingFolder)
 {
     QFile source(sourcePath);
     if (!source.exists())
         return missingSource(error, source);
-    if (!QFileInfo(sourcePath).isFile() || !source.open(QIODevice::ReadOnly))
-        return copyError(error, sourcePath, targetPath, source.error());
+    if (!QFileInfo(sourcePath).isFile()) {
+        return copyError(error, sourcePath, targetPath, QObject::tr("it is not a plain file"),
+            QFileDevice::OpenError);
+    }
+    if (!source.open(QIODevice::ReadOnly))
+        return copyError(error, sourcePath, targetPath, source.errorString(), source.error());
 
-    Replacement copy(targetPath, ReadOnlyTarget::Replace);
+    Replacement copy(targetPath, ReadOnlyTarget::Replace, missingFolder);
     if (!copy.open())
-        return copyError(error, sourcePath, targetPath, copy.error());
+        return copyError(error, sourcePath, targetPath, copy.errorString(), copy.error());
     bool complete = true;
     for (;;) {
         const QByteArray chunk = source.read(kCopyChunkSize);
@@ -354,10 +369,11 @@ bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QE
     }
     if (complete && source.error() == QFileDevice::NoError && copy.commit())
         return true;
-    const int fileError
-        = source.error() != QFileDevice::NoError ? int(source.error()) : copy.error();
+    const bool sourceFailed = source.error() != QFileDevice::NoError;
+    const int fileError = sourceFailed ? int(source.error()) : copy.error();
+    const QString reason = sourceFailed ? source.errorString() : copy.errorString();
     copy.cancel();
-    return copyError(error, sourcePath, targetPath, fileError);
+    return copyError(error, sourcePath, targetPath, reason, fileError);
 }
 
 bool renameFile(const QString& sourcePath, const QString& targetPath, QError** error)
@@ -410,6 +426,61 @@ bool isInFolder(const QString& path, const QString& folder)
         return false;
     return QDir::cleanPath(QFileInfo(path).absolutePath())
         == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QString linkOnBackupPath(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfo session(QDir::cleanPath(folder));
+    if (session.isSymLink())
+        return session.filePath();
+    const QFileInfo sessions(session.path());
+    if (sessions.isSymLink())
+        return sessions.filePath();
+    return QString();
+}
+
+bool isBelowFolder(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath())
+        .startsWith(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/'));
+}
+
+QString linkBelowFolder(const QString& path, const QString& folder)
+{
+    if (!isBelowFolder(path, folder))
+        return QString();
+    const QString top = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (current.size() > top.size()) {
+        if (QFileInfo(current).isSymLink())
+            return current;
+        current = QFileInfo(current).path();
+    }
+    return QString();
+}
+
+QString linkedBackupFolderText(const QString& path)
+{
+    return QObject::tr("%1 is a link: no backup is read, written or removed through it.").arg(path);
+}
+
+bool copyIntoBackupFolder(const QString& sourcePath, const QString& targetPath,
+    const QString& folder, QError** error, MissingFolder missingFolder)
+{
+    // Without a backup folder the target would fall in the working folder.
+    if (folder.isEmpty() || !QDir::isAbsolutePath(targetPath))
+        return fail(error, QObject::tr("No backup directory."), 3);
+    const QString link = linkOnBackupPath(folder);
+    if (!link.isEmpty())
+        return fail(error, linkedBackupFolderText(link), 3);
+    // The copy would follow a link standing in its place out of the backup folder.
+    if (!removeLinkAt(targetPath, error))
+        return false;
+    return copyFileAtomically(sourcePath, targetPath, error, missingFolder);
 }
 
 FileStamp fileStamp(const QString& path)

@@ -38,15 +38,19 @@ bool haveSameContent(const QString& first, const QString& second);
 // How a write meets a file that the user may not write: a save refuses it, and the file's
 // mode is never changed; putting a file's own earlier bytes back replaces it, keeping its mode.
 enum class ReadOnlyTarget { Refuse, Replace };
+// Whether a write makes the target's missing folders, or fails without making any (a folder
+// that was there when the write was asked for and has been removed since).
+enum class MissingFolder { Make, Refuse };
 
 // The data go to a part file beside path, renamed over path once complete: on failure the file at
 // path stays as it was and no part file is left. A name too long for QSaveFile's part file (the
 // name and seven characters) gets a part file of a short name of its own.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QError** error,
-    ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
-// A copy of source replaces target the same way, a read-only target included; missing folders
-// of target are made.
-bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error);
+    ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse,
+    MissingFolder missingFolder = MissingFolder::Make);
+// A copy of source replaces target the same way, a read-only target included.
+bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error,
+    MissingFolder missingFolder = MissingFolder::Make);
 // Renames source to target; refuses a target that exists.
 bool renameFile(const QString& sourcePath, const QString& targetPath, QError** error);
 
@@ -61,6 +65,22 @@ QString backupFileName(const QString& fileName, const QString& suffix);
 bool removeLinkAt(const QString& path, QError** error);
 // True when path names an entry directly inside folder.
 bool isInFolder(const QString& path, const QString& folder);
+// True when path names an entry inside folder, at any depth.
+bool isBelowFolder(const QString& path, const QString& folder);
+// A session's backup folder is refused when it, or the folder that holds it (the sessions
+// folder), is a link: what it points to belongs to someone else. The path of that link, or
+// empty.
+QString linkOnBackupPath(const QString& folder);
+// The first link met on the way from path up to folder (path included, folder left out), when
+// path lies below folder; empty otherwise.
+QString linkBelowFolder(const QString& path, const QString& folder);
+// The text of a refusal for the link at path.
+QString linkedBackupFolderText(const QString& path);
+
+// A copy of a file to targetPath in the backup folder: refused without an absolute folder or
+// through a link on the folder's path; a link standing at targetPath goes as a link first.
+bool copyIntoBackupFolder(const QString& sourcePath, const QString& targetPath,
+    const QString& folder, QError** error, MissingFolder missingFolder);
 
 // Tells one state of a file from another: its last-modified time at the file system's resolution
 // (nanoseconds since the epoch) and its size. Both -1 for a file that cannot be looked at.

@@ -3,11 +3,7 @@
 #include "DocumentFiles.h"
 #include "RVStringUtils.h"
 
-#include <QDir>
-
 namespace {
-
-constexpr int kPopUpErrorType = 3;
 
 // In the order of QBackupFileSuffix.
 const QString kBackupFileSuffixes[] = {
@@ -84,13 +80,6 @@ bool QBackupDocument::writeUrlToBackupFolder(const QUrl& url, const QUrl& folder
     if (outPath)
         *outPath = targetPath;
 
-    // Without a backup folder the target would fall in the working folder.
-    if (folderUrl.isEmpty() || !QDir::isAbsolutePath(targetPath)) {
-        CorvanConstants::makeError(error, QObject::tr("No backup directory."), 3, kPopUpErrorType);
-        return false;
-    }
-    // The copy would follow a link standing in its place out of the backup folder.
-    if (!DocumentFiles::removeLinkAt(targetPath, error))
-        return false;
-    return DocumentFiles::copyFileAtomically(DocumentFiles::localPath(url), targetPath, error);
+    return DocumentFiles::copyIntoBackupFolder(DocumentFiles::localPath(url), targetPath,
+        DocumentFiles::localPath(folderUrl), error, DocumentFiles::MissingFolder::Make);
 }

@@ -99,7 +99,14 @@ QDocument::~QDocument()
     QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Debug,
         QStringLiteral("# QDocument destruction: %1").arg(getDisplayName(false)),
         QStringLiteral("~QDocument"), QStringLiteral("Document/qdocument"), __LINE__);
-    // An autosave on the pool still uses the document's own fields.
+    if (hasRunningPoolWrites()) {
+        // Deleted directly while writing: its subclass is gone already, the write may have
+        // called its overrides. The base's own fields are still waited for.
+        qWarning("QDocument: the document of session %s was deleted directly while a write of "
+                 "its own ran on the thread pool; a subclass deleted so calls waitForPoolWrites() "
+                 "in its destructor.",
+            qUtf8Printable(m_sessionID));
+    }
     waitForPoolWrites();
     // The list owns its backup documents; a document released without being closed still has
     // them. The autosave timer goes with its parent.
@@ -394,10 +401,23 @@ void QDocument::setBackupFileUrl(const QUrl& url)
     emit backupFileUrlChanged();
 }
 
+bool QDocument::refusesLinkedBackupFolder(const char* function) const
+{
+    const QString link
+        = DocumentFiles::linkOnBackupPath(DocumentFiles::localPath(backupFolderUrlRef()));
+    if (link.isEmpty())
+        return false;
+    log(QLogger::Warning,
+        QStringLiteral("Session %1: %2")
+            .arg(getSessionName(), DocumentFiles::linkedBackupFolderText(link)),
+        function, __LINE__);
+    return true;
+}
+
 QVariantList QDocument::getBackupFileVersions() const
 {
     const QString folder = DocumentFiles::localPath(backupFolderUrlRef());
-    if (!QDir::isAbsolutePath(folder))
+    if (!QDir::isAbsolutePath(folder) || refusesLinkedBackupFolder("getBackupFileVersions"))
         return QVariantList();
     QVariant found = QVariantList();
     RVFileUtils::fileListFromDirectory(
@@ -426,6 +446,9 @@ QQmlListProperty<QBackupDocument> QDocument::getBackupDocuments()
 
 void QDocument::cleanQBackupDocuments(bool p_deleteFiles)
 {
+    if (p_deleteFiles && !m_backupDocuments.isEmpty()
+        && refusesLinkedBackupFolder("cleanQBackupDocuments"))
+        p_deleteFiles = false;
     const QList<QBackupDocument*> entries = m_backupDocuments;
     for (QBackupDocument* entry : entries) {
         // A receiver of the signal may have emptied the list already.

@@ -5,6 +5,7 @@
 #include "QObjectXML.h"
 #include "corvan_global.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QSharedPointer>
 #include <QString>
@@ -25,6 +27,13 @@ class QCoreWindowController;
 class QFileInfo;
 class QTimer;
 
+namespace DocumentFiles {
+enum class MissingFolder;
+}
+namespace QDocumentSave {
+struct WriteContext;
+}
+
 // Base of the documents a host edits: content tied to at most one file (none while untitled),
 // a session id that names its backup folder, a file type, change tracking with autosave, the
 // window controllers that show it and a safe save. A host subclass converts its content to and
@@ -36,10 +45,13 @@ class QTimer;
 // before it starts, so the setters take no lock; it still calls the subclass's write overrides
 // (getDataOfType, writeToFile, writeToUrlForSaveAction) on the pool thread.
 //
-// A document released by its last shared owner while an autosave is written on the pool goes
-// once that autosave has completed; deleted otherwise (through its parent, or unshared), it
-// waits for the write in its destructor. A subclass that lets writes run on the pool calls
-// waitForPoolWrites() first in its own destructor: its overrides may still be running.
+// No write on the pool outlives the document it calls: released by its last shared owner
+// while an autosave is written on the pool, a document goes once that autosave has completed;
+// deleted with its QObject parent, it waits for the write when the parent announces its end
+// (destroyed), before any destructor of the document runs. A document deleted directly
+// (delete, not through the shared pointer) while a write runs cannot be waited for before its
+// subclass is destroyed: a subclass that allows writes on the pool and is deleted so calls
+// waitForPoolWrites() first in its own destructor.
 class CORVAN_EXPORT QDocument : public QObjectXML
 {
     Q_OBJECT
@@ -306,6 +318,26 @@ private:
     // The session name for a log line of a safe write: the copy the running write took, so that
     // a write on the pool reads no field.
     QString writingSessionName() const;
+    // On the document's thread: what a safe write reads of the document.
+    QDocumentSave::WriteContext writeContext();
+    // On the writing thread, for a write to path by the running safe write: why it must leave
+    // path alone (its document was closed without saving, or path lies in a backup folder that
+    // has been removed since the save was asked for), or empty. skipWrite also records the
+    // reason with the write and as an error record.
+    QString skippedWriteReason(const QString& path) const;
+    bool skipWrite(const QString& path, QError** error);
+    // Whether a write to path by the running safe write may make its missing folders.
+    DocumentFiles::MissingFolder missingFolderFor(const QString& path) const;
+    // While a write runs on the pool: the parent's destroyed waits for it.
+    void watchParentWhileWriting();
+    // Queued by the last completion of a document released while writing.
+    void deleteIfReleased();
+    // True, after a Warning naming the link, when the backup folder or the sessions folder is a
+    // link: nothing is listed, written or removed through it.
+    bool refusesLinkedBackupFolder(const char* function) const;
+    // What a "No" to the close question removes: the whole backup folder of an untitled
+    // document, the autosave file of a titled one.
+    void removeAutosavedState();
 
     void construct();
     QString getDisplayNameWithoutExtension() const { return getDisplayName(false); }
@@ -372,6 +404,12 @@ private:
     QList<QFuture<bool>> m_poolWrites;
     // Released by its last shared owner while a pool write ran: deleted after its completion.
     bool m_releasedWhileWriting = false;
+    // The parent whose destroyed waits for the pool writes, and that connection.
+    QPointer<QObject> m_watchedParent;
+    QMetaObject::Connection m_parentWatch;
+    // Counts the "No" answers to the close question; a safe write compares it with the count
+    // its save started with. Read on the writing thread.
+    QAtomicInt m_discardCount;
     // Counts every change; an autosave takes it before its write takes the data. While a save's
     // completion runs, m_writtenChangeSerial points to the value its write took.
     quint64 m_changeSerial = 0;

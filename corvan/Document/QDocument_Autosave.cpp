@@ -80,6 +80,8 @@ void QDocument::autosaveDocument()
     // user could mend.
     if (target.isEmpty())
         return;
+    if (saveType == SaveActionAutosaveElsewhere && refusesLinkedBackupFolder("autosaveDocument"))
+        return;
 
     log(QLogger::Trace,
         QStringLiteral("Session %1: autosaving document %2 to %3")

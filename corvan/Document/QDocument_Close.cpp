@@ -6,9 +6,11 @@
 #include "QLoggerLevel.h"
 #include "RVFileUtils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -164,15 +166,36 @@ bool QDocument::canCloseDocument(const QVariant& context)
 void QDocument::closeWithoutSaving()
 {
     const QSharedPointer<QDocument> self = m_weakSelf.toStrongRef();
+    // A write already on the pool writes nothing from now on, and nothing is left to autosave.
+    m_discardCount.ref();
+    m_hasUnautosavedChanges = false;
+    if (m_autosavingTimer)
+        m_autosavingTimer->stop();
+    removeAutosavedState();
+    closeOpenControllers();
+}
+
+void QDocument::removeAutosavedState()
+{
     QError* error = nullptr;
     bool removed = true;
+    // Exactly this session's own folder (the backups path joined with the session id), or its
+    // autosave file; nothing without a backup folder.
+    const QUrl folder = obtainBackupFolderUrl();
+    const QString folderPath = DocumentFiles::localPath(folder);
+    const QString link = DocumentFiles::linkOnBackupPath(folderPath);
     if (fileUrlRef().isEmpty()) {
-        // Exactly this session's own folder: the backups path joined with the session id, or
-        // nothing without one.
-        const QUrl folder = obtainBackupFolderUrl();
-        if (!folder.isEmpty() && !m_sessionID.isEmpty())
-            removed = RVFileUtils::removeDir(DocumentFiles::localPath(folder), &error);
-    } else {
+        // The session's folder, a link in its place included, goes as it stands; through a
+        // linked sessions folder it would be someone else's.
+        if (!link.isEmpty() && link != QDir::cleanPath(folderPath)) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: %2")
+                    .arg(getSessionName(), DocumentFiles::linkedBackupFolderText(link)),
+                "removeAutosavedState", __LINE__);
+        } else if (!folder.isEmpty() && !m_sessionID.isEmpty()) {
+            removed = RVFileUtils::removeDir(folderPath, &error);
+        }
+    } else if (!refusesLinkedBackupFolder("removeAutosavedState")) {
         const QString autosave = DocumentFiles::localPath(obtainBackupFileUrl());
         if (!autosave.isEmpty() && QFileInfo::exists(autosave))
             removed = RVFileUtils::removeFile(autosave, &error);
@@ -180,7 +203,6 @@ void QDocument::closeWithoutSaving()
     if (!removed)
         log(QLogger::Error, error ? error->message : QString(), "operator()", __LINE__);
     delete error;
-    closeOpenControllers();
 }
 
 void QDocument::saveThenClose()
@@ -251,8 +273,10 @@ void QDocument::close()
 void QDocument::onClosingDocument()
 {
     const QSharedPointer<QDocument> self = m_weakSelf.toStrongRef();
+    const bool linked
+        = !m_backupDocuments.isEmpty() && refusesLinkedBackupFolder("onClosingDocument");
     for (QBackupDocument* backup : qAsConst(m_backupDocuments)) {
-        if (backup->getSuffix() != QBackupDocument::LastSavedFile)
+        if (linked || backup->getSuffix() != QBackupDocument::LastSavedFile)
             continue;
         if (!RVFileUtils::removeFile(DocumentFiles::localPath(backup->getFileUrl()), nullptr)) {
             log(QLogger::Warning,

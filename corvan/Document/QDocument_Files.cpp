@@ -128,9 +128,16 @@ bool QDocument::writeToFile(const QString& path, const QString& typeName, QError
         return fail();
     }
 
+    // A safe write of a document thrown away, or into a backup folder removed, since it was
+    // asked for writes nothing.
+    if (skipWrite(path, &local)) {
+        delete data;
+        return fail();
+    }
     // Written beside the file and renamed over it once complete: a failed write (a full disk)
     // leaves the user's file as it was.
-    const bool written = DocumentFiles::writeFileAtomically(path, *data, &local);
+    const bool written = DocumentFiles::writeFileAtomically(
+        path, *data, &local, DocumentFiles::ReadOnlyTarget::Refuse, missingFolderFor(path));
     delete data;
     if (written) {
         log(QLogger::Info,

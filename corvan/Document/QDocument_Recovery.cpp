@@ -122,6 +122,8 @@ void QDocument::inspectApplicationBackupFiles()
 
 void QDocument::removeStaleTemporaryCopies()
 {
+    if (m_backupDocuments.isEmpty() || refusesLinkedBackupFolder("inspectApplicationBackupFiles"))
+        return;
     // A running safe write holds the lock and may still need its copy.
     if (!m_mutex.tryLock())
         return;
@@ -182,7 +184,8 @@ void QDocument::onRecoveryAnswered(
     }
 
     setBackupFileUrl(chosenUrl);
-    if (RVFileUtils::removeFiles(collectedPaths) == 0)
+    if (!refusesLinkedBackupFolder("onRecoveryAnswered")
+        && RVFileUtils::removeFiles(collectedPaths) == 0)
         log(QLogger::Error, QStringLiteral("error while removing file(s)"), "operator()", __LINE__);
     setAutosaving(true);
     scheduleAutosaving();
@@ -261,6 +264,22 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
             error, tr("The document has no file to restore."), -1, kPopUpErrorType);
         return finish(false);
     }
+    // A backup is read as the write paths write it: never through a link, at its name or on
+    // the backup folder's path.
+    const QString folderPath = DocumentFiles::localPath(backupFolderUrlRef());
+    const QString linkedBackup = DocumentFiles::linkBelowFolder(backupPath, folderPath);
+    if (!linkedBackup.isEmpty()) {
+        CorvanConstants::makeError(error,
+            tr("The backup %1 is a link: the document is not restored from it.").arg(linkedBackup),
+            -1, kPopUpErrorType);
+        return finish(false);
+    }
+    const QString linkedFolder = DocumentFiles::linkOnBackupPath(folderPath);
+    if (!linkedFolder.isEmpty() && DocumentFiles::isBelowFolder(backupPath, folderPath)) {
+        CorvanConstants::makeError(
+            error, DocumentFiles::linkedBackupFolderText(linkedFolder), -1, kPopUpErrorType);
+        return finish(false);
+    }
 
     // The file's current bytes, kept aside until the document has read the restored file.
     const bool hadFile = QFileInfo::exists(documentPath);
@@ -295,13 +314,14 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
 
     // Every listed backup goes, the restored one included; the "lastopened" copy the read has
     // just written stays.
+    const bool linked = refusesLinkedBackupFolder("revertToUrl");
     const QString freshCopy = backupFolderUrlRef().isEmpty()
         ? QString()
         : QBackupDocument::generateUrlForBackupFile(fileUrlRef().fileName(QUrl::FullyDecoded),
             backupFolderUrlRef(), QBackupDocument::LastOpenedFile);
     for (const QBackupDocument* backup : qAsConst(m_backupDocuments)) {
         const QString path = DocumentFiles::localPath(backup->getFileUrl());
-        if (!DocumentFiles::isSameFile(path, freshCopy))
+        if (!linked && !DocumentFiles::isSameFile(path, freshCopy))
             RVFileUtils::removeFile(path, nullptr);
     }
     cleanQBackupDocuments(false);

@@ -34,9 +34,16 @@ struct WriteContext
     QString sessionName;
     QUrl backupFolderUrl;
     QUrl backupFileUrl;
+    // Whether the backup folder was there: once it has been removed, the write makes it no more.
+    bool backupFolderExisted = false;
+    // The document's count of discarded states (a "No" to the close question).
+    int discardCount = 0;
     // Filled by the write.
     bool hasNewBackupFileUrl = false;
     QUrl newBackupFileUrl;
+    // Why the write left its target alone: its document was discarded or its backup folder
+    // removed meanwhile. Not a failure to report.
+    QString skipped;
 };
 
 // The context of the write running on this thread, if any.
@@ -53,18 +60,6 @@ public:
 private:
     WriteContext* m_previous;
 };
-
-// On the document's thread.
-WriteContext contextOf(QDocument* document)
-{
-    WriteContext context;
-    context.document = document;
-    context.documentUrl = document->fileUrlRef();
-    context.sessionName = document->getSessionName();
-    context.backupFolderUrl = document->obtainBackupFolderUrl();
-    context.backupFileUrl = document->backupFileUrlRef();
-    return context;
-}
 
 } // namespace QDocumentSave
 
@@ -149,6 +144,57 @@ QUrl dialogTarget(const QUrl& url)
 
 } // namespace
 
+// --- What a write reads of its document ---
+
+// On the document's thread.
+QDocumentSave::WriteContext QDocument::writeContext()
+{
+    QDocumentSave::WriteContext context;
+    context.document = this;
+    context.documentUrl = fileUrlRef();
+    context.sessionName = getSessionName();
+    context.backupFolderUrl = obtainBackupFolderUrl();
+    context.backupFileUrl = backupFileUrlRef();
+    context.backupFolderExisted
+        = QFileInfo(DocumentFiles::localPath(context.backupFolderUrl)).isDir();
+    context.discardCount = m_discardCount.loadAcquire();
+    return context;
+}
+
+QString QDocument::skippedWriteReason(const QString& path) const
+{
+    const QDocumentSave::WriteContext* context = QDocumentSave::t_context;
+    if (!context || context->document != this)
+        return QString();
+    if (m_discardCount.loadAcquire() != context->discardCount)
+        return tr("the document was closed without saving");
+    const QString folder = DocumentFiles::localPath(context->backupFolderUrl);
+    if (context->backupFolderExisted && DocumentFiles::isInFolder(path, folder)
+        && !QFileInfo(folder).isDir())
+        return tr("its backup folder %1 was removed").arg(folder);
+    return QString();
+}
+
+bool QDocument::skipWrite(const QString& path, QError** error)
+{
+    const QString reason = skippedWriteReason(path);
+    if (reason.isEmpty())
+        return false;
+    QDocumentSave::t_context->skipped = reason;
+    CorvanConstants::makeError(
+        error, tr("Nothing was written to %1: %2.").arg(path, reason), -1, kPopUpErrorType);
+    return true;
+}
+
+DocumentFiles::MissingFolder QDocument::missingFolderFor(const QString& path) const
+{
+    const QDocumentSave::WriteContext* context = QDocumentSave::t_context;
+    if (context && context->document == this && context->backupFolderExisted
+        && DocumentFiles::isInFolder(path, DocumentFiles::localPath(context->backupFolderUrl)))
+        return DocumentFiles::MissingFolder::Refuse;
+    return DocumentFiles::MissingFolder::Make;
+}
+
 // --- The safe write ---
 
 bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
@@ -159,7 +205,7 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
     QDocumentSave::WriteContext own;
     QDocumentSave::WriteContext* context = QDocumentSave::t_context;
     if (!context || context->document != this) {
-        own = QDocumentSave::contextOf(this);
+        own = writeContext();
         context = &own;
     }
     const QDocumentSave::ContextScope scope(context);
@@ -177,14 +223,26 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
         const QUrl& documentUrl = context->documentUrl;
         const QString documentPath = DocumentFiles::localPath(documentUrl);
         const QUrl& folder = context->backupFolderUrl;
+        const QString folderPath = DocumentFiles::localPath(folder);
+        const QString targetPath = DocumentFiles::localPath(p_url);
+        const bool targetInFolder = DocumentFiles::isInFolder(targetPath, folderPath);
+        // A removed backup folder is made again only by a write asked for after its removal.
+        const DocumentFiles::MissingFolder missingFolder = context->backupFolderExisted
+            ? DocumentFiles::MissingFolder::Refuse
+            : DocumentFiles::MissingFolder::Make;
+
+        if (skipWrite(targetPath, p_outError))
+            return false;
 
         QString temporaryPath;
         if (makesTemporaryBackup(p_saveType) && !documentUrl.isEmpty()) {
             QError* local = nullptr;
             const QString name
                 = freeTemporaryName(folder, documentUrl.fileName(QUrl::FullyDecoded));
-            if (!QBackupDocument::writeUrlToBackupFolder(documentUrl, folder,
-                    QBackupDocument::TemporaryFile, name, &temporaryPath, &local)) {
+            temporaryPath = QBackupDocument::generateUrlForBackupFile(
+                name, folder, QBackupDocument::TemporaryFile);
+            if (!DocumentFiles::copyIntoBackupFolder(
+                    documentPath, temporaryPath, folderPath, &local, missingFolder)) {
                 log(QLogger::Warning,
                     QStringLiteral("Session %1: error writing to temporary backup file: %2")
                         .arg(sessionName, local ? local->message : QString()),
@@ -194,18 +252,27 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             delete local;
         }
 
-        // A link standing in a backup's place would take the write out of the backup folder.
-        const QString targetPath = DocumentFiles::localPath(p_url);
-        if (DocumentFiles::isInFolder(targetPath, DocumentFiles::localPath(folder))
-            && !DocumentFiles::removeLinkAt(targetPath, p_outError)) {
+        if (targetInFolder && !DocumentFiles::linkOnBackupPath(folderPath).isEmpty()) {
+            // Written through a linked backup folder, a backup would land in someone else's.
+            CorvanConstants::makeError(p_outError,
+                DocumentFiles::linkedBackupFolderText(DocumentFiles::linkOnBackupPath(folderPath)),
+                -1, kPopUpErrorType);
+            result = false;
+        } else if (targetInFolder && !DocumentFiles::removeLinkAt(targetPath, p_outError)) {
+            // A link standing in a backup's place would take the write out of the backup folder.
             result = false;
         } else {
             result
                 = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
         }
+        // A write stopped because its document was discarded or its folder removed has nothing
+        // to restore: the target was left alone.
+        if (!result && context->skipped.isEmpty() && !skippedWriteReason(targetPath).isEmpty())
+            skipWrite(targetPath, p_outError);
+        const bool skipped = !context->skipped.isEmpty();
 
         bool keepTemporary = false;
-        if (!result) {
+        if (!result && !skipped) {
             qWarning("QDocument:: An error occurred during the write process -> restore the "
                      "document from the temporary file");
             // Only the document's own file can have been damaged by this write.
@@ -248,12 +315,37 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
         }
 
         if (result) {
+            // The document's own file decides the save: a backup copy that cannot be made is
+            // said in the log, and the file stays saved.
+            const auto recordBackup = [&](QBackupDocument::QBackupFileSuffix suffix) {
+                if (folder.isEmpty())
+                    return;
+                QError* local = nullptr;
+                const QString backupPath = QBackupDocument::generateUrlForBackupFile(
+                    p_url.fileName(QUrl::FullyDecoded), folder, suffix);
+                if (!DocumentFiles::copyIntoBackupFolder(
+                        targetPath, backupPath, folderPath, &local, missingFolder)) {
+                    log(QLogger::Warning,
+                        QStringLiteral("Session %1: the saved file has no \"%2\" copy: %3")
+                            .arg(sessionName, QBackupDocument::backupFileSuffixString(suffix),
+                                local ? local->message : QString()),
+                        "writeSafelyToURL", __LINE__);
+                }
+                delete local;
+            };
             switch (p_saveType) {
             case SaveActionSave:
                 // A subclass that keeps its backup file keeps its autosave and its URL.
                 if (!keepsBackupFile()) {
                     const QString backupPath = DocumentFiles::localPath(context->backupFileUrl);
-                    if (!context->backupFileUrl.isEmpty() && QFileInfo::exists(backupPath)
+                    const QString link
+                        = DocumentFiles::linkOnBackupPath(QFileInfo(backupPath).path());
+                    if (!context->backupFileUrl.isEmpty() && !link.isEmpty()) {
+                        log(QLogger::Warning,
+                            QStringLiteral("Session %1: the autosaved file is left alone: %2")
+                                .arg(sessionName, DocumentFiles::linkedBackupFolderText(link)),
+                            "writeSafelyToURL", __LINE__);
+                    } else if (!context->backupFileUrl.isEmpty() && QFileInfo::exists(backupPath)
                         && !QFile::remove(backupPath)) {
                         log(QLogger::Warning,
                             QStringLiteral("Session %1: unable to remove backup file.")
@@ -263,10 +355,7 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
                     context->hasNewBackupFileUrl = true;
                     context->newBackupFileUrl = QUrl();
                 }
-                if (!folder.isEmpty()) {
-                    result = QBackupDocument::writeUrlToBackupFolder(p_url, folder,
-                        QBackupDocument::LastSavedFile, QString(), nullptr, p_outError);
-                }
+                recordBackup(QBackupDocument::LastSavedFile);
                 break;
             case SaveActionAutosaveElsewhere:
             case SaveActionAutosaveInPlace:
@@ -276,10 +365,8 @@ bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
             case SaveActionSaveAs:
                 // A titled document takes a new session: its old folder keeps what it had, and
                 // the read-back records the new file in the new one.
-                if (documentUrl.isEmpty() && !folder.isEmpty()) {
-                    result = QBackupDocument::writeUrlToBackupFolder(p_url, folder,
-                        QBackupDocument::LastOpenedFile, QString(), nullptr, p_outError);
-                }
+                if (documentUrl.isEmpty())
+                    recordBackup(QBackupDocument::LastOpenedFile);
                 break;
             default:
                 break;
@@ -314,6 +401,31 @@ void QDocument::waitForPoolWrites()
     for (QFuture<bool>& write : m_poolWrites)
         write.waitForFinished();
     m_poolWrites.clear();
+}
+
+void QDocument::watchParentWhileWriting()
+{
+    // A parent deletes its children after it has emitted destroyed: the document waits for its
+    // writes then, while it is still whole.
+    QObject* owner = parent();
+    if (owner == m_watchedParent)
+        return;
+    disconnect(m_parentWatch);
+    m_watchedParent = owner;
+    if (owner) {
+        m_parentWatch = connect(
+            owner, &QObject::destroyed, this, [this]() { waitForPoolWrites(); },
+            Qt::DirectConnection);
+    }
+}
+
+void QDocument::deleteIfReleased()
+{
+    // Queued after the last completion; a write started since keeps the document until its own
+    // completion.
+    if (!m_releasedWhileWriting || hasRunningPoolWrites())
+        return;
+    delete this;
 }
 
 bool QDocument::hasRunningPoolWrites() const
@@ -410,7 +522,7 @@ void QDocument::saveToUrlForSaveAction(
         return;
 
     const QSharedPointer<SaveInFlight> flight = QSharedPointer<SaveInFlight>::create();
-    flight->context = QDocumentSave::contextOf(this);
+    flight->context = writeContext();
     flight->changeSerial = m_changeSerial;
     const auto write = [this, url, typeName, saveType, flight]() {
         const QDocumentSave::ContextScope scope(&flight->context);
@@ -439,9 +551,12 @@ void QDocument::saveToUrlForSaveAction(
                 // Released meanwhile, the document has no owner that could delete it here.
                 const bool released = m_releasedWhileWriting;
                 finishSave(url, typeName, saveType, watcher->result(), flight);
-                if (released && !hasRunningPoolWrites())
-                    deleteLater();
+                if (released && !hasRunningPoolWrites()) {
+                    QMetaObject::invokeMethod(
+                        this, [this]() { deleteIfReleased(); }, Qt::QueuedConnection);
+                }
             });
+        watchParentWhileWriting();
         const QFuture<bool> future = QtConcurrent::run(write);
         m_poolWrites.append(future);
         watcher->setFuture(future);
@@ -459,8 +574,31 @@ void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionT
     // The completion may close the document (a Yes to the close question), and its owner may
     // release it on closed.
     const QSharedPointer<QDocument> self = m_weakSelf.toStrongRef();
-    if (flight->context.hasNewBackupFileUrl)
-        setBackupFileUrl(flight->context.newBackupFileUrl);
+    const QDocumentSave::WriteContext& context = flight->context;
+    if (m_discardCount.loadAcquire() != context.discardCount) {
+        // The user threw the document's state away while this write ran: whatever it may have
+        // written before it could be stopped goes too.
+        log(QLogger::Info,
+            QStringLiteral("Session %1: the %2 to %3 was dropped: the document was closed "
+                           "without saving.")
+                .arg(getSessionName(), getLocalizedSaveAction(saveType), url.toString()),
+            "finishSave", __LINE__);
+        if (isAutosave(saveType))
+            removeAutosavedState();
+        return;
+    }
+    if (!context.skipped.isEmpty()) {
+        log(QLogger::Warning,
+            QStringLiteral("Session %1: nothing written to %2: %3.")
+                .arg(getSessionName(), url.toString(), context.skipped),
+            "finishSave", __LINE__);
+        // The changes are still unautosaved: a document still in use tries again.
+        if (!m_releasedWhileWriting)
+            scheduleAutosaving();
+        return;
+    }
+    if (context.hasNewBackupFileUrl)
+        setBackupFileUrl(context.newBackupFileUrl);
     // A writer may fail without a record: the user is told all the same.
     if (!result && !flight->error) {
         CorvanConstants::makeError(

@@ -524,7 +524,12 @@ QString RVFileTransferManager::localizedErrorStringForCode(QNetworkReply::Networ
 {
     const int value = int(code);
     QString key;
-    if ((value >= 1 && value <= 11) || value == 99)
+    // A redirect loop, or a redirect from https to http, is the server's doing: the network
+    // itself answered.
+    if (code == QNetworkReply::TooManyRedirectsError
+        || code == QNetworkReply::InsecureRedirectError)
+        key = QStringLiteral("ERR_SERVER");
+    else if ((value >= 1 && value <= 11) || value == 99)
         key = QStringLiteral("ERR_NO_INTERNET_OR_SERVER");
     else if ((value >= 101 && value <= 105) || value == 199)
         key = QStringLiteral("ERR_PROXY");

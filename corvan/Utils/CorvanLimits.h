@@ -36,4 +36,12 @@ inline constexpr int kLogQueueMaxRecords = 10000;
 // takes well under that); the rest are dropped and counted.
 inline constexpr int kLogCloseDrainMaxMs = 5000;
 
+// A log file's name taken by something else (a link) sends the lines to the first free name of
+// the numbered ones beside it, tried up to this many.
+inline constexpr int kLogAlternativeNamesMax = 100;
+
+// A flush waits for the logger thread without a deadline, looking this often whether that thread
+// has stopped (then its marker is never handled).
+inline constexpr int kLogFlushCheckMs = 100;
+
 } // namespace CorvanLimits

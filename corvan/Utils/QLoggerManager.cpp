@@ -9,12 +9,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace QLogger {
 
@@ -183,20 +192,68 @@ void QLoggerManager::stopThreadAtExit()
         manager->m_closed.storeRelease(1);
 }
 
-void QLoggerManager::clearFileDestinationFolder(const QString& folder, int days)
+QLoggerManager::Clearing QLoggerManager::clearFileDestinationFolder(
+    const QString& folder, int days, const QRegularExpression& fileNames)
 {
-    QDir dir(folder + QStringLiteral("/logs"));
-    if (!dir.exists())
-        return;
-
+    Clearing clearing;
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList entries
-        = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QFileInfo& info : entries) {
+    const auto isOldLogFile = [&](const QString& name, const QDateTime& modified) {
+        const QRegularExpressionMatch match = fileNames.match(name);
         // daysTo counts the midnights passed.
-        if (info.lastModified().daysTo(now) >= days)
-            QFile::remove(info.absoluteFilePath());
+        return match.hasMatch() && match.capturedStart() == 0
+            && match.capturedLength() == name.size() && modified.daysTo(now) >= days;
+    };
+    const QString logs = folder + QStringLiteral("/logs");
+#ifdef Q_OS_UNIX
+    // The folder is opened once, not through a link, and every entry is looked at and removed
+    // relative to it: a link put in its place meanwhile changes nothing.
+    const int descriptor = ::open(
+        QFile::encodeName(logs).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        clearing.refused = error == ELOOP || error == ENOTDIR;
+        clearing.unreadable = !clearing.refused && error != ENOENT;
+        return clearing;
     }
+    DIR* dir = ::fdopendir(descriptor);
+    if (!dir) {
+        ::close(descriptor);
+        clearing.unreadable = true;
+        return clearing;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat status = {};
+        if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(status.st_mode)
+            || !isOldLogFile(QFile::decodeName(entry->d_name),
+                QDateTime::fromSecsSinceEpoch(qint64(status.st_mtime))))
+            continue;
+        if (::unlinkat(descriptor, entry->d_name, 0) == 0)
+            ++clearing.removed;
+        else
+            ++clearing.failed;
+    }
+    ::closedir(dir);
+#else
+    const QFileInfo folderInfo(logs);
+    if (folderInfo.isSymLink() || (folderInfo.exists() && !folderInfo.isDir())) {
+        clearing.refused = true;
+        return clearing;
+    }
+    if (folderInfo.exists() && !folderInfo.isReadable())
+        clearing.unreadable = true;
+    const QFileInfoList entries = QDir(logs).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& info : entries) {
+        if (!info.isFile() || !isOldLogFile(info.fileName(), info.lastModified()))
+            continue;
+        if (QFile::remove(info.absoluteFilePath()))
+            ++clearing.removed;
+        else
+            ++clearing.failed;
+    }
+#endif
+    return clearing;
 }
 
 void QLoggerManager::enqueueMessage(const QString& module, LogLevel level, const QString& message,
@@ -434,6 +491,27 @@ bool QLoggerManager::event(QEvent* event)
         }
     }
     return QObject::event(event);
+}
+
+bool QLoggerManager::flush()
+{
+    QThread* loggerThread = thread();
+    if (QThread::currentThread() == loggerThread || m_closed.loadAcquire()
+        || !loggerThread->isRunning())
+        return false;
+
+    // Posted at the priority of the records' queued calls, so handled after every one posted
+    // before it, whichever thread posted it.
+    auto report = std::make_shared<DrainReport>();
+    QCoreApplication::postEvent(this, new DrainMarker(report), Qt::NormalEventPriority);
+    QMutexLocker lock(&report->mutex);
+    while (!report->done) {
+        // No deadline: only a logger thread that has stopped ends the wait without the marker.
+        if (!report->consumed.wait(&report->mutex, CorvanLimits::kLogFlushCheckMs)
+            && loggerThread->isFinished())
+            return report->done;
+    }
+    return true;
 }
 
 bool QLoggerManager::closeLogger()

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+class QRegularExpression;
 class QThread;
 
 namespace QLogger {
@@ -31,8 +32,23 @@ public:
     static bool instanceIsAlive();
     // Closes the logger first when its thread still runs.
     static void deleteLogger();
-    // Deletes the files of folder/logs last changed the given number of calendar days ago or more.
-    static void clearFileDestinationFolder(const QString& folder, int days);
+    // What clearFileDestinationFolder did.
+    struct Clearing
+    {
+        int removed = 0;
+        // Old log files that could not be removed.
+        int failed = 0;
+        // folder/logs is there but is no folder of its own (a link to one, or a file): nothing
+        // in it was looked at.
+        bool refused = false;
+        // folder/logs could not be listed.
+        bool unreadable = false;
+    };
+    // Removes the regular files of folder/logs whose whole names fileNames matches and that were
+    // last changed the given number of calendar days ago or more. Nothing else is touched:
+    // neither other files nor links in the folder, nor anything when folder/logs is a link.
+    static Clearing clearFileDestinationFolder(
+        const QString& folder, int days, const QRegularExpression& fileNames);
 
     // Deletes the writers still held; use deleteLogger for the singleton.
     ~QLoggerManager() override;
@@ -79,6 +95,12 @@ public:
 
     // Writes (newest first) and removes the module's pending records.
     void writeAndDequeueMessages(const QString& module);
+    // Returns once the logger thread has handled every record enqueued before the call, from
+    // any thread (written, kept for a module without destination, or dropped by its level);
+    // waits as long as that takes. Not subject to the queue's bound. False at once on the logger
+    // thread itself, and when the logger thread does not run or stops meanwhile: nothing more is
+    // written then.
+    bool flush();
     // Call from a thread other than the logger thread. Writes the records queued before the
     // call (for at most CorvanLimits::kLogCloseDrainMaxMs), counts later ones as dropped, deletes
     // the destinations and stops the logger thread; the result of waiting for it.

@@ -5,14 +5,97 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QTextStream>
 #include <QtGlobal>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace QLogger {
 
 namespace {
 const QString kLineDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
 const QString kRotatedDateFormat = QStringLiteral("dd_MM_yy__hh_mm_ss");
+
+enum class OpenResult {
+    Opened,
+    // Something other than a regular file of one name is at the path.
+    NotRegular,
+    Failed,
+};
+
+// Opens path for appending, creating a missing file, but never through a link at the path, nor
+// into anything but a regular file with no other name (a hard link would carry the lines into
+// a file elsewhere).
+OpenResult openRegularForAppend(const QString& path, QFile* file)
+{
+#ifdef Q_OS_UNIX
+    // Non-blocking: a pipe at the path must not hold the logger thread.
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return OpenResult::NotRegular;
+        return OpenResult::Failed;
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+        ::close(descriptor);
+        return OpenResult::NotRegular;
+    }
+    if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+            QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return OpenResult::Failed;
+    }
+    return OpenResult::Opened;
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return OpenResult::NotRegular;
+    file->setFileName(path);
+    return file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text)
+        ? OpenResult::Opened
+        : OpenResult::Failed;
+#endif
+}
+
+// The size of the regular file at path, looked at without following a link; 0 for anything else.
+qint64 regularFileSize(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return qint64(status.st_size);
+#else
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() ? info.size() : 0;
+#endif
+}
+
+// Tells standard error once per path in the process: the log itself cannot say it.
+void reportOnce(const QString& path, const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker lock(&mutex);
+    if (reported.contains(path))
+        return;
+    reported.insert(path);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
 } // namespace
 
 QLoggerWriter::QLoggerWriter(const QString& fileDestination, LogLevel level,
@@ -129,8 +212,8 @@ void QLoggerWriter::_write(const QPair<QString, QString>& message)
 
     const QString previous = renameFileIfFull();
 
-    QFile file(m_fileDestination);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text))
+    QFile file;
+    if (!openForAppend(&file))
         return;
 
     QTextStream out(&file);
@@ -142,11 +225,43 @@ void QLoggerWriter::_write(const QPair<QString, QString>& message)
     file.close();
 }
 
+bool QLoggerWriter::openForAppend(QFile* file)
+{
+    const QString refused = m_fileDestination;
+    OpenResult result = openRegularForAppend(m_fileDestination, file);
+    if (result != OpenResult::NotRegular)
+        return result == OpenResult::Opened;
+
+    const int dot = refused.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? refused : refused.left(dot);
+    const QString extension = dot < 0 ? QString() : refused.mid(dot + 1);
+    // Every writer of the file comes to the same name: the first that is missing or regular.
+    for (int number = 2; number < 2 + CorvanLimits::kLogAlternativeNamesMax; ++number) {
+        const QString candidate
+            = QStringLiteral("%1(%2).%3").arg(base, QString::number(number), extension);
+        result = openRegularForAppend(candidate, file);
+        if (result == OpenResult::Opened) {
+            m_fileDestination = candidate;
+            reportOnce(refused,
+                QStringLiteral("Log file %1 is not a regular file of its own (a link?): left "
+                               "alone, the log is written to %2")
+                    .arg(refused, candidate));
+            return true;
+        }
+        if (result == OpenResult::Failed)
+            break;
+    }
+    reportOnce(refused,
+        QStringLiteral("Log file %1 is not a regular file of its own (a link?): left alone, "
+                       "and no other file beside it could be opened: nothing is logged there")
+            .arg(refused));
+    return false;
+}
+
 QString QLoggerWriter::renameFileIfFull()
 {
-    QFileInfo info(m_fileDestination);
-    const qint64 size = info.exists() ? info.size() : 0;
-    if (size < m_maxFileSize)
+    // Only a file of the writer's own is moved aside: a link at its name stays where it is.
+    if (regularFileSize(m_fileDestination) < m_maxFileSize)
         return QString();
 
     const int dot = m_fileDestination.lastIndexOf(QLatin1Char('.'));
@@ -177,7 +292,7 @@ void QLoggerWriter::removeOldRotatedFiles() const
         base.fileName() + QStringLiteral("_*.") + extension};
     const QFileInfoList rotated
         = QDir(base.absolutePath())
-              .entryInfoList(patterns, QDir::Files, QDir::Time | QDir::Reversed);
+              .entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
     qint64 total = 0;
     for (const QFileInfo& file : rotated)
         total += file.size();

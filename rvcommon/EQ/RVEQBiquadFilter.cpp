@@ -54,8 +54,12 @@ bool prototypeOf(RVEQBandType type, long double q, long double gain, Prototype* 
         *prototype = {0, 0, 1, 1, 1 / q};
         return true;
     // A shelf cut is the boost of the same size inverted (numerator and denominator exchanged,
-    // scaled back to D0 = 1), as the views draw it. The boost's prototype with a < 1 keeps the
-    // poles at the corner: an 18 dB cut at q 1.4 would rise 2 dB above 0 dB there.
+    // scaled back to D0 = 1), as the views draw it: in dB, that boost mirrored about 0 dB. The
+    // boost's prototype with a < 1 would keep the poles at the corner and move the zeros
+    // instead, which shifts the whole step by a factor of 1 / sqrt(a) in frequency: an 18 dB
+    // high-shelf cut at q 1.4 would be half way down at 1.68 times the corner, where the
+    // inverted form is at 0.60 times. Both forms rise 2.92 dB above 0 dB there; the choice is
+    // where the step lies, not the overshoot.
     case RVEQConstants::RVEQTypeHighShelf:
         if (gain >= 0)
             *prototype = {a, sqrtl(a) / q, 1, 1, 1 / q};

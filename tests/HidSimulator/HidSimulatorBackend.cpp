@@ -205,6 +205,7 @@ void HidSimulatorBackend::resetLocked()
     m_scheduled.clear();
     ++m_generation;
     changed.notify_all();
+    inputChanged.notify_all();
     m_scheduleChanged.notify_all();
 }
 
@@ -337,6 +338,7 @@ void HidSimulatorBackend::setPluggedLocked(const QString& path, bool plugged)
         }
     }
     changed.notify_all();
+    inputChanged.notify_all();
 }
 
 void HidSimulatorBackend::deliverLocked(hid_device* device, const QByteArray& report)
@@ -352,6 +354,7 @@ void HidSimulatorBackend::deliverLocked(hid_device* device, const QByteArray& re
     it->second->input.push_back(report);
     lastInputReportUs = elapsedUsLocked();
     changed.notify_all();
+    inputChanged.notify_all();
 }
 
 void HidSimulatorBackend::sendToHostLocked(
@@ -728,8 +731,8 @@ int HidSimulatorBackend::readTimeout(
             break;
         }
         if (waitMs < 0) {
-            changed.wait(lock);
-        } else if (changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+            inputChanged.wait(lock);
+        } else if (inputChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
             // Take a report that came with the time-out before giving up.
             if (device->input.empty() && !device->dead && !device->closed) {
                 break;
@@ -1046,4 +1049,5 @@ void HidSimulatorBackend::close(hid_device* device)
     device->closed = true;
     device->input.clear();
     changed.notify_all();
+    inputChanged.notify_all();
 }

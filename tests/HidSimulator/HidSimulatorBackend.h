@@ -144,6 +144,9 @@ public:
     std::mutex mutex;
     // Signalled on every change a waiter may look for: input reports, unplugs, frames.
     std::condition_variable changed;
+    // Signalled only on what a blocked hid_read_timeout waits for (an input report, an unplug, a
+    // close, a reset): a host's write wakes no read, as on a real bridge.
+    std::condition_variable inputChanged;
 
     std::vector<Bridge> bridgeList;
     int nextBridgeNumber = 0;

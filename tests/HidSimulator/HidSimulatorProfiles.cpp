@@ -205,6 +205,9 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
         firmware->setUnplugAfterBlock(blockId);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
+    // ZRQ_SIM_UART_PACE=1: bytes take their wire time, and the device answers on its own
+    // thread, as a real one does, rather than inside the host's write.
+    backend.uartPace = qEnvironmentVariableIntValue("ZRQ_SIM_UART_PACE") == 1;
     startTranscript(backend);
     scheduleUnplug();
     // ZRQ_SIM_METERS=still: the meters keep their values.

@@ -2,11 +2,15 @@
 """Starts the built program against the simulated device with settings it must survive: values that
 crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), a named pipe in
 the settings file's place and a link to one, a file size limit as on a full disk, and stored window
-geometries that would leave the window unusable. Each run has an X server of its own (Xvfb, at the
+geometries that would leave the window unusable; and with the user's own files where the program
+keeps its own: old files in the log folder or in a folder it links to, a link at the day's log
+file, text of another program in the settings file, and a temporary folder that is not there. Each run has an X server of its own (Xvfb, at the
 screen size the run needs); the program must show a whole, usable window and end with exit code 0
 on one close request. The runs use the run support of e2e_program.py; what each run leaves stays in
 the output folder."""
 
+import datetime
+import glob
 import os
 import resource
 import shutil
@@ -174,6 +178,156 @@ def size_limit_run():
     return prepare, after
 
 
+# The user "nobody", for runs that must not have root's rights.
+UNPRIVILEGED_ID = 65534
+# The user's own files, older than the 31 days after which the program removes its own logs.
+OLD_S = 40 * 24 * 3600
+USER_FILE = b"The user's own file.\n"
+
+
+def logs_folder(run):
+    return os.path.join(run.environment["XDG_DATA_HOME"], "ORVI", "ORVI Quil", "logs")
+
+
+def todays_log_name():
+    return "orvi-quil_2-11_%s.log" % datetime.date.today().isoformat()
+
+
+def make_old(path, content=USER_FILE):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as made:
+        made.write(content)
+    old = time.time() - OLD_S
+    os.utime(path, (old, old))
+
+
+def check_file(path, content=USER_FILE):
+    if not os.path.isfile(path):
+        raise e2e.RunFailure("%s is gone" % path)
+    with open(path, "rb") as kept:
+        if kept.read() != content:
+            raise e2e.RunFailure("%s changed" % path)
+
+
+def check_log_says(run, text):
+    logs = glob.glob(os.path.join(logs_folder(run), "*.log"))
+    if not any(text in program_log_text(log) for log in logs):
+        raise e2e.RunFailure("log: no line \"%s\"" % text)
+
+
+def program_log_text(path):
+    with open(path, encoding="utf-8", errors="replace") as log:
+        return log.read()
+
+
+def old_logs_run(through_link):
+    """Old files in the log folder: the user's stay, the program's own old log goes; through a
+    link at the folder's place nothing is removed."""
+    def prepare(run, args):
+        folder = logs_folder(run)
+        if through_link:
+            run.kept = os.path.join(run.home, "kept")
+            os.makedirs(os.path.dirname(folder), exist_ok=True)
+            os.makedirs(run.kept)
+            os.symlink(run.kept, folder)
+            folder = run.kept
+        make_old(os.path.join(folder, "thesis.docx"))
+        make_old(os.path.join(folder, "orvi-quil_2-10_2020-01-01.log"), b"old log\n")
+
+    def after(run, screen):
+        if through_link:
+            check_file(os.path.join(run.kept, "thesis.docx"))
+            check_file(os.path.join(run.kept, "orvi-quil_2-10_2020-01-01.log"), b"old log\n")
+            text = program_log_text(os.path.join(run.kept, todays_log_name()))
+            if "is not a folder of its own" not in text:
+                raise e2e.RunFailure("log: the link at the log folder's place is not told")
+        else:
+            check_file(os.path.join(logs_folder(run), "thesis.docx"))
+            if os.path.exists(os.path.join(logs_folder(run), "orvi-quil_2-10_2020-01-01.log")):
+                raise e2e.RunFailure("the program's own old log was not removed")
+            check_log_says(run, "Log files of 31 days or more removed from %s: 1"
+                           % logs_folder(run))
+    return prepare, after
+
+
+def log_link_run():
+    """A link at the day's log file to a file of the user's: the file stays as it was, the log
+    goes to a name beside the link, and standard error says so once."""
+    def prepare(run, args):
+        run.notes = os.path.join(run.home, "notes.txt")
+        with open(run.notes, "wb") as notes:
+            notes.write(USER_FILE)
+        os.makedirs(logs_folder(run))
+        os.symlink(run.notes, os.path.join(logs_folder(run), todays_log_name()))
+
+    def after(run, screen):
+        check_file(run.notes)
+        beside = os.path.join(logs_folder(run), todays_log_name()[:-len(".log")] + "(2).log")
+        text = program_log_text(beside)
+        if "ORVI Quil 2.11" not in text or "---- Close Logger ----" not in text:
+            raise e2e.RunFailure("log: not written whole beside the link")
+        with open(run.output, errors="replace") as output:
+            told = output.read().count("is not a regular file of its own")
+        if told != 1:
+            raise e2e.RunFailure("standard error told the link %d times, not once" % told)
+    return prepare, after
+
+
+def foreign_text_run(bom):
+    """A value of another program, in UTF-8: kept byte for byte, and so is the byte order mark."""
+    def prepare(run, args):
+        e2e.write_settings_text(run, (b"\xef\xbb\xbf" if bom else b"")
+                                + b"[Other]\nName=caf\xc3\xa9\n" + QUIET)
+
+    def after(run, screen):
+        text = stored_text(run)
+        if b"\nName=caf\xc3\xa9\n" not in text:
+            raise e2e.RunFailure("settings: [Other] Name=caf\\xc3\\xa9 not kept: %r" % text)
+        if text.startswith(b"\xef\xbb\xbf") != bom:
+            raise e2e.RunFailure("settings: the byte order mark was not kept as it was")
+    return prepare, after
+
+
+def missing_tmpdir_run():
+    """TMPDIR names a folder that is not there, for a user who may not write in the root folder
+    (where Qt then puts temporary files): the stored window place and choices are used."""
+    def prepare(run, args):
+        run.environment["TMPDIR"] = os.path.join(run.home, "missing")
+        e2e.write_settings_text(run, b"[WindowSettings]\nWindowSize=@Size(700 500)\n"
+                                b"WindowPosition=@Point(120 90)\n" + QUIET)
+        run.while_shown = lambda screen: check_window(run)
+        run_unprivileged(run)
+
+    def check_window(run):
+        x, y, width, height = window_rect(run)
+        if (x, y, width, height) != (120, 90, 700, 500):
+            raise e2e.RunFailure("window: %dx%d at (%d, %d), not the stored 700x500 at (120, 90)"
+                                 % (width, height, x, y))
+
+    def after(run, screen):
+        # Stored at exit as the program held them: the version check stays off.
+        run.check_settings()
+        if e2e.stored_window(run) != ("@Size(700 500)", "@Point(120 90)"):
+            raise e2e.RunFailure("settings: window stored as %s %s" % e2e.stored_window(run))
+    return prepare, after
+
+
+def run_unprivileged(run):
+    """The program runs as an unprivileged user who owns the run's home folder."""
+    for folder, folders, files in os.walk(run.home):
+        for name in [folder] + [os.path.join(folder, entry) for entry in folders + files]:
+            os.lchown(name, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+    run.environment["ZRQ_SIM_TRANSCRIPT"] = os.path.join(run.home, "transcript.txt")
+    # LeakSanitizer cannot stop the world as another user.
+    run.environment["ASAN_OPTIONS"] = "detect_leaks=0:malloc_context_size=10"
+
+    def become():
+        os.setgroups([])
+        os.setgid(UNPRIVILEGED_ID)
+        os.setuid(UNPRIVILEGED_ID)
+    run.limits = become
+
+
 # Name, screen size, preparation and check after the close (geometry runs check the window
 # while it is shown).
 RUNS = [
@@ -191,10 +345,18 @@ RUNS = [
     # A first start on a 640 x 480 screen: the default 640 x 480 window opens whole.
     ("smallscreen", (640, 480)) + geometry_run(None, (0, 0, 640, 480)),
     ("sizelimit", (1280, 800)) + size_limit_run(),
+    ("oldlogs", (1280, 800)) + old_logs_run(through_link=False),
+    ("oldlogs-link", (1280, 800)) + old_logs_run(through_link=True),
+    ("loglink", (1280, 800)) + log_link_run(),
+    ("foreigntext", (1280, 800)) + foreign_text_run(bom=False),
+    ("foreigntext-bom", (1280, 800)) + foreign_text_run(bom=True),
+    # The version check the user turned off stays off: check_settings finds it stored off.
+    ("tmpdir-missing", (1280, 800)) + missing_tmpdir_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
-# Runs whose log is cut short by their file size limit.
-UNLOGGED_RUNS = {"sizelimit"}
+# Runs whose log is cut short by their file size limit, or is not the one file of the day in the
+# log folder; their own checks read it.
+UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink"}
 
 
 def run_one(name, screen, prepare, after, args):
@@ -210,6 +372,8 @@ def run_one(name, screen, prepare, after, args):
             after(run, screen)
         else:
             check_window_whole(run, screen)
+        if getattr(run, "while_shown", None):
+            run.while_shown(screen)
         run.screenshot("1-started")
         run.close()
         run.check_output()

@@ -9,9 +9,11 @@ namespace {
 std::atomic<std::ptrdiff_t> g_held {0};
 std::atomic<std::ptrdiff_t> g_peak {0};
 std::atomic<std::ptrdiff_t> g_base {0};
+std::atomic<std::ptrdiff_t> g_allocated {0};
 
 void added(std::ptrdiff_t bytes)
 {
+    g_allocated.fetch_add(bytes, std::memory_order_relaxed);
     const std::ptrdiff_t held = g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     std::ptrdiff_t peak = g_peak.load(std::memory_order_relaxed);
     while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) { }
@@ -157,6 +159,7 @@ void start()
     const std::ptrdiff_t held = g_held.load(std::memory_order_relaxed);
     g_base.store(held, std::memory_order_relaxed);
     g_peak.store(held, std::memory_order_relaxed);
+    g_allocated.store(0, std::memory_order_relaxed);
 }
 
 std::ptrdiff_t current()
@@ -167,6 +170,11 @@ std::ptrdiff_t current()
 std::ptrdiff_t peak()
 {
     return g_peak.load(std::memory_order_relaxed) - g_base.load(std::memory_order_relaxed);
+}
+
+std::ptrdiff_t allocated()
+{
+    return g_allocated.load(std::memory_order_relaxed);
 }
 
 } // namespace HeapPeak

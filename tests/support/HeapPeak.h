@@ -13,5 +13,8 @@ void start();
 // Bytes held now, and the most held since start(), both less what was held at start().
 std::ptrdiff_t current();
 std::ptrdiff_t peak();
+// Bytes allocated since start(), whatever was freed since: a piece of work that copies what it
+// already holds at each step allocates a number of bytes that grows with the square of its input.
+std::ptrdiff_t allocated();
 
 } // namespace HeapPeak

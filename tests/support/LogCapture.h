@@ -2,11 +2,9 @@
 
 #include "QLoggerManager.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
-#include <QUuid>
 #include <QtTest>
 
 // Collects the logger's console lines (Qt info messages written on the logger thread) so that
@@ -20,8 +18,6 @@ public:
         logger->setDefaultMode(QLogger::ConsoleOnly);
         logger->overwriteLogMode(QLogger::ConsoleOnly);
         logger->overwriteLogLevel(QLogger::Trace);
-        logger->addDestination("", module(), QLogger::Trace, "", QLogger::ConsoleOnly,
-            QLogger::LogFileDisplay(-1), QLogger::LogMessageDisplays());
         previous() = qInstallMessageHandler(&LogCapture::handler);
     }
 
@@ -52,27 +48,11 @@ public:
 
     static bool contains(const QString& text) { return count(text) > 0; }
 
-    // Waits until everything the calling thread logged before has been written: the logger
-    // handles the records of one thread in order, whatever their module.
-    static bool sync()
-    {
-        const QString marker = QStringLiteral("sync %1").arg(QUuid::createUuid().toString());
-        QLogger::QLoggerManager::getInstance()->enqueueMessage(
-            module(), QLogger::Fatal, marker, "sync", __FILE__, __LINE__);
-        QElapsedTimer timer;
-        timer.start();
-        while (!contains(marker)) {
-            if (timer.elapsed() > 5000) {
-                return false;
-            }
-            QTest::qWait(1);
-        }
-        return true;
-    }
+    // Waits until everything logged before, by any thread, has been written: the logger's own
+    // flush, which no queue bound can drop and no busy machine can outrun.
+    static bool sync() { return QLogger::QLoggerManager::getInstance()->flush(); }
 
 private:
-    static QString module() { return QStringLiteral("LogCapture"); }
-
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         if (type == QtInfoMsg) {

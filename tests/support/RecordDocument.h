@@ -14,3 +14,12 @@ inline QByteArray recordDocument(int bytes)
     }
     return xml + "</Records>\n";
 }
+
+// A root holding count leaves of one name: one list that grows to count entries.
+inline QByteArray repeatedLeaves(int count)
+{
+    QByteArray xml = "<r>\n";
+    for (int i = 0; i < count; ++i)
+        xml += "\t<a>" + QByteArray::number(i) + "</a>\n";
+    return xml + "</r>\n";
+}

@@ -3,6 +3,7 @@
 #include "UsbHidUartListener_Desktop.h"
 
 #include "ModuleLog.h"
+#include "ZrqLinkConstants.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -63,6 +64,7 @@ bool UsbHidUart::initialize(quint16 vid, quint16 pid)
     MODULE_LOG(kLog, Debug, QStringLiteral("Initializing listener with device"));
     m_listener = new UsbHidUartListener_Desktop(m_handle);
     m_listenerThread = new QThread;
+    m_listenerThread->setObjectName(QLatin1String(ZrqLinkConstants::kListenerThreadName));
     m_listener->moveToThread(m_listenerThread);
     connect(m_listenerThread, &QThread::started, m_listener, &UsbHidUartListener_Desktop::listen);
     connect(m_listener, &UsbHidUartListener_Desktop::readyRead, this, &UsbHidUart::onReadyRead);

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A device value as a view shows it. While isRead (the model's group of that value has been read
 // since the device was connected, and the value is not the one that says it is unknown) value
@@ -17,7 +18,7 @@ QtObject {
     readonly property bool isRead: _isCurrent(zrq.readGroups, source)
     property bool hasValue: false
     readonly property var value: isRead || !hasValue ? source : _kept
-    readonly property real shownOpacity: isRead ? 1 : hasValue ? 0.35 : 0
+    readonly property real shownOpacity: isRead ? 1 : hasValue ? ViewStyle.kStaleOpacity : 0
 
     property var _kept
 

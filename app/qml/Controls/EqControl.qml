@@ -366,6 +366,13 @@ Item {
         lineWidth: 2
     }
 
+    PlotAxisLabels {
+        objectName: "eqAxisLabels"
+        anchors.fill: parent
+        frequencyAxis: control.frequencyAxis
+        gainAxis: control.gainAxis
+    }
+
     Repeater {
         id: handles
 

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import com.orvi.qmlcomponents 1.0
 import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // The handle of one EQ band on the plot. It changes nothing itself: it reports the gestures made
@@ -82,7 +83,11 @@ Item {
                 var p = plotPoint(mouse)
                 handle.handleReleased(handle.bandIndex, p.x, p.y)
             }
-            onWheel: handle.handleWheel(handle.bandIndex, wheel.angleDelta.y)
+
+            WheelArea {
+                anchors.fill: parent
+                onTurned: handle.handleWheel(handle.bandIndex, angleDelta)
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
+import com.orvi.qmlcomponents 1.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
 
@@ -368,14 +369,19 @@ Item {
             field.leaveText()
             field.toggleReset()
         }
-        onWheel: {
-            if (field.isReadOnly || !field.isLoaded || wheel.angleDelta.y === 0) {
-                wheel.accepted = false
-                return
+
+        // A wheel turned on the text steps the value; one that was scrolling a list goes on
+        // scrolling it.
+        WheelArea {
+            objectName: "slideFieldWheelArea"
+            anchors.fill: parent
+            enabled: !field.isReadOnly && field.isLoaded
+
+            onTurned: {
+                field.notifyEditingStarted()
+                field.stepTo(field.value + (angleDelta > 0 ? 1 : -1))
+                field.notifyEditingEnded()
             }
-            field.notifyEditingStarted()
-            field.stepTo(field.value + (wheel.angleDelta.y > 0 ? 1 : -1))
-            field.notifyEditingEnded()
         }
     }
 

@@ -3,6 +3,8 @@ import QtQuick.Controls 2.3 as QQC2
 import QtQml.Models 2.3
 import "../Controls"
 import "ApplicationView"
+import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // The first page: the three working screens in a vertically snapping list, the overlays that
 // follow the device's and the uploader's states, and the notices.
@@ -25,7 +27,15 @@ Item {
     // never hides the control it is about.
     property real _lastPressY: -1
     property bool _refusalAtTop: false
-    readonly property real _refusalY: _refusalAtTop ? _verticalMargin
+    // At the top, the notice stands under the screens' title bars (as high as theirs: the
+    // smaller of 100 units and a fifth of the height), clear of the back buttons and the title
+    // bars' buttons: a click on a notice only hides it.
+    readonly property real _titleBarHeight: height > 0
+                                            ? Math.min(100 * LayoutUnit.fromSize(width, height,
+                                                                                 devicePixelRatio),
+                                                       height / 5)
+                                            : 0
+    readonly property real _refusalY: _refusalAtTop ? _titleBarHeight + _verticalMargin
                                                     : height - _popupHeight - _verticalMargin
 
     // A refused edit on a working screen: no device first, then the lock; otherwise the value
@@ -167,11 +177,32 @@ Item {
     }
 
     FullSizeTextView {
+        id: waitingView
+
+        readonly property bool isWanted: zrq.state === "FatalError" || zrq.state === "CheckStatus"
+                                         || zrq.state === "ReadLockStatus"
+        // The states that want it may pass in less than its fade: once asked for, it stays until
+        // it has been seen whole, over whatever is open (an editor), rather than a faint ghost.
+        property bool _isHeld: false
+
         objectName: "waitingView"
         anchors.fill: parent
-        opacity: zrq.state === "FatalError" || zrq.state === "CheckStatus"
-                 || zrq.state === "ReadLockStatus" ? 1 : 0
+        opacity: isWanted || _isHeld ? 1 : 0
         text: "Loading, please wait"
+
+        onIsWantedChanged: {
+            if (isWanted) {
+                _isHeld = true
+                holdTimer.restart()
+            }
+        }
+
+        Timer {
+            id: holdTimer
+
+            interval: ViewStyle.kCoverShownAtLeastMs
+            onTriggered: waitingView._isHeld = false
+        }
     }
 
     FullSizeTextView {

@@ -6,6 +6,7 @@ import "../Buttons"
 import "../Controls"
 import "../javascript/LayoutUnit.js" as LayoutUnit
 import "../javascript/StringUtils.js" as StringUtils
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // The settings page: locking, the tutorial, the user guide, the update check and, in developer
 // mode, the developer pages and switches. A lost device is said in the title, and the lock row
@@ -247,7 +248,7 @@ Rectangle {
                 objectName: "securityRow"
                 iconSource: "qrc:/images/locker_lightblue.svg"
                 text: isLocked.value ? "Unlock device" : "Lock device"
-                opacity: isLocked.isRead ? 1 : 0.35
+                opacity: isLocked.isRead ? 1 : ViewStyle.kStaleOpacity
                 onClicked: settingsView.push("qrc:/Views/PinView.qml")
             }
 

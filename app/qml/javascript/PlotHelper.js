@@ -64,3 +64,15 @@ function yOfGain(axis, gain) {
 function gainOfY(axis, y) {
     return (axis.offset - y) / axis.scale
 }
+
+// The EQ plot's labelled frequencies (Hz) and gains (dB), with their texts.
+var kFrequencyLabels = [
+    { value: 20, text: "20" }, { value: 50, text: "50" }, { value: 100, text: "100" },
+    { value: 200, text: "200" }, { value: 500, text: "500" }, { value: 1000, text: "1k" },
+    { value: 2000, text: "2k" }, { value: 5000, text: "5k" }, { value: 10000, text: "10k" },
+    { value: 20000, text: "20k" }
+]
+var kGainLabels = [
+    { value: -18, text: "-18" }, { value: -12, text: "-12" }, { value: -6, text: "-6" },
+    { value: 0, text: "0" }, { value: 6, text: "+6" }, { value: 12, text: "+12" }
+]

@@ -441,7 +441,7 @@ void tst_ZrqFirmwareWorker::filesThatAreNoImagesAreRefusedUnread_data()
     QTest::addColumn<QString>("kind");
 
     QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("link to a named pipe") << "link";
     QTest::newRow("sparse file of 1 GiB") << "sparse";
     QTest::newRow("sparse file a byte over the limit") << "over";
     QTest::newRow("folder") << "folder";
@@ -456,8 +456,10 @@ void tst_ZrqFirmwareWorker::filesThatAreNoImagesAreRefusedUnread()
     const QString path = m_dir.filePath(QStringLiteral("not-an-image-") + kind + ".rvf");
     if (kind == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind == QLatin1String("zero")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("link")) {
+        const QString fifo = path + QStringLiteral(".fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, path));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else {
@@ -469,6 +471,7 @@ void tst_ZrqFirmwareWorker::filesThatAreNoImagesAreRefusedUnread()
     const auto removeIt = qScopeGuard([&path] {
         if (!QFile::remove(path))
             QDir(path).removeRecursively();
+        QFile::remove(path + QStringLiteral(".fifo"));
     });
 
     // On a thread of its own: a loader that opened the pipe would wait for a writer for ever.

@@ -2,6 +2,7 @@
 // so each start runs in a child process of this test: the child starts the manager with the
 // stored settings of its scenario, quits, and writes what it saw into a JSON report.
 #include "QLoggerManager.h"
+#include "QuilConstants.h"
 #include "QuilManager.h"
 #include "QuilSettings.h"
 #include "RVSpeakerDB.h"
@@ -180,7 +181,7 @@ int runScenario(int argc, char** argv)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     report.insert("area", QJsonArray {area.x(), area.y(), area.width(), area.height()});
     const QString logName = QuilManager::logFileName(
-        QCoreApplication::applicationName(), QuilManager::kVersion, QDate::currentDate());
+        QCoreApplication::applicationName(), QuilConstants::kVersion, QDate::currentDate());
     report.insert("logName", logName);
 
     auto* manager = new QuilManager;
@@ -269,6 +270,8 @@ private slots:
     void storedGeometryIsRestoredOnlyWithinTheScreen_data();
     void storedGeometryIsRestoredOnlyWithinTheScreen();
     void logFileNameCarriesTheStartDate();
+    void logFilesOfTheProgramAreKnownByName_data();
+    void logFilesOfTheProgramAreKnownByName();
     void softwareRasterisersAreTold_data();
     void softwareRasterisersAreTold();
 
@@ -378,6 +381,37 @@ void tst_QuilManager::logFileNameCarriesTheStartDate()
     QCOMPARE(QuilManager::logFileName(
                  QStringLiteral("A  B"), QStringLiteral("1.2.BETA"), QDate(2023, 12, 31)),
         QStringLiteral("a--b_1-2-beta_2023-12-31.log"));
+}
+
+void tst_QuilManager::logFilesOfTheProgramAreKnownByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("own");
+
+    QTest::newRow("a day's log") << "orvi-quil_2-11_2024-03-05.log" << true;
+    QTest::newRow("of another version") << "orvi-quil_2-10-beta_2019-12-31.log" << true;
+    QTest::newRow("moved aside when full") << "orvi-quil_2-11_2024-03-05(12).log" << true;
+    QTest::newRow("the user's") << "thesis.docx" << false;
+    QTest::newRow("another program's log") << "other_2-11_2024-03-05.log" << false;
+    QTest::newRow("longer name") << "orvi-quil_2-11_2024-03-05.log.bak" << false;
+    QTest::newRow("prefixed") << "my-orvi-quil_2-11_2024-03-05.log" << false;
+    QTest::newRow("no date") << "orvi-quil_2-11_notes.log" << false;
+    QTest::newRow("in a folder") << "orvi-quil_x/y_2024-03-05.log" << false;
+}
+
+// Only files of these names are removed from the log folder when they are old.
+void tst_QuilManager::logFilesOfTheProgramAreKnownByName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, own);
+
+    const QRegularExpressionMatch match
+        = QuilManager::logFileNamePattern(QStringLiteral("ORVI Quil")).match(name);
+    QCOMPARE(match.hasMatch(), own);
+    QVERIFY(QuilManager::logFileNamePattern(QStringLiteral("ORVI Quil"))
+                .match(QuilManager::logFileName(
+                    QStringLiteral("ORVI Quil"), QuilConstants::kVersion, QDate::currentDate()))
+                .hasMatch());
 }
 
 QProcessEnvironment tst_QuilManager::childEnvironment(const QTemporaryDir& home) const

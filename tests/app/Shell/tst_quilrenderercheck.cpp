@@ -1,7 +1,40 @@
 #include "QuilRendererCheck.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Set for the test program run as process 1 of a process namespace of its own.
+const char kProcessOneVariable[] = "QUIL_RENDERER_CHECK_AS_PROCESS_ONE";
+
+// As process 1: the program's own check, on the offscreen platform, must answer that it makes no
+// OpenGL context. Exit code 0 when it does.
+int runAsProcessOne(char* program)
+{
+    if (::getpid() != 1) {
+        std::fprintf(stderr, "not process 1 but %d\n", int(::getpid()));
+        return 3;
+    }
+    qunsetenv("QT_QUICK_BACKEND");
+    qunsetenv("QMLSCENE_DEVICE");
+    QByteArray option("-platform");
+    QByteArray platform("offscreen");
+    char* arguments[] = {program, option.data(), platform.data()};
+    QuilRendererCheck::begin(3, arguments);
+    const QuilRendererCheck::Result result = QuilRendererCheck::takeResult();
+    if (result.outcome != QuilRendererCheck::Outcome::NoContext) {
+        std::fprintf(stderr, "no answer: %s\n", qPrintable(result.failure));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 // The renderer check's child process and what the program makes of its answer. The real check
 // runs this test program as the child (main hands it to the check); the others put a shell
@@ -12,6 +45,7 @@ class tst_QuilRendererCheck : public QObject
 
 private slots:
     void childIsTheProgramItself();
+    void childAnswersWhenTheProgramIsProcessOne();
     void childAnswersAreRead_data();
     void childAnswersAreRead();
 };
@@ -34,6 +68,27 @@ void tst_QuilRendererCheck::childIsTheProgramItself()
         QCOMPARE(result.outcome, Outcome::NoContext);
         QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
     }
+}
+
+// The first process of a container: the check's child has process 1 for its parent from the
+// start, which is no sign of a parent gone.
+void tst_QuilRendererCheck::childAnswersWhenTheProgramIsProcessOne()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kProcessOneVariable), QStringLiteral("1"));
+    // LeakSanitizer cannot stop the world in a namespace of its own.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess namespaced;
+    namespaced.setProcessEnvironment(environment);
+    namespaced.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A user namespace as well, so that no privilege is needed for the process namespace.
+    namespaced.start(QStringLiteral("unshare"),
+        {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--pid"),
+            QStringLiteral("--fork"), QStringLiteral("--kill-child"),
+            QCoreApplication::applicationFilePath()});
+    QVERIFY2(namespaced.waitForFinished(60000), qPrintable(namespaced.errorString()));
+    QCOMPARE(namespaced.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(namespaced.exitCode(), 0);
 }
 
 void tst_QuilRendererCheck::childAnswersAreRead_data()
@@ -108,6 +163,8 @@ int main(int argc, char** argv)
 {
     if (QuilRendererCheck::isCheckRun())
         QuilRendererCheck::runCheck(argc, argv);
+    if (qEnvironmentVariableIsSet(kProcessOneVariable))
+        return runAsProcessOne(argv[0]);
     QGuiApplication application(argc, argv);
     tst_QuilRendererCheck test;
     return QTest::qExec(&test, argc, argv);

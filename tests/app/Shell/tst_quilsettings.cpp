@@ -1,16 +1,19 @@
 #include "QuilConstants.h"
 #include "QuilSettings.h"
+#include "QuilSettingsText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +173,20 @@ int runReadOnlyScenario()
     return 0;
 }
 
+// Run as a user who may write neither in the store's folder nor where TMPDIR points (it is not
+// there): the store's values are read all the same. Exit code 0 when they are.
+int runWithoutTemporaryFolderScenario()
+{
+    QuilSettings settings;
+    if (!settings.loadWarnings().isEmpty() || settings.windowSize() != QSize(1024, 768)
+        || settings.versionCheckEnabled() || settings.isFirstUse()) {
+        std::fprintf(stderr, "no temporary folder: values not loaded: %s\n",
+            qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 // The persistent preferences against a real store: an INI file in a temporary config folder.
@@ -196,6 +213,10 @@ private slots:
     void refusedValuesGiveDefaultsAndLeaveTheStore_data();
     void refusedValuesGiveDefaultsAndLeaveTheStore();
     void otherKeysAreCarriedOverOnlyWhenSmallAndPlain();
+    void otherKeysKeepTheirBytes_data();
+    void otherKeysKeepTheirBytes();
+    void storeIsReadWithoutTemporaryFiles_data();
+    void storeIsReadWithoutTemporaryFiles();
     void fileTooLargeGivesDefaultsAndIsWrittenAfresh();
 
     void pathThatIsNotARegularFileIsLeftAlone_data();
@@ -207,6 +228,9 @@ private slots:
 private:
     QString storePath() const { return QuilSettings::storePath(); }
     void writeStore(const QByteArray& ini) const;
+    // Runs the scenario in this program as an unprivileged user, who may read the store and its
+    // folders but write none of them; its exit code.
+    int runUnprivileged(const QString& scenario, const QProcessEnvironment& environment);
 
     QTemporaryDir m_dir;
 };
@@ -461,6 +485,15 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore_data()
     QTest::newRow("a group in the key") << QByteArray(
         "[General]\nWindowSettings\\WindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n")
                                         << size << defaultSize << size;
+    // "\100" is '@' to Qt's reader.
+    QTest::newRow("octal escapes under a key the program does not use") << QByteArray(
+        "[LogSettings]\nLogLevel=4\n\n[Other]\nKey=\\100Variant(\\0\\0\\0\\107\\177"
+        "\\377\\377\\377)\n") << "LogSettings/LogLevel" << QVariant(4) << "Other/Key";
+    // Decoded, a list of 16 million empty texts.
+    QTest::newRow("commas filling the file")
+        << QByteArray("[LogSettings]\nLogLevel=")
+            + QByteArray(int(QuilConstants::kSettingsFileMaxBytes) - 64, ',') + "\n"
+        << "LogSettings/LogLevel" << QVariant(0) << "LogSettings/LogLevel";
 }
 
 void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
@@ -510,6 +543,91 @@ void tst_QuilSettings::otherKeysAreCarriedOverOnlyWhenSmallAndPlain()
     QVERIFY(!store.contains(QStringLiteral("Other/Large")));
     QVERIFY(!store.contains(QStringLiteral("Other/Encoded")));
     QCOMPARE(store.value(QStringLiteral("LogSettings/LogLevel")).toInt(), 2);
+}
+
+void tst_QuilSettings::otherKeysKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+
+    const QByteArray bom("\xef\xbb\xbf");
+    QTest::newRow("UTF-8") << QByteArray("[Other]\nName=caf\xc3\xa9\n");
+    QTest::newRow("UTF-8 after a byte order mark") << bom + "[Other]\nName=caf\xc3\xa9\n";
+    QTest::newRow("byte order mark before a key of the general group")
+        << bom + "Name=caf\xc3\xa9\n[LogSettings]\nLogLevel=2\n";
+    QTest::newRow("Latin-1") << QByteArray("[Other]\nName=caf\xe9\n");
+    QTest::newRow("in a group of the program")
+        << QByteArray("[LogSettings]\nLogLevel=2\nName = \"caf\xc3\xa9, cr\xc3\xa8me\" \n");
+    QTest::newRow("escaped key") << QByteArray("[Other]\nN%E4me=\"caf\xc3\xa9\"\n");
+}
+
+// As another program wrote them: one start and close (a save at start and one at exit) keep
+// them as they were.
+void tst_QuilSettings::otherKeysKeepTheirBytes()
+{
+    QFETCH(QByteArray, ini);
+
+    writeStore(ini);
+    const QVector<QuilSettingsText::Entry> before = QuilSettingsText::entries(ini);
+    for (int run = 0; run < 2; ++run) {
+        QuilSettings settings;
+        QCOMPARE(settings.loadWarnings(), QStringList());
+        settings.setIsFirstUse(false);
+        QVERIFY(settings.save());
+        QCOMPARE(settings.saveWarnings(), QStringList());
+    }
+
+    const QByteArray stored = readFile(storePath());
+    QCOMPARE(stored.startsWith("\xef\xbb\xbf"), ini.startsWith("\xef\xbb\xbf"));
+    for (const QuilSettingsText::Entry& entry : before) {
+        if (QuilSettings::storedTypes().contains(entry.key))
+            continue;
+        const QByteArray bytes = ini.mid(entry.start, entry.end - entry.start);
+        QVERIFY2(stored.contains(bytes), stored.constData());
+    }
+    QuilSettings reloaded;
+    QCOMPARE(reloaded.isFirstUse(), false);
+}
+
+void tst_QuilSettings::storeIsReadWithoutTemporaryFiles_data()
+{
+    QTest::addColumn<QString>("limit");
+
+    // As an unprivileged user: Qt's temporary folder for a missing TMPDIR is the root folder.
+    QTest::newRow("temporary folder missing") << "temporary folder";
+    QTest::newRow("files limited to 64 bytes") << "file size";
+}
+
+// A good store is used whatever the temporary folder is, and also where no file can be written:
+// then only the save says that it failed.
+void tst_QuilSettings::storeIsReadWithoutTemporaryFiles()
+{
+    QFETCH(QString, limit);
+
+    writeStore(kWrittenByTheProgram);
+    if (limit == QLatin1String("temporary folder")) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("missing/temporary")));
+        QCOMPARE(runUnprivileged(QStringLiteral("withoutTemporaryFolder"), environment), 0);
+        QCOMPARE(readFile(storePath()), kWrittenByTheProgram);
+        return;
+    }
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("missing"))));
+    const auto restore = qScopeGuard([&temporary] { qputenv("TMPDIR", temporary); });
+    std::unique_ptr<SmallFileLimit> small;
+    if (limit == QLatin1String("file size")) {
+        small = std::make_unique<SmallFileLimit>(64);
+        QVERIFY(small->isActive());
+    }
+
+    QuilSettings settings;
+    QCOMPARE(settings.loadWarnings(), QStringList());
+    verifyNonDefaults(settings);
+    const bool saved = settings.save();
+    small.reset();
+    QCOMPARE(saved, limit != QLatin1String("file size"));
+    QCOMPARE(readFile(storePath()), kWrittenByTheProgram);
 }
 
 void tst_QuilSettings::fileTooLargeGivesDefaultsAndIsWrittenAfresh()
@@ -596,19 +714,18 @@ void tst_QuilSettings::linkToARegularFileIsReadAndWrittenThrough()
         2);
 }
 
-// Run as an unprivileged user: the file and its folder are the test's (root's), readable only.
-void tst_QuilSettings::readOnlyStoreIsLeftWhole()
+int tst_QuilSettings::runUnprivileged(const QString& scenario, const QProcessEnvironment& base)
 {
-    writeStore("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n"
-               "[LogSettings]\nLogLevel=4\n");
-    for (const QString& folder : {m_dir.path(), QFileInfo(storePath()).path()})
-        QVERIFY(QFile::setPermissions(folder,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                | QFileDevice::ReadOther | QFileDevice::ExeOther));
-
+    // The file and its folders are the test's (root's), readable by others only.
+    for (const QString& folder : {m_dir.path(), QFileInfo(storePath()).path()}) {
+        if (!QFile::setPermissions(folder,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                    | QFileDevice::ReadOther | QFileDevice::ExeOther))
+            return -1;
+    }
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kScenarioVariable), QStringLiteral("readOnly"));
+    QProcessEnvironment environment = base;
+    environment.insert(QLatin1String(kScenarioVariable), scenario);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
     // LeakSanitizer cannot stop the world as another user.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
@@ -618,9 +735,17 @@ void tst_QuilSettings::readOnlyStoreIsLeftWhole()
     child.start(QStringLiteral("setpriv"),
         {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
             QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return child.exitCode();
+}
+
+void tst_QuilSettings::readOnlyStoreIsLeftWhole()
+{
+    writeStore("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n"
+               "[LogSettings]\nLogLevel=4\n");
+    QCOMPARE(
+        runUnprivileged(QStringLiteral("readOnly"), QProcessEnvironment::systemEnvironment()), 0);
 }
 
 void tst_QuilSettings::fullDiskLeavesTheStoreWhole()
@@ -642,6 +767,8 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     if (qEnvironmentVariableIsSet(kScenarioVariable)) {
         setIdentity(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        if (qEnvironmentVariable(kScenarioVariable) == QLatin1String("withoutTemporaryFolder"))
+            return runWithoutTemporaryFolderScenario();
         return runReadOnlyScenario();
     }
     tst_QuilSettings test;

@@ -22,10 +22,18 @@ private slots:
     void refusedEntriesAndTheirEmptyGroupsAreCut();
     void groupWithoutBracketIsClosed();
     void refusalsAreCountedPastTheFirstFew();
+    void valuesAreFoundAndDecodedAsQtDoes_data();
+    void valuesAreFoundAndDecodedAsQtDoes();
+    void writtenValuesReadBackAndOtherEntriesStay_data();
+    void writtenValuesReadBackAndOtherEntriesStay();
 
 private:
     // Qt's reading of the text: every key with its value.
     QVariantMap readByQt(const QByteArray& text);
+    // The values Qt gives the keys asked for in this order, as a program asks for them (invalid
+    // for a key not found).
+    QVariantList askQt(const QByteArray& text, const QStringList& keys);
+    QString writeFile(const QByteArray& text);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -34,6 +42,13 @@ private:
 namespace {
 
 const QHash<QString, int> kTypes {{QStringLiteral("A/k"), QMetaType::Int}};
+
+// A key of each type the program stores, asked for in this order.
+const QHash<QString, int> kValueTypes {{QStringLiteral("A/s"), QMetaType::QSize},
+    {QStringLiteral("A/p"), QMetaType::QPoint}, {QStringLiteral("A/i"), QMetaType::Int},
+    {QStringLiteral("A/b"), QMetaType::Bool}};
+const QStringList kValueKeys {
+    QStringLiteral("A/s"), QStringLiteral("A/p"), QStringLiteral("A/i"), QStringLiteral("A/b")};
 
 QStringList keysOf(const QVector<QuilSettingsText::Entry>& entries)
 {
@@ -53,15 +68,28 @@ void tst_QuilSettingsText::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-QVariantMap tst_QuilSettingsText::readByQt(const QByteArray& text)
+QString tst_QuilSettingsText::writeFile(const QByteArray& text)
 {
     // A new name each time: Qt keeps what it read of a file by its name.
     const QString path = m_dir.filePath(QStringLiteral("%1.conf").arg(++m_files));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return {};
-    file.close();
-    const QSettings settings(path, QSettings::IniFormat);
+        return QString();
+    return path;
+}
+
+QVariantList tst_QuilSettingsText::askQt(const QByteArray& text, const QStringList& keys)
+{
+    const QSettings settings(writeFile(text), QSettings::IniFormat);
+    QVariantList values;
+    for (const QString& key : keys)
+        values.append(settings.value(key));
+    return values;
+}
+
+QVariantMap tst_QuilSettingsText::readByQt(const QByteArray& text)
+{
+    const QSettings settings(writeFile(text), QSettings::IniFormat);
     QVariantMap values;
     for (const QString& key : settings.allKeys())
         values.insert(key, settings.value(key));
@@ -173,6 +201,116 @@ void tst_QuilSettingsText::refusalsAreCountedPastTheFirstFew()
         for (const QChar c : refusal.key)
             QVERIFY(c.isPrint());
     }
+}
+
+void tst_QuilSettingsText::valuesAreFoundAndDecodedAsQtDoes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    const QByteArray bom("\xef\xbb\xbf");
+    QTest::newRow("plain") << QByteArray("[A]\ni=4\nb=true\n");
+    QTest::newRow("blanks and quotes") << QByteArray("[A]\ni = \" 4 \" \nb=\t0 \n");
+    QTest::newRow("lists") << QByteArray("[A]\ni=1, 2\nb=\"a,b\" c , d\n");
+    QTest::newRow("quote left open") << QByteArray("[A]\nb=x\ni=\"4\n");
+    QTest::newRow("sizes and points") << QByteArray("[A]\ns=@Size(640 480)\np=@Point(-50 30)\n");
+    QTest::newRow("sizes Qt does not take in two")
+        << QByteArray("[A]\ns=@Size(1  2)\np=@Point(1\t2)\n");
+    QTest::newRow("beyond int") << QByteArray("[A]\ns=@Size(-5 99999999999)\ni=3000000000\n");
+    QTest::newRow("encoded") << QByteArray(
+        "[A]\ni=@Variant(\\0\\0\\0\\x2\\xff\\xff\\xff\\xfe)\nb=@Variant(\\0\\0\\0\\x1\\x1)\n"
+        "s=@Variant(\\0\\0\\0\\x15\\0\\0\\x2\\x80\\0\\0\\x1\\xe0)\n"
+        "p=@Variant(\\0\\0\\0\\x19\\xff\\xff\\xff\\xce\\0\\0\\0\\x1e)\n");
+    QTest::newRow("a key written twice") << QByteArray("[A]\ni=1\n[B]\nx=0\n[A]\ni=2\ni=3\n");
+    QTest::newRow("a group that hides its parent") << QByteArray("[A]\ni=1\n[A\\B]\nx=2\n");
+    QTest::newRow("a group after its parent") << QByteArray("[A]\ni=1\n[A\\z]\nx=2\n");
+    QTest::newRow("keys of the general group") << QByteArray("[General]\nA\\i=3\n[A]\nb=1\n");
+    QTest::newRow("a key through another group") << QByteArray("[C]\nx=1\n[A]\nb=0\n");
+    QTest::newRow("UTF-8 after a byte order mark") << bom + "[A]\ni=" + bom
+            + "4\nb=caf\xc3\xa9\ns=@Size(\xc2\xa0"
+              "5 6)\n";
+    QTest::newRow("Latin-1") << QByteArray("[A]\nb=\xe9\ns=@Size(\xa0"
+                                           "5 6)\n");
+    QTest::newRow("escaped group") << QByteArray("[%41]\ni=5\n");
+    QTest::newRow("carriage returns") << QByteArray("[A]\r\ni=6\r\nb=\r\n");
+    QTest::newRow("refused forms") << QByteArray("[A]\ni=@Variant(\\0\\0\\0\\x1\\x1)\n"
+                                                 "s=@Point(1 2)\nb=\\x31\np=@Size(1 2)\n");
+}
+
+// Every value that the check lets through for a key of the program's types reads as Qt reads
+// it, and Qt finds the same keys.
+void tst_QuilSettingsText::valuesAreFoundAndDecodedAsQtDoes()
+{
+    QFETCH(QByteArray, text);
+
+    const QByteArray checked = QuilSettingsText::check(text, kValueTypes).text;
+    const QHash<QString, QVariant> ours = QuilSettingsText::values(checked, kValueKeys);
+    const QVariantList qt = askQt(checked, kValueKeys);
+    for (int i = 0; i < kValueKeys.size(); ++i) {
+        const QString& key = kValueKeys.at(i);
+        QCOMPARE(ours.value(key), qt.at(i));
+        QCOMPARE(ours.contains(key), qt.at(i).isValid());
+    }
+}
+
+void tst_QuilSettingsText::writtenValuesReadBackAndOtherEntriesStay_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    const QByteArray bom("\xef\xbb\xbf");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("values only") << QByteArray("[A]\nb=false\ni=1\np=@Point(1 2)\ns=@Size(3 4)\n");
+    QTest::newRow("other entries in the group and after it")
+        << QByteArray("[A]\nx=caf\xc3\xa9\ni=1\n\n[C]\ny = \"q, r\" \ngone=1\n");
+    QTest::newRow("byte order mark") << bom + "k=1\n[A]\ni=2\n[C]\ny=cr\xc3\xa8me\n";
+    QTest::newRow("byte order mark alone") << bom;
+    QTest::newRow("group written twice") << QByteArray("[A]\ni=1\n[B]\nz=2\n[A]\nw=3\n");
+    QTest::newRow("a value left open at the end") << QByteArray("[C]\ny=1\n[A]\nx=\"open\n");
+    QTest::newRow("an escape at the end") << QByteArray("[C]\ny=1\n[D]\nx=a\\");
+    QTest::newRow("no line break at the end") << QByteArray("[C]\ny=1");
+    QTest::newRow("key of the general group") << QByteArray("g=1\n[C]\ny=2\n");
+}
+
+// A save: the program's values are written as Qt writes them and read back as they were set,
+// other entries keep their bytes, a removed key goes, and saving again changes nothing.
+void tst_QuilSettingsText::writtenValuesReadBackAndOtherEntriesStay()
+{
+    QFETCH(QByteArray, text);
+
+    const QMap<QString, QVariant> values {{QStringLiteral("A/b"), false},
+        {QStringLiteral("A/i"), -7}, {QStringLiteral("A/p"), QPoint(-1, 2)},
+        {QStringLiteral("A/s"), QSize(640, 480)}, {QStringLiteral("New/n"), 5}};
+    const QStringList removed {QStringLiteral("C/gone")};
+    QHash<QString, int> types = kValueTypes;
+    types.insert(QStringLiteral("New/n"), QMetaType::Int);
+    QStringList keys = kValueKeys;
+    keys.append(QStringLiteral("New/n"));
+
+    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, types);
+    const QByteArray written = QuilSettingsText::withValues(checked.text, values, removed);
+
+    QCOMPARE(written.startsWith("\xef\xbb\xbf"), text.startsWith("\xef\xbb\xbf"));
+    const QHash<QString, QVariant> ours = QuilSettingsText::values(written, keys);
+    const QVariantList qt = askQt(written, keys);
+    for (int i = 0; i < keys.size(); ++i) {
+        QVariant expected = values.value(keys.at(i));
+        QVariant read = qt.at(i);
+        QVERIFY(read.convert(expected.userType()));
+        QCOMPARE(read, expected);
+        QCOMPARE(ours.value(keys.at(i)), qt.at(i));
+    }
+    const QVariantMap all = readByQt(written);
+    QVERIFY(!all.contains(QStringLiteral("C/gone")));
+    for (const QuilSettingsText::Entry& entry : QuilSettingsText::entries(checked.text)) {
+        if (types.contains(entry.key) || removed.contains(entry.key))
+            continue;
+        const int start = std::max(entry.start, text.startsWith("\xef\xbb\xbf") ? 3 : 0);
+        const QByteArray bytes = checked.text.mid(start, entry.end - start);
+        QVERIFY2(written.contains(bytes), written.constData());
+        QCOMPARE(all.value(entry.key), readByQt(checked.text).value(entry.key));
+    }
+    QCOMPARE(
+        QuilSettingsText::withValues(QuilSettingsText::check(written, types).text, values, removed),
+        written);
 }
 
 QTEST_GUILESS_MAIN(tst_QuilSettingsText)

@@ -4,7 +4,6 @@
 #include "LoopbackHttpServer.h"
 #include "LoopbackTestFixture.h"
 #include "QuilTypes.h"
-#include "QuilUpdateConstants.h"
 #include "RVDistantVersionNotifier.h"
 #include "ZrqManager.h"
 #include "ZrqModel.h"
@@ -75,7 +74,7 @@ void tst_ZrqManagerVersionCheck::init()
     LinkTestBase::init();
     m_server = LoopbackTestFixture::startCase(this);
     QVERIFY(m_server->isListening());
-    QuilUpdateConstants::setUpdateBaseAddressForTests(m_server->url(kFolder).toString());
+    ZrqManager::setUpdateBaseAddressForTests(m_server->url(kFolder).toString());
     m_device = std::make_shared<HidSimulatorDeviceResponder>();
     HidSimulator::setResponder(m_device);
     HidSimulator::setReadTimeoutCap(20);
@@ -85,7 +84,7 @@ void tst_ZrqManagerVersionCheck::cleanup()
 {
     m_manager.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QuilUpdateConstants::setUpdateBaseAddressForTests(QString());
+    ZrqManager::setUpdateBaseAddressForTests(QString());
     LoopbackTestFixture::endCase(m_server);
     LinkTestBase::cleanup();
 }
@@ -118,7 +117,7 @@ void tst_ZrqManagerVersionCheck::checkEndsWithNotifierGone()
             LoopbackHttpServer::answer(200, descriptionXml(published)));
     }
     if (refused) {
-        QuilUpdateConstants::setUpdateBaseAddressForTests(
+        ZrqManager::setUpdateBaseAddressForTests(
             LoopbackHttpServer::refusedUrl(kFolder).toString());
     }
 

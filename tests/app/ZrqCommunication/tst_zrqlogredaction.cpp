@@ -256,23 +256,15 @@ void tst_ZrqLogRedaction::pinStaysHiddenWhenLoggingStartsMidFrame()
     HidSimulator::sendToHost(marker, 3 * kPauseMs);
     QTRY_VERIFY_WITH_TIMEOUT(operations.contains(kZrqOpGainSettings), 10000);
 
-    // Everything logged on this thread so far is in the file once this line is.
-    const QString flushed = QStringLiteral("flushed %1").arg(QDateTime::currentMSecsSinceEpoch());
-    logger->enqueueMessage(QStringLiteral("ZrqMonitor"), QLogger::Fatal, flushed,
-        QStringLiteral("flush"), QStringLiteral(__FILE__), __LINE__);
+    // Everything logged so far is in the files once the logger says so.
+    QVERIFY(logger->flush());
     QString log;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            log.clear();
-            const QDir logs(m_dir.filePath(QStringLiteral("logs")));
-            for (const QString& name : logs.entryList(QDir::Files)) {
-                QFile file(logs.filePath(name));
-                if (file.open(QIODevice::ReadOnly))
-                    log += QString::fromUtf8(file.readAll());
-            }
-            return log.contains(flushed);
-        }(),
-        5000);
+    const QDir logs(m_dir.filePath(QStringLiteral("logs")));
+    for (const QString& name : logs.entryList(QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(file.readAll());
+    }
     // The rest of the echo was logged, hidden.
     QVERIFY(log.contains(QStringLiteral("<-- **********")));
     const QByteArray pinBytes = pin.toLatin1();

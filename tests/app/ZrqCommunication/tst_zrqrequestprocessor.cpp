@@ -292,7 +292,6 @@ private:
     bool flushLog();
 
     QTemporaryDir m_dir;
-    int m_markers = 0;
 };
 
 void tst_ZrqRequestProcessor::initTestCase()
@@ -304,7 +303,7 @@ void tst_ZrqRequestProcessor::initTestCase()
     QLogger::QLoggerManager::getInstance()->setDefaultFileDestination(QStringLiteral("processor"));
     // One file for the whole run: a test reads every line written during it.
     QLogger::QLoggerManager::getInstance()->overwriteMaxFileSize(1 << 30);
-    // The processor's destination, as its constructor adds it, for the markers of flushLog.
+    // The processor's destination, as its constructor adds it.
     QLogger::QLoggerManager::getInstance()->addDestination(QString(), kModule,
         QLogger::LogLevel(-1), QString(), QLogger::LogMode(-1), QLogger::LogFileDisplay(-1),
         QLogger::LogMessageDisplays());
@@ -341,10 +340,7 @@ QString tst_ZrqRequestProcessor::logText() const
 
 bool tst_ZrqRequestProcessor::flushLog()
 {
-    const QString marker = QStringLiteral("-- end of test step %1 --").arg(++m_markers);
-    QLogger::QLoggerManager::getInstance()->enqueueMessage(
-        kModule, QLogger::Error, marker, QStringLiteral("flushLog"), QStringLiteral(__FILE__), 0);
-    return QTest::qWaitFor([this, &marker] { return logText().contains(marker); }, 5000);
+    return QLogger::QLoggerManager::getInstance()->flush();
 }
 
 void tst_ZrqRequestProcessor::startedMachineRestsWaitingForRequests()

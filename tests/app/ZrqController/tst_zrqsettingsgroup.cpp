@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 #include "LinkTestBase.h"
+#include "QuilConstants.h"
 #include "ZrqController_CompressorSettings.h"
 #include "ZrqController_DelaysSettings.h"
 #include "ZrqController_DeviceInfo.h"
@@ -286,7 +287,7 @@ void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting()
         flushEvents();
         QVERIFY(request.isNull());
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), ZrqSettingsGroup::kReleaseLatestMs * 10);
+        QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), QuilConstants::kReleaseLatestMs * 10);
     }
     QVERIFY(QTest::qWaitFor([&] { return group.findChildren<ZrqRequest*>().isEmpty(); }, 5000));
     link.processor->stop();

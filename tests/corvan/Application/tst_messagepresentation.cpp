@@ -3,6 +3,7 @@
 #include "RecordingWindowController.h"
 
 #include <QJSEngine>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -694,6 +695,61 @@ private slots:
         delete basic;
         delete confirm;
         delete error;
+    }
+
+    // A completion may close its window for good: the window is the message's parent, and the
+    // message and its buttons go with it. The focus then goes back nowhere; it used to be given
+    // through the deleted button to the deleted window.
+    void completionMayDeleteTheWindow_data()
+    {
+        QTest::addColumn<QString>("presenter");
+        QTest::newRow("custom") << "custom";
+        QTest::newRow("basic") << "basic";
+        QTest::newRow("confirm") << "confirm";
+        QTest::newRow("error") << "error";
+    }
+
+    void completionMayDeleteTheWindow()
+    {
+        QFETCH(QString, presenter);
+        RecordingWindowController controller;
+        auto* window = new QQuickWindow;
+        const QPointer<QQuickWindow> alive(window);
+        const QVector<QCoreWindowController*> controllers {&controller};
+        int calls = 0;
+        const auto closeWindow = [&calls, window]() {
+            ++calls;
+            delete window;
+        };
+
+        Msg* message = nullptr;
+        if (presenter == "custom") {
+            message = Msg::presentCustomMessage(
+                "T", "X", 0, Msg::Level_Note, Msg::Type_Popup, {"A", "B"}, controllers, window,
+                [&](unsigned int, const QVariant&, QObject*) { closeWindow(); }, QVariant());
+        } else if (presenter == "basic") {
+            message = Msg::presentBasicMessage(
+                "T", "X", 0, Msg::Level_Note, Msg::Type_Popup, "", controllers, window,
+                [&](const QVariant&, QObject*) { closeWindow(); }, QVariant());
+        } else if (presenter == "confirm") {
+            message = Msg::presentConfirmMessage(
+                "T", "X", 0, Msg::Level_Note, Msg::Type_Popup, {}, controllers, window,
+                [&](CorvanConstants::RVBOOL, const QVariant&, QObject*) { closeWindow(); },
+                QVariant());
+        } else {
+            message = Msg::presentErrorMessage(CorvanConstants::QError("x", 1, 3), "T", "X",
+                controllers, window, [&]() { closeWindow(); });
+        }
+        QVERIFY(message);
+        const QPointer<Msg> messageAlive(message);
+        QTRY_COMPARE(controller.messages().size(), 1);
+
+        message->executeAction(0);
+
+        QCOMPARE(calls, 1);
+        QVERIFY(alive.isNull());
+        QVERIFY(messageAlive.isNull());
+        QVERIFY(controller.focusReturns().isEmpty());
     }
 
     void scriptAnswerAfterTheControllerIsDeleted()

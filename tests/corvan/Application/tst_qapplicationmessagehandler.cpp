@@ -3,8 +3,11 @@
 
 #include <QMetaMethod>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 #include <QtTest>
+
+#include <functional>
 
 using Msg = QApplicationMessage;
 using Action = QApplicationMessageAction;
@@ -271,6 +274,55 @@ private slots:
         // Its "OK" button calls nobody: replacing it logs nothing.
         post({"J", "K"}, "sixth", 6);
         QCOMPARE(calls.size(), 4);
+    }
+
+    // The usual way to ask again: "Retry" posts the same question from inside its completion.
+    // The question being answered is answered once, with the index clicked, and the new one
+    // waits open with its own buttons. The re-post used to cancel the running question (its
+    // completion ran again with "Cancel") and delete the running action under its handler.
+    void postFromInsideTheAnswerAsksAgain()
+    {
+        ProbeHandler handler;
+        QList<Completion> calls;
+        int posts = 0;
+        std::function<void()> ask;
+        ask = [&]() {
+            ++posts;
+            handler.postApplicationMessage(
+                "M", 1, "T", "X", Msg::Level_Warn, Msg::Option_Default, Msg::Release_Auto,
+                {"Retry", "Cancel"},
+                [&](unsigned int index, const QVariant& value, QObject* parent) {
+                    calls.append(Completion {int(index), value, parent, QString()});
+                    if (index == 0)
+                        ask();
+                },
+                QVariant(posts));
+        };
+        ask();
+        Msg* message = handler.getMessageInModuleWithTag("M", 1);
+        QVERIFY(message);
+        const QPointer<QObject> answered = message->actions().first();
+        QSignalSpy replied(message, &Msg::userReplied);
+
+        message->executeAction(0);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.last().index, 0);
+        QCOMPARE(calls.last().context, QVariant(1));
+        QCOMPARE(posts, 2);
+        QCOMPARE(titlesOf(message), QStringList({"Retry", "Cancel"}));
+        QVERIFY(!message->actions().contains(answered.data()));
+        QVERIFY(answered.isNull());
+        QVERIFY(!message->userSelectedAction());
+        QVERIFY(!message->isBeingAnswered());
+        QCOMPARE(replied.count(), 0);
+
+        // The new question reaches the new completion.
+        message->executeAction(1);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last().index, 1);
+        QCOMPARE(calls.last().context, QVariant(2));
+        QCOMPARE(message->userSelectedAction(), message->actions().at(1));
+        QCOMPARE(replied.count(), 1);
     }
 
     void maxAliveLevel_data()

@@ -375,9 +375,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.takeFirst().first().toBool(), true);
         QCOMPARE(downloader.getErrorString(),
-            QString("No internet access, remote server error or unknown network-related error "
-                    "(%1)")
-                .arg(int(QNetworkReply::InsecureRedirectError)));
+            QString("Server side error (%1)").arg(int(QNetworkReply::InsecureRedirectError)));
         QVERIFY(downloader.getResults().isEmpty());
         QVERIFY(m_server->requests().isEmpty());
     }
@@ -460,26 +458,33 @@ private slots:
         QTest::addColumn<QByteArray>("catalogue");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("errors");
+        // The check's own error text; empty when it found a firmware.
+        QTest::addColumn<QString>("error");
 
+        const QString none = "No firmware in the downloaded catalogue.";
         QTest::newRow("text order, invalid lines logged")
             << "" << QByteArray("// versions\n2.9\tfirst\n2.10\tsecond\n3\tthird\nno tab\n")
             << "LOAD2_09"
-            << QStringList {"Invalid version number: 3\tthird", "Invalid entry: no tab"};
+            << QStringList {"Invalid version number: 3\tthird", "Invalid entry: no tab"} << "";
         QTest::newRow("9.1 above 10.1")
-            << "" << QByteArray("10.1\ta\n9.1\tb\n") << "LOAD9_01" << QStringList();
+            << "" << QByteArray("10.1\ta\n9.1\tb\n") << "LOAD9_01" << QStringList() << "";
         QTest::newRow("long minor, tab runs, CRLF")
-            << "" << QByteArray("\r\n12.123\t\t\tx\r\n") << "LOAD12_123" << QStringList();
+            << "" << QByteArray("\r\n12.123\t\t\tx\r\n") << "LOAD12_123" << QStringList() << "";
         QTest::newRow("not a number reads 0")
-            << "" << QByteArray("a.b\tx\n") << "LOAD0_00" << QStringList();
+            << "" << QByteArray("a.b\tx\n") << "LOAD0_00" << QStringList() << "";
         QTest::newRow("query of the catalogue not kept")
-            << "?lang=en" << QByteArray("3.5\tx\n") << "LOAD3_05" << QStringList();
-        QTest::newRow("only comments") << "" << QByteArray("// a\n// b\n") << ""
-                                       << QStringList {"Error on reading available firmware"};
+            << "?lang=en" << QByteArray("3.5\tx\n") << "LOAD3_05" << QStringList() << "";
+        QTest::newRow("only comments")
+            << "" << QByteArray("// a\n// b\n") << ""
+            << QStringList {"Error on reading available firmware"} << none;
         QTest::newRow("three fields")
             << "" << QByteArray("3.5\tx\ty\n") << ""
-            << QStringList {"Invalid entry: 3.5\tx\ty", "Error on reading available firmware"};
-        QTest::newRow("three numbers") << "" << QByteArray("3.5.1\tx\n") << ""
-                                       << QStringList {"Invalid number of digits: 3.5.1"};
+            << QStringList {"Invalid entry: 3.5\tx\ty", "Error on reading available firmware"}
+            << none;
+        QTest::newRow("three numbers")
+            << "" << QByteArray("3.5.1\tx\n") << ""
+            << QStringList {"Invalid number of digits: 3.5.1"}
+            << "Newest firmware version of the catalogue not of the form major.minor: 3.5.1.";
     }
 
     void catalogue()
@@ -488,6 +493,7 @@ private slots:
         QFETCH(QByteArray, catalogue);
         QFETCH(QString, version);
         QFETCH(QStringList, errors);
+        QFETCH(QString, error);
 
         m_server->setRoute("GET", "/fw/catalogue.txt", LoopbackHttpServer::answer(200, catalogue));
         QDistantVersionDownloader downloader(true);
@@ -497,6 +503,8 @@ private slots:
         downloader.startToFetchDistantContentDescription();
         QVERIFY(finished.wait(10000));
 
+        QCOMPARE(finished.first().first().toBool(), !error.isEmpty());
+        QCOMPARE(downloader.getErrorString(), error);
         QCOMPARE(downloader.getOnlineFirmwareVersion(), version);
         QCOMPARE(changed.size(), version.isEmpty() ? 0 : 1);
         const QString url
@@ -515,33 +523,48 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
+    // A check that could not read the catalogue ends with an error that names the failure, and
+    // announces no firmware.
     void catalogueFailures_data()
     {
-        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not found") << "404"
-                                   << "Error on check firmware version request: ";
+        // The end of the logged line, with the network error's code.
+        QTest::addColumn<QString>("logCode");
+        QTest::newRow("not found")
+            << "missing"
+            << "Access to the remote content denied, not found or unkown (203)"
+            << "code: 203";
+        QTest::newRow("redirect loop") << "loop"
+                                       << "Server side error (10)"
+                                       << "code: 10";
         QTest::newRow("no url") << ""
+                                << "Undefined Url."
                                 << "";
     }
 
     void catalogueFailures()
     {
-        QFETCH(QString, url);
+        QFETCH(QString, kind);
         QFETCH(QString, error);
+        QFETCH(QString, logCode);
+        m_server->setRoute("GET", "/fw/loop.txt",
+            LoopbackHttpServer::redirect(302, m_server->url("/fw/loop.txt")));
         QDistantVersionDownloader downloader(true);
         QSignalSpy finished(&downloader, &QDistantVersionDownloader::checkFirmwareVersionFinished);
         QSignalSpy changed(&downloader, &QDistantVersionDownloader::onlineFirmwareVersionChanged);
-        if (!url.isEmpty())
-            downloader.setDistantUrl(m_server->url("/fw/missing.txt").toString());
+        if (!kind.isEmpty())
+            downloader.setDistantUrl(m_server->url("/fw/" + kind + ".txt").toString());
         downloader.startToFetchDistantContentDescription();
         QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(), error);
         QCOMPARE(changed.size(), 0);
         QVERIFY(downloader.getOnlineFirmwareUrl().isEmpty());
         QVERIFY(LogCapture::sync());
-        if (!error.isEmpty())
-            QCOMPARE(LogCapture::count(error, "code: 203"), 1);
-        QCOMPARE(finished.size(), 1);
+        if (!logCode.isEmpty())
+            QCOMPARE(LogCapture::count("Error on check firmware version request: ", logCode), 1);
     }
 
     // A catalogue past its own cap, or compressed, is not read: no firmware is announced.
@@ -549,10 +572,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("logLine");
         QTest::newRow("larger than its cap")
-            << "large" << "Error on check firmware version: catalogue larger than 1048576 bytes.";
+            << "large"
+            << "Downloaded firmware catalogue larger than 1048576 bytes."
+            << "Error on check firmware version: catalogue larger than 1048576 bytes.";
         QTest::newRow("compressed")
             << "gzip"
+            << "Protocol failure error (399)"
             << "Error on check firmware version request: Download error: Answer in an encoding "
                "not asked for: gzip, code [399] code: 0";
     }
@@ -561,6 +588,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, error);
+        QFETCH(QString, logLine);
         const QByteArray line = "3.5\tx\n";
         const QByteArray large
             = line.repeated(int(CorvanLimits::kFirmwareCatalogueMaxBytes / line.size()) + 1);
@@ -575,11 +603,13 @@ private slots:
         downloader.startToFetchDistantContentDescription();
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(), error);
         QCOMPARE(changed.size(), 0);
         QVERIFY(downloader.getOnlineFirmwareVersion().isEmpty());
         QVERIFY(downloader.getOnlineFirmwareUrl().isEmpty());
         QVERIFY(LogCapture::sync());
-        QCOMPARE(LogCapture::count(error, "[Error]"), 1);
+        QCOMPARE(LogCapture::count(logLine, "[Error]"), 1);
     }
 
     void equalChecksChangeTheVersionOnce()

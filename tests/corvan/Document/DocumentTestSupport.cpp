@@ -70,11 +70,29 @@ bool TestDocument::writeToFile(const QString& path, const QString& typeName, QEr
     return QDocument::writeToFile(path, typeName, error);
 }
 
+bool TestDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
+    QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError)
+{
+    if (switches.beforeSafeWrite)
+        switches.beforeSafeWrite();
+    return QDocument::writeSafelyToURL(p_url, p_typeName, p_saveType, p_outError);
+}
+
+QUrl TestDocument::lastWriteDocumentUrl() const
+{
+    QMutexLocker lock(&m_writeMutex);
+    return m_lastWriteDocumentUrl;
+}
+
 bool TestDocument::writeToUrlForSaveAction(const QUrl& url, const QString& typeName,
     SaveActionType saveType, const QUrl& documentUrl, QError** error)
 {
     writeToUrlForSaveActionCalls.fetchAndAddOrdered(1);
     writeThread.storeRelease(QThread::currentThread());
+    {
+        QMutexLocker lock(&m_writeMutex);
+        m_lastWriteDocumentUrl = documentUrl;
+    }
     if (switches.failWithoutRecord)
         return false;
     return QDocument::writeToUrlForSaveAction(url, typeName, saveType, documentUrl, error);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
+#include <QMutex>
 #include <QScopedPointer>
 #include <QSharedPointer>
 #include <QString>
@@ -45,6 +46,8 @@ public:
         bool asynchronousWriting = false; // canAsynchronouslyWrite answers true
         bool autosaveInPlace = false; // autosavesInPlace answers true
         bool keepBackupFile = false; // keepsBackupFile answers true
+        // Runs first in writeSafelyToURL (on the writing thread).
+        std::function<void()> beforeSafeWrite;
         // Runs first in writeToFile, with the target path (on the writing thread).
         std::function<void(const QString&)> beforeWriteToFile;
         // Runs first in the destructor (on the deleting thread).
@@ -75,6 +78,8 @@ public:
     QAtomicInt writeToUrlForSaveActionCalls;
     // The thread of the last writeToUrlForSaveAction.
     QAtomicPointer<QThread> writeThread;
+    // The document URL the last writeToUrlForSaveAction was given.
+    QUrl lastWriteDocumentUrl() const;
     // On the document's thread: the change-count updates, the completions and the dialog
     // answers received.
     QList<DocumentChangeTypes> changeCountUpdates;
@@ -91,8 +96,11 @@ public:
     bool keepsBackupFile() const override;
     void updateChangeCount(DocumentChangeTypes changes) override;
 
+    bool writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
+        QDocument::SaveActionType p_saveType,
+        CorvanConstants::QError** p_outError = nullptr) override;
+
     using QDocument::cleanQBackupDocuments;
-    using QDocument::writeSafelyToURL;
 
 protected slots:
     void onFileDialogClosed(QDocument::DocumentAction p_action, const QUrl& p_folder,
@@ -117,7 +125,15 @@ public:
     // Through the registry, as a host creates them; null when the result is no TestDocument.
     static QSharedPointer<TestDocument> create(QError** error = nullptr);
     static QSharedPointer<TestDocument> open(const QUrl& url, QError** error = nullptr);
+
+private:
+    mutable QMutex m_writeMutex;
+    QUrl m_lastWriteDocumentUrl;
 };
+
+// The longest a test holds a write on the pool waiting for itself: reached only when the code
+// under test has stopped the test from releasing the write, so that it fails instead of hanging.
+constexpr int kWriteHoldLimitMs = 5000;
 
 // Error records owned by the test; deleted with it.
 struct ErrorHolder

@@ -6,6 +6,7 @@
 #include "RecordingWindowController.h"
 
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -555,6 +556,65 @@ private slots:
         QCOMPARE(filesUnder(elsewhere), QStringList({"one.txt", "sub/two.txt"}));
         QCOMPARE(readFileData(elsewhere + "/one.txt"), QByteArray("one"));
         QCOMPARE(readFileData(elsewhere + "/sub/two.txt"), QByteArray("two"));
+    }
+
+    // An autosave held on the pool while the document's state is thrown away: "No" to the
+    // close question, or the last owner letting go of a titled document whose session folder
+    // is removed meanwhile. Released afterwards, the write writes nothing and makes no folder.
+    // It used to make the session folder again and leave its autosave there, which the next
+    // start offered to restore.
+    void heldPoolAutosaveWritesNothingOnceThrownAway_data()
+    {
+        QTest::addColumn<bool>("titled");
+        QTest::addColumn<bool>("answerNo"); // else released, its session folder removed
+        QTest::newRow("No, untitled") << false << true;
+        QTest::newRow("No, titled") << true << true;
+        QTest::newRow("released, session folder removed") << true << false;
+    }
+
+    void heldPoolAutosaveWritesNothingOnceThrownAway()
+    {
+        QFETCH(bool, titled);
+        QFETCH(bool, answerNo);
+        QSharedPointer<TestDocument> document
+            = titled ? open("Gig.orvi", kSaved) : TestDocument::create();
+        QVERIFY(document);
+        document->setDefaultName("Untitled");
+        document->switches.asynchronousWriting = true;
+        QPointer<RecordingWindowController> controller = openWindow(document.data());
+        document->updateChangeCount(ChangeType::ChangeDone);
+        const QString folder = document->backupFolderUrlRef().toLocalFile();
+        const QString autosave = document->obtainBackupFileUrl().toLocalFile();
+        QSemaphore writing;
+        QSemaphore proceed;
+        document->switches.beforeWriteToFile = [&](const QString&) {
+            writing.release();
+            proceed.tryAcquire(1, kWriteHoldLimitMs);
+        };
+        const QPointer<TestDocument> alive = document.data();
+
+        QVERIFY(QMetaObject::invokeMethod(document.data(), "autosaveDocument"));
+        QVERIFY(writing.tryAcquire(1, kWriteHoldLimitMs));
+        if (answerNo) {
+            QVERIFY(!document->canCloseDocument(QVariant()));
+            question(controller)->executeAction(No);
+            QVERIFY(!QFileInfo::exists(autosave));
+        } else {
+            release(document.data(), {controller});
+            QVERIFY(RVFileUtils::removeDir(folder));
+        }
+        // The owner lets go on closed; the document stays until its write has completed.
+        document.reset();
+        QVERIFY(alive);
+        proceed.release();
+        QTRY_VERIFY(alive.isNull());
+
+        QVERIFY(!QFileInfo::exists(autosave));
+        if (titled && answerNo)
+            QCOMPARE(filesUnder(folder), QStringList({"Gig.orvi.lastopened"}));
+        else
+            QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(readFileData(path("Gig.orvi")), titled ? kSaved : QByteArray());
     }
 
     // Yes saves and then closes; only its own reaction is disconnected.

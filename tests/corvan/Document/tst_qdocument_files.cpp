@@ -1,10 +1,13 @@
+#include "CorvanConstants.h"
 #include "DocumentTestSupport.h"
+#include "LogCapture.h"
 #include "QApplicationMessage.h"
 #include "QDocument.h"
 #include "RecordingWindowController.h"
 
 #include <QDirIterator>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -31,6 +34,22 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     return files;
 }
 
+// The mode bits of every file under a folder (relative path -> mode); QFile::permissions adds
+// the calling user's rights, which are left out.
+QMap<QString, QFileDevice::Permissions> modesUnder(const QString& folder)
+{
+    QMap<QString, QFileDevice::Permissions> modes;
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        modes.insert(QDir(folder).relativeFilePath(path),
+            QFile::permissions(path)
+                & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+    }
+    return modes;
+}
+
 QDateTime modificationTime(const QString& path)
 {
     return QFileInfo(path).lastModified();
@@ -51,7 +70,14 @@ class TestQDocumentFiles : public DocumentTestCase
     Q_OBJECT
 
 private slots:
-    void initTestCase() { openModule(WithDocumentActions); }
+    void initTestCase()
+    {
+        openModule(WithDocumentActions);
+        LogCapture::install();
+        QLogger::QLoggerManager::getInstance()->addDestination(QString(),
+            QStringLiteral("TestDocument"), QLogger::Trace, QString(), QLogger::ConsoleOnly,
+            QLogger::LogFileDisplay(-1), QLogger::LogMessageDisplays());
+    }
 
     void init() { makeFolder(); }
 
@@ -326,6 +352,71 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("outside/created")));
         QVERIFY(!QFileInfo(folder + "/" + backup).isSymLink());
         QCOMPARE(readFileData(folder + "/" + backup), content);
+    }
+
+    // A session folder, or the folder of all sessions, that is a link leads to a folder of the
+    // user's: an autosave, a Save and a close without saving write no backup there and remove
+    // nothing there, and say why in the log; the Save of the document itself goes ahead. They
+    // used to replace the read-only "lastsaved" file there and delete the autosave file there.
+    void linkedSessionFolderIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("sessionsFolder"); // else the session's own folder
+        QTest::newRow("session folder is a link") << false;
+        QTest::newRow("sessions folder is a link") << true;
+    }
+
+    void linkedSessionFolderIsLeftAlone()
+    {
+        QFETCH(bool, sessionsFolder);
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        RecordingWindowController controller;
+        document->addWindowController(&controller);
+        const QString sessions = QDir::cleanPath(CorvanConstants::qBackupsPath(nullptr));
+        const QString folder = document->backupFolderUrlRef().toLocalFile();
+        const QString theirs = path("theirs");
+        const QString theirFolder
+            = sessionsFolder ? theirs + "/" + document->getSessionID() : theirs;
+        QVERIFY(writeFileData(theirFolder + "/Gig.orvi.lastsaved", "their last save"));
+        QVERIFY(QFile::setPermissions(theirFolder + "/Gig.orvi.lastsaved", QFileDevice::ReadOwner));
+        QVERIFY(writeFileData(theirFolder + "/Gig.orvi.autosave", "their autosave"));
+        QVERIFY(writeFileData(theirFolder + "/notes.txt", "their notes"));
+        const QMap<QString, QByteArray> files = snapshot(theirs);
+        const QMap<QString, QFileDevice::Permissions> modes = modesUnder(theirs);
+        const QString link = sessionsFolder ? sessions : folder;
+        QVERIFY(QDir(link).removeRecursively());
+        QVERIFY(QFile::link(sessionsFolder ? theirs : theirFolder, link));
+        auto unlink = qScopeGuard([&]() {
+            QFile::remove(link);
+            QDir().mkpath(sessions);
+        });
+        LogCapture::clear();
+
+        document->switches.content = "edited";
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        QVERIFY(QMetaObject::invokeMethod(document.data(), "autosaveDocument"));
+        document->saveDocument();
+        const bool editedAfterSave = document->isDocumentEdited();
+        // Edited again and closed without saving: its autosaved state goes, not theirs.
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        QVERIFY(!document->canCloseDocument(QVariant()));
+        QTRY_COMPARE(controller.messages().size(), 1);
+        controller.lastMessage()->executeAction(1); // No
+        unlink.dismiss();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QDir().mkpath(sessions));
+        QCOMPARE(document->completions.size(), 1);
+        QCOMPARE(document->completions.at(0).saveType, QDocument::SaveActionSave);
+        QVERIFY2(!document->completions.at(0).hasError,
+            qPrintable(document->completions.at(0).errorMessage));
+        QVERIFY(!editedAfterSave);
+        QCOMPARE(readFileData(path("Gig.orvi")), QByteArray("edited"));
+        QCOMPARE(snapshot(theirs), files);
+        QCOMPARE(modesUnder(theirs), modes);
+        QCoreApplication::processEvents();
+        QCOMPARE(controller.messages().size(), 1);
+        QVERIFY(LogCapture::sync());
+        QVERIFY(LogCapture::count(link + " is a link", "[Warning]") > 0);
     }
 
     // --- metadata ---

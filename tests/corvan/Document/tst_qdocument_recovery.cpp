@@ -93,6 +93,49 @@ private slots:
         finishTest();
     }
 
+    // A link planted at a backup's name is not read: reverting to it, on request or as the
+    // recovery's Yes, fails with the reason, and the document's file and the linked file keep
+    // their bytes. Revert used to put the linked file's bytes into the document's file.
+    void revertRefusesALinkAtABackupsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("recovery"); // else a revert to the listed backup
+        QTest::newRow("revert to the last saved copy") << "Gig.orvi.lastsaved" << false;
+        QTest::newRow("recovery of the autosave") << "Gig.orvi.autosave" << true;
+    }
+
+    void revertRefusesALinkAtABackupsName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, recovery);
+        QVERIFY(openGig());
+        const QByteArray theirs = "another file of the user's\n";
+        QVERIFY(writeFileData(path("theirs.txt"), theirs));
+        QVERIFY(QFile::link(path("theirs.txt"), backup(name)));
+
+        inspect();
+        int errorNumber = 1;
+        if (recovery) {
+            messageNumber(1)->executeAction(Yes);
+            errorNumber = 2;
+        } else {
+            QBackupDocument* linked
+                = listedOfKind(m_document.data(), QBackupDocument::LastSavedFile);
+            QVERIFY(linked);
+            m_document->revertDocumentToSaved(linked, false);
+        }
+
+        QApplicationMessage* error = messageNumber(errorNumber);
+        QVERIFY(error);
+        QCOMPARE(error->title(), QStringLiteral("Document Restoration Issue"));
+        QVERIFY2(
+            error->string().contains(backup(name) + " is a link"), qPrintable(error->string()));
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QCOMPARE(m_document->switches.content, kSaved);
+        QCOMPARE(readFileData(path("theirs.txt")), theirs);
+        QVERIFY(QFileInfo(backup(name)).isSymLink());
+    }
+
     // --- the recovery question ---
 
     void questionNamesTheSession()

@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtTest>
+
+#include <functional>
 
 using QError = CorvanConstants::QError;
 using ChangeTypes = QList<QDocument::DocumentChangeTypes>;
@@ -22,6 +26,53 @@ const QDocument::DocumentChangeTypes kAutosaved = QDocument::DocumentChangeType:
 const QDir::Filters kEveryFile = QDir::Files | QDir::Hidden | QDir::System;
 
 } // namespace
+
+// A document whose autosave may run on the pool and whose destructor does nothing for it. The
+// write counts itself; the destructor notes how many writes had ended when it ran.
+class BareDocument : public QDocument
+{
+    Q_OBJECT
+
+public:
+    BareDocument(QAtomicInt* written, int* writtenWhenDestroyed, QObject* parent)
+        : QDocument(parent), m_written(written), m_writtenWhenDestroyed(writtenWhenDestroyed)
+    {
+    }
+    ~BareDocument() override { *m_writtenWhenDestroyed = m_written->loadAcquire(); }
+
+    bool canAsynchronouslyWrite(SaveActionType) const override { return true; }
+
+    QByteArray* getDataOfType(const QString&, QError**) override
+    {
+        return new QByteArray(m_content);
+    }
+
+    bool writeToFile(const QString& path, const QString& typeName, QError** error) override
+    {
+        const bool written = QDocument::writeToFile(path, typeName, error);
+        m_written->fetchAndAddOrdered(1);
+        return written;
+    }
+
+    // Runs after each completion, on the document's thread.
+    std::function<void()> afterCompletion;
+
+protected slots:
+    void onSaveToUrlForSaveActionFinished(const QUrl& p_url, const QString& p_typeName,
+        QDocument::SaveActionType p_saveType, bool p_hasError,
+        CorvanConstants::QError* p_error) override
+    {
+        QDocument::onSaveToUrlForSaveActionFinished(
+            p_url, p_typeName, p_saveType, p_hasError, p_error);
+        if (afterCompletion)
+            afterCompletion();
+    }
+
+private:
+    const QByteArray m_content = "bare content";
+    QAtomicInt* m_written;
+    int* m_writtenWhenDestroyed;
+};
 
 class TestQDocumentSave : public DocumentTestCase
 {
@@ -450,6 +501,8 @@ private slots:
         QTRY_VERIFY(watcher.isNull());
     }
 
+    // The hold is bounded: a document deleted at once would wait for the held write in its
+    // destructor, and the test fails instead of hanging.
     void documentReleasedDuringAutosaveLivesUntilTheCompletion()
     {
         QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
@@ -461,19 +514,117 @@ private slots:
         QSemaphore release;
         document->switches.beforeWriteToFile = [&](const QString&) {
             writing.release();
-            release.acquire();
+            release.tryAcquire(1, kWriteHoldLimitMs);
         };
         const QPointer<TestDocument> alive = document.data();
 
         document->saveToUrlForSaveAction(
             target, "orvi", QDocument::SaveActionAutosaveElsewhere, true);
-        writing.acquire();
+        QVERIFY(writing.tryAcquire(1, kWriteHoldLimitMs));
         document.reset();
         QVERIFY(alive);
         release.release();
 
         QTRY_VERIFY(alive.isNull());
         QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
+    }
+
+    // A subclass that does nothing for it: no write on the pool calls it once it is destroyed.
+    // Its autosave waits in the pool's queue (the pool's one thread is busy) while the document
+    // goes: deleted with its parent, the document runs the write before its subclass goes;
+    // released by its owner, it goes after the write's completion. The subclass used to be
+    // destroyed first, the write then calling the base class in its place.
+    void noPoolWriteOutlivesASubclassThatDoesNotWait_data()
+    {
+        QTest::addColumn<bool>("shared");
+        // Released, its autosave's completion is followed by another autosave before the
+        // document goes.
+        QTest::addColumn<bool>("writesAgain");
+        QTest::newRow("deleted with its parent") << false << false;
+        QTest::newRow("released by its owner") << true << false;
+        QTest::newRow("released, written again before it goes") << true << true;
+    }
+
+    void noPoolWriteOutlivesASubclassThatDoesNotWait()
+    {
+        QFETCH(bool, shared);
+        QFETCH(bool, writesAgain);
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore busy;
+        QSemaphore free;
+        QFuture<void> blocker = QtConcurrent::run([&busy, &free]() {
+            busy.release();
+            free.tryAcquire(1, kWriteHoldLimitMs);
+        });
+        QVERIFY(busy.tryAcquire(1, kWriteHoldLimitMs));
+
+        QScopedPointer<QObject> parent(new QObject);
+        QAtomicInt written;
+        int writtenWhenDestroyed = -1;
+        auto* document = new BareDocument(&written, &writtenWhenDestroyed, parent.data());
+        QSharedPointer<QDocument> owner
+            = shared ? QDocument::shareDocument(document) : QSharedPointer<QDocument>();
+        document->setDefaultName("Untitled");
+        document->setFileType("orvi");
+        const QString target = document->obtainBackupFileUrl().toLocalFile();
+        const QPointer<QDocument> alive = document;
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        QVERIFY(QMetaObject::invokeMethod(document, "autosaveDocument", Qt::DirectConnection));
+        QCOMPARE(written.loadAcquire(), 0);
+
+        // The second autosave, started by an event that comes after the first completion,
+        // waits in the pool's queue behind another busy thread.
+        QSemaphore busyAgain;
+        QSemaphore freeAgain;
+        QFuture<void> secondBlocker;
+        bool startedAgain = false;
+        bool armed = writesAgain;
+        if (writesAgain) {
+            document->afterCompletion = [&]() {
+                if (!armed)
+                    return;
+                armed = false;
+                QMetaObject::invokeMethod(
+                    document,
+                    [&]() {
+                        secondBlocker = QtConcurrent::run([&busyAgain, &freeAgain]() {
+                            busyAgain.release();
+                            freeAgain.tryAcquire(1, kWriteHoldLimitMs);
+                        });
+                        busyAgain.tryAcquire(1, kWriteHoldLimitMs);
+                        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+                        QMetaObject::invokeMethod(document, "autosaveDocument");
+                        startedAgain = true;
+                    },
+                    Qt::QueuedConnection);
+            };
+        }
+
+        if (shared) {
+            owner.reset();
+            QVERIFY(alive);
+            free.release();
+            if (writesAgain) {
+                QTRY_VERIFY(startedAgain);
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QVERIFY(alive);
+                freeAgain.release();
+            }
+            QTRY_VERIFY(alive.isNull());
+        } else {
+            parent.reset();
+            QVERIFY(alive.isNull());
+            free.release();
+        }
+        blocker.waitForFinished();
+        secondBlocker.waitForFinished();
+        pool->setMaxThreadCount(threads);
+
+        QCOMPARE(writtenWhenDestroyed, writesAgain ? 2 : 1);
+        QCOMPARE(readFileData(target), QByteArray("bare content"));
     }
 
     // A document deleted while its autosave is written on the pool goes only once the write has
@@ -510,15 +661,23 @@ private slots:
         QSemaphore release;
         document->switches.beforeWriteToFile = [&](const QString&) {
             writing.release();
-            release.acquire();
+            release.tryAcquire(1, kWriteHoldLimitMs);
         };
-        // The write goes on while the document is being deleted.
-        document->switches.whenDestroyed = [&]() { release.release(); };
+        // The write goes on while the document is being deleted: from the parent's end on, or
+        // from the destructor of a document deleted directly (which waits for it itself).
+        QByteArray writtenWhenDestroyed;
+        if (shared) {
+            connect(parent.data(), &QObject::destroyed, [&]() { release.release(); });
+            document->switches.whenDestroyed
+                = [&]() { writtenWhenDestroyed = readFileData(target); };
+        } else {
+            document->switches.whenDestroyed = [&]() { release.release(); };
+        }
         const QPointer<TestDocument> alive = document;
 
         document->saveToUrlForSaveAction(
             QUrl::fromLocalFile(target), "orvi", QDocument::SaveActionAutosaveElsewhere, true);
-        writing.acquire();
+        QVERIFY(writing.tryAcquire(1, kWriteHoldLimitMs));
         if (shared) {
             owner.reset();
             parent.reset();
@@ -528,12 +687,16 @@ private slots:
 
         QVERIFY(alive.isNull());
         QCOMPARE(readFileData(target), QByteArray("autosaved"));
+        if (shared)
+            QCOMPARE(writtenWhenDestroyed, QByteArray("autosaved"));
         QCoreApplication::processEvents();
     }
 
     // The pool's write reads copies of the document's file state, taken before it starts: the
-    // document's thread changing the file URL, the names and the backup URLs meanwhile races with
-    // nothing (a reassigned URL freed under a reader would show as a use after free).
+    // document's thread renaming the file and changing the names and the backup URLs meanwhile
+    // races with nothing (a reassigned URL freed under a reader would show as a use after free).
+    // Each write is held as it starts while the document is renamed, and must still write for
+    // the file it was asked for.
     void poolWriteRacesWithNoChangeOfTheFileState()
     {
         const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
@@ -542,25 +705,38 @@ private slots:
         document->switches.content = "autosaved";
         const QUrl fileUrl = document->getFileUrl();
         const QUrl target = document->obtainBackupFileUrl();
+        QSemaphore writing;
+        QSemaphore release;
+        document->switches.beforeSafeWrite = [&]() {
+            writing.release();
+            release.tryAcquire(1, kWriteHoldLimitMs);
+        };
+        const auto changeFileState = [&]() {
+            // Fresh values: each assignment frees the data of the one before.
+            for (int change = 0; change < 32; ++change) {
+                const QString name = QStringLiteral("Gig %1.orvi").arg(change);
+                document->setFileUrl(QUrl::fromLocalFile(path(name)));
+                document->setDefaultName(name);
+                document->setBackupFileUrl(QUrl::fromLocalFile(path(name + ".autosave")));
+                document->obtainBackupFolderUrl();
+            }
+        };
 
         for (int round = 0; round < 100; ++round) {
             const int before = document->completions.size();
             document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
             document->saveToUrlForSaveAction(
                 target, "orvi", QDocument::SaveActionAutosaveElsewhere, false);
+            QVERIFY(writing.tryAcquire(1, kWriteHoldLimitMs));
+            changeFileState();
+            release.release();
             while (document->completions.size() == before) {
-                // Fresh values: each assignment frees the data of the one before.
-                for (int change = 0; change < 32; ++change) {
-                    const QString name = QStringLiteral("Gig %1.orvi").arg(change);
-                    document->setFileUrl(QUrl::fromLocalFile(path(name)));
-                    document->setDefaultName(name);
-                    document->setBackupFileUrl(QUrl::fromLocalFile(path(name + ".autosave")));
-                    document->obtainBackupFolderUrl();
-                }
+                changeFileState();
                 QCoreApplication::processEvents();
             }
             document->setFileUrl(fileUrl);
             QVERIFY(!document->completions.last().hasError);
+            QCOMPARE(document->lastWriteDocumentUrl(), fileUrl);
         }
         QCOMPARE(readFileData(target.toLocalFile()), QByteArray("autosaved"));
     }

@@ -101,6 +101,44 @@ private slots:
         QCOMPARE(modeOf(file), kReadOnly);
     }
 
+    // With the session folder read-only, a Save writes the document's file in full: the Save
+    // has succeeded and the document is saved; the "lastsaved" copy that cannot be made is a
+    // Warning that names the reason. The failed copy used to be the Save's result: the window
+    // said the Save had failed ("Error copying Gig.orvi to Gig.orvi.lastsaved (code 5)") and
+    // the document stayed edited.
+    void saveIntoAReadOnlySessionFolderSucceeds()
+    {
+        const QString file = path("Gig.orvi");
+        QVERIFY(writeFileData(file, kOldContent));
+        const QSharedPointer<TestDocument> document = TestDocument::open(QUrl::fromLocalFile(file));
+        QVERIFY(document);
+        RecordingWindowController controller;
+        document->addWindowController(&controller);
+        const QString folder = document->backupFolderUrlRef().toLocalFile();
+        QVERIFY(QFileInfo::exists(folder + "/Gig.orvi.lastopened"));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        document->switches.content = "edited";
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        LogCapture::clear();
+
+        document->saveDocument();
+        QVERIFY(QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        QCOMPARE(document->completions.size(), 1);
+        QVERIFY2(!document->completions.at(0).hasError,
+            qPrintable(document->completions.at(0).errorMessage));
+        QVERIFY(!document->isDocumentEdited());
+        QCOMPARE(readFileData(file), QByteArray("edited"));
+        QVERIFY(!QFileInfo::exists(folder + "/Gig.orvi.lastsaved"));
+        QCoreApplication::processEvents();
+        QVERIFY(controller.messages().isEmpty());
+        QVERIFY(LogCapture::sync());
+        const QString noCopy = QStringLiteral("the saved file has no \"lastsaved\" copy");
+        QCOMPARE(LogCapture::count(noCopy, "[Warning]"), 1);
+        QCOMPARE(LogCapture::count(noCopy, "Permission denied"), 1);
+    }
+
     // A revert puts the backup's bytes into a read-only file and leaves it read-only (it used to
     // leave it writable).
     void revertKeepsTheFilesMode()

@@ -476,6 +476,8 @@ private slots:
             << "No internet access, remote server error or unknown network-related error (2)";
         QTest::newRow("server error")
             << "500" << int(QNetworkReply::InternalServerError) << "Server side error (401)";
+        QTest::newRow("redirect loop")
+            << "loop" << int(QNetworkReply::TooManyRedirectsError) << "Server side error (10)";
     }
 
     void downloadErrors()
@@ -488,6 +490,8 @@ private slots:
         closed.partialBytes = 10;
         m_server->setRoute("GET", "/closed", closed);
         m_server->setRoute("GET", "/500", LoopbackHttpServer::answer(500, "failed"));
+        m_server->setRoute(
+            "GET", "/loop", LoopbackHttpServer::redirect(302, m_server->url("/loop")));
         const QUrl url = kind == "refused" ? LoopbackHttpServer::refusedUrl("/f.bin")
                                            : m_server->url("/" + kind);
         m_server->setRoute("GET", "/ok", LoopbackHttpServer::answer(200, "fine"));

@@ -13,11 +13,10 @@ QLoggerManager* logger()
     return QLoggerManager::getInstance();
 }
 
-// Runs after every record enqueued before it: same thread, same event priority.
+// Returns once every record enqueued before it is written: the logger's own flush.
 void sync()
 {
-    QVERIFY(QMetaObject::invokeMethod(
-        logger(), [] {}, Qt::BlockingQueuedConnection));
+    QVERIFY(logger()->flush());
 }
 
 } // namespace
@@ -84,9 +83,9 @@ void tst_ModuleLog::filteredRecordBuildsNoText()
 
     // A record that always passes closes the file, so that the probe's absence is seen.
     MODULE_LOG(log, Fatal, QStringLiteral("end"));
-    sync();
     const QStringList expected = written ? QStringList({"probe ", "end "}) : QStringList({"end "});
-    QTRY_COMPARE(readLines(logsPath(file + ".log")), expected);
+    sync();
+    QCOMPARE(readLines(logsPath(file + ".log")), expected);
 }
 
 void tst_ModuleLog::recordNamesModuleFunctionAndMessage()
@@ -122,7 +121,8 @@ void tst_ModuleLog::moduleWithoutDestinationKeepsItsRecords()
         FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage)));
     QVERIFY(!log.passes(Info));
     MODULE_LOG(log, Warning, QStringLiteral("written"));
-    QTRY_COMPARE(readLines(logsPath("later.log")), QStringList({"kept ", "written "}));
+    sync();
+    QCOMPARE(readLines(logsPath("later.log")), QStringList({"kept ", "written "}));
 }
 
 void tst_ModuleLog::logNotEnabledPassesNothing()
@@ -138,7 +138,8 @@ void tst_ModuleLog::logNotEnabledPassesNothing()
     // The same module through an enabled log still writes.
     const ModuleLog loud(quiet.module());
     MODULE_LOG(loud, Info, QStringLiteral("written"));
-    QTRY_COMPARE(readLines(logsPath("quiet.log")), QStringList({"written "}));
+    sync();
+    QCOMPARE(readLines(logsPath("quiet.log")), QStringList({"written "}));
 }
 
 void tst_ModuleLog::rateLimitPassesABurstThenOneAnInterval_data()

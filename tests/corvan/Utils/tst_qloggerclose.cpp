@@ -111,6 +111,8 @@ private slots:
         log("Bulk", Fatal, "after close");
         QCoreApplication::processEvents();
         QCOMPARE(readLines(logsPath("bulk.log")).size(), 1500);
+        // Nothing more will be written: a flush says so at once.
+        QVERIFY(!logger()->flush());
 
         // A second close returns at once.
         QElapsedTimer timer;

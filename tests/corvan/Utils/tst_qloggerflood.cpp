@@ -109,11 +109,11 @@ private slots:
         // Unbounded, the queue would hold all of them: well over 100 MB.
         QVERIFY2(peak < std::ptrdiff_t(bound) * 3000, qPrintable(QString::number(peak)));
 
+        QVERIFY(logger()->flush());
         int written = 0;
-        QTRY_COMPARE_WITH_TIMEOUT(droppedCounts(readLines(logsPath("flood.log")), &written),
-            QList<int> {sent - bound}, 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            (droppedCounts(readLines(logsPath("flood.log")), &written), written), bound, 60000);
+        QCOMPARE(
+            droppedCounts(readLines(logsPath("flood.log")), &written), QList<int> {sent - bound});
+        QCOMPARE(written, bound);
         // The first records are those written, in order.
         const QStringList lines = readLines(logsPath("flood.log"));
         QVERIFY(lines.first().startsWith(QStringLiteral("<-- 0 ")));

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -43,12 +44,8 @@ private:
             LogMessageDisplays(ShowMessage));
     }
 
-    // Runs after every record enqueued before it: same thread, same event priority.
-    void sync()
-    {
-        QVERIFY(QMetaObject::invokeMethod(
-            logger(), [] {}, Qt::BlockingQueuedConnection));
-    }
+    // Returns once every record enqueued before it is written: the logger's own flush.
+    void sync() { QVERIFY(logger()->flush()); }
 
 private slots:
     void initTestCase()
@@ -78,7 +75,8 @@ private slots:
         QVERIFY(logger()->addDestination(
             "late", "Late", Trace, QString(), FileOnly, NumberSuffix, ShowDateTime | ShowMessage));
         log("Late", Warning, "second");
-        QTRY_COMPARE(readLines(file).size(), 2);
+        sync();
+        QCOMPARE(readLines(file).size(), 2);
 
         const QStringList lines = readLines(file);
         QCOMPARE(lines.at(0).mid(23), QString(" first "));
@@ -102,7 +100,8 @@ private slots:
         for (int i = 99; i >= 0; --i)
             expected << QString::number(i) + " ";
         expected << "trigger ";
-        QTRY_COMPARE(readLines(logsPath("burst.log")), expected);
+        sync();
+        QCOMPARE(readLines(logsPath("burst.log")), expected);
     }
 
     void pendingRecordsBelowTheLevelAreDropped()
@@ -113,13 +112,14 @@ private slots:
         sync();
         QVERIFY(addMessageOnly("Leveled", "leveled", Warning));
         log("Leveled", Warning, "trigger");
-        QTRY_COMPARE(readLines(logsPath("leveled.log")), QStringList({"error ", "trigger "}));
+        sync();
+        QCOMPARE(readLines(logsPath("leveled.log")), QStringList({"error ", "trigger "}));
 
         // Skipped records are gone, not kept for a later flush.
         logger()->overwriteLogLevel(Trace);
         log("Leveled", Warning, "again");
-        QTRY_COMPARE(
-            readLines(logsPath("leveled.log")), QStringList({"error ", "trigger ", "again "}));
+        sync();
+        QCOMPARE(readLines(logsPath("leveled.log")), QStringList({"error ", "trigger ", "again "}));
         logger()->overwriteLogLevel(Warning);
     }
 
@@ -288,7 +288,8 @@ private slots:
         QVERIFY(logger()->addDestination(
             file, module, Debug, QString(), FileOnly, NumberSuffix, ShowFileLine | ShowMessage));
         log(module, Debug, "text", path, 42);
-        QTRY_COMPARE(readLines(logsPath(file + ".log")), QStringList {expected});
+        sync();
+        QCOMPARE(readLines(logsPath(file + ".log")), QStringList {expected});
     }
 
     void threadIdIsTheHexAddressOfTheCallingThread()
@@ -304,8 +305,19 @@ private slots:
         const QString workerId = threadIdOf(worker.get());
         const QString mainId = threadIdOf(QThread::currentThread());
         QVERIFY(QRegularExpression("^[0-9a-f]{4,}$").match(workerId).hasMatch());
-        QTRY_COMPARE(readLines(logsPath("threads.log")),
+        sync();
+        QCOMPARE(readLines(logsPath("threads.log")),
             QStringList({"[" + workerId + "] from worker ", "[" + mainId + "] from main "}));
+    }
+
+    // On the logger thread a flush would wait for itself.
+    void flushOnTheLoggerThreadAnswersAtOnce()
+    {
+        bool flushed = true;
+        QVERIFY(QMetaObject::invokeMethod(
+            logger(), [&flushed] { flushed = logger()->flush(); }, Qt::BlockingQueuedConnection));
+        QVERIFY(!flushed);
+        QVERIFY(logger()->flush());
     }
 
     void defaultLayoutThroughTheManager()
@@ -320,7 +332,8 @@ private slots:
         logger()->enqueueMessage(
             "LayoutDebug", Warning, "Timeout", "onTimeout", "a/monitor.src", 42);
         logger()->enqueueMessage("LayoutShell", Error, "Timeout", "onTimeout", "a/monitor.src", 42);
-        QTRY_COMPARE(readLines(logsPath("layout.log")).size(), 3);
+        sync();
+        QCOMPARE(readLines(logsPath("layout.log")).size(), 3);
 
         const QString id = threadIdOf(QThread::currentThread());
         const QStringList tails {" [Warning][" + id + "][Layout] Timeout ",
@@ -334,10 +347,22 @@ private slots:
         }
     }
 
-    void oldLogFilesAreDeleted()
+    void oldLogFilesOfTheGivenNamesAreRemoved_data()
     {
-        const QString folder = m_dir.path() + "/clear";
-        QVERIFY(QDir().mkpath(folder + "/logs"));
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("log folder") << false;
+        QTest::newRow("log folder a link") << true;
+    }
+
+    // Only regular files of the logger's names that are old enough go, and none through a link.
+    void oldLogFilesOfTheGivenNamesAreRemoved()
+    {
+        QFETCH(bool, throughLink);
+        const QString folder = m_dir.filePath(QString("clear-%1").arg(throughLink));
+        const QString logs = throughLink ? folder + "/elsewhere" : folder + "/logs";
+        QVERIFY(QDir().mkpath(logs));
+        if (throughLink)
+            QVERIFY(QFile::link(logs, folder + "/logs"));
         const QDateTime now = QDateTime::currentDateTime();
         const auto make = [](const QString& path, const QDateTime& modified) {
             QFile file(path);
@@ -346,26 +371,42 @@ private slots:
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         };
-        make(folder + "/logs/days31.log", now.addDays(-31));
-        make(folder + "/logs/.hidden31", now.addDays(-31));
-        make(folder + "/logs/days40.txt", now.addDays(-40));
-        make(folder + "/logs/days30.log", now.addDays(-30));
-        make(folder + "/logs/today.log", now);
+        make(logs + "/days31.log", now.addDays(-31));
+        make(logs + "/days30.log", now.addDays(-30));
+        make(logs + "/today.log", now);
+        make(logs + "/thesis.docx", now.addDays(-40));
+        make(logs + "/.days31.log", now.addDays(-31));
+        make(logs + "/notes-days40.log.bak", now.addDays(-40));
         make(folder + "/days40.log", now.addDays(-40)); // beside logs/, not in it
-        QVERIFY(QDir().mkpath(folder + "/logs/sub"));
+        QVERIFY(QFile::link(folder + "/days40.log", logs + "/link40.log"));
+        QVERIFY(QDir().mkpath(logs + "/sub40.log"));
+        const QRegularExpression names("[a-z]+[0-9]+\\.log");
 
-        QLoggerManager::clearFileDestinationFolder(folder, 31);
-        QCOMPARE(QDir(folder + "/logs")
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-            QStringList({"days30.log", "sub", "today.log"}));
+        const QLoggerManager::Clearing clearing
+            = QLoggerManager::clearFileDestinationFolder(folder, 31, names);
+        QStringList kept {".days31.log", "days30.log", "link40.log", "notes-days40.log.bak",
+            "sub40.log", "thesis.docx", "today.log"};
+        if (throughLink)
+            kept.append("days31.log");
+        std::sort(kept.begin(), kept.end());
+        QCOMPARE(
+            QDir(logs).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            kept);
         QVERIFY(QFileInfo::exists(folder + "/days40.log"));
+        QCOMPARE(clearing.removed, throughLink ? 0 : 1);
+        QCOMPARE(clearing.failed, 0);
+        QCOMPARE(clearing.refused, throughLink);
+        QVERIFY(!clearing.unreadable);
 
-        // No logs folder: nothing happens.
+        // No logs folder: nothing happens, and nothing is wrong.
         const QString bare = m_dir.path() + "/bare";
         QVERIFY(QDir().mkpath(bare));
         make(bare + "/days40.log", now.addDays(-40));
-        QLoggerManager::clearFileDestinationFolder(bare, 31);
+        const QLoggerManager::Clearing none
+            = QLoggerManager::clearFileDestinationFolder(bare, 31, names);
         QVERIFY(QFileInfo::exists(bare + "/days40.log"));
+        QVERIFY(!none.refused && !none.unreadable && none.removed == 0);
     }
 
     // Several threads add destinations, log and read levels while the main thread overwrites

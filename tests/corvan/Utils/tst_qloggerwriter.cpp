@@ -2,6 +2,11 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace QLogger;
 
 namespace {
@@ -16,6 +21,55 @@ QString readAll(const QString& path)
         return QString();
     return QString::fromUtf8(file.readAll());
 }
+
+// What is at a path, without following a link: its kind, its link count and, for a link, its
+// target.
+QString pathState(const QString& path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1 %2 %3")
+        .arg(status.st_mode & S_IFMT, 0, 8)
+        .arg(status.st_nlink)
+        .arg(QFileInfo(path).symLinkTarget());
+}
+
+// Standard error into a file while it lives.
+class StandardErrorCapture
+{
+public:
+    explicit StandardErrorCapture(const QString& path) : m_path(path), m_saved(::dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int file = ::open(
+            QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StandardErrorCapture() { restore(); }
+    // Restores standard error and gives what was written to it.
+    QString text()
+    {
+        restore();
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QString m_path;
+    int m_saved;
+};
 
 void writeRecord(QLoggerWriter& writer, const QString& message, LogLevel level = Warning)
 {
@@ -228,6 +282,62 @@ private slots:
         writeRecord(writer, "one");
         writeRecord(writer, "two");
         QCOMPARE(readAll(writer.getFileDestination()), QString("[Warning] one \n[Warning] two \n"));
+    }
+
+    void somethingElseAtTheFilesNameIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file of the user's") << "link";
+        QTest::newRow("dangling link") << "dangling link";
+        QTest::newRow("second name of a file of the user's") << "hard link";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("named pipe") << "pipe";
+    }
+
+    // The lines go to the first free numbered name beside it, for every writer of the file, and
+    // standard error is told once.
+    void somethingElseAtTheFilesNameIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        const QString folder = freshFolder();
+        const QString logs = folder + "/logs/";
+        QVERIFY(QDir().mkpath(logs));
+        const QString notes = folder + "/notes.txt";
+        {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("the user's\n") == 11);
+        }
+        const QByteArray path = QFile::encodeName(logs + "app.log");
+        if (kind == "link")
+            QVERIFY(QFile::link(notes, logs + "app.log"));
+        else if (kind == "dangling link")
+            QVERIFY(QFile::link(folder + "/nothing.txt", logs + "app.log"));
+        else if (kind == "hard link")
+            QCOMPARE(::link(QFile::encodeName(notes).constData(), path.constData()), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(logs + "app.log"));
+        else
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        const QString before = pathState(logs + "app.log");
+
+        StandardErrorCapture error(folder + "/stderr.txt");
+        QLoggerWriter first(
+            "app", Warning, folder, FileOnly, NumberSuffix, LogMessageDisplays(0x40));
+        QLoggerWriter second(
+            "app", Warning, folder, FileOnly, NumberSuffix, LogMessageDisplays(0x40));
+        writeRecord(first, "one");
+        writeRecord(second, "two");
+        writeRecord(first, "three");
+        const QString told = error.text();
+
+        QCOMPARE(pathState(logs + "app.log"), before);
+        QCOMPARE(readAll(notes), QString("the user's\n"));
+        QVERIFY(!QFileInfo::exists(folder + "/nothing.txt"));
+        QCOMPARE(first.getFileDestination(), logs + "app(2).log");
+        QCOMPARE(readAll(logs + "app(2).log"), QString("one \ntwo \nthree \n"));
+        QCOMPARE(told.count("is not a regular file of its own"), 1);
+        QVERIFY2(told.contains(logs + "app(2).log"), qPrintable(told));
     }
 
     void modeOffWritesNothing()

@@ -5,7 +5,6 @@
 #include "RecordDocument.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -34,19 +33,6 @@ public:
     double m_gain = 1.5;
     QStringList m_tags {"x", "y"};
 };
-
-namespace {
-
-// A root holding count leaves of one name.
-QByteArray repeatedLeaves(int count)
-{
-    QByteArray xml = "<r>\n";
-    for (int i = 0; i < count; ++i)
-        xml += "\t<a>" + QByteArray::number(i) + "</a>\n";
-    return xml + "</r>\n";
-}
-
-} // namespace
 
 class TestXmlReader : public QObject
 {
@@ -402,41 +388,38 @@ private slots:
         }
     }
 
-    // Reading time grows with the document, not with its square: doubling the document at most
-    // triples the best of several reads (ratios within one run, no absolute time).
-    void readingTimeGrowsLinearly_data()
+    // The work of a read grows with the document, not with its square: doubling the document
+    // at most multiplies by 2.5 the bytes the read allocates (a step that copied what the
+    // result already holds would multiply them by 4), and every element arrives in the result.
+    // Its time is measured in bench/ (XmlReadGrowth).
+    void readingWorkGrowsLinearly_data()
     {
         QTest::addColumn<QString>("shape");
         QTest::addColumn<int>("size");
-        QTest::addColumn<int>("repetitions");
 
-        QTest::newRow("repeated leaves") << "leaves" << 10000 << 5;
-        QTest::newRow("records") << "records" << 1024 * 1024 << 3;
+        QTest::newRow("repeated leaves") << "leaves" << 10000;
+        QTest::newRow("records") << "records" << 1024 * 1024;
     }
 
-    void readingTimeGrowsLinearly()
+    void readingWorkGrowsLinearly()
     {
         QFETCH(QString, shape);
         QFETCH(int, size);
-        QFETCH(int, repetitions);
 
-        QVector<qint64> times;
+        qint64 previous = 0;
         for (int factor : {1, 2, 4}) {
             const QByteArray xml
                 = shape == "leaves" ? repeatedLeaves(size * factor) : recordDocument(size * factor);
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int repetition = 0; repetition < repetitions; ++repetition) {
-                XmlReader reader;
-                QElapsedTimer timer;
-                timer.start();
-                QVERIFY(reader.readWithData(xml));
-                best = qMin(best, timer.nsecsElapsed());
-            }
-            times << best;
-        }
-        for (int i = 1; i < times.size(); ++i) {
-            QVERIFY2(times.at(i) <= 3 * times.at(i - 1),
-                qPrintable(QString("%1 ns then %2 ns").arg(times.at(i - 1)).arg(times.at(i))));
+            const QString key = shape == "leaves" ? "a" : "Record";
+            const int elements = xml.count(shape == "leaves" ? "<a>" : "<Record ");
+            XmlReader reader;
+            HeapPeak::start();
+            QVERIFY(reader.readWithData(xml));
+            const qint64 allocated = HeapPeak::allocated();
+            QCOMPARE(reader.getXmlDictionaryRef().value(key).toList().size(), elements);
+            QVERIFY2(previous == 0 || allocated * 2 <= 5 * previous,
+                qPrintable(QString("%1 bytes then %2 bytes").arg(previous).arg(allocated)));
+            previous = allocated;
         }
     }
 

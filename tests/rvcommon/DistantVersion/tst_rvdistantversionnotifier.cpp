@@ -275,6 +275,50 @@ private slots:
             QCOMPARE(LogCapture::count("Notify version: " + reported + " [", "[Info]"), 1);
     }
 
+    // A release description that cannot be had: the check ends with an error, and its log line
+    // names the failure.
+    void failuresAreNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("redirect loop") << "loop"
+                                       << "Server side error (10)";
+        QTest::newRow("not found") << "missing"
+                                   << "Access to the remote content denied, not found or unkown "
+                                      "(203)";
+        QTest::newRow("oversize") << "large"
+                                  << "Downloaded version description larger than 65536 bytes.";
+        QTest::newRow("compressed") << "gzip"
+                                    << "Protocol failure error (399)";
+    }
+
+    void failuresAreNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        const QString path = kFolder + "last_version.xml";
+        const QByteArray description = descriptionXml(Description {"2.12"});
+        if (kind == "loop")
+            m_server->setRoute("GET", path, LoopbackHttpServer::redirect(302, m_server->url(path)));
+        else if (kind == "large")
+            m_server->setRoute("GET", path,
+                LoopbackHttpServer::answer(200, description + QByteArray(70 * 1024, '\n')));
+        else if (kind == "gzip")
+            m_server->setRoute("GET", path, LoopbackHttpServer::gzipAnswer(200, description));
+
+        RVDistantVersionNotifier notifier;
+        Outcome outcome(&notifier);
+        notifier.setLastVersionXmlPath(baseLocation());
+        notifier.setCurrentVersionInfo("2.11");
+        notifier.startProcess();
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.finishedCount(), 1, 10000);
+        QCOMPARE(outcome.events, QStringList {"finished error"});
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(
+                     "An error happened while getting distant version: " + error, "[Error]"),
+            1);
+    }
+
     void debugLinesDescribeEachVersion()
     {
         serve("last_version.xml", Description {"2.12"});

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../../Controls"
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // One input of the inputs screen: its kind and its level meter, side by side, or stacked when the
 // column is too narrow (the label above on even rows, below on odd rows).
@@ -63,7 +64,7 @@ Item {
         maxValue: 255
         currentValue: input.levelValue
         // No level comes from a lost device.
-        opacity: zrq.isConnected ? 1 : 0.35
+        opacity: zrq.isConnected ? 1 : ViewStyle.kStaleOpacity
         enableMaxReached: true
         styleType: "dark"
     }

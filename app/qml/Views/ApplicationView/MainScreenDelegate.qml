@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../Controls"
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // One output of the main screen: its speaker, its level and its names. While the device's
 // speaker is not read it shows the one last read, faded.
@@ -46,6 +47,11 @@ Item {
             opacity: shownSpeaker.shownOpacity
             source: speakerDb ? speakerDb.getCabinetImage(output._speakerId) : ""
 
+            CabinetBadge {
+                objectName: "cabinetBadge"
+                source: speakerImage.source
+            }
+
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.LeftButton
@@ -61,7 +67,7 @@ Item {
             maxValue: 255
             currentValue: output.outputLevel
             // No level comes from a lost device.
-            opacity: zrq.isConnected ? 1 : 0.35
+            opacity: zrq.isConnected ? 1 : ViewStyle.kStaleOpacity
         }
 
         VerticalVUMeter {

@@ -8,6 +8,7 @@ import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/OutputValueOf.js" as OutputValueOf
 
 // Compressor editor of one output: threshold and ratio as fields, sliders and a graph, the
 // compressor's level, on/off and undo. It follows the device values through the value lists
@@ -24,7 +25,7 @@ Rectangle {
     readonly property var outputList: zrq.outputList()
     readonly property var output: zrq.getOutput(currentOutputIndex)
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
-                                       || !compressor.isRead
+                                       || !isCompressorRead
 
     readonly property real titleBarHeight: height > 0 ? Math.min(100 * layoutUnit, height / 5)
                                                       : 100 * layoutUnit
@@ -48,17 +49,25 @@ Rectangle {
     signal back
     signal readOnlyInteraction
 
-    DeviceValue {
-        id: compressor
+    // The compressor of every output as last read, each kept for its own output: the outputs
+    // screen's, which outlives the editor, or the editor's own when it stands alone.
+    property QtObject keptCompressors: ownCompressors
 
+    OutputValues {
+        id: ownCompressors
+
+        active: editor.keptCompressors === ownCompressors
         group: ZrqModel.ReadGroup_Compressor
-        source: editor.output ? editor.output.isCustomCompressionEnabled : false
-
-        onIsReadChanged: {
-            editor.showThreshold()
-            editor.showRatio()
-        }
+        valueOf: OutputValueOf.compressor
+        noValue: OutputValueOf.kNoCompressor
     }
+    readonly property QtObject compressor: keptCompressors ? keptCompressors.at(currentOutputIndex)
+                                                           : null
+    readonly property bool isCompressorRead: compressor !== null && compressor.isRead
+    readonly property var compressorValue: compressor !== null
+                                           && (compressor.isRead || compressor.hasValue)
+                                           ? compressor.value : null
+    readonly property real compressorOpacity: compressor !== null ? compressor.shownOpacity : 0
 
     // The output itself, then every other linked output in list order when it is linked.
     function editedOutputs() {
@@ -97,9 +106,9 @@ Rectangle {
     }
 
     function showThreshold() {
-        if (!output || !thresholdListReady || !compressor.isRead)
+        if (!compressorValue || !thresholdListReady)
             return
-        var deviceValue = output.compressionThreshold
+        var deviceValue = compressorValue.threshold
         var row = rowOfDeviceValue(thresholdModel, deviceValue)
         if (row < 0)
             return
@@ -109,9 +118,9 @@ Rectangle {
     }
 
     function showRatio() {
-        if (!output || !ratioListReady || !compressor.isRead)
+        if (!compressorValue || !ratioListReady)
             return
-        var deviceValue = output.compressionRatio
+        var deviceValue = compressorValue.ratio
         var row = rowOfDeviceValue(ratioModel, deviceValue)
         if (row < 0)
             return
@@ -178,7 +187,7 @@ Rectangle {
 
     onThresholdListReadyChanged: showThreshold()
     onRatioListReadyChanged: showRatio()
-    onOutputChanged: {
+    onCompressorValueChanged: {
         showThreshold()
         showRatio()
     }
@@ -196,16 +205,6 @@ Rectangle {
         target: zrq
         function onActiveScreenChanged() {
             editor.takeFocusWhenShown()
-        }
-    }
-
-    Connections {
-        target: editor.output
-        function onCompressionThresholdChanged() {
-            editor.showThreshold()
-        }
-        function onCompressionRatioChanged() {
-            editor.showRatio()
         }
     }
 
@@ -315,7 +314,8 @@ Rectangle {
             RVCommonButton {
                 id: onOffButton
                 objectName: "onOffButton"
-                readonly property bool isOn: compressor.value
+                readonly property bool isOn: editor.compressorValue !== null
+                                             && editor.compressorValue.isOn
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: isOn ? "On" : "Off"
@@ -325,7 +325,7 @@ Rectangle {
                 rvColorBkgdActivated: "#479efc"
                 width: 90 * layoutUnit
                 height: 0.6 * editor.titleBarHeight
-                opacity: editor.isReadOnly ? 0.5 * compressor.shownOpacity : 1
+                opacity: editor.isReadOnly ? 0.5 * editor.compressorOpacity : 1
                 onClicked: editor.toggleCompression()
             }
         }
@@ -365,7 +365,7 @@ Rectangle {
                 SlideField {
                     id: thresholdField
                     objectName: "thresholdField"
-                    opacity: compressor.shownOpacity
+                    opacity: editor.compressorOpacity
                     width: rows.fieldWidth
                     height: rows.fieldHeight
                     valuesModels: [thresholdModel]
@@ -389,7 +389,7 @@ Rectangle {
             OrviSlider {
                 id: thresholdSlider
                 objectName: "thresholdSlider"
-                opacity: compressor.shownOpacity
+                opacity: editor.compressorOpacity
                 width: rows.width
                 height: rows.sliderHeight
                 minimumValue: 0
@@ -422,7 +422,7 @@ Rectangle {
                 SlideField {
                     id: ratioField
                     objectName: "ratioField"
-                    opacity: compressor.shownOpacity
+                    opacity: editor.compressorOpacity
                     width: rows.fieldWidth
                     height: rows.fieldHeight
                     valuesModels: [ratioModel]
@@ -447,7 +447,7 @@ Rectangle {
             OrviSlider {
                 id: ratioSlider
                 objectName: "ratioSlider"
-                opacity: compressor.shownOpacity
+                opacity: editor.compressorOpacity
                 width: rows.width
                 height: rows.sliderHeight
                 minimumValue: 0
@@ -486,7 +486,7 @@ Rectangle {
                 HorizontalVUMeter {
                     id: levelMeter
                     objectName: "levelMeter"
-                    opacity: compressor.shownOpacity
+                    opacity: editor.compressorOpacity
                     x: levelRow.isBeside ? levelLabel.width : 0
                     y: levelRow.isBeside ? (levelLabel.height - height) / 2
                                          : levelLabel.height + editor.margin / 2
@@ -504,7 +504,7 @@ Rectangle {
         CompressorControl {
             id: graph
             objectName: "compressorGraph"
-            opacity: compressor.shownOpacity
+            opacity: editor.compressorOpacity
             anchors.right: parent.right
             anchors.top: parent.top
             width: content.graphSize
@@ -516,7 +516,7 @@ Rectangle {
             thresholdSteps: 6
             threshold: editor.thresholdDisplayValue
             inverseCompressionRatio: editor.inverseCompressionRatio
-            isCompressionEnabled: compressor.value
+            isCompressionEnabled: editor.compressorValue !== null && editor.compressorValue.isOn
             isReadOnly: editor.isReadOnly
             onThresholdMoved: {
                 if (editor.thresholdListReady)

@@ -1,10 +1,12 @@
 import QtQuick 2.10
 import QtQuick.XmlListModel 2.0
+import com.orvi.qmlcomponents 1.0
 import "../../Buttons"
 import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/OutputValueOf.js" as OutputValueOf
 
 // The outputs screen: one column per output with its speaker, gains, delay, patch, compressor and
 // meters, the bar that links outputs, and the compressor editor and speaker panel that open over
@@ -41,6 +43,31 @@ Item {
 
     signal backButtonClicked
     signal readOnlyInteraction
+
+    // What was last read of every output's compressor, speaker and variant, each kept for its
+    // own output: the panels are made anew each time they open, and with the device away a panel
+    // shows what was read for the output it shows, or nothing.
+    OutputValues {
+        id: keptCompressors
+
+        group: ZrqModel.ReadGroup_Compressor
+        valueOf: OutputValueOf.compressor
+        noValue: OutputValueOf.kNoCompressor
+    }
+    OutputValues {
+        id: keptSpeakerIds
+
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        valueOf: OutputValueOf.speakerId
+        noValue: ""
+    }
+    OutputValues {
+        id: keptVariants
+
+        group: ZrqModel.ReadGroup_SpeakerMode
+        valueOf: OutputValueOf.speakerVariant
+        noValue: 0
+    }
 
     // The front gain row follows the last device type known: it keeps its place while the
     // device is away.
@@ -411,6 +438,12 @@ Item {
                 source: active ? modelData.source : ""
 
                 onLoaded: {
+                    if (item.keptCompressors !== undefined)
+                        item.keptCompressors = keptCompressors
+                    if (item.keptSpeakerIds !== undefined)
+                        item.keptSpeakerIds = keptSpeakerIds
+                    if (item.keptVariants !== undefined)
+                        item.keptVariants = keptVariants
                     if (item.currentOutputIndex !== undefined)
                         item.currentOutputIndex = Qt.binding(function () {
                             return screen.currentOutputIndex

@@ -7,6 +7,7 @@ import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/OutputValueOf.js" as OutputValueOf
 
 // Speaker and mode of one output: its cabinet with the button that opens the speaker chooser,
 // and the frequency-range variants of its mode. A lost device is said in the title; the panel
@@ -20,10 +21,11 @@ Rectangle {
     property int currentOutputIndex: 0
 
     readonly property var output: zrq.getOutput(currentOutputIndex)
-    readonly property string speakerId: shownSpeakerId.value
-    readonly property int speakerVariant: shownVariant.value
+    readonly property string speakerId: shownSpeakerId ? shownSpeakerId.value : ""
+    readonly property int speakerVariant: shownVariant ? shownVariant.value : 0
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
-                                       || !shownSpeakerId.isRead || !shownVariant.isRead
+                                       || !shownSpeakerId || !shownSpeakerId.isRead
+                                       || !shownVariant || !shownVariant.isRead
     readonly property bool isSub: currentOutputIndex === 1
     readonly property bool isChooserShown: stack.depth > 1
     readonly property var variantIds: speakerDb.getCabinetModeVariantList(speakerId)
@@ -37,18 +39,33 @@ Rectangle {
     signal back
     signal readOnlyInteraction
 
-    DeviceValue {
-        id: shownSpeakerId
+    // The speaker and the variant of every output as last read, each kept for its own output:
+    // the outputs screen's, which outlive the panel, or the panel's own when it stands alone.
+    property QtObject keptSpeakerIds: ownSpeakerIds
+    property QtObject keptVariants: ownVariants
 
+    OutputValues {
+        id: ownSpeakerIds
+
+        active: panel.keptSpeakerIds === ownSpeakerIds
         group: ZrqModel.ReadGroup_SpeakerPreset
-        source: panel.output ? panel.output.speakerId : ""
+        valueOf: OutputValueOf.speakerId
+        noValue: ""
     }
-    DeviceValue {
-        id: shownVariant
+    OutputValues {
+        id: ownVariants
 
+        active: panel.keptVariants === ownVariants
         group: ZrqModel.ReadGroup_SpeakerMode
-        source: panel.output ? panel.output.speakerVariant : 0
+        valueOf: OutputValueOf.speakerVariant
+        noValue: 0
     }
+    readonly property QtObject shownSpeakerId: keptSpeakerIds ? keptSpeakerIds.at(currentOutputIndex)
+                                                              : null
+    readonly property QtObject shownVariant: keptVariants ? keptVariants.at(currentOutputIndex)
+                                                          : null
+    readonly property real speakerOpacity: shownSpeakerId ? shownSpeakerId.shownOpacity : 0
+    readonly property real variantOpacity: shownVariant ? shownVariant.shownOpacity : 0
 
     function openChooser() {
         if (stack.busy || isChooserShown)
@@ -60,6 +77,7 @@ Rectangle {
                                  })
         chooser.back.connect(closeChooser)
         chooser.speakerChanged.connect(chooseSpeaker)
+        chooser.readOnlyInteraction.connect(readOnlyInteraction)
         chooser.forceActiveFocus()
     }
 
@@ -239,17 +257,24 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Image {
+                        id: cabinetPicture
+
                         objectName: "cabinetPicture"
-                        opacity: shownSpeakerId.shownOpacity
+                        opacity: panel.speakerOpacity
                         source: speakerDb.getCabinetImage(panel.speakerId)
                         height: speakerRow.pictureHeight
                         width: height
                         fillMode: Image.PreserveAspectFit
                         anchors.verticalCenter: parent.verticalCenter
+
+                        CabinetBadge {
+                            objectName: "cabinetBadge"
+                            source: cabinetPicture.source
+                        }
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        opacity: shownSpeakerId.shownOpacity
+                        opacity: panel.speakerOpacity
                         Text {
                             objectName: "cabinetName"
                             text: speakerDb.getCabinetName(panel.speakerId)
@@ -293,7 +318,7 @@ Rectangle {
                     Flow {
                         width: panel.width - speakerLabel.width - 5 * panel.margin
                         spacing: panel.margin
-                        opacity: Math.min(shownSpeakerId.shownOpacity, shownVariant.shownOpacity)
+                        opacity: Math.min(panel.speakerOpacity, panel.variantOpacity)
 
                         Repeater {
                             model: panel.variantIds

@@ -24,6 +24,10 @@ Rectangle {
     property string currentCabinet: String(shownSpeaker.value).substring(0, 2)
 
     readonly property bool isSub: currentOutputIndex === 1
+    // Nothing can be chosen: refused at "Ok", as every editing control refuses at its first
+    // touch.
+    readonly property bool isReadOnly: !zrq.isConnected || zrq.isHwMode || zrq.isLocked
+                                       || !shownSpeaker.isRead
     readonly property var families: speakerDb.getFamiliesList(isSub ? "SUB" : "PASS")
     // Bumped when the firmware catalogue changes, so that availability is asked again.
     property int _catalogueRevision: 0
@@ -36,6 +40,7 @@ Rectangle {
 
     signal back
     signal speakerChanged(string speakerId)
+    signal readOnlyInteraction
 
     DeviceValue {
         id: shownSpeaker
@@ -91,6 +96,10 @@ Rectangle {
     }
 
     function confirm() {
+        if (isReadOnly) {
+            readOnlyInteraction()
+            return
+        }
         var modes = speakerDb.getCabinetModeList(currentCabinet)
         var available = []
         for (var i = 0; i < modes.length; ++i) {
@@ -226,7 +235,11 @@ Rectangle {
                                          : familyArea.pressed ? "#1b2c36"
                                                               : familyArea.containsMouse
                                                                 ? "#9fb4c2" : "#4a6272"
+                // The family's plate, and its letter (or "ALL") drawn over it as text, never
+                // smaller than the views' smallest text: light blue on the plate's dark blue
+                // (8:1).
                 Image {
+                    id: familyPlate
                     anchors.fill: parent
                     anchors.margins: 3 * _unit
                     fillMode: Image.PreserveAspectFit
@@ -235,6 +248,20 @@ Rectangle {
                             : speakerDb.getFamilyImage(familyButton.familyId)
                     sourceSize.width: width
                     sourceSize.height: height
+
+                    Text {
+                        objectName: "familyLabel_" + familyButton.familyId
+                        anchors.centerIn: parent
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: familyButton.familyId === "all" ? "ALL" : familyButton.familyId
+                        textFormat: Text.PlainText
+                        color: "#83DBFC"
+                        font.family: applicationFont
+                        font.pixelSize: Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
+                                                 familyPlate.height
+                                                 * (familyButton.familyId === "all" ? 0.3 : 0.5))
+                    }
                 }
                 MouseArea {
                     id: familyArea
@@ -331,6 +358,7 @@ Rectangle {
 
                 Image {
                     id: cabinetPicture
+                    objectName: "cabinetPicture_" + cabinetId
                     anchors.fill: parent
                     fillMode: Image.PreserveAspectFit
                     source: speakerDb.getCabinetImage(cabinetId)
@@ -348,6 +376,15 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: carousel.currentIndex = index
                 }
+            }
+            // Upright over the lower part of the picture, as the name: readable at every place.
+            CabinetBadge {
+                objectName: "cabinetBadge_" + cabinetId
+                parent: tile
+                source: cabinetPicture.source
+                pictureHeight: cabinetPicture.paintedHeight * tile.itemScale
+                x: (tile.width - width) / 2
+                y: face.height / 2 + 0.35 * pictureHeight - height / 2
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -388,7 +425,15 @@ Rectangle {
             height: 36 * _unit
             visible: !zrq.isLocked && carouselModel.count > 0
                      && chooser.isAvailable(chooser.currentCabinet)
-            onClicked: chooser.confirm()
+            opacity: chooser.isReadOnly ? 0.5 : 1
+            onPressed: {
+                if (chooser.isReadOnly)
+                    chooser.readOnlyInteraction()
+            }
+            onClicked: {
+                if (!chooser.isReadOnly)
+                    chooser.confirm()
+            }
         }
     }
 

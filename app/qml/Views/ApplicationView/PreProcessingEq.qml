@@ -7,6 +7,7 @@ import "../../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // The EQ editor of one pre-processing channel: the response plot with its band handles, the
 // lockers and the crossover toggle, the toolbar (copy, paste, clear, on/off) and the band list,
@@ -69,7 +70,7 @@ Rectangle {
     readonly property real _sideWidth: 70 * layoutUnit
     property int _typeMenuBand: -1
     // The model keeps the EQ it read last: only whether it is current is followed here.
-    readonly property real _valuesOpacity: eqValues.isRead ? 1 : 0.35
+    readonly property real _valuesOpacity: eqValues.isRead ? 1 : ViewStyle.kStaleOpacity
 
     DeviceValue {
         id: eqValues
@@ -488,14 +489,21 @@ Rectangle {
                 onClicked: editor.pasteEq()
             }
 
+            // Both faded with the EQ's values while they are not the device's, and refused at
+            // the first touch while nothing can be edited, as every editing control is.
             RVCommonButton {
                 objectName: "eqClearButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: editor.eq ? editor.eq.usedBandCount > 0 : false
                 text: "Clear"
+                opacity: editor._valuesOpacity
                 minItemHeight: titleBar.height * 0.5
                 minItemWidth: 60 * layoutUnit
-                onClicked: editor.clearEq()
+                onPressed: editor.refuse()
+                onClicked: {
+                    if (!editor.isReadOnly)
+                        editor.clearEq()
+                }
             }
 
             RVCommonButton {
@@ -507,7 +515,11 @@ Rectangle {
                 setActivated: editor.eq ? editor.eq.isEnabled : false
                 minItemHeight: titleBar.height * 0.5
                 minItemWidth: 60 * layoutUnit
-                onClicked: editor.toggleEqEnabled()
+                onPressed: editor.refuse()
+                onClicked: {
+                    if (!editor.isReadOnly)
+                        editor.toggleEqEnabled()
+                }
             }
         }
     }

@@ -23,6 +23,7 @@ private slots:
     void coverFollowsTheStates();
     void coversSwallowInput();
     void updateButtonAsksForTheUpload();
+    void loadingCoverShowsWholeOverAnOpenEditor();
 };
 
 void tst_ApplicationCovers::coverFollowsTheStates()
@@ -120,6 +121,30 @@ void tst_ApplicationCovers::updateButtonAsksForTheUpload()
 
     m_fx->click(item("updateButton"));
     QCOMPARE(requests.count(), 1);
+}
+
+// The device is read again after a replug, in states that pass faster than the cover fades in,
+// with the EQ editor open: the cover shows whole over it, then goes.
+void tst_ApplicationCovers::loadingCoverShowsWholeOverAnOpenEditor()
+{
+    loadWithoutDevice();
+    m_fx->setModelConnected(true);
+    m_fx->model()->setState(QStringLiteral("Polling"));
+    QQuickItem* list = item("screenList");
+    list->setProperty("currentIndex", 0);
+    m_fx->eval(QStringLiteral("openEq(0)"), item("inputPatchScreen"));
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    QVERIFY(loader);
+    QTRY_VERIFY_WITH_TIMEOUT(loader->property("isItemReady").toBool(), 60000);
+    QTRY_COMPARE(item("eqPanel")->opacity(), 1.0);
+    QQuickItem* cover = item("waitingView");
+
+    for (const char* state : {"CheckStatus", "ReadLockStatus", "ReadCurrentPreset", "Polling"})
+        m_fx->model()->setState(QLatin1String(state));
+    QTRY_COMPARE(cover->opacity(), 1.0);
+    QVERIFY(item("eqPanel")->isVisible());
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("overTheEditor")));
+    QTRY_VERIFY(!cover->isVisible());
 }
 
 QTEST_MAIN(tst_ApplicationCovers)

@@ -60,6 +60,8 @@ private slots:
     void okFollowsTheModesOfTheFirmwareImage_data();
     void okFollowsTheModesOfTheFirmwareImage();
     void choiceWhileLockedChangesNothing();
+    void okRefusesAtOnceWhileNothingCanBeChosen_data();
+    void okRefusesAtOnceWhileNothingCanBeChosen();
 
 private:
     void prepareModel();
@@ -432,6 +434,43 @@ void tst_OutputSpeakerPanels::choiceWhileLockedChangesNothing()
     QCOMPARE(refused.count(), 1);
     QCOMPARE(output(0)->speakerId(), QStringLiteral("AA0"));
     QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("speaker"));
+    QCOMPARE(stackDepth(), 2);
+}
+
+void tst_OutputSpeakerPanels::okRefusesAtOnceWhileNothingCanBeChosen_data()
+{
+    QTest::addColumn<QString>("deviceState");
+
+    QTest::newRow("no device") << "offline";
+    QTest::newRow("hardware mode") << "hardware mode";
+}
+
+// As every editing control refuses at its first touch: "Ok" says so as it is pressed, and no
+// mode picker opens for a choice that would be refused.
+void tst_OutputSpeakerPanels::okRefusesAtOnceWhileNothingCanBeChosen()
+{
+    QFETCH(QString, deviceState);
+    prepareModel();
+    output(0)->updateSpeakerId(QStringLiteral("AA0"));
+    QVERIFY(loadPanel(0));
+    QSignalSpy refused(panel(), SIGNAL(readOnlyInteraction()));
+    openChooser();
+    QQuickItem* ok = m_fx->item("okButton");
+    QTRY_VERIFY(ok->isVisible());
+    QCOMPARE(ok->opacity(), 1.0);
+    if (deviceState == QLatin1String("offline"))
+        m_fx->setModelConnected(false);
+    else
+        m_fx->model()->updateIsHwMode(true);
+    QVERIFY(ok->isVisible());
+    QVERIFY(ok->opacity() < 1.0);
+
+    m_fx->press(ok);
+    QCOMPARE(refused.count(), 1);
+    m_fx->release(ok);
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(!m_fx->item("modePicker")->isVisible());
+    QCOMPARE(output(0)->speakerId(), QStringLiteral("AA0"));
     QCOMPARE(stackDepth(), 2);
 }
 

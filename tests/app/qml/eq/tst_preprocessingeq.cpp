@@ -1,5 +1,7 @@
 #include "EqEditorTestBase.h"
 
+#include <QSignalSpy>
+
 using namespace EqTest;
 
 // The EQ editor's band list, add buttons, notices and toolbar.
@@ -14,6 +16,7 @@ private slots:
     void doubleClickAddsABandAtThePoint();
     void bandListEditsTheSelectedBand();
     void toolbarActsOnTheLinkedPair();
+    void toolbarWithoutADeviceLooksAndRefusesAsTheRest();
 };
 
 void tst_PreProcessingEq::addButtonPlacesTheNewBand_data()
@@ -196,6 +199,35 @@ void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()
     // In hardware mode On/Off is disabled.
     m_fx->model()->updateSpeakerMode(0, 0, 0);
     QVERIFY(!onOff->isEnabled());
+}
+
+// With no device, Clear and On/Off fade with the EQ's values and refuse as they are pressed,
+// as every other control of the editor; nothing is written.
+void tst_PreProcessingEq::toolbarWithoutADeviceLooksAndRefusesAsTheRest()
+{
+    QVERIFY(loadEditor());
+    eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
+    EqRecorder left(eq(0));
+    QSignalSpy refused(m_fx->root(), SIGNAL(readOnlyInteraction()));
+    QQuickItem* clear = m_fx->item(QStringLiteral("eqClearButton"));
+    QQuickItem* onOff = m_fx->item(QStringLiteral("eqOnOffButton"));
+    QQuickItem* plot = m_fx->item(QStringLiteral("eqControl"));
+    QVERIFY(clear->isVisible());
+    QCOMPARE(clear->opacity(), 1.0);
+
+    m_fx->setModelConnected(false);
+    QVERIFY(plot->opacity() < 0.5);
+    for (QQuickItem* button : {clear, onOff}) {
+        QCOMPARE(button->opacity(), plot->opacity());
+        const int before = refused.count();
+        m_fx->press(button);
+        QCOMPARE(refused.count(), before + 1);
+        m_fx->release(button);
+        QCOMPARE(refused.count(), before + 1);
+    }
+    QVERIFY(left.events.isEmpty());
+    QCOMPARE(eq(0)->usedBandCount(), 1);
+    QVERIFY(eq(0)->isEnabled());
 }
 
 QTEST_MAIN(tst_PreProcessingEq)

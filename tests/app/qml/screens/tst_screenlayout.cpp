@@ -1,11 +1,15 @@
 #include "../application/ApplicationTestSupport.h"
 #include "screentestsupport.h"
 
+#include "QuilCloseGuard.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -53,6 +57,45 @@ QString sizeName(const QSize& size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
+// The usual floor of a text's contrast with what lies behind it.
+constexpr qreal kMinContrast = 4.5;
+
+qreal relativeLuminance(const QColor& colour)
+{
+    const auto linear = [](qreal value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+qreal contrastRatio(const QColor& a, const QColor& b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The colour most of the area shows: behind a text, what its glyphs stand on.
+QColor dominantColour(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
 } // namespace
 
 // Every working screen at every window size, connected and with the device gone: nothing of it
@@ -69,6 +112,8 @@ private slots:
     void screenHoldsAtEveryWindowSize_data();
     void screenHoldsAtEveryWindowSize();
     void compressorLabelsStayClearOfTheHandles();
+    void smallLabelsStandOutFromWhatLiesBehind_data();
+    void smallLabelsStandOutFromWhatLiesBehind();
     void noticeStaysClearOfWhatItIsAbout_data();
     void noticeStaysClearOfWhatItIsAbout();
     void overlayDimsTheWholeWindow();
@@ -337,6 +382,82 @@ void tst_ScreenLayout::compressorLabelsStayClearOfTheHandles()
     }
 }
 
+void tst_ScreenLayout::smallLabelsStandOutFromWhatLiesBehind_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("ready");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("shownName");
+    // Object names (or their beginnings) of the texts, each found at least once.
+    QTest::addColumn<QStringList>("labels");
+
+    const QString outputs = QStringLiteral("Views/ApplicationView/OutputScreen.qml");
+    QTest::newRow("the speaker chooser's family buttons and cabinet badges")
+        << outputs << QStringLiteral("editSpeaker(0)") << QStringLiteral("speakerPanelLoader")
+        << QStringLiteral("openChooser()") << QStringLiteral("speakerChooser")
+        << QStringList{QStringLiteral("familyLabel_all"), QStringLiteral("familyLabel_"),
+               QStringLiteral("cabinetBadgeText")};
+    QTest::newRow("the EQ editor's axes over the crossover regions")
+        << QStringLiteral("Views/ApplicationView/InputPatchScreen.qml")
+        << QStringLiteral("openEq(0)") << QStringLiteral("eqPanelLoader") << QString()
+        << QString() << QStringList{QStringLiteral("axisLabelText")};
+}
+
+// At the smallest window, as drawn: each small label of the chooser and the EQ plot at least the
+// views' smallest text, and 4.5 times as light (or dark) as what its glyphs stand on.
+void tst_ScreenLayout::smallLabelsStandOutFromWhatLiesBehind()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, opens);
+    QFETCH(QString, ready);
+    QFETCH(QString, then);
+    QFETCH(QString, shownName);
+    QFETCH(QStringList, labels);
+
+    QQuickItem* shown = openScreen(screen, opens, ready, then, shownName);
+    QVERIFY(shown);
+    // The crossover regions are drawn once the plot has laid them out.
+    if (QQuickItem* crossOver = m_fx->item(QStringLiteral("crossOver_main")))
+        QTRY_VERIFY(crossOver->isVisible());
+    const QImage drawn = m_fx->grab();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn.size(), kWindows[0]);
+
+    QList<QQuickItem*> pending {shown};
+    QHash<QString, int> found;
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        pending << item->childItems();
+        if (!item->inherits("QQuickText") || !item->isVisible())
+            continue;
+        QString kind;
+        for (const QString& label : labels) {
+            if (kind.isEmpty() && item->objectName().startsWith(label))
+                kind = label;
+        }
+        if (kind.isEmpty())
+            continue;
+        ++found[kind];
+        const QString what = QStringLiteral("%1 \"%2\"")
+                                 .arg(item->objectName(), item->property("text").toString());
+        const qreal size = ViewFixture::drawnPixelSize(item);
+        QVERIFY2(size >= m_fx->minTextPixels() - 0.25,
+            qPrintable(QStringLiteral("%1 is drawn at %2 px").arg(what).arg(size)));
+        const QRect area = sceneRect(item).toAlignedRect();
+        const QColor text = item->property("color").value<QColor>();
+        const QColor behind = dominantColour(drawn, area);
+        const qreal ratio = contrastRatio(text, behind);
+        QVERIFY2(ratio >= kMinContrast,
+            qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                           .arg(what, text.name(), behind.name())
+                           .arg(ratio, 0, 'f', 2)));
+    }
+    for (const QString& label : labels)
+        QVERIFY2(found.value(label) > 0, qPrintable(label));
+    m_fx->saveScreenshot(QString(QTest::currentDataTag()).left(24).replace(' ', '-'));
+}
+
 void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
 {
     QTest::addColumn<int>("screenIndex"); // of the application view's list
@@ -345,22 +466,29 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout_data()
     QTest::addColumn<QString>("control"); // pressed, or what the notice is about
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("isAtTop");
+    // What else the notice must leave free: a click on a notice only hides it.
+    QTest::addColumn<QString>("alsoClear");
 
-    // A control in the lower half: the notice stands at the top.
+    // A control in the lower half: the notice stands at the top, clear of the screen's back
+    // button and title.
     QTest::newRow("hardware mode, an EQ switch at the bottom of the inputs")
-        << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true;
+        << 0 << "hardware mode" << "eqThumbnailSwitchArea" << "hwModePopup" << true
+        << "inputBackButton,inputTitleSuffix";
     QTest::newRow("offline, a gain slider low on the outputs")
-        << 2 << "offline" << "gainSlider0" << "offlinePopup" << true;
+        << 2 << "offline" << "gainSlider0" << "offlinePopup" << true
+        << "outputBackButton,outputTitleSuffix";
     // Connected again, the gains not read yet: the notice that says so.
     QTest::newRow("reading, a gain slider low on the outputs")
-        << 2 << "reading" << "gainSlider0" << "readingPopup" << true;
+        << 2 << "reading" << "gainSlider0" << "readingPopup" << true
+        << "outputBackButton,outputTitleSuffix";
     // A control in the upper half: the notice stays at the bottom.
     QTest::newRow("locked, the digital source at the top of the inputs")
-        << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false;
+        << 0 << "locked" << "digitalSourceSwitch" << "lockedPopup" << false
+        << "inputBackButton";
     // A close held back during an update: the cover's caption and gauge stay in sight.
     QTest::newRow("a close during an update") << 1 << "uploading"
                                               << "uploadMessage,uploadGauge" << "programNotice"
-                                              << false;
+                                              << false << QString();
 }
 
 void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
@@ -370,6 +498,7 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
     QFETCH(QString, control);
     QFETCH(QString, notice);
     QFETCH(bool, isAtTop);
+    QFETCH(QString, alsoClear);
 
     m_fx->setDevicePixelRatio(kSmallestScale);
     m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
@@ -411,10 +540,14 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
             about << m_fx->item(name);
         QVERIFY(!about.contains(nullptr));
         if (deviceState == QLatin1String("uploading"))
-            m_fx->eval(QStringLiteral("showNotice(\"Firmware update in progress, please wait until it "
-                                      "ends\")"));
+            m_fx->eval(QStringLiteral("showNotice(\"%1\")").arg(QuilCloseGuard::kNotice));
         else
             m_fx->click(about.first());
+        if (!alsoClear.isEmpty()) {
+            for (const QString& name : alsoClear.split(QLatin1Char(',')))
+                about << m_fx->item(name);
+            QVERIFY(!about.contains(nullptr));
+        }
         // Shown, and done jumping (the jump is a transform: the item's own place without it).
         QTRY_COMPARE(shown->opacity(), 0.8);
         QTRY_VERIFY(qAbs(sceneRect(shown).top()

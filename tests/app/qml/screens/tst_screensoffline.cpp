@@ -5,6 +5,8 @@
 #include "screentestsupport.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 using ScreenTest::child;
@@ -69,8 +71,14 @@ class tst_ScreensOffline : public ViewTestBase
 private slots:
     void lostDeviceIsSaidAndItsValuesKept_data();
     void lostDeviceIsSaidAndItsValuesKept();
+    void panelKeepsWhatWasReadForItsOwnOutput();
 
 private:
+    // The outputs screen's panel opened for an output (made anew when it was closed), and the
+    // text its probe shows once the panel's lists are read; null when it did not open.
+    QQuickItem* openOutputPanel(const QString& call, const QString& loaderName);
+    // Closed as its back button does, and released.
+    bool closeOutputPanel(const QString& loaderName);
     void configureDevice(const DeviceValues& values);
     // The screen loaded (and its panel opened), its probes and the item its title ends in.
     bool openScreen(const QString& screen, QList<Probe>* probes, QQuickItem** title);
@@ -240,11 +248,16 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     QTRY_VERIFY2_WITH_TIMEOUT(mismatches(probes, false).isEmpty(),
         qPrintable(mismatches(probes, false)), kValuesTimeoutMs);
     QCOMPARE(title->property("text").toString(), titleText);
+    // Where the values stand once the screen has faded in and laid itself out.
     QList<QPointF> places;
-    for (const Probe& probe : probes) {
-        places << probeItem(probe)->mapToScene(QPointF());
+    for (const Probe& probe : probes)
         QTRY_COMPARE(drawnOpacity(shownItem(probe)), 1.0);
-    }
+    // Rows and columns place their items when the window next draws.
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    m_fx->view()->update();
+    QVERIFY(frames.wait());
+    for (const Probe& probe : probes)
+        places << probeItem(probe)->mapToScene(QPointF());
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-online").arg(screen)));
 
     // The cable goes: said at once, the values kept where they were, faded.
@@ -271,6 +284,107 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     QTRY_COMPARE(title->property("text").toString(), titleText);
     for (const Probe& probe : probes)
         QTRY_COMPARE(drawnOpacity(shownItem(probe)), 1.0);
+}
+
+QQuickItem* tst_ScreensOffline::openOutputPanel(const QString& call, const QString& loaderName)
+{
+    m_fx->eval(call);
+    QObject* loader = m_fx->object(loaderName);
+    QQuickItem* panel = nullptr;
+    const bool isOpen = loader && QTest::qWaitFor([&] {
+        panel = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+        return panel && panel->property("thresholdListReady") != false
+            && panel->property("ratioListReady") != false;
+    }, kValuesTimeoutMs);
+    return isOpen ? panel : nullptr;
+}
+
+bool tst_ScreensOffline::closeOutputPanel(const QString& loaderName)
+{
+    QObject* loader = m_fx->object(loaderName);
+    QObject* panel = loader ? loader->property("item").value<QObject*>() : nullptr;
+    if (!panel || !QMetaObject::invokeMethod(panel, "back"))
+        return false;
+    return QTest::qWaitFor([loader] { return !loader->property("item").value<QObject*>(); });
+}
+
+// The compressor editor and the speaker panel, opened for one output after another while the
+// device is there, and again once it has gone: each shows, faded, what was read for its own
+// output.
+void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
+{
+    HidSimulatorProfiles::Profile profile;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("unlocked"), QStringLiteral("ZRQ-T-N-104233"), QString(), &profile));
+    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    configureDevice(kFirst);
+    // -40, -45 and -50 dB.
+    const quint8 thresholds[] = {40, 30, 20};
+    const QStringList thresholdTexts {"-40.0", "-45.0", "-50.0"};
+    for (int output = 0; output < 3; ++output)
+        m_fx->device->setCompressor(output, 2, 0, thresholds[output], 1);
+    QVERIFY(m_fx->load(QStringLiteral("qrc:/Views/ApplicationView/OutputScreen.qml"), kTallView));
+    const QStringList speakerNames {cabinetName(kFirst.mainPreset), cabinetName("YY0")};
+    QVERIFY(speakerNames.at(0) != speakerNames.at(1));
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    m_fx->model()->setActiveScreen(QStringLiteral("output"));
+    const QString compressorLoader = QStringLiteral("compressorPanelLoader");
+    const QString speakerLoader = QStringLiteral("speakerPanelLoader");
+    const auto shown = [](QQuickItem* panel, const QString& probe, const QString& part) {
+        QQuickItem* item = child(panel, probe);
+        item = part.isEmpty() ? item : child(item, part);
+        return item ? item->property("text").toString() : QString();
+    };
+
+    for (const int output : {0, 1, 0}) {
+        QQuickItem* editor = openOutputPanel(
+            QStringLiteral("editCompressor(%1)").arg(output), compressorLoader);
+        QVERIFY(editor);
+        QTRY_COMPARE(shown(editor, "thresholdField", "slideFieldText"), thresholdTexts.at(output));
+        QVERIFY(closeOutputPanel(compressorLoader));
+    }
+    for (const int output : {0, 1}) {
+        QQuickItem* panel
+            = openOutputPanel(QStringLiteral("editSpeaker(%1)").arg(output), speakerLoader);
+        QVERIFY(panel);
+        QTRY_COMPARE(shown(panel, "cabinetName", QString()), speakerNames.at(output));
+        QVERIFY(closeOutputPanel(speakerLoader));
+    }
+
+    HidSimulator::unplug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    // Made anew while the device is away, and switched between outputs while open.
+    for (const int output : {1, 2, 0}) {
+        QQuickItem* editor = openOutputPanel(
+            QStringLiteral("editCompressor(%1)").arg(output), compressorLoader);
+        QVERIFY(editor);
+        QTRY_COMPARE(shown(editor, "thresholdField", "slideFieldText"), thresholdTexts.at(output));
+        // Faded as a kept value, once the panel has faded in.
+        QQuickItem* field = child(editor, QStringLiteral("thresholdField"));
+        QTRY_VERIFY2(drawnOpacity(field) > 0.3 && drawnOpacity(field) < 0.5,
+            qPrintable(QString::number(drawnOpacity(field))));
+        if (output == 1)
+            QVERIFY(m_fx->saveScreenshot(QStringLiteral("compressor-offline-1")));
+    }
+    m_fx->eval(QStringLiteral("editCompressor(1)"));
+    QTRY_COMPARE(shown(qobject_cast<QQuickItem*>(
+                           m_fx->object(compressorLoader)->property("item").value<QObject*>()),
+                     "thresholdField", "slideFieldText"),
+        thresholdTexts.at(1));
+    QVERIFY(closeOutputPanel(compressorLoader));
+    for (const int output : {1, 0, 1}) {
+        QQuickItem* panel
+            = openOutputPanel(QStringLiteral("editSpeaker(%1)").arg(output), speakerLoader);
+        QVERIFY(panel);
+        QTRY_COMPARE(shown(panel, "cabinetName", QString()), speakerNames.at(output));
+        QQuickItem* name = child(panel, QStringLiteral("cabinetName"));
+        QTRY_VERIFY2(drawnOpacity(name) > 0.3 && drawnOpacity(name) < 0.5,
+            qPrintable(QString::number(drawnOpacity(name))));
+        if (output == 1)
+            QVERIFY(m_fx->saveScreenshot(QStringLiteral("speaker-offline-1")));
+        if (output == 0)
+            QVERIFY(closeOutputPanel(speakerLoader));
+    }
 }
 
 QTEST_MAIN(tst_ScreensOffline)

@@ -99,6 +99,8 @@ Rectangle {
     }
 
     Image {
+        id: cabinetImage
+
         objectName: "cabinetImage"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: texts.bottom
@@ -108,6 +110,11 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
         opacity: speakerId.shownOpacity
         source: speakerDb ? speakerDb.getCabinetImage(row._speakerId) : ""
+
+        CabinetBadge {
+            objectName: "cabinetBadge"
+            source: cabinetImage.source
+        }
     }
 
     MouseArea {

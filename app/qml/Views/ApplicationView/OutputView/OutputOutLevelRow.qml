@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The output's level meter.
 Item {
@@ -40,7 +41,7 @@ Item {
         maxValue: 255
         currentValue: row.output ? row.output.outputLevel : 0
         // No level comes from a lost device.
-        opacity: zrq.isConnected ? 1 : 0.35
+        opacity: zrq.isConnected ? 1 : ViewStyle.kStaleOpacity
         enableMaxReached: true
         styleType: "dark"
     }

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The output's compression meter: it grows from the right, without the peak mark.
 Item {
@@ -41,7 +42,7 @@ Item {
         maxValue: 255
         currentValue: row.output ? row.output.compressionLevel : 0
         // No level comes from a lost device.
-        opacity: zrq.isConnected ? 1 : 0.35
+        opacity: zrq.isConnected ? 1 : ViewStyle.kStaleOpacity
         enableMaxReached: false
         styleType: "dark"
     }

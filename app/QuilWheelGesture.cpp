@@ -1,0 +1,91 @@
+#include "QuilWheelGesture.h"
+
+#include "QuilConstants.h"
+
+#include <QEvent>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QWheelEvent>
+
+QuilWheelGesture::QuilWheelGesture(QQuickWindow* window) : QObject(window)
+{
+    window->installEventFilter(this);
+}
+
+QuilWheelGesture* QuilWheelGesture::of(QQuickWindow* window)
+{
+    if (!window)
+        return nullptr;
+    if (auto* gesture = window->findChild<QuilWheelGesture*>(QString(), Qt::FindDirectChildrenOnly))
+        return gesture;
+    return new QuilWheelGesture(window);
+}
+
+bool QuilWheelGesture::claim(const QObject* control)
+{
+    if (!m_isActive)
+        return true;
+    if (!m_isOwnerDecided) {
+        m_isOwnerDecided = true;
+        m_owner = control;
+    }
+    return m_owner && m_owner == control;
+}
+
+bool QuilWheelGesture::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent()) {
+        switch (event->type()) {
+        case QEvent::Wheel:
+            onWheel(static_cast<const QWheelEvent*>(event));
+            break;
+        case QEvent::MouseMove:
+            onPointerAt(static_cast<const QMouseEvent*>(event)->localPos());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::Leave:
+            end();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuilWheelGesture::onWheel(const QWheelEvent* event)
+{
+    const QPointF position = event->position();
+    // Unsigned: a time stamp before the last one (a clock that wrapped) starts a gesture.
+    const ulong since = event->timestamp() - m_lastTimestamp;
+    const bool goesOn = m_isActive && event->phase() != Qt::ScrollBegin
+        && since <= QuilConstants::kWheelRestMs
+        && QLineF(position, m_place).length() <= QuilConstants::kWheelPointerSlop;
+    if (goesOn) {
+        // The first event went by without a control taking it.
+        m_isOwnerDecided = true;
+    } else {
+        m_isActive = true;
+        m_isOwnerDecided = false;
+        m_owner.clear();
+        m_place = position;
+    }
+    m_lastTimestamp = event->timestamp();
+}
+
+void QuilWheelGesture::onPointerAt(const QPointF& position)
+{
+    if (m_isActive
+        && QLineF(position, m_place).length() > QuilConstants::kWheelPointerSlop)
+        end();
+}
+
+void QuilWheelGesture::end()
+{
+    m_isActive = false;
+    m_isOwnerDecided = false;
+    m_owner.clear();
+}

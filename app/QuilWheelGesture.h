@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+
+class QQuickWindow;
+class QWheelEvent;
+
+// The wheel gestures of one window. A gesture is a run of wheel events that follow each other
+// within QuilConstants::kWheelRestMs (by the events' own time stamps) with the pointer still. The
+// control under the pointer at a gesture's first event may take it (claim); a gesture that began
+// anywhere else, such as on a list it scrolls, is never taken by a control that the scrolling
+// brings under the pointer, so the list goes on scrolling. A move of the pointer, a press or the
+// pointer leaving the window ends the gesture. Watches the window as an event filter, a child of
+// it; GUI thread.
+class QuilWheelGesture : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The window's tracker, made on first use.
+    static QuilWheelGesture* of(QQuickWindow* window);
+
+    // For the wheel event being delivered: true when its gesture is the control's, or began with
+    // this event and now becomes the control's.
+    bool claim(const QObject* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit QuilWheelGesture(QQuickWindow* window);
+
+    void onWheel(const QWheelEvent* event);
+    void onPointerAt(const QPointF& position);
+    void end();
+
+    bool m_isActive = false;
+    // The gesture's first event has been delivered: the gesture belongs to m_owner, or to no
+    // control when that is null.
+    bool m_isOwnerDecided = false;
+    QPointer<const QObject> m_owner;
+    ulong m_lastTimestamp = 0;
+    // Where the pointer stood at the gesture's first event.
+    QPointF m_place;
+};
