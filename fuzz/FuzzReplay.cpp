@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QtTest>
 
+// The target's corpus folder, defined beside the target.
+extern const char kFuzzCorpus[];
+
 class tst_FuzzReplay : public QObject
 {
     Q_OBJECT
@@ -19,13 +22,13 @@ private slots:
 namespace {
 QFileInfoList corpusFiles()
 {
-    return QDir(QStringLiteral(ORVI_FUZZ_CORPUS)).entryInfoList(QDir::Files, QDir::Name);
+    return QDir(QString::fromUtf8(kFuzzCorpus)).entryInfoList(QDir::Files, QDir::Name);
 }
 } // namespace
 
 void tst_FuzzReplay::corpusIsNotEmpty()
 {
-    QVERIFY2(!corpusFiles().isEmpty(), ORVI_FUZZ_CORPUS);
+    QVERIFY2(!corpusFiles().isEmpty(), kFuzzCorpus);
 }
 
 void tst_FuzzReplay::corpusInputRunsClean_data()

@@ -2,7 +2,7 @@
 # The Debian packages the build, the program and the tests need, and the build folder's set-up;
 # sourced by run.sh and test.sh.
 PACKAGES=(
-    build-essential cmake pkg-config ninja-build ccache
+    build-essential cmake pkg-config ninja-build ccache lld
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
     qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2
     qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2

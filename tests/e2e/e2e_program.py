@@ -23,6 +23,7 @@ from Xlib.ext import xtest
 
 WINDOW_TITLE = "ORVI Quil 2.11"
 START_TIMEOUT_S = 60
+XSERVER_START_TIMEOUT_S = 30
 # One close request ends the program: a release build within 5 s, the sanitized one that the
 # test runs within this (it may be slow on a loaded machine), never after a second request.
 CLOSE_TIMEOUT_S = 120
@@ -700,13 +701,68 @@ def run_arguments(description):
     return parser
 
 
+class XServer:
+    """An X server of its own (Xvfb) on a display it picks itself, so that servers started side by
+    side never take the same display."""
+
+    def __init__(self, screen):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + XSERVER_START_TIMEOUT_S
+        with os.fdopen(read_end, "rb") as reader:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                byte = reader.read(1)
+                if not byte:
+                    break
+                number += byte
+        if not number.strip():
+            self.stop()
+            raise RunFailure("Xvfb gave no display")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+
 def main():
+    if "--list" in sys.argv[1:]:
+        for name, _, _ in RUNS:
+            print(name)
+        return 0
     parser = run_arguments(__doc__)
     parser.add_argument("--only", help="run only the profile of this name")
+    parser.add_argument("--list", action="store_true", help="print the names of the runs")
+    parser.add_argument("--screen", help="run on an X server of its own with one screen of this "
+                        "size (WIDTHxHEIGHTxDEPTH) instead of the one DISPLAY names")
     args = parser.parse_args()
+    if args.only and args.only not in [name for name, _, _ in RUNS]:
+        print("No run named \"%s\"" % args.only)
+        return 1
+    server = None
+    if args.screen:
+        try:
+            server = XServer(args.screen)
+        except RunFailure as failure:
+            print("FAIL: %s" % failure)
+            return 1
+        os.environ["DISPLAY"] = server.display
+    try:
+        return run_all(args)
+    finally:
+        if server:
+            server.stop()
+
+
+def run_all(args):
     args.display = os.environ.get("DISPLAY")
     if not args.display:
-        print("No X display: run under xvfb-run")
+        print("No X display: give --screen or run under xvfb-run")
         return 1
     os.makedirs(args.out, exist_ok=True)
 

@@ -332,23 +332,23 @@ def run_unprivileged(run):
 # while it is shown).
 RUNS = [
     ("polygon", (1280, 800)) + seed_run("variant-polygon-of-2g-points", "WindowSettings/WindowSize"),
-    ("nestedlists", (1280, 800))
+    ("nestedlists-used", (1280, 800))
     + seed_run("variant-lists-nested-200000-deep", "WindowSettings/WindowSize"),
     ("nestedlists-unused", (1280, 800))
     + seed_run("variant-lists-nested-200000-deep-unused-key", "Other/Key"),
     ("image", (1280, 800))
     + seed_run("variant-image-claiming-30000x30000", "WindowSettings/WindowSize"),
-    ("pipe", (1280, 800)) + pipe_run(through_link=False),
+    ("pipe-file", (1280, 800)) + pipe_run(through_link=False),
     ("pipe-link", (1280, 800)) + pipe_run(through_link=True),
     # 4 x 8 pixels of the window on the screen: it opens at the default place.
     ("corner", (1024, 768)) + geometry_run((640, 480, 1020, 760), (200, 200, 640, 480)),
     # A first start on a 640 x 480 screen: the default 640 x 480 window opens whole.
     ("smallscreen", (640, 480)) + geometry_run(None, (0, 0, 640, 480)),
     ("sizelimit", (1280, 800)) + size_limit_run(),
-    ("oldlogs", (1280, 800)) + old_logs_run(through_link=False),
+    ("oldlogs-folder", (1280, 800)) + old_logs_run(through_link=False),
     ("oldlogs-link", (1280, 800)) + old_logs_run(through_link=True),
     ("loglink", (1280, 800)) + log_link_run(),
-    ("foreigntext", (1280, 800)) + foreign_text_run(bom=False),
+    ("foreigntext-plain", (1280, 800)) + foreign_text_run(bom=False),
     ("foreigntext-bom", (1280, 800)) + foreign_text_run(bom=True),
     # The version check the user turned off stays off: check_settings finds it stored off.
     ("tmpdir-missing", (1280, 800)) + missing_tmpdir_run(),
@@ -395,10 +395,25 @@ def run_one(name, screen, prepare, after, args):
 
 
 def main():
+    if "--list" in sys.argv[1:]:
+        for name, _, _, _ in RUNS:
+            print(name)
+        return 0
     parser = e2e.run_arguments(__doc__)
     parser.add_argument("--corpus", required=True, help="the settings fuzz corpus")
     parser.add_argument("--only", help="run only the run of this name")
+    parser.add_argument("--list", action="store_true", help="print the names of the runs")
     args = parser.parse_args()
+    names = [name for name, _, _, _ in RUNS]
+    # The runs' files share the output folder, where a run clears what starts with its name and
+    # "-" as it starts: a name that begins another would clear that run's files.
+    clashes = [(a, b) for a in names for b in names if b.startswith(a + "-")]
+    if clashes:
+        print("Run names that begin others: %s" % clashes)
+        return 1
+    if args.only and args.only not in names:
+        print("No run named \"%s\"" % args.only)
+        return 1
     os.makedirs(args.out, exist_ok=True)
 
     failures = [name for name, screen, prepare, after in RUNS

@@ -21,10 +21,13 @@ using Fw = HidSimulatorFirmwareResponder;
 using Worker = ZrqFirmwareWorker;
 using FrameFault = HidSimulator::FrameFault;
 
+// One executable per fault kind, so that the four sweeps run side by side; each defines the
+// index of its kind.
+extern const int kSweptFaultIndex;
+
 namespace {
 
-// One executable per fault kind, so that the four sweeps run side by side.
-constexpr FrameFault kSweptFault = FrameFault(ORVI_SWEEP_FAULT);
+const FrameFault kSweptFault = FrameFault(kSweptFaultIndex);
 
 // The frames a full upload of the sweep's image sends, in order: the reboot and the boot lock,
 // then per section the status read, the start status, the blocks and the end status, and after

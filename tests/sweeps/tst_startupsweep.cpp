@@ -7,10 +7,13 @@
 using namespace ControllerTestSupport;
 using FrameFault = HidSimulator::FrameFault;
 
+// One executable per fault kind, so that the four sweeps run side by side; each defines the
+// index of its kind.
+extern const int kSweptFaultIndex;
+
 namespace {
 
-// One executable per fault kind, so that the four sweeps run side by side.
-constexpr FrameFault kSweptFault = FrameFault(ORVI_SWEEP_FAULT);
+const FrameFault kSweptFault = FrameFault(kSweptFaultIndex);
 
 // The frames of the start-up, from detection to polling: the device name and type, the device
 // status, the lock state, then (unlocked only) the speaker preset and the three versions.

@@ -39,6 +39,8 @@ namespace {
 const char kScenarioVariable[] = "QUIL_SHELL_SCENARIO";
 const char kReportVariable[] = "QUIL_SHELL_REPORT";
 const int kChildTimeoutMs = 120000;
+// The sanitized program's start to polling, on a machine whose cores are all busy.
+const int kPollingTimeoutMs = 120000;
 // Frame margins a window system may add when it keeps a window on the screen.
 const int kFrameSlack = 8;
 
@@ -803,7 +805,7 @@ void tst_QuilManager::programReachesPollingOnTheSimulatedDevice()
         }
         return false;
     };
-    const bool reached = QTest::qWaitFor(reachedPolling, 30000);
+    const bool reached = QTest::qWaitFor(reachedPolling, kPollingTimeoutMs);
     const bool stillRunning = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished();

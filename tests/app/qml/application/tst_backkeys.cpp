@@ -8,10 +8,14 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Panels and pages load their lists and pictures under the sanitizers: slow on a small machine.
 constexpr int kLoadTimeoutMs = 120000;
+// The deepest level is three strokes from the main screen.
+constexpr int kMostStrokesToMain = 3;
 
 } // namespace
 
@@ -22,6 +26,9 @@ class tst_BackKeys : public ApplicationViewTestBase
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void oneStrokeGoesBackOneLevel_data();
     void oneStrokeGoesBackOneLevel();
     void strokeTakenByATypedFieldStaysThere_data();
@@ -38,7 +45,87 @@ private:
     // Waits until every transition has ended.
     void settle();
     QObject* panelContent(const QString& loaderName) const;
+
+    // The rows of oneStrokeGoesBackOneLevel share one window: after a row, back strokes take it
+    // to the main screen, where the next row starts (a fresh window starts there too). A row
+    // that fails, or whose window does not reach the main screen, leaves it to be made anew.
+    static bool isSharedWindowRow();
+    void backToMain();
+    void dropSharedWindow();
+    std::unique_ptr<ViewFixture> m_sharedFx;
+    std::unique_ptr<StubUploader> m_sharedUploader;
+    QQuickItem* m_sharedMain = nullptr;
+    int m_sharedRowsLeft = 0;
 };
+
+bool tst_BackKeys::isSharedWindowRow()
+{
+    return qstrcmp(QTest::currentTestFunction(), "oneStrokeGoesBackOneLevel") == 0;
+}
+
+void tst_BackKeys::init()
+{
+    ApplicationViewTestBase::init();
+    if (!isSharedWindowRow()) {
+        dropSharedWindow();
+        return;
+    }
+    if (m_sharedFx) {
+        m_fx = std::move(m_sharedFx);
+        m_uploader = std::move(m_sharedUploader);
+        m_main = m_sharedMain;
+    }
+}
+
+void tst_BackKeys::cleanup()
+{
+    const bool rowsLeft = isSharedWindowRow() && --m_sharedRowsLeft > 0;
+    if (rowsLeft && m_main && !QTest::currentTestFailed()) {
+        backToMain();
+        if (!QTest::currentTestFailed()) {
+            m_sharedFx = std::move(m_fx);
+            m_sharedUploader = std::move(m_uploader);
+            m_sharedMain = m_main;
+        }
+    }
+    ApplicationViewTestBase::cleanup();
+}
+
+void tst_BackKeys::cleanupTestCase()
+{
+    dropSharedWindow();
+    ApplicationViewTestBase::cleanupTestCase();
+}
+
+void tst_BackKeys::backToMain()
+{
+    for (int stroke = 0; stroke < kMostStrokesToMain && level() != QLatin1String("main");
+         ++stroke) {
+        if (depth() > 1)
+            QTest::ignoreMessage(QtDebugMsg, "back key clicked");
+        m_fx->key(Qt::Key_Escape);
+        settle();
+    }
+    QCOMPARE(level(), QStringLiteral("main"));
+    QCOMPARE(depth(), 1);
+    for (const char* panel : {"compressorPanel", "speakerPanel", "eqPanel"})
+        QVERIFY2(!item(QLatin1String(panel))->property("isOpen").toBool(), panel);
+    QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("main"));
+    // As a fresh window has it.
+    m_fx->model()->setDevModeEnabled(false);
+}
+
+void tst_BackKeys::dropSharedWindow()
+{
+    if (!m_sharedFx)
+        return;
+    m_sharedFx.reset();
+    m_sharedUploader.reset();
+    m_sharedMain = nullptr;
+    const QStringList warnings = takeQmlWarnings();
+    QVERIFY2(warnings.isEmpty(),
+        qPrintable(QStringLiteral("QML warnings:\n") + warnings.join(QLatin1Char('\n'))));
+}
 
 QObject* tst_BackKeys::panelContent(const QString& loaderName) const
 {
@@ -175,10 +262,12 @@ void tst_BackKeys::oneStrokeGoesBackOneLevel_data()
             "settingsView/testCommunicationView", "test"},
         {"settingsView/firmwareView", "settingsView", "settings"},
     };
+    m_sharedRowsLeft = 0;
     for (const auto& each : levels) {
         for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Backspace)}) {
             QTest::addRow("%s, %s", each.from, key == Qt::Key_Escape ? "Escape" : "Backspace")
                 << each.from << key << each.to << each.activeScreen;
+            ++m_sharedRowsLeft;
         }
     }
 }
@@ -190,7 +279,8 @@ void tst_BackKeys::oneStrokeGoesBackOneLevel()
     QFETCH(QString, to);
     QFETCH(QString, activeScreen);
 
-    loadWithoutDevice();
+    if (!m_main)
+        loadWithoutDevice();
     open(from);
     if (QTest::currentTestFailed())
         return;
