@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs the built program on an X display (xvfb-run gives it) against the simulated device on a
+"""Runs the built program on an X server of its own against the simulated device on a
 busy machine: the program and one busy loop per core it runs on share those cores (the first two
 of the cores this script may use), as beside a build. One run closes the program as soon as its
 window shows, while its views are still reading their value lists; the other opens the outputs
@@ -25,6 +25,8 @@ import e2e_program as e2e  # noqa: E402
 # Both take a second or two beside the busy loops, the sanitized build's end a few more; while
 # the lists were read at the idle scheduling policy they took minutes.
 CLOSE_TIMEOUT_S = 30
+# The X server's one screen.
+SCREEN = "1280x800x24"
 LISTS_TIMEOUT_S = 300
 # The query thread counts as done once it has been seen asleep this many times in a row, a
 # tenth of a second apart (it is never asleep while it has a list to read).
@@ -175,10 +177,20 @@ def main():
     parser.add_argument("--close-timeout", type=float, default=CLOSE_TIMEOUT_S)
     parser.add_argument("--lists-timeout", type=float, default=LISTS_TIMEOUT_S)
     args = parser.parse_args()
-    args.display = os.environ.get("DISPLAY")
-    if not args.display:
-        print("No X display: run under xvfb-run")
+    try:
+        server = e2e.XServer(SCREEN)
+    except e2e.RunFailure as failure:
+        print("FAIL: %s" % failure)
         return 1
+    os.environ["DISPLAY"] = server.display
+    args.display = server.display
+    try:
+        return run_all(args)
+    finally:
+        server.stop()
+
+
+def run_all(args):
     os.makedirs(args.out, exist_ok=True)
     cores = sorted(os.sched_getaffinity(0))[:2]
     print("The program and a busy loop each on cores %s" % cores)

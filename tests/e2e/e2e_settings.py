@@ -22,41 +22,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_program as e2e  # noqa: E402
 
-XVFB_START_TIMEOUT_S = 30
 # Keeps the runs quiet: no tutorial, no version check.
 QUIET = b"\n[FirstUse]\nIsFirstUse=false\n\n[OnlineAppVersion]\nVersionCheckEnabled=false\n"
 # The smallest window the program allows itself (its minimum size at 160 dpi or less).
 MINIMUM_SIZE = (512, 384)
-
-
-class Xvfb:
-    """An X server on a free display, of one screen of the given size."""
-
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + XVFB_START_TIMEOUT_S
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
-                byte = reader.read(1)
-                if not byte:
-                    break
-                number += byte
-        if not number.strip():
-            self.stop()
-            raise e2e.RunFailure("Xvfb gave no display")
-        self.display = ":" + number.decode().strip()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait()
 
 
 def window_rect(run):
@@ -360,7 +329,7 @@ UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink"}
 
 
 def run_one(name, screen, prepare, after, args):
-    server = Xvfb(*screen)
+    server = e2e.XServer("%dx%dx24" % screen)
     os.environ["DISPLAY"] = server.display
     args.display = server.display
     run = e2e.Run("settings-" + name, args, {"ZRQ_SIM_PROFILE": "unlocked"})
