@@ -708,9 +708,9 @@ def run_arguments(description):
 
 class XServer:
     """An X server of its own (Xvfb) on a display number drawn at random from a wide range, and
-    tried by a client before it is handed out. Servers that start and stop side by side never
-    share a number: a number just given up by one server, taken again by the next while the first
-    still shuts down, once left a run's program with no display it could reach."""
+    tried by a client before it is handed out. It never resets: a server resets when its last
+    client leaves, and the runs' own short connections (looking for the window) left it resetting
+    just as the program connected, which then found no display ("could not connect")."""
 
     def __init__(self, screen):
         for _ in range(XSERVER_ATTEMPTS):
@@ -723,7 +723,7 @@ class XServer:
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", screen,
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         # The server writes its number once it takes clients, and nothing if it cannot start
