@@ -10,7 +10,6 @@ import argparse
 import configparser
 import glob
 import os
-import random
 import re
 import shutil
 import statistics
@@ -19,16 +18,12 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display, error, protocol
+from Xlib import X, display, protocol
 from Xlib.ext import xtest
 
 WINDOW_TITLE = "ORVI Quil 2.11"
 START_TIMEOUT_S = 60
 XSERVER_START_TIMEOUT_S = 30
-# Display numbers drawn for the X servers (below the 6000 + number TCP port limit), and how many
-# draws before giving up.
-XSERVER_NUMBERS = (100, 30000)
-XSERVER_ATTEMPTS = 20
 # One close request ends the program: a release build within 5 s, the sanitized one that the
 # test runs within this (it may be slow on a loaded machine), never after a second request.
 CLOSE_TIMEOUT_S = 120
@@ -707,45 +702,30 @@ def run_arguments(description):
 
 
 class XServer:
-    """An X server of its own (Xvfb) on a display number drawn at random from a wide range, and
-    tried by a client before it is handed out. It never resets: a server resets when its last
-    client leaves, and the runs' own short connections (looking for the window) left it resetting
-    just as the program connected, which then found no display ("could not connect")."""
+    """An X server of its own (Xvfb) on a display it picks itself, so that servers started side by
+    side never take the same display. It never resets: a server resets when its last client
+    leaves, and the runs' own short connections (looking for the window) left it resetting just
+    as the program connected, which then found no display ("could not connect")."""
 
     def __init__(self, screen):
-        for _ in range(XSERVER_ATTEMPTS):
-            number = random.randrange(*XSERVER_NUMBERS)
-            if self.try_start(number, screen):
-                return
-        raise RunFailure("no X server started on %d display numbers" % XSERVER_ATTEMPTS)
-
-    def try_start(self, number, screen):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", screen,
-             "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        # The server writes its number once it takes clients, and nothing if it cannot start
-        # (the number is another server's).
-        answer = b""
+        number = b""
         deadline = time.monotonic() + XSERVER_START_TIMEOUT_S
         with os.fdopen(read_end, "rb") as reader:
-            while not answer.endswith(b"\n") and time.monotonic() < deadline:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
                 byte = reader.read(1)
                 if not byte:
                     break
-                answer += byte
-        self.display = ":%d" % number
-        if answer.strip() != str(number).encode():
+                number += byte
+        if not number.strip():
             self.stop()
-            return False
-        try:
-            display.Display(self.display).close()
-        except (error.DisplayError, OSError):
-            self.stop()
-            return False
-        return True
+            raise RunFailure("Xvfb gave no display")
+        self.display = ":" + number.decode().strip()
 
     def stop(self):
         if self.process.poll() is None:
