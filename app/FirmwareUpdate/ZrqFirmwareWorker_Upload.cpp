@@ -426,7 +426,11 @@ void ZrqFirmwareWorker::reboot()
     auto* request = new ZrqRequest;
     request->setRequest(buildNullCommandWriteRequest());
     request->setNoReply(true);
-    // Lives on this thread, so the release waits for this thread's event loop.
+    // Nobody waits for it: it is released on the processor's thread, which completes it and
+    // outlives this one. Released here, a completion coming after this thread has ended (the
+    // processor dropping it at its stop, or writing it late) would never be delivered.
+    if (m_requestProcessor)
+        request->moveToThread(m_requestProcessor->thread());
     connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
     if (!m_requestProcessor || !m_requestProcessor->postRequest(request, kWaitedPostPriority)) {
         delete request;

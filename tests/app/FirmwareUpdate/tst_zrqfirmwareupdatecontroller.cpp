@@ -182,6 +182,7 @@ private slots:
     void destroyedDuringTheMainWait();
     void destroyedDuringASilentStatusPoll();
     void processorStoppedFirstMidUpload();
+    void destroyedWhileItsRebootIsWritten();
 
 private:
     static ZrqFirmwareWorker* workerOf(Rig& rig) { return workerOf(rig.controller.get()); }
@@ -987,6 +988,29 @@ void tst_ZrqFirmwareUpdateController::processorStoppedFirstMidUpload()
     clock.restart();
     rig.controller.reset();
     QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+// The reboot is posted without waiting: it is written after the worker's thread has gone and is
+// still released (a leak otherwise, which the sanitized build reports at exit).
+void tst_ZrqFirmwareUpdateController::destroyedWhileItsRebootIsWritten()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    HidSimulator::clearReceivedFrames();
+    HidSimulator::setFaultSlowWrite(1500);
+    const int writes = HidSimulator::callCount(QStringLiteral("hid_write"));
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(QTest::qWaitFor(
+        [writes] { return HidSimulator::callCount(QStringLiteral("hid_write")) > writes; },
+        10000));
+    rig.controller.reset();
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+
+    QVERIFY(HidSimulator::waitForFrames(1, 10000));
+    HidSimulator::setFaultSlowWrite(0);
+    QTRY_COMPARE(rig.fw->rebootCount(), 1);
+    rig.link.processor->stop();
 }
 
 QTEST_MAIN(tst_ZrqFirmwareUpdateController)
