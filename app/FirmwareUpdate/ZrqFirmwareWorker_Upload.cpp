@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -427,12 +428,20 @@ void ZrqFirmwareWorker::reboot()
     request->setRequest(buildNullCommandWriteRequest());
     request->setNoReply(true);
     // Nobody waits for it: it is released on the processor's thread, which completes it and
-    // outlives this one. Released here, a completion coming after this thread has ended (the
-    // processor dropping it at its stop, or writing it late) would never be delivered.
+    // outlives this one. Released on this thread, a completion coming after this thread has
+    // ended (the processor writing it late, or dropping it at its stop) would never be delivered.
     if (m_requestProcessor)
         request->moveToThread(m_requestProcessor->thread());
-    connect(request, &ZrqRequest::completed, request, &QObject::deleteLater);
+    // Held by its completion and by this call, which still reads it once posted: the second to
+    // let go releases it.
+    const auto holds = std::make_shared<std::atomic<int>>(2);
+    const auto letGo = [request, holds] {
+        if (holds->fetch_sub(1) == 1)
+            request->deleteLater();
+    };
+    connect(request, &ZrqRequest::completed, request, letGo, Qt::DirectConnection);
     if (!m_requestProcessor || !m_requestProcessor->postRequest(request, kWaitedPostPriority)) {
+        // Never posted: nothing else knows it.
         delete request;
         MODULE_LOG(kLog, Error,
             QStringLiteral("Error posting request, %1")
@@ -445,9 +454,11 @@ void ZrqFirmwareWorker::reboot()
         }
         return;
     }
-    // A like reboot request already waits and goes out in its place; this one never completes.
+    // A like reboot request already waits and goes out in its place; this one never completes,
+    // so this call lets go of it for its completion too.
     if (request->status() == ZrqRequest::enStatus_Merged)
-        delete request;
+        letGo();
+    letGo();
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()

@@ -13,7 +13,15 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <condition_variable>
@@ -183,6 +191,7 @@ private slots:
     void deviceFaultsGiveTheirResults();
     void abortDuringTheMainWaitInterruptsPromptly();
     void rebootedDeviceComesBackAndIsLockedOnBoot();
+    void rebootsInARowAreEachReleasedOnce();
 
 private:
     Code run(ZrqFirmwareWorker& worker, int procedure, const QString& presetId);
@@ -554,6 +563,58 @@ void tst_ZrqFirmwareUpload::rebootedDeviceComesBackAndIsLockedOnBoot()
     QVERIFY(rig.device->mode() == Device::Mode::Boot);
     // Reboot, then the boot lock answered by the short acknowledgement.
     QCOMPARE(receivedHex(), (QStringList {"5500020100ffa8", "5500020000ffa9"}));
+}
+
+// A reboot is posted without waiting and released by the processor's thread once written, while
+// the worker still looks at whether it was merged. The link's threads share one core with the
+// worker, which posts at idle priority: the processor completes a post before the worker goes on.
+// Each reboot is released once, merged or written (a use after free or a leak otherwise, in the
+// sanitized build).
+void tst_ZrqFirmwareUpload::rebootsInARowAreEachReleasedOnce()
+{
+    cpu_set_t before;
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &before))
+        ++core;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    const auto setPolicy = [](int policy) {
+        const sched_param param {};
+        return sched_setscheduler(pid_t(syscall(SYS_gettid)), policy, &param) == 0;
+    };
+    const auto restore = qScopeGuard([&] {
+        setPolicy(SCHED_OTHER);
+        sched_setaffinity(0, sizeof before, &before);
+    });
+
+    // Made on that core: the link's threads start there.
+    Rig rig(false, imagePath(true));
+    QVERIFY(rig.start());
+    rig.device->setReboot(Device::Reboot::Ignored);
+    // Only the posts run at idle priority, so that a busy core slows the rest no further.
+    const auto rebootAtIdle = [&] {
+        const bool idle = setPolicy(SCHED_IDLE);
+        rig.worker.reboot();
+        return idle && setPolicy(SCHED_OTHER);
+    };
+
+    // One at a time, each written before the next.
+    constexpr int kAlone = 40;
+    for (int i = 1; i <= kAlone; ++i) {
+        QVERIFY2(rebootAtIdle(), strerror(errno));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.device->rebootCount(), i, 10000);
+    }
+    // In a burst: those posted while a like one waits are merged into it.
+    constexpr int kBurst = 100;
+    for (int i = 0; i < kBurst; ++i)
+        QVERIFY2(rebootAtIdle(), strerror(errno));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.device->rebootCount() > kAlone, 10000);
+    rig.link.processor->stop();
+    QVERIFY(rig.device->rebootCount() <= kAlone + kBurst);
+    QCOMPARE(rig.failed.count(), 0);
 }
 
 QTEST_MAIN(tst_ZrqFirmwareUpload)
