@@ -105,17 +105,10 @@ Item {
                 height: views.height
                 stackView: main.stack
 
-                onInputPatchClicked: {
-                    views.currentIndex = 0
-                    views.interactive = false
-                }
-                onOutputSettingsClicked: {
-                    views.currentIndex = 2
-                    views.interactive = false
-                }
+                onInputPatchClicked: views.leaveMainFor(0)
+                onOutputSettingsClicked: views.leaveMainFor(2)
                 onEditSpeaker: {
-                    views.currentIndex = 2
-                    views.interactive = false
+                    views.leaveMainFor(2)
                     outputScreen.editSpeaker(channelIndex)
                 }
             }
@@ -145,6 +138,11 @@ Item {
         }
 
         // Away from the main screen only the screens' back buttons lead back.
+        function leaveMainFor(index) {
+            currentIndex = index
+            interactive = false
+        }
+
         onMovementEnded: {
             if (currentIndex !== 1)
                 interactive = false
