@@ -568,6 +568,27 @@ bool writeIntoFolder(
     return writeFailure(error, path, data.size(), written, reason, QFileDevice::WriteError);
 }
 
+bool openBackupForReading(
+    const QString& path, const QString& backupFolder, QFile* file, QString* reason)
+{
+    if (isInFolder(path, backupFolder)) {
+        RVFolder folder;
+        QError* error = nullptr;
+        const bool opened = openBackupFolder(&folder, backupFolder, MissingFolder::Refuse, &error);
+        *reason = error ? error->message : QString();
+        delete error;
+        return opened
+            && folder.openFile(QFileInfo(path).fileName(), QIODevice::ReadOnly, file, reason)
+            == RVFolder::Outcome::Done;
+    }
+    *reason = linkBelowFolder(path, backupFolder);
+    if (!reason->isEmpty()) {
+        *reason = QObject::tr("%1 is a link").arg(*reason);
+        return false;
+    }
+    return RVFolder::openFileAt(path, QIODevice::ReadOnly, file, reason) == RVFolder::Outcome::Done;
+}
+
 bool copyIntoBackupFolder(const QString& sourcePath, const QString& targetPath,
     const QString& folder, QError** error, MissingFolder missingFolder)
 {

@@ -96,6 +96,10 @@ bool copyIntoFolder(
     const QString& sourcePath, const RVFolder& folder, const QString& name, QError** error);
 bool writeIntoFolder(
     const RVFolder& folder, const QString& name, const QByteArray& data, QError** error);
+// A backup opened for reading: refused, with the reason, unless it is a regular file of one name
+// reached without a link (below the backup folder, on the folder's path either).
+bool openBackupForReading(
+    const QString& path, const QString& backupFolder, QFile* file, QString* reason);
 // A copy of a file to targetPath in the backup folder, through openBackupFolder and
 // copyIntoFolder.
 bool copyIntoBackupFolder(const QString& sourcePath, const QString& targetPath,
