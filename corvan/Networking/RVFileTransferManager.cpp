@@ -444,6 +444,9 @@ void RVFileTransferManager::onDownloadFinished()
         return;
     if (m_outputFile)
         writeAvailable();
+    // An aborted reply may still report progress once it has finished: after the outcome, a
+    // listener would see a transfer under way again.
+    reply->disconnect(this);
 
     QNetworkReply::NetworkError code = QNetworkReply::NoError;
     QString localized;
@@ -533,6 +536,7 @@ void RVFileTransferManager::onUploadFinished()
     QNetworkReply* reply = m_currentReply;
     if (!reply)
         return;
+    reply->disconnect(this);
     if (m_options.testFlag(enTransferOption_FromInputFile) && m_file)
         m_file->close();
 
