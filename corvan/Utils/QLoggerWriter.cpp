@@ -216,9 +216,8 @@ bool QLoggerWriter::openForAppend(QFile* file)
     // file that cannot be opened. Every writer of the file comes to the same name: the first
     // numbered one that opens, as long as the folder lets them be made.
     const QString refused = outcome == RVFolder::Outcome::Refused
-        ? QStringLiteral("Log file %1 is not a regular file of its own (%2): left alone")
-              .arg(wanted, reason)
-        : QStringLiteral("Log file %1 cannot be written (%2)").arg(wanted, reason);
+        ? QStringLiteral("Log file not a regular file of its own, left alone: %1").arg(reason)
+        : QStringLiteral("Log file cannot be written: %1").arg(reason);
     const LogName name = splitLogName(wanted);
     for (int number = 2; number < 2 + CorvanLimits::kLogAlternativeNamesMax; ++number) {
         const QString candidate = numberedName(name, number);
@@ -228,14 +227,14 @@ bool QLoggerWriter::openForAppend(QFile* file)
         if (tried == RVFolder::Outcome::Done) {
             m_fileDestination = candidate;
             reportOnce(
-                wanted, QStringLiteral("%1, the log is written to %2").arg(refused, candidate));
+                wanted, QStringLiteral("%1; the log is written to %2").arg(refused, candidate));
             return true;
         }
         if (tried == RVFolder::Outcome::Failed)
             break;
     }
     reportOnce(wanted,
-        QStringLiteral("%1, and no other file beside it could be opened: nothing is logged there")
+        QStringLiteral("%1; no other file beside it could be opened: nothing is logged there")
             .arg(refused));
     return false;
 }

@@ -279,7 +279,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/nothing.txt"));
         QCOMPARE(destination, logs + "app(2).log");
         QCOMPARE(readText(logs + "app(2).log"), QString("one \ntwo \nthree \n"));
-        QCOMPARE(told.count("is not a regular file of its own"), 1);
+        QCOMPARE(told.count("not a regular file of its own"), 1);
         QVERIFY2(told.contains(logs + "app(2).log"), qPrintable(told));
     }
 
@@ -309,7 +309,7 @@ private slots:
         const QString told = writeFromTwoWriters(folder);
 
         QCOMPARE(told.count('\n'), 1);
-        QVERIFY2(told.startsWith("Log file " + folder + "/logs/app.log cannot be written ("),
+        QVERIFY2(told.startsWith("Log file cannot be written: " + folder + "/logs/app.log: "),
             qPrintable(told));
         QVERIFY2(told.contains("nothing is logged there"), qPrintable(told));
         QCOMPARE(pathState(folder + "/logs"), before);

@@ -55,7 +55,8 @@ private slots:
         QFile::setPermissions(logs, readOnly | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         QCOMPARE(told.count('\n'), 1);
-        QVERIFY2(told.startsWith("Log file " + log + " cannot be written ("), qPrintable(told));
+        QVERIFY2(told.startsWith("Log file cannot be written: " + log + ": Permission denied"),
+            qPrintable(told));
         QCOMPARE(readText(log), QString("yesterday\n"));
         QCOMPARE(QFile::permissions(log)
                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
