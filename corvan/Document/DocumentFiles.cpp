@@ -105,16 +105,6 @@ int nameBytes(const QString& name)
     return QFile::encodeName(name).size();
 }
 
-// The start of name, in whole characters, with tail put on, within maxBytes.
-QString fittedName(const QString& name, const QString& tail, int maxBytes)
-{
-    const int room = maxBytes - nameBytes(tail);
-    QString kept = name;
-    while (!kept.isEmpty() && nameBytes(kept) > room)
-        kept.chop(kept.size() > 1 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
-    return kept + tail;
-}
-
 // The file a write to path reaches: links followed to their end, as QSaveFile follows them.
 QString finalPath(const QString& path)
 {
@@ -131,7 +121,8 @@ QString shortPartPath(const QString& target)
     const QString tail
         = QStringLiteral("~%1.part")
               .arg(QRandomGenerator::global()->generate(), kNameDigestLength, 16, QLatin1Char('0'));
-    return QDir(info.path()).filePath(fittedName(info.fileName(), tail, kSavedNameMaxBytes));
+    return QDir(info.path())
+        .filePath(RVFolder::fittedName(info.fileName(), tail, kSavedNameMaxBytes));
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -462,7 +453,7 @@ QString backupFileName(const QString& fileName, const QString& suffix)
         = QCryptographicHash::hash(stem.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString tail
         = QStringLiteral("~%1.%2").arg(QString::fromLatin1(digest.left(kNameDigestLength)), suffix);
-    return fittedName(stem, tail, kSavedNameMaxBytes);
+    return RVFolder::fittedName(stem, tail, kSavedNameMaxBytes);
 }
 
 bool isInFolder(const QString& path, const QString& folder)

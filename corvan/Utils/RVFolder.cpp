@@ -44,23 +44,14 @@ QString randomTag(int length)
     return tag;
 }
 
-// The start of name, in whole characters, with tail put on, within the file systems' limit.
-QString fittedName(const QString& name, const QString& tail)
-{
-    const int room = CorvanLimits::kFileNameMaxBytes - QFile::encodeName(tail).size();
-    QString kept = name;
-    while (!kept.isEmpty() && QFile::encodeName(kept).size() > room)
-        kept.chop(kept.size() > 1 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
-    return kept + tail;
-}
-
 QString partNameFor(const QString& name)
 {
     const QString tag = randomTag(kPartTagLength);
     const QString plain = name + QLatin1Char('.') + tag;
     if (QFile::encodeName(plain).size() <= CorvanLimits::kFileNameMaxBytes)
         return plain;
-    return fittedName(name, QStringLiteral("~%1.part").arg(tag));
+    return RVFolder::fittedName(
+        name, QStringLiteral("~%1.part").arg(tag), CorvanLimits::kFileNameMaxBytes);
 }
 
 qint64 writeAll(QFile* file, const char* data, qint64 size)
@@ -146,6 +137,15 @@ RVFolder::Outcome openAt(int folder, const QString& name, const QString& path,
 #endif
 
 } // namespace
+
+QString RVFolder::fittedName(const QString& name, const QString& tail, int maxBytes)
+{
+    const int room = maxBytes - QFile::encodeName(tail).size();
+    QString kept = name;
+    while (!kept.isEmpty() && QFile::encodeName(kept).size() > room)
+        kept.chop(kept.size() > 1 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
+    return kept + tail;
+}
 
 RVFolder::~RVFolder()
 {

@@ -79,6 +79,10 @@ public:
     bool rename(const QString& from, const QString& to, QString* reason) const;
     bool remove(const QString& name, QString* reason) const;
 
+    // The start of name, in whole characters, with tail put on, within maxBytes of the file
+    // system's encoding of names.
+    static QString fittedName(const QString& name, const QString& tail, int maxBytes);
+
     // The same checks for a path, relative to the working folder: a link at the path's last name
     // is never followed.
     static QString refusalAt(const QString& path);
