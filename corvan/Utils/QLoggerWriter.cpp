@@ -216,7 +216,8 @@ bool QLoggerWriter::openForAppend(QFile* file)
     // file that cannot be opened. Every writer of the file comes to the same name: the first
     // numbered one that opens, as long as the folder lets them be made.
     const QString refused = outcome == RVFolder::Outcome::Refused
-        ? QStringLiteral("Log file not a regular file of its own, left alone: %1").arg(reason)
+        ? QStringLiteral("Log file left alone, as it is not a regular file of its own: %1")
+              .arg(reason)
         : QStringLiteral("Log file cannot be written: %1").arg(reason);
     const LogName name = splitLogName(wanted);
     for (int number = 2; number < 2 + CorvanLimits::kLogAlternativeNamesMax; ++number) {

@@ -279,7 +279,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/nothing.txt"));
         QCOMPARE(destination, logs + "app(2).log");
         QCOMPARE(readText(logs + "app(2).log"), QString("one \ntwo \nthree \n"));
-        QCOMPARE(told.count("not a regular file of its own"), 1);
+        QCOMPARE(told.count("is not a regular file of its own"), 1);
         QVERIFY2(told.contains(logs + "app(2).log"), qPrintable(told));
     }
 
