@@ -49,8 +49,9 @@ class WriteScope;
 // No write on the pool outlives the document it calls: released by its last shared owner
 // while an autosave is written on the pool, a document goes once that autosave has completed;
 // deleted with its QObject parent (the parent of the moment, also one given while the write
-// runs), it waits for the write when the parent announces its end (destroyed), before any
-// destructor of the document runs. A document deleted directly (delete, not through the shared
+// runs; for a document on another thread than the application's, the parent it had when the
+// write began), it waits for the write when the parent announces its end (destroyed), before
+// any destructor of the document runs. A document deleted directly (delete, not through the shared
 // pointer) drops a write that has not begun yet; one that runs cannot be waited for before the
 // subclass is destroyed, and may be running the subclass's own overrides (writeToFile,
 // getDataOfType) on a destroyed subclass: a subclass that allows writes on the pool and may be
