@@ -112,7 +112,7 @@ public slots:
 
 private:
     friend class tst_ZrqFirmwareUpdateController;
-    friend class tst_FirmwareUploadSweep;
+    friend struct FirmwareUpdateRig;
 
     enum enPresetKind { enPresetKind_Main, enPresetKind_Sub };
     // Where the upload asked for stands, as the worker's signals have told so far.
