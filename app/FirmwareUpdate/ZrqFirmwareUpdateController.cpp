@@ -52,8 +52,8 @@ void ZrqFirmwareUpdateController::initialize(ZrqRequestProcessor* requestProcess
     connect(m_worker, &ZrqFirmwareWorker::stepDone, this, &ZrqFirmwareUpdateController::onStepDone);
     connect(
         m_worker, &ZrqFirmwareWorker::failed, this, &ZrqFirmwareUpdateController::onUploadFailed);
-    connect(m_worker, &ZrqFirmwareWorker::loadFailed, this,
-        &ZrqFirmwareUpdateController::onLoadFailed);
+    connect(
+        m_worker, &ZrqFirmwareWorker::loadFailed, this, &ZrqFirmwareUpdateController::onLoadFailed);
     connect(m_worker, &ZrqFirmwareWorker::mainFinished, this,
         &ZrqFirmwareUpdateController::onMainFinished);
     connect(m_worker, &ZrqFirmwareWorker::dspFinished, this,
@@ -106,11 +106,6 @@ QString ZrqFirmwareUpdateController::dspFwVersion() const
 int ZrqFirmwareUpdateController::timeToEnd() const
 {
     return timeToEndOf(m_totalSteps, m_doneSteps, m_uploadClock.elapsed());
-}
-
-bool ZrqFirmwareUpdateController::isUploading() const
-{
-    return m_worker && isUploadingState(m_worker->state());
 }
 
 bool ZrqFirmwareUpdateController::isUploadingState(ZrqFirmwareWorker::enState state)
@@ -195,7 +190,8 @@ bool ZrqFirmwareUpdateController::canUpload(
     ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId, const QString& subPresetId)
 {
     m_uploadType = type;
-    const ZrqFirmwareWorker::enErrCode code = m_worker->checkUpload(type, mainPresetId, subPresetId);
+    const ZrqFirmwareWorker::enErrCode code
+        = m_worker->checkUpload(type, mainPresetId, subPresetId);
     if (code == ZrqFirmwareWorker::enErrCode_Ok) {
         setFailureMessage(QString());
         return true;
@@ -350,6 +346,9 @@ void ZrqFirmwareUpdateController::askWorker(
 
 void ZrqFirmwareUpdateController::stop()
 {
+    // Nothing runs once stopped, whatever the worker's signals still on their way say: only an
+    // asked upload is moved on by them.
+    m_uploadPhase = enUploadPhase_None;
     if (!m_worker || !m_thread.isRunning())
         return;
     m_worker->requestAbort();
@@ -495,7 +494,8 @@ void ZrqFirmwareUpdateController::onLoadFailed(
 {
     const QString held = mainFwVersion();
     setFileMessage(held.isEmpty()
-            ? QStringLiteral("%1 not loaded, %2").arg(fileName, ZrqFirmwareWorker::errorCodeToString(code))
+            ? QStringLiteral("%1 not loaded, %2")
+                  .arg(fileName, ZrqFirmwareWorker::errorCodeToString(code))
             : QStringLiteral("%1 not loaded, %2; firmware %3 kept")
                   .arg(fileName, ZrqFirmwareWorker::errorCodeToString(code), held));
     emit loadFailed();

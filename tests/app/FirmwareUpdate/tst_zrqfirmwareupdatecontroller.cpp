@@ -96,6 +96,8 @@ private slots:
     void destroyedDuringASilentStatusPoll();
     void processorStoppedFirstMidUpload();
     void destroyedWhileItsRebootIsWritten();
+    void stoppedControllerRunsNoUpload_data();
+    void stoppedControllerRunsNoUpload();
 
 private:
     static int totalSteps(Rig& rig) { return rig.controller->m_totalSteps; }
@@ -863,6 +865,38 @@ void tst_ZrqFirmwareUpdateController::destroyedWhileItsRebootIsWritten()
     HidSimulator::setFaultSlowWrite(0);
     QTRY_COMPARE(rig.fw->rebootCount(), 1);
     rig.link.processor->stop();
+}
+
+void tst_ZrqFirmwareUpdateController::stoppedControllerRunsNoUpload_data()
+{
+    QTest::addColumn<int>("stepsBefore");
+
+    QTest::newRow("as the upload is asked for") << 0;
+    // 13 blocks, then 2 of the 8 steps of the wait.
+    QTest::newRow("during the main wait") << 15;
+}
+
+// Stopped, the controller runs no upload any more, whatever the worker said before it went: a
+// close held back for the upload is not held for good, and no success is announced.
+void tst_ZrqFirmwareUpdateController::stoppedControllerRunsNoUpload()
+{
+    QFETCH(int, stepsBefore);
+
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    QSignalSpy succeeded(rig.controller.get(), &ZrqFirmwareUpdateController::uploadSucceeded);
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(rig.controller->isUploading());
+    QVERIFY(QTest::qWaitFor([&rig, stepsBefore] { return doneSteps(rig) >= stepsBefore; }, 30000));
+
+    rig.controller->stop();
+    QVERIFY(!rig.controller->isUploading());
+    // The worker's thread has ended: all it said is here now.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!rig.controller->isUploading());
+    QCOMPARE(succeeded.count(), 0);
 }
 
 QTEST_MAIN(tst_ZrqFirmwareUpdateController)
