@@ -41,8 +41,8 @@ QuilCloseGuard::QuilCloseGuard(
     if (m_updater) {
         connect(m_updater, &ZrqFirmwareUpdateController::uploadSucceeded, this,
             &QuilCloseGuard::onUploadSucceeded);
-        connect(
-            m_updater, &ZrqFirmwareUpdateController::failed, this, &QuilCloseGuard::onUploadFailed);
+        connect(m_updater, &ZrqFirmwareUpdateController::failed, this,
+            &QuilCloseGuard::onUploadFailed);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "QuilListQueries.h"
 
-#include <QAbstractItemModel>
 #include <QObject>
 #include <QQuickItem>
 #include <QSet>

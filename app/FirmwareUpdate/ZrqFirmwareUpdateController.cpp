@@ -52,8 +52,8 @@ void ZrqFirmwareUpdateController::initialize(ZrqRequestProcessor* requestProcess
     connect(m_worker, &ZrqFirmwareWorker::stepDone, this, &ZrqFirmwareUpdateController::onStepDone);
     connect(
         m_worker, &ZrqFirmwareWorker::failed, this, &ZrqFirmwareUpdateController::onUploadFailed);
-    connect(
-        m_worker, &ZrqFirmwareWorker::loadFailed, this, &ZrqFirmwareUpdateController::onLoadFailed);
+    connect(m_worker, &ZrqFirmwareWorker::loadFailed, this,
+        &ZrqFirmwareUpdateController::onLoadFailed);
     connect(m_worker, &ZrqFirmwareWorker::mainFinished, this,
         &ZrqFirmwareUpdateController::onMainFinished);
     connect(m_worker, &ZrqFirmwareWorker::dspFinished, this,
@@ -190,8 +190,7 @@ bool ZrqFirmwareUpdateController::canUpload(
     ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId, const QString& subPresetId)
 {
     m_uploadType = type;
-    const ZrqFirmwareWorker::enErrCode code
-        = m_worker->checkUpload(type, mainPresetId, subPresetId);
+    const ZrqFirmwareWorker::enErrCode code = m_worker->checkUpload(type, mainPresetId, subPresetId);
     if (code == ZrqFirmwareWorker::enErrCode_Ok) {
         setFailureMessage(QString());
         return true;
@@ -494,8 +493,7 @@ void ZrqFirmwareUpdateController::onLoadFailed(
 {
     const QString held = mainFwVersion();
     setFileMessage(held.isEmpty()
-            ? QStringLiteral("%1 not loaded, %2")
-                  .arg(fileName, ZrqFirmwareWorker::errorCodeToString(code))
+            ? QStringLiteral("%1 not loaded, %2").arg(fileName, ZrqFirmwareWorker::errorCodeToString(code))
             : QStringLiteral("%1 not loaded, %2; firmware %3 kept")
                   .arg(fileName, ZrqFirmwareWorker::errorCodeToString(code), held));
     emit loadFailed();

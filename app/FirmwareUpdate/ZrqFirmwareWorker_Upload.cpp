@@ -395,8 +395,8 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
     const QRawData data = reply.data();
     const QRawData asked = request->request().data();
     // Selector and id come before the payload: they must be those of the block asked for.
-    if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2 || asked.byteLen() < 2
-        || data.at(0) != asked.at(0) || data.at(1) != asked.at(1)) {
+    if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2
+        || asked.byteLen() < 2 || data.at(0) != asked.at(0) || data.at(1) != asked.at(1)) {
         MODULE_LOG(kLog, Error, badReply.arg(request->replyFrame().hexString()));
         return enErrCode_BadReply;
     }
@@ -708,7 +708,8 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::checkUpload(
         loaded = m_mainFirmware && m_dspFirmware;
         break;
     default:
-        loaded = (mainId.isEmpty() || findPreset(m_mainPresets, mainId, kMainPresetFallback, true))
+        loaded = (mainId.isEmpty()
+                     || findPreset(m_mainPresets, mainId, kMainPresetFallback, true))
             && (subId.isEmpty() || findPreset(m_subPresets, subId, kSubPresetFallback, true));
         break;
     }

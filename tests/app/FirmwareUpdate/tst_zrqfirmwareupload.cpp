@@ -350,8 +350,8 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << false << "Not Sent";
     // The fall-back preset only in a preset upload of its own.
     QTest::newRow("missing preset id falls back to XX0")
-        << "presetsOnly" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 6 << true
-        << "Sending preset blocks for XX0";
+        << "presetsOnly" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 6
+        << true << "Sending preset blocks for XX0";
     QTest::newRow("no preset at all")
         << "presetsOnly" << int(SubPresetUpload) << "ZZ1" << false << false
         << int(ZrqFirmwareWorker::enErrCode_BadFile) << 0 << 0 << false << "No preset fw for ZZ1";
@@ -428,9 +428,8 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     } else if (fault == QLatin1String("otherBlockRead")) {
         rig.device->setBlockReadsNameAnotherBlock(1);
     } else if (fault == QLatin1String("presetsOnly") || fault == QLatin1String("chain")) {
-        setUploadType(rig.worker,
-            fault == QLatin1String("chain") ? ZrqFirmwareWorker::enFwUploadType_Chain
-                                            : ZrqFirmwareWorker::enFwUploadType_Presets);
+        setUploadType(rig.worker, fault == QLatin1String("chain") ? ZrqFirmwareWorker::enFwUploadType_Chain
+                                                         : ZrqFirmwareWorker::enFwUploadType_Presets);
     } else if (fault == QLatin1String("bootLockNack")) {
         rig.device->setBootLockRefused(true);
     } else if (fault == QLatin1String("bootLockSilent")) {
