@@ -430,7 +430,10 @@ void HidSimulatorBackend::schedulerLoop()
         }
         const auto first = m_scheduled.begin();
         if (first->first > Clock::now()) {
-            m_scheduleChanged.wait_until(lock, first->first);
+            // A copy: the wait reads it again after the lock was free, when a reset may have
+            // removed the event.
+            const Clock::time_point due = first->first;
+            m_scheduleChanged.wait_until(lock, due);
             continue;
         }
         const ScheduledEvent due = first->second;

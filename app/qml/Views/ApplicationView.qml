@@ -137,12 +137,12 @@ Item {
             }
         }
 
-        // Away from the main screen only the screens' back buttons lead back.
         function leaveMainFor(index) {
             currentIndex = index
             interactive = false
         }
 
+        // Away from the main screen only the screens' back buttons lead back.
         onMovementEnded: {
             if (currentIndex !== 1)
                 interactive = false
