@@ -125,7 +125,8 @@ bool SimulatorAccount::addTo(pid_t pid, QHash<qint64, ThreadSample>* samples)
     const QByteArray path = QFile::encodeName(m_canonicalPath);
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields.at(5) == path && fields.at(2).toULongLong(nullptr, 16) == 0) {
+        if (fields.size() >= 6 && fields.at(5) == path
+            && fields.at(2).toULongLong(nullptr, 16) == 0) {
             base = quintptr(fields.at(0).split('-').value(0).toULongLong(nullptr, 16));
             break;
         }

@@ -492,10 +492,14 @@ void IdleLink(benchmark::State& state)
     // The link's own share: without the simulated library's work on its threads.
     const double share = link.ownSeconds() / wall;
     const double floorShare = floor.cpuSeconds / wall;
-    // The link's waits at the floor's cost of a wait, its own work as measured.
-    const double floorWaitSeconds = floor.wakeups > 0 ? floorWait / double(floor.wakeups) : 0;
-    const double pairedShare = (link.ownSeconds() - link.simulatorWaitSeconds
-                                   + double(link.simulatorWaits) * floorWaitSeconds)
+    const auto perWake = [](double seconds, qint64 wakeups) {
+        return wakeups > 0 ? seconds / double(wakeups) : 0;
+    };
+    // The link's waits at the floor's cost of a wait (the floor's thread sleeps only there), its
+    // own work as measured.
+    const double pairedShare
+        = (link.ownSeconds() - link.simulatorWaitSeconds
+              + double(link.simulatorWaits) * perWake(floorWait, floor.wakeups))
         / wall;
     const double overFloor = floorShare > 0 ? pairedShare / floorShare : 0;
     state.counters["cpu_percent"] = share * 100;
@@ -503,18 +507,15 @@ void IdleLink(benchmark::State& state)
     state.counters["with_sim_cpu_percent"] = link.cpuSeconds / wall * 100;
     state.counters["wakes_per_s"] = link.wakeups / wall;
     state.counters["us_per_wake"] = link.usPerWake();
-    const auto perWake = [](double seconds, qint64 wakeups) {
-        return wakeups > 0 ? seconds * 1e6 / double(wakeups) : 0;
-    };
-    state.counters["wait_us_per_wake"] = perWake(link.simulatorWaitSeconds, link.wakeups);
+    state.counters["wait_us_per_wake"] = perWake(link.simulatorWaitSeconds, link.wakeups) * 1e6;
     state.counters["awake_us_per_wake"]
-        = perWake(link.ownSeconds() - link.simulatorWaitSeconds, link.wakeups);
+        = perWake(link.ownSeconds() - link.simulatorWaitSeconds, link.wakeups) * 1e6;
     state.counters["floor_cpu_percent"] = floorShare * 100;
     state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
     state.counters["floor_us_per_wake"] = floor.usPerWake();
-    state.counters["floor_wait_us_per_wake"] = perWake(floorWait, floor.wakeups);
+    state.counters["floor_wait_us_per_wake"] = perWake(floorWait, floor.wakeups) * 1e6;
     state.counters["floor_awake_us_per_wake"]
-        = perWake(floor.cpuSeconds - floorWait, floor.wakeups);
+        = perWake(floor.cpuSeconds - floorWait, floor.wakeups) * 1e6;
     state.counters["extra_wakes"] = double(link.wakeups - floor.wakeups);
     state.counters["budget_ratio"] = share / kIdleTargetShare;
     state.counters["floor_budget_ratio"] = floorShare / kIdleTargetShare;

@@ -22,20 +22,21 @@
 //                calls on the program's threads (sim_cpu_percent, from the library's own account
 //                of each caller's thread, read from the program's memory): cpu_percent and the
 //                figures per wake are the program's own, with_sim_cpu_percent what the scheduler
-//                counted. The program and its floor run pinned to the same two quiet cores. The floor, from the same
-//                window: bare threads woken as the rules prescribe, whatever the program does:
-//                the main screen's four reads every 250 ms, each written 10 ms after the one
-//                before and taking its road (the processor's thread woken to write it and again
-//                for its reply, the listener for the report, the monitor to parse it, the GUI
-//                thread for the completion), the GUI thread's tick and the listener's read
-//                with its 1 s time-out; without a device, the monitor's check every 250 ms.
-//                over_floor: the program's share over the floor's; floor_budget_ratio: the
-//                floor's share over the budget (what the wake-ups alone take of it). absent
-//                runs first: the same program without a device, the reference beside which the
-//                cost of polling and meters stands on its own (over_absent_percent). Then with
-//                the device's meters moving (as run-simulated.sh shows them) and still. ratio
-//                (the program's own choice of back end only): the share over the budget, 3 %
-//                with the meters moving, 0.5 % with them still.
+//                counted. The program and its floor run pinned to the same two quiet cores.
+//                The floor, from the same window: bare threads woken as the rules prescribe,
+//                whatever the program does: the main screen's four reads every 250 ms, each
+//                written 10 ms after the one before and taking its road (the processor's thread
+//                woken to write it and again for its reply, the listener for the report, the
+//                monitor to parse it, the GUI thread for the completion), the GUI thread's tick
+//                and the listener's read with its 1 s time-out; without a device, the monitor's
+//                check every 250 ms. over_floor: the program's share over the floor's;
+//                floor_budget_ratio: the floor's share over the budget (what the wake-ups alone
+//                take of it). absent runs first: the same program without a device, the
+//                reference beside which the cost of polling and meters stands on its own
+//                (over_absent_percent). Then with the device's meters moving (as
+//                run-simulated.sh shows them) and still. ratio (the program's own choice of back
+//                end only): the share over the budget, 3 % with the meters moving, 0.5 % with
+//                them still.
 // ORVI_BENCH_PROGRAM names another build of the program to run in place of this tree's (an
 // older one: its figures then come from the same bench, simulator and window as this one's).
 

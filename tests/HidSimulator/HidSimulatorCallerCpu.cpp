@@ -57,8 +57,8 @@ struct ThisThread
 
     void add(std::atomic<qint64>& count, qint64 now)
     {
-        count.store(count.load(std::memory_order_relaxed) + (now - since),
-            std::memory_order_relaxed);
+        count.store(
+            count.load(std::memory_order_relaxed) + (now - since), std::memory_order_relaxed);
         since = now;
     }
 };
