@@ -441,7 +441,8 @@ void tst_ValueControls::metersStepTogetherWhileAnyMoves()
         m_fx->eval("MeterClock.advance()");
         const double level = across->property("displayedLevel").toDouble();
         QCOMPARE(up->property("displayedLevel").toDouble(), level);
-        QVERIFY2(qAbs(level - qMin(1.0, 0.15 * (i + 1))) < 1e-9, qPrintable(QString::number(level)));
+        QVERIFY2(
+            qAbs(level - qMin(1.0, 0.15 * (i + 1))) < 1e-9, qPrintable(QString::number(level)));
     }
     QCOMPARE(up->property("litCount").toInt(), 37);
     QCOMPARE(across->property("litCount").toInt(), 37);
