@@ -42,6 +42,7 @@ void tst_ScreenTyping::typedValueIsWrittenOnlyWhenConfirmed_data()
     QTest::newRow("a click on the back button") << "back" << true;
     QTest::newRow("Escape") << "escape" << false;
     QTest::newRow("the focus taken by another control") << "focus" << false;
+    QTest::newRow("the device going away") << "unplug" << false;
     QTest::newRow("the window closing") << "close" << false;
 }
 
@@ -92,6 +93,10 @@ void tst_ScreenTyping::typedValueIsWrittenOnlyWhenConfirmed()
         m_fx->key(Qt::Key_Escape);
     } else if (ending == QLatin1String("focus")) {
         m_fx->item(QStringLiteral("outputBackButton"))->forceActiveFocus();
+    } else if (ending == QLatin1String("unplug")) {
+        // The field refuses edits while the device is away.
+        m_fx->setModelConnected(false);
+        QVERIFY(field->property("isReadOnly").toBool());
     } else {
         m_fx->view()->close();
         // The window's items go as the program's do at its end.
@@ -114,7 +119,9 @@ void tst_ScreenTyping::typedValueIsWrittenOnlyWhenConfirmed()
         QCOMPARE(text->property("text").toString(), shown);
     QVERIFY(!text->hasActiveFocus());
 
-    // Never later: the screens change (the focus moves with them), and back.
+    // Never later: the device (back), the screens change (the focus moves with them), and back.
+    if (ending == QLatin1String("unplug"))
+        m_fx->setModelConnected(true);
     QQuickItem* screens = m_fx->item(QStringLiteral("screenList"));
     m_fx->eval(QStringLiteral("currentIndex = 1"), screens);
     QTRY_VERIFY(!screens->property("moving").toBool());
