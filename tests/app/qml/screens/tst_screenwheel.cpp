@@ -38,19 +38,6 @@ QPointF centreOf(const QQuickItem* item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
-bool showsColour(const QImage& image, const QColor& colour)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) < 16 && qAbs(pixel.green() - colour.green()) < 16
-                && qAbs(pixel.blue() - colour.blue()) < 16)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // The wheel over the value fields of a list that scrolls (the outputs, the EQ editor's band
@@ -95,7 +82,7 @@ private:
     int row(QQuickItem* field) const { return field->property("value").toInt(); }
     bool isFramed(QQuickItem* field) const
     {
-        return showsColour(m_fx->grab(face(field)), kChosenFrame);
+        return ViewFixture::showsColour(m_fx->grab(face(field)), kChosenFrame);
     }
 
     QQuickItem* m_list = nullptr;

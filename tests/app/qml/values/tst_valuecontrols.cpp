@@ -33,20 +33,6 @@ QByteArray sliderScene(const QString& settings)
         .toUtf8();
 }
 
-// Whether some pixel of the image is near a colour.
-bool showsColour(const QImage& image, const QColor& colour)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) < 24 && qAbs(pixel.green() - colour.green()) < 24
-                && qAbs(pixel.blue() - colour.blue()) < 24)
-                return true;
-        }
-    }
-    return false;
-}
-
 bool near(const QColor& actual, const QColor& expected)
 {
     return qAbs(actual.red() - expected.red()) < 8 && qAbs(actual.green() - expected.green()) < 8
@@ -537,12 +523,12 @@ void tst_ValueControls::eqThumbnailDrawsTheSummedResponse()
     QVERIFY(*std::min_element(levels.begin(), levels.end()) < -5.8);
 
     QVERIFY(m_fx->saveScreenshot("on", thumbnail));
-    QVERIFY(showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
     m_fx->eval("eq.isEnabled = false");
     QVERIFY(m_fx->saveScreenshot("off", thumbnail));
     const QImage off = m_fx->grab(thumbnail);
-    QVERIFY(showsColour(off, QColor("#FF4C33")));
-    QVERIFY(!showsColour(off, QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(off, QColor("#FF4C33")));
+    QVERIFY(!ViewFixture::showsColour(off, QColor("#007AFF")));
 
     m_fx->click(m_fx->item("eqThumbnailSwitch"));
     m_fx->click(thumbnail, Qt::LeftButton, QPointF(30, 30));
@@ -574,7 +560,7 @@ void tst_ValueControls::compressorThumbnailLooksUpItsDeviceValues()
     QCOMPARE(thumbnail->property("minThreshold").toDouble(), -60.0);
     QCOMPARE(thumbnail->property("maxThreshold").toDouble(), 0.0);
     QVERIFY(m_fx->saveScreenshot("on", thumbnail));
-    QVERIFY(showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
 
     // Values the lists do not hold leave the drawing as it was.
     thumbnail->setProperty("thresholdDeviceValue", 500);
@@ -587,8 +573,8 @@ void tst_ValueControls::compressorThumbnailLooksUpItsDeviceValues()
     thumbnail->setProperty("isOn", false);
     QVERIFY(m_fx->saveScreenshot("off", thumbnail));
     const QImage off = m_fx->grab(thumbnail);
-    QVERIFY(showsColour(off, QColor("#FF4C33")));
-    QVERIFY(!showsColour(off, QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(off, QColor("#FF4C33")));
+    QVERIFY(!ViewFixture::showsColour(off, QColor("#007AFF")));
 
     m_fx->click(m_fx->item("compressorThumbnailSwitch"));
     m_fx->click(thumbnail, Qt::LeftButton, QPointF(30, 30));
