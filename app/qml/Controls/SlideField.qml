@@ -442,7 +442,6 @@ FocusScope {
     Item {
         id: face
 
-        objectName: "slideFieldFace"
         x: Math.max(input.x - field._textMargin,
                     input.x + input.width - field._numberWidth - field._textMargin)
         width: field.width - x

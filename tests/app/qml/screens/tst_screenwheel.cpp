@@ -75,14 +75,16 @@ private:
     qreal contentY() const { return m_list->property("contentY").toReal(); }
     qreal bottom() const { return m_list->property("contentHeight").toReal() - m_list->height(); }
     void bringIntoView(const QQuickItem* item) { ScreenTest::bringIntoView(m_list, item); }
+    // The field's drawn number and unit, where it takes the wheel.
     QQuickItem* face(QQuickItem* field) const
     {
-        return child(field, QStringLiteral("slideFieldFace"));
+        return child(field, QStringLiteral("slideFieldWheelArea"));
     }
     int row(QQuickItem* field) const { return field->property("value").toInt(); }
     bool isFramed(QQuickItem* field) const
     {
-        return ViewFixture::showsColour(m_fx->grab(face(field)), kChosenFrame);
+        // The number and its frame, nothing else.
+        return ViewFixture::showsColour(m_fx->grab(face(field)->parentItem()), kChosenFrame);
     }
 
     QQuickItem* m_list = nullptr;
@@ -188,163 +190,167 @@ QPointF tst_ScreenWheel::besideNumber(QQuickItem* field) const
 void tst_ScreenWheel::scrollNeverWrites_data()
 {
     QTest::addColumn<QString>("list");
-    QTest::addColumn<bool>("onNumber"); // else on the blank beside it
-    QTest::addColumn<int>("pauseMs"); // between notches
-    QTest::addColumn<int>("driftPx"); // the pointer's move between notches
 
-    for (const char* list : {"outputs", "eq"}) {
-        const QByteArray name(list);
-        QTest::newRow(name + ", one gesture begun beside a number") << list << false << 60 << 0;
-        QTest::newRow(name + ", one gesture begun on a number") << list << true << 60 << 0;
-        QTest::newRow(name + ", on a number, 0.3 s pauses") << list << true << 300 << 0;
-        QTest::newRow(name + ", on a number, 0.8 s pauses") << list << true << 800 << 0;
-        QTest::newRow(name + ", on a number, 2 s pauses") << list << true << 2000 << 0;
-        QTest::newRow(name + ", beside a number, 2 s pauses") << list << false << 2000 << 0;
-        QTest::newRow(name + ", on a number, 10 px drift") << list << true << 60 << 10;
-    }
+    QTest::newRow("outputs") << "outputs";
+    QTest::newRow("EQ band list") << "eq";
 }
 
 void tst_ScreenWheel::scrollNeverWrites()
 {
     QFETCH(QString, list);
-    QFETCH(bool, onNumber);
-    QFETCH(int, pauseMs);
-    QFETCH(int, driftPx);
 
     QVERIFY(open(list));
     WriteSpies writes(m_fx->model());
     const QVariantList values = m_values();
-    const QQuickItem* number = face(m_field);
-    const QPointF point = onNumber ? centreOf(number) : besideNumber(m_field);
-    QVERIFY(m_list->contains(m_list->mapFromScene(point)));
-    QVERIFY(m_field->contains(m_field->mapFromScene(point)));
-    QCOMPARE(number->contains(number->mapFromScene(point)), onNumber);
-    m_fx->move(m_fx->root(), point);
-
-    // Down the list, the pointer resting (or drifting) where the gesture began: each notch
-    // scrolls and changes nothing.
-    for (int i = 0; i < 3; ++i) {
-        const QPointF at = point + QPointF(i % 2 ? driftPx : 0, 0);
-        if (driftPx != 0)
-            m_fx->move(m_fx->root(), at);
-        const qreal before = contentY();
-        QVERIFY2(before < bottom(), "no room left to scroll");
-        notch(at, kNotchDown, i == 0 ? kRestMs : pauseMs);
-        QTRY_VERIFY2(contentY() > before, qPrintable(QStringLiteral("notch %1").arg(i + 1)));
+    const struct
+    {
+        const char* name;
+        bool isOnNumber; // else on the blank beside it
+        int pauseMs; // between notches
+        int driftPx; // the pointer's move between notches
+    } gestures[] = {
+        {"one gesture begun beside a number", false, kNotchGapMs, 0},
+        {"one gesture begun on a number", true, kNotchGapMs, 0},
+        {"on a number, 0.3 s pauses", true, 300, 0},
+        {"on a number, 0.8 s pauses", true, 800, 0},
+        {"on a number, 2 s pauses", true, 2000, 0},
+        {"beside a number, 2 s pauses", false, 2000, 0},
+        {"on a number, 10 px drift", true, kNotchGapMs, 10},
+    };
+    for (const auto& gesture : gestures) {
+        const QByteArray name(gesture.name);
         QVERIFY(waitStill());
-        QCOMPARE(writes.total(), 0);
+        bringIntoView(m_field);
+        const QQuickItem* number = face(m_field);
+        const QPointF point = gesture.isOnNumber ? centreOf(number) : besideNumber(m_field);
+        QVERIFY2(m_list->contains(m_list->mapFromScene(point)), name);
+        QVERIFY2(m_field->contains(m_field->mapFromScene(point)), name);
+        QVERIFY2(number->contains(number->mapFromScene(point)) == gesture.isOnNumber, name);
+        m_fx->move(m_fx->root(), point);
+
+        // Down the list, the pointer resting (or drifting) where the gesture began: each notch
+        // scrolls and changes nothing.
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray where = name + ", notch " + QByteArray::number(i + 1);
+            const QPointF at = point + QPointF(i % 2 ? gesture.driftPx : 0, 0);
+            if (gesture.driftPx != 0)
+                m_fx->move(m_fx->root(), at);
+            const qreal before = contentY();
+            QVERIFY2(before < bottom(), where + ": no room left to scroll");
+            notch(at, kNotchDown, i == 0 ? kRestMs : gesture.pauseMs);
+            QTRY_VERIFY2(contentY() > before, where);
+            QVERIFY2(waitStill(), where);
+            QVERIFY2(writes.total() == 0, where);
+        }
+        QVERIFY2(m_values() == values, name);
     }
-    QCOMPARE(m_values(), values);
 }
 
 void tst_ScreenWheel::chosenFieldTakesTheWheelUntilLeft_data()
 {
     QTest::addColumn<QString>("list");
-    QTest::addColumn<QString>("leaving");
 
-    for (const char* list : {"outputs", "eq"}) {
-        const QByteArray name(list);
-        QTest::newRow(name + ", a click beside the number") << list << "click beside";
-        QTest::newRow(name + ", a click on a label") << list << "click label";
-        QTest::newRow(name + ", a click on another field") << list << "click other field";
-        QTest::newRow(name + ", Escape") << list << "escape";
-        QTest::newRow(name + ", Tab") << list << "tab";
-        QTest::newRow(name + ", a drag of the list begun on the number") << list << "drag number";
-        QTest::newRow(name + ", a drag of the list begun beside it") << list << "drag beside";
-    }
-    QTest::newRow("outputs, a press on the scroll bar") << "outputs"
-                                                        << "scroll bar";
+    QTest::newRow("outputs") << "outputs";
+    QTest::newRow("EQ band list") << "eq";
 }
 
 void tst_ScreenWheel::chosenFieldTakesTheWheelUntilLeft()
 {
     QFETCH(QString, list);
-    QFETCH(QString, leaving);
 
     QVERIFY(open(list));
     WriteSpies writes(m_fx->model());
     QQuickItem* number = face(m_field);
-    QVERIFY(!isFramed(m_field));
-    m_fx->click(number);
-    QVERIFY(m_field->property("isChosen").toBool());
-    QVERIFY(isFramed(m_field));
-
-    // Each notch over it, whatever the pauses, is one row and a write; the list stays.
-    const QPointF point = centreOf(number);
-    const int first = row(m_field);
-    const qreal still = contentY();
-    const int pauses[] = {kRestMs, kNotchGapMs, 300, 800, 2000};
-    int step = 0;
-    for (int pause : pauses) {
-        const int before = writes.total();
-        notch(point, kNotchUp, pause);
-        ++step;
-        QCOMPARE(row(m_field), first + step);
-        QVERIFY(writes.total() > before);
-    }
-    QVERIFY(waitStill());
-    QCOMPARE(contentY(), still);
-
-    // The user leaves it.
-    const QPointF beside = besideNumber(m_field);
-    if (leaving == QLatin1String("click beside")) {
-        m_fx->click(m_fx->root(), Qt::LeftButton, beside);
-    } else if (leaving == QLatin1String("click label")) {
-        m_fx->click(m_label);
-    } else if (leaving == QLatin1String("click other field")) {
-        m_fx->click(face(m_otherField));
-        QVERIFY(m_otherField->property("isChosen").toBool());
-    } else if (leaving == QLatin1String("escape")) {
-        m_fx->key(Qt::Key_Escape);
-    } else if (leaving == QLatin1String("tab")) {
-        m_fx->key(Qt::Key_Tab);
-    } else if (leaving.startsWith(QLatin1String("drag"))) {
-        const QPointF from = leaving.endsWith(QLatin1String("number")) ? point : beside;
-        m_fx->press(m_fx->root(), Qt::LeftButton, from);
-        for (int y = 5; y <= 60; y += 5)
-            m_fx->move(m_fx->root(), from - QPointF(0, y));
-        m_fx->release(m_fx->root(), Qt::LeftButton, from - QPointF(0, 60));
-        QTRY_VERIFY(contentY() > still);
+    QQuickItem* scrollBar = m_fx->item(QStringLiteral("outputScrollBar"));
+    QStringList leavings
+        = {"a click beside the number", "a click on a label", "a click on another field", "Escape",
+            "Tab", "a drag of the list begun on the number", "a drag of the list begun beside it"};
+    if (list == QLatin1String("outputs"))
+        leavings << "a press on the scroll bar";
+    int direction = 1;
+    for (const QString& leaving : qAsConst(leavings)) {
+        const QByteArray name = leaving.toUtf8();
         QVERIFY(waitStill());
-    } else {
-        QQuickItem* bar = m_fx->item(QStringLiteral("outputScrollBar"));
-        QVERIFY(bar && bar->isVisible());
-        m_fx->click(bar, Qt::LeftButton, QPointF(bar->width() / 2, bar->height() - 2));
-    }
-    QVERIFY(!m_field->property("isChosen").toBool());
-    QVERIFY(!isFramed(m_field));
-    const int left = row(m_field);
-    QCOMPARE(left, first + step);
+        bringIntoView(m_field);
+        QVERIFY2(!isFramed(m_field), name);
+        m_fx->click(number);
+        QVERIFY2(m_field->property("isChosen").toBool(), name);
+        QVERIFY2(isFramed(m_field), name);
 
-    // Scrolling again: the notch over its number moves the list and writes nothing.
-    QVERIFY(waitStill());
-    bringIntoView(m_field);
-    const int written = writes.total();
-    const qreal before = contentY();
-    notch(centreOf(number), kNotchDown, kRestMs);
-    QTRY_VERIFY(contentY() > before);
-    QVERIFY(waitStill());
-    QCOMPARE(row(m_field), left);
-    QCOMPARE(writes.total(), written);
+        // Each notch over it, whatever the pauses, is one row and a write; the list stays.
+        // (Up for one leaving, down for the next, so that the rows stay within the list.)
+        const QPointF point = centreOf(number);
+        const int first = row(m_field);
+        const qreal still = contentY();
+        const int pauses[] = {kRestMs, kNotchGapMs, 300, 800, 2000};
+        int step = 0;
+        for (int pause : pauses) {
+            const int before = writes.total();
+            notch(point, direction * kNotchUp, pause);
+            ++step;
+            QVERIFY2(row(m_field) == first + direction * step, name);
+            QVERIFY2(writes.total() > before, name);
+        }
+        QVERIFY(waitStill());
+        QVERIFY2(contentY() == still, name);
+
+        // The user leaves it.
+        const QPointF beside = besideNumber(m_field);
+        if (leaving == QLatin1String("a click beside the number")) {
+            m_fx->click(m_fx->root(), Qt::LeftButton, beside);
+        } else if (leaving == QLatin1String("a click on a label")) {
+            m_fx->click(m_label);
+        } else if (leaving == QLatin1String("a click on another field")) {
+            m_fx->click(face(m_otherField));
+            QVERIFY2(m_otherField->property("isChosen").toBool(), name);
+        } else if (leaving == QLatin1String("Escape")) {
+            m_fx->key(Qt::Key_Escape);
+        } else if (leaving == QLatin1String("Tab")) {
+            m_fx->key(Qt::Key_Tab);
+        } else if (leaving.startsWith(QLatin1String("a drag"))) {
+            const QPointF from = leaving.endsWith(QLatin1String("number")) ? point : beside;
+            m_fx->press(m_fx->root(), Qt::LeftButton, from);
+            for (int y = 5; y <= 60; y += 5)
+                m_fx->move(m_fx->root(), from - QPointF(0, y));
+            m_fx->release(m_fx->root(), Qt::LeftButton, from - QPointF(0, 60));
+            QTRY_VERIFY2(contentY() > still, name);
+        } else {
+            QVERIFY2(scrollBar && scrollBar->isVisible(), name);
+            m_fx->click(scrollBar, Qt::LeftButton,
+                QPointF(scrollBar->width() / 2, scrollBar->height() - 2));
+        }
+        QVERIFY2(!m_field->property("isChosen").toBool(), name);
+        QVERIFY2(!isFramed(m_field), name);
+        const int left = row(m_field);
+        QVERIFY2(left == first + direction * step, name);
+
+        // Scrolling again: the notch over its number moves the list and writes nothing.
+        QVERIFY(waitStill());
+        bringIntoView(m_field);
+        const int written = writes.total();
+        const qreal before = contentY();
+        notch(centreOf(number), kNotchDown, kRestMs);
+        QTRY_VERIFY2(contentY() > before, name);
+        QVERIFY2(row(m_field) == left, name);
+        QVERIFY2(writes.total() == written, name);
+        direction = -direction;
+    }
 }
 
 void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly_data()
 {
     QTest::addColumn<QString>("panel");
-    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QStringList>("fieldNames");
 
-    QTest::newRow("compressor editor, threshold") << "compressor"
-                                                  << "thresholdField";
-    QTest::newRow("compressor editor, ratio") << "compressor"
-                                              << "ratioField";
-    QTest::newRow("EQ editor's reduced bar, gain") << "reduced"
-                                                   << "reducedGainField";
+    QTest::newRow("compressor editor")
+        << "compressor" << QStringList {"thresholdField", "ratioField"};
+    QTest::newRow("EQ editor's reduced bar") << "reduced" << QStringList {"reducedGainField"};
 }
 
 void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly()
 {
     QFETCH(QString, panel);
-    QFETCH(QString, fieldName);
+    QFETCH(QStringList, fieldNames);
 
     QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
     // Large: the fields are wider than their numbers.
@@ -365,29 +371,32 @@ void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly()
         QTRY_VERIFY_WITH_TIMEOUT(loader->property("isItemReady").toBool(), kListsTimeoutMs);
         m_fx->click(m_fx->item(QStringLiteral("eqHideButton")));
     }
-    QQuickItem* field = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((field = m_fx->item(fieldName)) != nullptr, kListsTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
-    QTRY_VERIFY(field->isVisible() && field->property("opacity").toReal() == 1.0);
-    m_fx->view()->grabWindow();
-    const QQuickItem* number = face(field);
-    const QPointF onNumber = centreOf(number);
-    const QPointF beside = besideNumber(field);
-    QVERIFY2(field->contains(field->mapFromScene(beside))
-            && !number->contains(number->mapFromScene(beside)),
-        "no blank width beside the number");
+    for (const QString& fieldName : qAsConst(fieldNames)) {
+        const QByteArray name = fieldName.toUtf8();
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = m_fx->item(fieldName)) != nullptr, kListsTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
+        QTRY_VERIFY(field->isVisible() && field->property("opacity").toReal() == 1.0);
+        m_fx->view()->grabWindow();
+        const QQuickItem* number = face(field);
+        const QPointF onNumber = centreOf(number);
+        const QPointF beside = besideNumber(field);
+        QVERIFY2(field->contains(field->mapFromScene(beside))
+                && !number->contains(number->mapFromScene(beside)),
+            name + ": no blank width beside the number");
 
-    WriteSpies writes(m_fx->model());
-    const int first = row(field);
-    notch(beside, kNotchUp, kRestMs);
-    QCOMPARE(row(field), first);
-    QCOMPARE(writes.total(), 0);
-    // Not chosen, each notch of a gesture begun over the number is a row and a write.
-    notch(onNumber, kNotchUp, kRestMs);
-    notch(onNumber, kNotchUp, kNotchGapMs);
-    QCOMPARE(row(field), first + 2);
-    QVERIFY(writes.total() > 0);
-    QVERIFY(!field->property("isChosen").toBool());
+        WriteSpies writes(m_fx->model());
+        const int first = row(field);
+        notch(beside, kNotchUp, kRestMs);
+        QVERIFY2(row(field) == first, name);
+        QVERIFY2(writes.total() == 0, name);
+        // Not chosen, each notch of a gesture begun over the number is a row and a write.
+        notch(onNumber, kNotchUp, kRestMs);
+        notch(onNumber, kNotchUp, kNotchGapMs);
+        QVERIFY2(row(field) == first + 2, name);
+        QVERIFY2(writes.total() > 0, name);
+        QVERIFY2(!field->property("isChosen").toBool(), name);
+    }
 }
 
 QTEST_MAIN(tst_ScreenWheel)
