@@ -26,109 +26,112 @@ class tst_ScreenTyping : public ViewTestBase
     Q_OBJECT
 
 private slots:
-    void typedValueIsWrittenOnlyWhenConfirmed_data();
     void typedValueIsWrittenOnlyWhenConfirmed();
 };
 
-void tst_ScreenTyping::typedValueIsWrittenOnlyWhenConfirmed_data()
-{
-    QTest::addColumn<QString>("ending");
-    QTest::addColumn<bool>("isWritten");
-
-    QTest::newRow("Enter") << "enter" << true;
-    QTest::newRow("Tab") << "tab" << true;
-    QTest::newRow("a click on a label, which takes no focus") << "label" << true;
-    QTest::newRow("a click on another field") << "other field" << true;
-    QTest::newRow("a click on the back button") << "back" << true;
-    QTest::newRow("Escape") << "escape" << false;
-    QTest::newRow("the focus taken by another control") << "focus" << false;
-    QTest::newRow("the device going away") << "unplug" << false;
-    QTest::newRow("the window closing") << "close" << false;
-}
-
 void tst_ScreenTyping::typedValueIsWrittenOnlyWhenConfirmed()
 {
-    QFETCH(QString, ending);
-    QFETCH(bool, isWritten);
-
     QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
     ZrqOutputItem* output = m_fx->model()->getOutput(0);
     output->updateDelay(0);
-    QQuickItem* screen = showWorkingScreen(*m_fx, 2, kWindow);
-    QVERIFY(screen);
+    QVERIFY(showWorkingScreen(*m_fx, 2, kWindow));
     QQuickItem* list = m_fx->item(QStringLiteral("outputFlickable"));
     QQuickItem* field = m_fx->item(QStringLiteral("delayField0"));
     QQuickItem* other = m_fx->item(QStringLiteral("delayField1"));
     QVERIFY(list && field && other);
     QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(other->property("isLoaded").toBool(), kListsTimeoutMs);
-    m_fx->view()->grabWindow();
-    // The delay row in sight.
-    ScreenTest::bringIntoView(list, field);
     QQuickItem* text = child(field, QStringLiteral("slideFieldText"));
-    const QString shown = text->property("text").toString();
 
-    WriteSpies writes(m_fx->model());
-    m_fx->click(child(field, QStringLiteral("slideFieldTextArea")));
-    QVERIFY(field->property("isChosen").toBool());
-    QTest::keyClick(m_fx->view(), '7');
-    QCOMPARE(text->property("text").toString(), QStringLiteral("7"));
-    QVERIFY(field->property("isTyping").toBool());
-    QCOMPARE(writes.total(), 0);
+    const struct
+    {
+        const char* name;
+        bool isWritten;
+    } endings[] = {
+        {"Enter", true},
+        {"Tab", true},
+        {"a click on a label, which takes no focus", true},
+        {"a click on another field", true},
+        {"Escape", false},
+        {"the focus taken by another control", false},
+        {"the device going away", false},
+        {"a click on the back button", true},
+        {"the window closing", false},
+    };
+    // A value of its own for each: one the field does not show yet.
+    int typed = 2;
+    for (const auto& ending : endings) {
+        const QByteArray name(ending.name);
+        QVERIFY2(turnScreens(*m_fx, 2), name);
+        m_fx->view()->grabWindow();
+        // The delay row in sight.
+        ScreenTest::bringIntoView(list, field);
+        const QString shown = text->property("text").toString();
+        const ushort delay = output->delay();
+        auto showsTyped = [text, typed] {
+            // The row nearest to the typed milliseconds.
+            return qAbs(text->property("text").toDouble() - typed) < 0.05;
+        };
 
-    if (ending == QLatin1String("enter")) {
-        m_fx->key(Qt::Key_Return);
-    } else if (ending == QLatin1String("tab")) {
-        m_fx->key(Qt::Key_Tab);
-    } else if (ending == QLatin1String("label")) {
-        QQuickItem* label = textItem(list, QStringLiteral("Delay"));
-        QVERIFY(label);
-        m_fx->click(label);
-    } else if (ending == QLatin1String("other field")) {
-        m_fx->click(child(other, QStringLiteral("slideFieldTextArea")));
-        QVERIFY(other->property("isChosen").toBool());
-    } else if (ending == QLatin1String("back")) {
-        m_fx->click(m_fx->item(QStringLiteral("outputBackButton")));
-    } else if (ending == QLatin1String("escape")) {
-        m_fx->key(Qt::Key_Escape);
-    } else if (ending == QLatin1String("focus")) {
-        m_fx->item(QStringLiteral("outputBackButton"))->forceActiveFocus();
-    } else if (ending == QLatin1String("unplug")) {
-        // The field refuses edits while the device is away.
-        m_fx->setModelConnected(false);
-        QVERIFY(field->property("isReadOnly").toBool());
-    } else {
-        m_fx->view()->close();
-        // The window's items go as the program's do at its end.
-        m_fx->view()->setSource(QUrl());
-        QCoreApplication::processEvents();
-        QCOMPARE(writes.total(), 0);
-        QCOMPARE(output->delay(), ushort(0));
-        return;
+        WriteSpies writes(m_fx->model());
+        m_fx->click(child(field, QStringLiteral("slideFieldTextArea")));
+        QVERIFY2(field->property("isChosen").toBool(), name);
+        for (const QChar digit : QString::number(typed))
+            QTest::keyClick(m_fx->view(), digit.toLatin1());
+        QVERIFY2(text->property("text").toString() == QString::number(typed), name);
+        QVERIFY2(field->property("isTyping").toBool(), name);
+        QVERIFY2(writes.total() == 0, name);
+
+        if (name == "Enter") {
+            m_fx->key(Qt::Key_Return);
+        } else if (name == "Tab") {
+            m_fx->key(Qt::Key_Tab);
+        } else if (name.startsWith("a click on a label")) {
+            QQuickItem* label = textItem(list, QStringLiteral("Delay"));
+            QVERIFY2(label, name);
+            m_fx->click(label);
+        } else if (name == "a click on another field") {
+            m_fx->click(child(other, QStringLiteral("slideFieldTextArea")));
+            QVERIFY2(other->property("isChosen").toBool(), name);
+        } else if (name == "a click on the back button") {
+            m_fx->click(m_fx->item(QStringLiteral("outputBackButton")));
+        } else if (name == "Escape") {
+            m_fx->key(Qt::Key_Escape);
+        } else if (name == "the focus taken by another control") {
+            m_fx->item(QStringLiteral("outputBackButton"))->forceActiveFocus();
+        } else if (name == "the device going away") {
+            // The field refuses edits while the device is away.
+            m_fx->setModelConnected(false);
+            QVERIFY2(field->property("isReadOnly").toBool(), name);
+        } else {
+            m_fx->view()->close();
+            // The window's items go as the program's do at its end.
+            m_fx->view()->setSource(QUrl());
+            QCoreApplication::processEvents();
+            QVERIFY2(writes.total() == 0, name);
+            QVERIFY2(output->delay() == delay, name);
+            break;
+        }
+
+        // At once: written or put back, and the typing over.
+        QVERIFY2(writes.total() == (ending.isWritten ? 1 : 0), name);
+        QVERIFY2((output->delay() != delay) == ending.isWritten, name);
+        QVERIFY2(!field->property("isTyping").toBool(), name);
+        if (ending.isWritten)
+            QVERIFY2(showsTyped(), name + ": " + text->property("text").toByteArray());
+        else
+            QVERIFY2(text->property("text").toString() == shown, name);
+        QVERIFY2(!text->hasActiveFocus(), name);
+
+        // Never later: the device back, the screens change (the focus moves with them).
+        if (name == "the device going away")
+            m_fx->setModelConnected(true);
+        QVERIFY2(turnScreens(*m_fx, 1), name);
+        QVERIFY2(turnScreens(*m_fx, 2), name);
+        QVERIFY2(writes.total() == (ending.isWritten ? 1 : 0), name);
+        QVERIFY2(showsTyped() == ending.isWritten, name);
+        ++typed;
     }
-
-    // At once: written or put back, and the typing over.
-    QCOMPARE(writes.total(), isWritten ? 1 : 0);
-    QCOMPARE(output->delay() != 0, isWritten);
-    QVERIFY(!field->property("isTyping").toBool());
-    // The row nearest to 7 ms.
-    auto showsTyped = [text] { return qAbs(text->property("text").toDouble() - 7.0) < 0.05; };
-    if (isWritten)
-        QVERIFY2(showsTyped(), qPrintable(text->property("text").toString()));
-    else
-        QCOMPARE(text->property("text").toString(), shown);
-    QVERIFY(!text->hasActiveFocus());
-
-    // Never later: the device (back), the screens change (the focus moves with them), and back.
-    if (ending == QLatin1String("unplug"))
-        m_fx->setModelConnected(true);
-    QQuickItem* screens = m_fx->item(QStringLiteral("screenList"));
-    m_fx->eval(QStringLiteral("currentIndex = 1"), screens);
-    QTRY_VERIFY(!screens->property("moving").toBool());
-    m_fx->eval(QStringLiteral("leaveMainFor(2)"), screens);
-    QTRY_VERIFY(!screens->property("moving").toBool());
-    QCOMPARE(writes.total(), isWritten ? 1 : 0);
-    QCOMPARE(showsTyped(), isWritten);
 }
 
 QTEST_MAIN(tst_ScreenTyping)
