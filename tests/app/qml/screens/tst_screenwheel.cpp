@@ -58,6 +58,8 @@ private slots:
     void fieldOutsideAListTakesTheWheelOverItsNumberOnly();
 
 private:
+    // The data rows of the lists, by the name open takes.
+    static void addLists();
     // The list's screen in the program's window: the list, the field a gesture begins on, another
     // field, a label beside the field and every value the list's fields edit.
     bool open(const QString& list);
@@ -187,12 +189,17 @@ QPointF tst_ScreenWheel::besideNumber(QQuickItem* field) const
     return QPointF((left + number->mapToScene(QPointF()).x()) / 2, centreOf(number).y());
 }
 
-void tst_ScreenWheel::scrollNeverWrites_data()
+void tst_ScreenWheel::addLists()
 {
     QTest::addColumn<QString>("list");
 
     QTest::newRow("outputs") << "outputs";
     QTest::newRow("EQ band list") << "eq";
+}
+
+void tst_ScreenWheel::scrollNeverWrites_data()
+{
+    addLists();
 }
 
 void tst_ScreenWheel::scrollNeverWrites()
@@ -248,10 +255,7 @@ void tst_ScreenWheel::scrollNeverWrites()
 
 void tst_ScreenWheel::chosenFieldTakesTheWheelUntilLeft_data()
 {
-    QTest::addColumn<QString>("list");
-
-    QTest::newRow("outputs") << "outputs";
-    QTest::newRow("EQ band list") << "eq";
+    addLists();
 }
 
 void tst_ScreenWheel::chosenFieldTakesTheWheelUntilLeft()
