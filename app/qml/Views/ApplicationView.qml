@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3 as QQC2
 import QtQml.Models 2.3
+import com.orvi.qmlcomponents 1.0
 import "../Controls"
 import "ApplicationView"
 import "../javascript/LayoutUnit.js" as LayoutUnit
@@ -75,6 +76,8 @@ Item {
 
         objectName: "screenList"
         anchors.fill: parent
+        // It moves only between whole screens: the value fields on them follow their own lists.
+        WheelArea.turnsScreens: true
         orientation: ListView.Vertical
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange

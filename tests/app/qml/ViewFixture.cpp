@@ -624,6 +624,21 @@ bool ViewFixture::hasContent(const QImage& image)
     return false;
 }
 
+bool ViewFixture::showsColour(const QImage& image, const QColor& colour)
+{
+    constexpr int kTolerance = 24;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < kTolerance
+                && qAbs(pixel.green() - colour.green()) < kTolerance
+                && qAbs(pixel.blue() - colour.blue()) < kTolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
 QStringList ViewTestBase::takeQmlWarnings()
 {
     QMutexLocker lock(&g_warningsMutex);

@@ -3,6 +3,7 @@
 #include "HidSimulatorDeviceResponder.h"
 #include "LinkTestBase.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -116,6 +117,8 @@ public:
     bool saveScreenshot(const QString& name, QQuickItem* item = nullptr) const;
     // True when the image has more than one colour.
     static bool hasContent(const QImage& image);
+    // True when some pixel of the image is within 24 of the colour in each of red, green and blue.
+    static bool showsColour(const QImage& image, const QColor& colour);
 
 private:
     void ensureView();

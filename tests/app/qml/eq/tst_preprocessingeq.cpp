@@ -109,10 +109,11 @@ void tst_PreProcessingEq::bandListEditsTheSelectedBand()
     QCOMPARE(int(eq()->bandAt(0)->bandType()), int(kHighShelf));
     QVERIFY(!m_fx->item(QStringLiteral("eqTypeMenu"))->isVisible());
 
-    // A wheel over the frequency field moves one row.
-    m_fx->wheel(childOf(bandRowItem(1, QStringLiteral("bandFrequencyField")),
-                    QStringLiteral("slideFieldTextArea")),
-        120);
+    // A wheel over the frequency field, once chosen by a click on its number, moves one row.
+    QQuickItem* frequency = childOf(
+        bandRowItem(1, QStringLiteral("bandFrequencyField")), QStringLiteral("slideFieldTextArea"));
+    m_fx->click(frequency);
+    m_fx->wheel(frequency, 120);
     QCOMPARE(eq()->selectedBandId(), 1);
     QCOMPARE(int(eq()->bandAt(1)->frequency()), kHz2000 + 1);
 
