@@ -6,6 +6,7 @@
 #include "ZrqOutputItem.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +29,8 @@ private slots:
     void connectionDropsTheOfflineTexts();
     void lockButtonOnlyWhileConnectedAndLocked_data();
     void lockButtonOnlyWhileConnectedAndLocked();
+    void toolbarButtonsKeepTheirPlaces_data();
+    void toolbarButtonsKeepTheirPlaces();
     void modeNamedBlankIsLeftOut();
     void outputListGeometry_data();
     void outputListGeometry();
@@ -128,6 +131,55 @@ void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked()
     QCOMPARE(m_fx->item(QStringLiteral("lockButton"))->isVisible(), visible);
     // The other toolbar buttons stay whatever the lock.
     QVERIFY(m_fx->item(QStringLiteral("settingsButton"))->isVisible());
+}
+
+void tst_MainScreen::toolbarButtonsKeepTheirPlaces_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("connectedAfter");
+    QTest::addColumn<QString>("after");
+
+    // The lock button goes, or comes, beside the others.
+    QTest::newRow("unlocked with the PIN") << "locked" << true << "unlocked";
+    QTest::newRow("a locked device unplugged") << "locked" << false << "locked";
+    QTest::newRow("locked from another place") << "unlocked" << true << "locked";
+}
+
+// Whatever shows or hides the lock button, the buttons beside it stay where the pointer found
+// them: the next click lands on the button that was there.
+void tst_MainScreen::toolbarButtonsKeepTheirPlaces()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, connectedAfter);
+    QFETCH(QString, after);
+
+    m_fx->startDevice(false);
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    m_fx->model()->onZrqConnected();
+    m_fx->model()->updateSecurityStatus(before);
+    QQuickItem* lock = m_fx->item(QStringLiteral("lockButton"));
+    QVERIFY(lock);
+    QCOMPARE(lock->isVisible(), before == QLatin1String("locked"));
+    // Rows place their items when the window next draws.
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    m_fx->view()->update();
+    QVERIFY(frames.wait());
+    const QStringList names{QStringLiteral("patchButton"), QStringLiteral("outputSettingsButton"),
+        QStringLiteral("settingsButton")};
+    QList<QPointF> places;
+    for (const QString& name : names)
+        places << m_fx->item(name)->mapToScene(QPointF());
+
+    if (!connectedAfter)
+        m_fx->model()->onZrqDisconnected();
+    m_fx->model()->updateSecurityStatus(after);
+    QCOMPARE(lock->isVisible(), connectedAfter && after == QLatin1String("locked"));
+    frames.clear();
+    m_fx->view()->update();
+    QVERIFY(frames.wait());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(m_fx->item(names[i])->mapToScene(QPointF()), places[i]);
 }
 
 void tst_MainScreen::modeNamedBlankIsLeftOut()

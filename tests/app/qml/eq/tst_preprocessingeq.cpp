@@ -1,5 +1,6 @@
 #include "EqEditorTestBase.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 using namespace EqTest;
@@ -16,6 +17,7 @@ private slots:
     void doubleClickAddsABandAtThePoint();
     void bandListEditsTheSelectedBand();
     void toolbarActsOnTheLinkedPair();
+    void clearLeavesTheButtonsBesideItInPlace();
     void toolbarWithoutADeviceLooksAndRefusesAsTheRest();
 };
 
@@ -199,6 +201,33 @@ void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()
     // In hardware mode On/Off is disabled.
     m_fx->model()->updateSpeakerMode(0, 0, 0);
     QVERIFY(!onOff->isEnabled());
+}
+
+// Clear hides as it empties the EQ: the buttons beside it stay under the pointer.
+void tst_PreProcessingEq::clearLeavesTheButtonsBesideItInPlace()
+{
+    QVERIFY(loadEditor());
+    eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
+    QQuickItem* clear = m_fx->item(QStringLiteral("eqClearButton"));
+    QTRY_VERIFY(clear->isVisible());
+    // Rows place their items when the window next draws.
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    m_fx->view()->update();
+    QVERIFY(frames.wait());
+    const QStringList names{QStringLiteral("eqCopyButton"), QStringLiteral("eqPasteButton"),
+        QStringLiteral("eqOnOffButton")};
+    QList<QPointF> places;
+    for (const QString& name : names)
+        places << m_fx->item(name)->mapToScene(QPointF());
+
+    m_fx->click(clear);
+    QCOMPARE(eq(0)->usedBandCount(), 0);
+    QVERIFY(!clear->isVisible());
+    frames.clear();
+    m_fx->view()->update();
+    QVERIFY(frames.wait());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(m_fx->item(names[i])->mapToScene(QPointF()), places[i]);
 }
 
 // With no device, Clear and On/Off fade with the EQ's values and refuse as they are pressed,

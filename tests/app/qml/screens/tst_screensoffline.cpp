@@ -72,6 +72,7 @@ private slots:
     void lostDeviceIsSaidAndItsValuesKept_data();
     void lostDeviceIsSaidAndItsValuesKept();
     void panelKeepsWhatWasReadForItsOwnOutput();
+    void eqEditorOpenedWhileAwayShowsTheCrossover();
 
 private:
     // The outputs screen's panel opened for an output (made anew when it was closed), and the
@@ -385,6 +386,58 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
         if (output == 0)
             QVERIFY(closeOutputPanel(speakerLoader));
     }
+}
+
+// The speakers' crossover regions are among the values kept while the device is away: an EQ
+// editor opened then shows those of the speakers last read, as one left open does.
+void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
+{
+    HidSimulatorProfiles::Profile profile;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("unlocked"), QStringLiteral("ZRQ-T-N-104233"), QString(), &profile));
+    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    configureDevice(kFirst);
+    QVERIFY(m_fx->load(QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml"), kTallView));
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    m_fx->model()->setActiveScreen(QStringLiteral("input"));
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    QVERIFY(loader);
+    const auto open = [&]() -> QQuickItem* {
+        m_fx->eval(QStringLiteral("openEq(0)"));
+        QQuickItem* editor = nullptr;
+        const bool isOpen = QTest::qWaitFor([&] {
+            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+            return editor && loader->property("isItemReady").toBool();
+        }, kValuesTimeoutMs);
+        return isOpen ? editor : nullptr;
+    };
+    const auto regions = [this](QQuickItem* editor) {
+        QStringList shown;
+        for (const QVariant& band : m_fx->eval(QStringLiteral("crossOverBands"), editor).toList()) {
+            const QVariantMap each = band.toMap();
+            shown << QStringLiteral("%1 %2-%3 Hz")
+                         .arg(each.value(QStringLiteral("name")).toString())
+                         .arg(each.value(QStringLiteral("minFrequency")).toDouble())
+                         .arg(each.value(QStringLiteral("maxFrequency")).toDouble());
+        }
+        return shown;
+    };
+    QQuickItem* editor = open();
+    QVERIFY(editor);
+    QTRY_VERIFY(!regions(editor).isEmpty());
+    const QStringList read = regions(editor);
+    QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(editor, "back"));
+    QTRY_VERIFY(!loader->property("item").value<QObject*>());
+
+    HidSimulator::unplug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    editor = open();
+    QVERIFY(editor);
+    QCOMPARE(regions(editor), read);
+    QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
+    QTRY_VERIFY(m_fx->object(QStringLiteral("crossOver_main")));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("eq-opened-offline")));
 }
 
 QTEST_MAIN(tst_ScreensOffline)
