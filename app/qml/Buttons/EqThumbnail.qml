@@ -2,6 +2,7 @@ import QtQuick 2.10
 import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A small drawing of an EQ's summed response, with an on/off switch. A click on the switch emits
 // activationClicked (the state asked for); a click elsewhere emits clicked (open the editor). The
@@ -189,13 +190,13 @@ Rectangle {
         width: 34 * _unit
         height: 18 * _unit
         radius: height / 2
-        color: thumbnail.isOn ? "#479efc" : "#4E4D59"
+        color: thumbnail.isOn ? ViewStyle.kSelectedBackground : "#4E4D59"
         opacity: thumbnail.isReadOnly ? 0.6 : 1
 
         Text {
             anchors.centerIn: parent
             text: thumbnail.isOn ? "On" : "Off"
-            color: thumbnail.isOn ? "#FFFFFF" : "#cb5139"
+            color: thumbnail.isOn ? "#FFFFFF" : ViewStyle.kOffTextColor
             font.family: applicationFont
             font.pixelSize: parent.height * 0.6
         }

@@ -3,6 +3,7 @@ import QtQuick.XmlListModel 2.0
 import com.orvi.qmlcomponents 1.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A value from a value list, shown as text with its unit. The user changes it by dragging the
 // handle sideways, turning the wheel over the text, typing, or double-clicking (reset value and
@@ -394,7 +395,7 @@ Item {
         text: field.unitText
         font.family: applicationFont
         font.pixelSize: Math.max(1, field.fittedFontPixelSize * 0.8)
-        color: field.unitCount > 1 ? "#83DBFC" : "#838992"
+        color: field.unitCount > 1 ? "#83DBFC" : ViewStyle.kLabelTextColor
 
         MouseArea {
             objectName: "slideFieldUnitArea"

@@ -108,7 +108,7 @@ Item {
             objectName: "outputName"
             text: output.outputName
             textFormat: Text.PlainText
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: output._fontSize
         }
@@ -129,7 +129,7 @@ Item {
             opacity: shownSpeaker.shownOpacity
             text: output._modeName
             textFormat: Text.PlainText
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: output._fontSize
         }

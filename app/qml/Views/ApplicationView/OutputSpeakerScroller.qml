@@ -6,6 +6,7 @@ import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // Speaker chooser: the cabinets of one family (or of all) in a carousel, and a picker of the
 // chosen cabinet's modes that the firmware image holds. It starts at the output's speaker as
@@ -394,7 +395,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: cabinetName
-                color: tile.isCurrent ? "#479efc" : "#838992"
+                color: tile.isCurrent ? ViewStyle.kTitleTextColor : ViewStyle.kLabelTextColor
                 font.family: applicationFont
                 font.pixelSize: Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
                                          carousel.nameFontSize * tile.itemScale)

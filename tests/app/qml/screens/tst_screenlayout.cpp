@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,10 @@ constexpr qreal kThumbnailAspect = 140.0 / 104.0;
 // Windows from the minimum to a large one, a wide-short and a tall-narrow one.
 const QSize kWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1280, 800), QSize(1800, 1100),
     QSize(1600, 500), QSize(560, 1000)};
+
+// Where every text is measured against what is drawn behind it: the minimum, the default and a
+// large window.
+const QSize kContrastWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1800, 1100)};
 
 // A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
 const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
@@ -96,11 +101,87 @@ QColor dominantColour(const QImage& image, const QRect& area)
     return QColor::fromRgb(most);
 }
 
+// The drawn opacity of an item: its own and that of every item above it.
+qreal drawnOpacity(const QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (const QQuickItem* up = item; up; up = up->parentItem())
+        opacity *= up->opacity();
+    return opacity;
+}
+
+bool isTextItem(const QQuickItem* item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit");
+}
+
+// Where a text's glyphs lie in the item: its content placed by its alignment.
+QRectF paintedRect(const QQuickItem* text)
+{
+    const qreal width = qMin(text->width(), text->property("contentWidth").toReal());
+    const qreal height = qMin(text->height(), text->property("contentHeight").toReal());
+    const int horizontal = text->property("effectiveHorizontalAlignment").isValid()
+        ? text->property("effectiveHorizontalAlignment").toInt()
+        : text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    qreal x = 0;
+    if (horizontal & Qt::AlignRight)
+        x = text->width() - width;
+    else if (horizontal & Qt::AlignHCenter)
+        x = (text->width() - width) / 2;
+    qreal y = 0;
+    if (vertical & Qt::AlignBottom)
+        y = text->height() - height;
+    else if (vertical & Qt::AlignVCenter)
+        y = (text->height() - height) / 2;
+    return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
+// What of a rectangle the clipping items above an item let through.
+QRectF unclipped(const QQuickItem* item, QRectF rect)
+{
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip())
+            rect = rect.intersected(up->mapRectToScene(QRectF(QPointF(), up->size())));
+    }
+    return rect;
+}
+
+// The visible texts below an item, with the part of the window their glyphs cover.
+QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& window)
+{
+    QList<QPair<QQuickItem*, QRect>> texts;
+    QList<QQuickItem*> pending{from};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            continue;
+        pending << item->childItems();
+        if (!isTextItem(item) || item->property("text").toString().trimmed().isEmpty())
+            continue;
+        const QRect area = unclipped(item, paintedRect(item))
+                               .intersected(QRectF(QPointF(), QSizeF(window)))
+                               .toAlignedRect();
+        if (area.width() > 1 && area.height() > 1)
+            texts << qMakePair(item, area);
+    }
+    return texts;
+}
+
+QColor blend(const QColor& over, qreal opacity, const QColor& under)
+{
+    const qreal alpha = over.alphaF() * opacity;
+    return QColor::fromRgbF(over.redF() * alpha + under.redF() * (1 - alpha),
+        over.greenF() * alpha + under.greenF() * (1 - alpha),
+        over.blueF() * alpha + under.blueF() * (1 - alpha));
+}
+
 } // namespace
 
 // Every working screen at every window size, connected and with the device gone: nothing of it
 // outside the window, no two of its parts on each other, no text smaller than the views' minimum,
-// headers over the middle of their columns, thumbnails in their shape, the compressor graph's
+// every text readable against what lies behind it, headers over the middle of their columns, thumbnails in their shape, the compressor graph's
 // labels clear of its handles, a notice on top of everything and clear of what it is about, and
 // an overlay that dims the whole window.
 class tst_ScreenLayout : public ViewTestBase
@@ -109,6 +190,8 @@ class tst_ScreenLayout : public ViewTestBase
 
 private slots:
     void init();
+    void cleanup();
+    void cleanupTestCase();
     void screenHoldsAtEveryWindowSize_data();
     void screenHoldsAtEveryWindowSize();
     void compressorLabelsStayClearOfTheHandles();
@@ -130,22 +213,137 @@ private:
         const QString& shownName = QString());
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
+    // Every visible text below an item, as drawn, against what is drawn behind its glyphs (the
+    // window drawn with every text hidden): a line for each under 4.5:1. A text faded to say its
+    // value is not current (with the device away) is left out unless fadedToo.
+    QStringList contrastFaults(QQuickItem* from, const QSize& window, bool fadedToo) const;
+    // The screen the loader of the screens' window holds, or null.
+    QQuickItem* loadedScreen() const;
+
+    // The rows share windows, each made once: one whose loader takes each row's screen, and one
+    // with the program's root for the notices. A row that fails leaves its window to be made
+    // anew.
+    enum class Window { None, Screens, Root };
+    static Window windowOfCurrentRow();
+    void dropSharedWindows();
+    std::unique_ptr<ViewFixture> m_screensWindow;
+    std::unique_ptr<ViewFixture> m_rootWindow;
 
     // Outlives the fixture, which cleanup destroys.
     StubUploader m_uploader;
 };
 
+tst_ScreenLayout::Window tst_ScreenLayout::windowOfCurrentRow()
+{
+    const QByteArray function(QTest::currentTestFunction());
+    if (function == "noticeStaysClearOfWhatItIsAbout")
+        return Window::Root;
+    if (function == "overlayDimsTheWholeWindow")
+        return Window::None;
+    return Window::Screens;
+}
+
 void tst_ScreenLayout::init()
 {
     ViewTestBase::init();
     m_uploader.set(QStringLiteral("Idle"));
+    std::unique_ptr<ViewFixture>* shared = nullptr;
+    switch (windowOfCurrentRow()) {
+    case Window::Screens:
+        shared = &m_screensWindow;
+        break;
+    case Window::Root:
+        shared = &m_rootWindow;
+        break;
+    case Window::None:
+        dropSharedWindows();
+        return;
+    }
+    if (*shared)
+        m_fx = std::move(*shared);
+}
+
+void tst_ScreenLayout::cleanup()
+{
+    const Window window = windowOfCurrentRow();
+    if (window != Window::None && m_fx && m_fx->root() && !QTest::currentTestFailed()) {
+        // The device back as a new row finds it.
+        m_fx->setModelConnected(true);
+        m_fx->model()->updateSecurityStatus(QStringLiteral("unlocked"));
+        m_fx->model()->updateIsHwMode(false);
+        m_uploader.set(QStringLiteral("Idle"));
+        (window == Window::Screens ? m_screensWindow : m_rootWindow) = std::move(m_fx);
+    }
+    ViewTestBase::cleanup();
+}
+
+void tst_ScreenLayout::cleanupTestCase()
+{
+    dropSharedWindows();
+    ViewTestBase::cleanupTestCase();
+}
+
+void tst_ScreenLayout::dropSharedWindows()
+{
+    m_screensWindow.reset();
+    m_rootWindow.reset();
+    const QStringList warnings = takeQmlWarnings();
+    QVERIFY2(warnings.isEmpty(),
+        qPrintable(QStringLiteral("QML warnings:\n") + warnings.join(QLatin1Char('\n'))));
+}
+
+QQuickItem* tst_ScreenLayout::loadedScreen() const
+{
+    QObject* loader = m_fx->object(QStringLiteral("screenLoader"));
+    return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
+                  : nullptr;
+}
+
+QStringList tst_ScreenLayout::contrastFaults(
+    QQuickItem* from, const QSize& window, bool fadedToo) const
+{
+    const auto texts = visibleTexts(from, window);
+    QList<qreal> opacities;
+    for (const auto& text : texts) {
+        opacities << text.first->opacity();
+        text.first->setOpacity(0);
+    }
+    const QImage behind = m_fx->grab();
+    for (int i = 0; i < texts.size(); ++i)
+        texts[i].first->setOpacity(opacities[i]);
+    if (behind.isNull())
+        return {QStringLiteral("the window could not be drawn")};
+    QStringList faults;
+    for (const auto& text : texts) {
+        const qreal opacity = drawnOpacity(text.first);
+        if (!fadedToo && opacity < 0.99)
+            continue;
+        const QColor background = dominantColour(behind, text.second);
+        const QColor drawn
+            = blend(text.first->property("color").value<QColor>(), opacity, background);
+        const qreal ratio = contrastRatio(drawn, background);
+        if (ratio < kMinContrast) {
+            const QString name = text.first->objectName().isEmpty()
+                ? QString::fromLatin1(text.first->parentItem()->metaObject()->className())
+                    + QStringLiteral("/")
+                : text.first->objectName();
+            faults << QStringLiteral("%1 \"%2\": %3 on %4 is %5:1")
+                          .arg(name, text.first->property("text").toString().left(30),
+                              drawn.name(), background.name())
+                          .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return faults;
 }
 
 void tst_ScreenLayout::showIn(const QSize& window)
 {
     m_fx->view()->resize(window);
     m_fx->root()->setSize(window);
-    if (QQuickItem* screen = m_fx->item("screen")) {
+    QQuickItem* screen = loadedScreen();
+    if (!screen)
+        screen = m_fx->item(QStringLiteral("screen"));
+    if (screen) {
         const QRectF page = pageIn(window);
         screen->setPosition(page.topLeft());
         screen->setSize(page.size());
@@ -159,20 +357,38 @@ void tst_ScreenLayout::showIn(const QSize& window)
 QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& opens,
     const QString& ready, const QString& then, const QString& shownName)
 {
-    m_fx->setDevicePixelRatio(kSmallestScale);
-    if (!ScreenTest::startWithoutDevice(*m_fx))
-        return nullptr;
+    if (!m_fx->root()) {
+        m_fx->setDevicePixelRatio(kSmallestScale);
+        if (!ScreenTest::startWithoutDevice(*m_fx))
+            return nullptr;
+        // A screen's page of the stack over the program root's gradient, which the screens
+        // without a background of their own show.
+        if (!m_fx->loadSource("import QtQuick 2.10\nimport QtQuick.Controls 2.3\n"
+                              "Rectangle {\n"
+                              "    gradient: Gradient {\n"
+                              "        GradientStop { position: 0.0; color: \"#26536b\" }\n"
+                              "        GradientStop { position: 1.0; color: \"#223e4c\" }\n"
+                              "    }\n"
+                              "    Loader { objectName: \"screenLoader\" }\n}\n",
+                kWindows[0])) {
+            qWarning("%s", qPrintable(m_fx->errors().join('\n')));
+            return nullptr;
+        }
+    }
     m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
     fillOutputs(m_fx->model());
-    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
-        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
-        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
-    if (!m_fx->loadSource(qml, kWindows[0])) {
-        qWarning("%s", qPrintable(m_fx->errors().join('\n')));
+    // Made anew for each row, with nothing open over it.
+    QObject* screenLoader = m_fx->object(QStringLiteral("screenLoader"));
+    screenLoader->setProperty("source", QUrl());
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    screenLoader->setProperty("source", QUrl(QStringLiteral("qrc:/") + screen));
+    QQuickItem* shown = loadedScreen();
+    if (!shown) {
+        qWarning("%s did not load", qPrintable(screen));
         return nullptr;
     }
     showIn(kWindows[0]);
-    QQuickItem* shown = m_fx->item("screen");
     if (opens.isEmpty())
         return shown;
     m_fx->eval(opens, shown);
@@ -318,6 +534,11 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
                     verifyThumbnailShape(
                         QStringLiteral("compressorThumbnail%1").arg(output), where);
                 }
+            }
+            if (std::find(std::begin(kContrastWindows), std::end(kContrastWindows), window)
+                != std::end(kContrastWindows)) {
+                const QStringList unreadable = contrastFaults(shown, window, !isOffline);
+                QVERIFY2(unreadable.isEmpty(), qPrintable(where + ":\n" + unreadable.join('\n')));
             }
             if (QTest::currentTestFailed())
                 return;
@@ -500,14 +721,19 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
     QFETCH(bool, isAtTop);
     QFETCH(QString, alsoClear);
 
-    m_fx->setDevicePixelRatio(kSmallestScale);
-    m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
-    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    if (!m_fx->root()) {
+        m_fx->setDevicePixelRatio(kSmallestScale);
+        m_fx->publish(
+            QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
+        QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+        QVERIFY(loadRoot(*m_fx, kWindows[0]));
+        QTRY_VERIFY(!m_fx->item("splash")->isVisible());
+    }
     ZrqModel* model = m_fx->model();
     model->updateDeviceName(ScreenTest::deviceNameOfType(1));
     fillOutputs(model);
-    QVERIFY(loadRoot(*m_fx, kWindows[0]));
-    QTRY_VERIFY(!m_fx->item("splash")->isVisible());
+    // The last row's cover gone, which would take the clicks.
+    QTRY_VERIFY(!m_fx->item("firmwareUploadingView")->isVisible());
     if (deviceState == QLatin1String("offline"))
         m_fx->setModelConnected(false);
     // Gone and back: connected, nothing read since.

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The inputs of one output: the left ("L", bit 1) and right ("R", bit 2) pre-processing channels.
 // A click flips only the clicked bit; no input at all (0) is allowed.
@@ -56,7 +57,7 @@ Item {
 
         Text {
             text: "Patch"
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: row.titleFontSize / 2
         }
@@ -65,7 +66,7 @@ Item {
             visible: row._patch === 3
             opacity: patch.shownOpacity
             text: "(-6dB)"
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: row.titleFontSize / 3
         }
