@@ -111,7 +111,7 @@ Item {
             textFormat: Text.PlainText
             color: thumbnail.isOn ? "#FFFFFF" : ViewStyle.kLabelTextColor
             font.family: applicationFont
-            font.pixelSize: parent.height * 0.7
+            font.pixelSize: LayoutUnit.textPixels(parent.height * 0.7, devicePixelRatio)
         }
 
         MouseArea {

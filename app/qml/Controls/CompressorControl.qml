@@ -38,7 +38,7 @@ Item {
                                         ? "∞:1"
                                         : (Math.round(10 / inverseCompressionRatio) / 10) + ":1"
 
-    readonly property real _fontSize: 12 * _unit
+    readonly property real _fontSize: LayoutUnit.textPixels(12 * _unit, devicePixelRatio)
     readonly property real _labelGap: 0.4 * _fontSize
     // The axis labels stand beyond the handles' reach, half a handle out from the plot's edges:
     // a handle at either end of an axis (the threshold at the bottom, the ratio at the bottom

@@ -39,7 +39,7 @@ Item {
         textFormat: Text.PlainText
         color: locker.isLocked ? "#83DBFC" : ViewStyle.kLabelTextColor
         font.family: applicationFont
-        font.pixelSize: 14 * _unit
+        font.pixelSize: LayoutUnit.textPixels(14 * _unit, devicePixelRatio)
     }
 
     MouseArea {

@@ -25,7 +25,7 @@ Rectangle {
         textFormat: Text.PlainText
         color: toggle.checked ? "#FFFFFF" : ViewStyle.kLabelTextColor
         font.family: applicationFont
-        font.pixelSize: 14 * _unit
+        font.pixelSize: LayoutUnit.textPixels(14 * _unit, devicePixelRatio)
     }
 
     MouseArea {

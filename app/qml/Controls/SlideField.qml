@@ -36,8 +36,9 @@ Item {
     property color outOfRangeColor: "#FF0000"
     property real fontPixelSize: height * 0.5
     // The size the value and its unit are drawn at: fontPixelSize, or less where the longest
-    // value would not fit.
-    readonly property real fittedFontPixelSize: Math.max(1, Math.floor(fontPixelSize * _fitScale))
+    // value would not fit, but never under the views' smallest text.
+    readonly property real fittedFontPixelSize: LayoutUnit.textPixels(
+        Math.floor(fontPixelSize * _fitScale), devicePixelRatio)
 
     signal notifyDeviceValueChanged(int devValue)
     signal notifyEditingStarted
@@ -242,7 +243,7 @@ Item {
         id: unitMetrics
 
         font.family: applicationFont
-        font.pixelSize: Math.max(1, field.fontPixelSize * 0.8)
+        font.pixelSize: LayoutUnit.textPixels(field.fontPixelSize * 0.8, devicePixelRatio)
         text: field.unitText
     }
 
@@ -394,7 +395,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: field.unitText
         font.family: applicationFont
-        font.pixelSize: Math.max(1, field.fittedFontPixelSize * 0.8)
+        font.pixelSize: LayoutUnit.textPixels(field.fittedFontPixelSize * 0.8, devicePixelRatio)
         color: field.unitCount > 1 ? "#83DBFC" : ViewStyle.kLabelTextColor
 
         MouseArea {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -29,7 +30,7 @@ const QSize kContrastWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1800, 
 
 // A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
 const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
-    QStringLiteral("eqThumbnailSwitch")};
+    QStringLiteral("eqThumbnailSwitch"), QStringLiteral("compressorThumbnailSwitch")};
 
 // Threshold list rows (-60, -55, -30 and 0 dB) and ratio list rows (1:1 and infinite).
 constexpr int kThresholdRows[] = {0, 10, 60, 120};
@@ -167,6 +168,64 @@ QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& win
             texts << qMakePair(item, area);
     }
     return texts;
+}
+
+// The views below an item that hold more than they show: the visible flickables (lists
+// included) whose content reaches past them.
+QList<QQuickItem*> scrollables(QQuickItem* from)
+{
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending{from};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            continue;
+        pending << item->childItems();
+        if (!item->inherits("QQuickFlickable"))
+            continue;
+        if (item->property("contentHeight").toReal() > item->height() + 0.5
+            || item->property("contentWidth").toReal() > item->width() + 0.5)
+            found << item;
+    }
+    return found;
+}
+
+// check where nothing is scrolled, then with each scrollable view below an item moved through
+// its content a page at a time (the others at their start), so that what lies past the fold
+// (and the list rows made only once they come into view) is checked too; every view is put
+// back after. check is given where the view stands, empty at the start.
+void forEachScrollPage(QQuickItem* from, const std::function<void(const QString&)>& check)
+{
+    check(QString());
+    for (QQuickItem* view : scrollables(from)) {
+        const QPointF start(view->property("contentX").toReal(), view->property("contentY").toReal());
+        for (const bool down : {true, false}) {
+            const char* position = down ? "contentY" : "contentX";
+            const char* origin = down ? "originY" : "originX";
+            const char* extent = down ? "contentHeight" : "contentWidth";
+            const qreal page = down ? view->height() : view->width();
+            // A list's content size is an estimate until its rows are made: read it at each step.
+            const auto end = [&] {
+                return view->property(origin).toReal() + view->property(extent).toReal() - page;
+            };
+            qreal at = view->property(position).toReal();
+            for (int step = 0; page > 1 && at < end() - 0.5 && step < 50; ++step) {
+                at = qMin(at + page * 0.9, end());
+                view->setProperty(position, at);
+                QCoreApplication::processEvents();
+                if (QTest::currentTestFailed())
+                    break;
+                check(QStringLiteral("%1 %2 at %3")
+                          .arg(view->objectName().isEmpty()
+                                  ? QString::fromLatin1(view->metaObject()->className())
+                                  : view->objectName(),
+                              QLatin1String(position))
+                          .arg(at));
+            }
+            view->setProperty("contentX", start.x());
+            view->setProperty("contentY", start.y());
+        }
+    }
 }
 
 QColor blend(const QColor& over, qreal opacity, const QColor& under)
@@ -423,6 +482,10 @@ QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& o
                 = page ? ScreenTest::child(page, QStringLiteral("carousel")) : nullptr;
             if (!page || page->opacity() != 1.0)
                 return false;
+            // In its place: the stack's push slides it in.
+            const QQuickItem* stack = ScreenTest::child(shown, QStringLiteral("speakerStack"));
+            if (stack && stack->property("busy").toBool())
+                return false;
             if (!carousel)
                 return true;
             // Filled, and turned to the current cabinet.
@@ -518,8 +581,21 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
         for (const QSize& window : kWindows) {
             showIn(window);
             const QString where = sizeName(window) + (isOffline ? ", offline" : "");
-            const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
-            QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+            const bool measuresContrast
+                = std::find(std::begin(kContrastWindows), std::end(kContrastWindows), window)
+                != std::end(kContrastWindows);
+            forEachScrollPage(shown, [&](const QString& scrolled) {
+                const QString here = scrolled.isEmpty() ? where : where + ", " + scrolled;
+                const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
+                QVERIFY2(faults.isEmpty(), qPrintable(here + ":\n" + faults.join('\n')));
+                if (measuresContrast) {
+                    const QStringList unreadable = contrastFaults(shown, window, !isOffline);
+                    QVERIFY2(
+                        unreadable.isEmpty(), qPrintable(here + ":\n" + unreadable.join('\n')));
+                }
+            });
+            if (QTest::currentTestFailed())
+                return;
             if (isInputs) {
                 for (int channel = 0; channel < 2; ++channel) {
                     verifyCentredOn(QStringLiteral("channelHeader%1").arg(channel),
@@ -534,11 +610,6 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
                     verifyThumbnailShape(
                         QStringLiteral("compressorThumbnail%1").arg(output), where);
                 }
-            }
-            if (std::find(std::begin(kContrastWindows), std::end(kContrastWindows), window)
-                != std::end(kContrastWindows)) {
-                const QStringList unreadable = contrastFaults(shown, window, !isOffline);
-                QVERIFY2(unreadable.isEmpty(), qPrintable(where + ":\n" + unreadable.join('\n')));
             }
             if (QTest::currentTestFailed())
                 return;
