@@ -2,6 +2,7 @@
 #include "screentestsupport.h"
 
 #include "QuilCloseGuard.h"
+#include "TextContrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,7 +11,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -63,44 +63,9 @@ QString sizeName(const QSize& size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-// The usual floor of a text's contrast with what lies behind it.
-constexpr qreal kMinContrast = 4.5;
-
-qreal relativeLuminance(const QColor& colour)
-{
-    const auto linear = [](qreal value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-        + 0.0722 * linear(colour.blueF());
-}
-
-qreal contrastRatio(const QColor& a, const QColor& b)
-{
-    const qreal la = relativeLuminance(a);
-    const qreal lb = relativeLuminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-// The colour most of the area shows: behind a text, what its glyphs stand on.
-QColor dominantColour(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return QColor::fromRgb(most);
-}
+using TextContrast::contrastRatio;
+using TextContrast::dominantColour;
+using TextContrast::kMinContrast;
 
 // The drawn opacity of an item: its own and that of every item above it.
 qreal drawnOpacity(const QQuickItem* item)
@@ -171,7 +136,7 @@ QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& win
 }
 
 // The views below an item that hold more than they show: the visible flickables (lists
-// included) whose content reaches past them.
+// included) that the user moves and whose content reaches past them.
 QList<QQuickItem*> scrollables(QQuickItem* from)
 {
     QList<QQuickItem*> found;
@@ -181,7 +146,8 @@ QList<QQuickItem*> scrollables(QQuickItem* from)
         if (!item->isVisible() || item->opacity() <= 0.01)
             continue;
         pending << item->childItems();
-        if (!item->inherits("QQuickFlickable"))
+        // One the user cannot move (the tutorial's pictures) shows what it holds by other means.
+        if (!item->inherits("QQuickFlickable") || !item->property("interactive").toBool())
             continue;
         if (item->property("contentHeight").toReal() > item->height() + 0.5
             || item->property("contentWidth").toReal() > item->width() + 0.5)
@@ -273,8 +239,9 @@ private:
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
     // Every visible text below an item, as drawn, against what is drawn behind its glyphs (the
-    // window drawn with every text hidden): a line for each under 4.5:1. A text faded to say its
-    // value is not current (with the device away) is left out unless fadedToo.
+    // window as drawn, the text's own pixels left out, so that no item is changed): a line for
+    // each under 4.5:1. A text faded to say its value is not current (with the device away) is
+    // left out unless fadedToo.
     QStringList contrastFaults(QQuickItem* from, const QSize& window, bool fadedToo) const;
     // The screen the loader of the screens' window holds, or null.
     QQuickItem* loadedScreen() const;
@@ -362,24 +329,21 @@ QStringList tst_ScreenLayout::contrastFaults(
     QQuickItem* from, const QSize& window, bool fadedToo) const
 {
     const auto texts = visibleTexts(from, window);
-    QList<qreal> opacities;
-    for (const auto& text : texts) {
-        opacities << text.first->opacity();
-        text.first->setOpacity(0);
-    }
-    const QImage behind = m_fx->grab();
-    for (int i = 0; i < texts.size(); ++i)
-        texts[i].first->setOpacity(opacities[i]);
-    if (behind.isNull())
+    const QImage drawnWindow = m_fx->grab();
+    if (drawnWindow.isNull())
         return {QStringLiteral("the window could not be drawn")};
     QStringList faults;
     for (const auto& text : texts) {
         const qreal opacity = drawnOpacity(text.first);
         if (!fadedToo && opacity < 0.99)
             continue;
-        const QColor background = dominantColour(behind, text.second);
-        const QColor drawn
-            = blend(text.first->property("color").value<QColor>(), opacity, background);
+        // The text's own pixels left out: first those of its colour, then of its colour as
+        // drawn over what was found behind it (a faded text).
+        const QColor colour = text.first->property("color").value<QColor>();
+        const QColor firstFound = dominantColour(drawnWindow, text.second, colour);
+        const QColor background
+            = dominantColour(drawnWindow, text.second, blend(colour, opacity, firstFound));
+        const QColor drawn = blend(colour, opacity, background);
         const qreal ratio = contrastRatio(drawn, background);
         if (ratio < kMinContrast) {
             const QString name = text.first->objectName().isEmpty()
@@ -451,6 +415,8 @@ QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& o
     if (opens.isEmpty())
         return shown;
     m_fx->eval(opens, shown);
+    if (ready.isEmpty())
+        return shown;
     QObject* loader = m_fx->object(ready);
     const auto panel = [loader] {
         return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
@@ -557,6 +523,33 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
                                << QStringList{QStringLiteral("eqPanel")};
     QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
                               << QString() << QString() << QStringList();
+    QTest::newRow("PIN") << QStringLiteral("Views/PinView.qml") << QString() << QString()
+                         << QString() << QString() << QStringList();
+    QTest::newRow("firmware") << QStringLiteral("FirmwareUpdate/FirmwareUpdate.qml") << QString()
+                              << QString() << QString() << QString() << QStringList();
+    QTest::newRow("recovery PIN") << QStringLiteral("Views/ApplicationView/RecoveryPinView.qml")
+                                  << QString() << QString() << QString() << QString()
+                                  << QStringList();
+    // The covers over the screens, each with its own text.
+    QTest::newRow("loading cover")
+        << QStringLiteral("Views/ApplicationView/FullSizeTextView.qml")
+        << QStringLiteral("text = \"Loading, please wait\"") << QString() << QString()
+        << QString() << QStringList();
+    QTest::newRow("firmware request cover")
+        << QStringLiteral("Views/ApplicationView/FirmwareRequestView.qml") << QString()
+        << QString() << QString() << QString() << QStringList();
+    QTest::newRow("firmware upload cover")
+        << QStringLiteral("Views/ApplicationView/FirmwareUploadingView.qml") << QString()
+        << QString() << QString() << QString() << QStringList();
+    QTest::newRow("locked on boot cover")
+        << QStringLiteral("Views/ApplicationView/FatalView.qml") << QString() << QString()
+        << QString() << QString() << QStringList();
+    // Each picture of the tutorial, with the buttons it shows.
+    for (int step = 0; step < 6; ++step) {
+        QTest::newRow(qPrintable(QStringLiteral("tutorial step %1").arg(step)))
+            << QStringLiteral("QuilDemo.qml") << QStringLiteral("tutorialIndex = %1").arg(step)
+            << QString() << QString() << QString() << QStringList();
+    }
 }
 
 void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
@@ -863,6 +856,16 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
             QStringList{QStringLiteral("stackView"), QStringLiteral("devModeButton")}
                 + kMayAlwaysOverlap);
         QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+        // The notice (drawn at 0.8) and every other text of the window readable, the values
+        // faded as not current (a lost device's, those not read again yet) aside.
+        if (std::find(std::begin(kContrastWindows), std::end(kContrastWindows), window)
+            != std::end(kContrastWindows)) {
+            const bool isCurrent = deviceState != QLatin1String("offline")
+                && deviceState != QLatin1String("reading");
+            const QStringList unreadable = contrastFaults(shown, window, true)
+                + contrastFaults(m_fx->root(), window, isCurrent);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(where + ":\n" + unreadable.join('\n')));
+        }
         m_fx->saveScreenshot(QString(QTest::currentDataTag()).left(20).replace(' ', '-') + "-"
             + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
         m_fx->eval(QStringLiteral("hide()"), shown);
