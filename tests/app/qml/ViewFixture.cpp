@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -589,6 +590,32 @@ qreal ViewFixture::drawnCapitalHeight(const QQuickItem* text)
         return 0;
     font.setPixelSize(qMax(1, qRound(size)));
     return QFontMetricsF(font).capHeight() * size / font.pixelSize();
+}
+
+qreal ViewFixture::drawnOpacity(const QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (const QQuickItem* up = item; up; up = up->parentItem())
+        opacity *= up->opacity();
+    return opacity;
+}
+
+QList<QPointF> ViewFixture::scenePlacesAfterAFrame(const QStringList& names) const
+{
+    if (!m_view)
+        return {};
+    QSignalSpy frames(m_view.get(), &QQuickWindow::frameSwapped);
+    m_view->update();
+    if (!frames.wait())
+        return {};
+    QList<QPointF> places;
+    for (const QString& name : names) {
+        const QQuickItem* named = item(name);
+        if (!named)
+            return {};
+        places << named->mapToScene(QPointF());
+    }
+    return places;
 }
 
 qreal ViewFixture::minCapitalHeight() const

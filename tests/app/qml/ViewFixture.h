@@ -115,6 +115,11 @@ public:
     // How high a text item's capitals are drawn, in pixels: its resolved font's capital height
     // at drawnPixelSize. A text in a font of lower capitals reads as the smaller.
     static qreal drawnCapitalHeight(const QQuickItem* text);
+    // How far an item is drawn: its opacity and that of every item above it.
+    static qreal drawnOpacity(const QQuickItem* item);
+    // Where the named items lie in the scene once the window has drawn again (rows place their
+    // items as it draws); empty when no frame came.
+    QList<QPointF> scenePlacesAfterAFrame(const QStringList& names) const;
 
     // The item as drawn (the root by default); null when it cannot be grabbed.
     QImage grab(QQuickItem* item = nullptr) const;

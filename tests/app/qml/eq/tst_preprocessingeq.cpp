@@ -210,24 +210,15 @@ void tst_PreProcessingEq::clearLeavesTheButtonsBesideItInPlace()
     eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
     QQuickItem* clear = m_fx->item(QStringLiteral("eqClearButton"));
     QTRY_VERIFY(clear->isVisible());
-    // Rows place their items when the window next draws.
-    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
-    m_fx->view()->update();
-    QVERIFY(frames.wait());
     const QStringList names{QStringLiteral("eqCopyButton"), QStringLiteral("eqPasteButton"),
         QStringLiteral("eqOnOffButton")};
-    QList<QPointF> places;
-    for (const QString& name : names)
-        places << m_fx->item(name)->mapToScene(QPointF());
+    const QList<QPointF> places = m_fx->scenePlacesAfterAFrame(names);
+    QCOMPARE(places.size(), names.size());
 
     m_fx->click(clear);
     QCOMPARE(eq(0)->usedBandCount(), 0);
     QVERIFY(!clear->isVisible());
-    frames.clear();
-    m_fx->view()->update();
-    QVERIFY(frames.wait());
-    for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(m_fx->item(names[i])->mapToScene(QPointF()), places[i]);
+    QCOMPARE(m_fx->scenePlacesAfterAFrame(names), places);
 }
 
 // With no device, Clear and On/Off fade with the EQ's values and refuse as they are pressed,

@@ -67,15 +67,6 @@ using TextContrast::contrastRatio;
 using TextContrast::dominantColour;
 using TextContrast::kMinContrast;
 
-// The drawn opacity of an item: its own and that of every item above it.
-qreal drawnOpacity(const QQuickItem* item)
-{
-    qreal opacity = 1;
-    for (const QQuickItem* up = item; up; up = up->parentItem())
-        opacity *= up->opacity();
-    return opacity;
-}
-
 bool isTextItem(const QQuickItem* item)
 {
     return item->inherits("QQuickText") || item->inherits("QQuickTextInput")
@@ -114,16 +105,27 @@ QRectF unclipped(const QQuickItem* item, QRectF rect)
     return rect;
 }
 
-// The visible texts below an item, with the part of the window their glyphs cover.
-QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& window)
+// An item and those below it that are drawn (visible, not transparent, as is every item
+// above them), parents before their children.
+QList<QQuickItem*> drawnItems(QQuickItem* from)
 {
-    QList<QPair<QQuickItem*, QRect>> texts;
+    QList<QQuickItem*> drawn;
     QList<QQuickItem*> pending{from};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
         if (!item->isVisible() || item->opacity() <= 0.01)
             continue;
+        drawn << item;
         pending << item->childItems();
+    }
+    return drawn;
+}
+
+// The visible texts below an item, with the part of the window their glyphs cover.
+QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& window)
+{
+    QList<QPair<QQuickItem*, QRect>> texts;
+    for (QQuickItem* item : drawnItems(from)) {
         if (!isTextItem(item) || item->property("text").toString().trimmed().isEmpty())
             continue;
         const QRect area = unclipped(item, paintedRect(item))
@@ -140,12 +142,7 @@ QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& win
 QList<QQuickItem*> scrollables(QQuickItem* from)
 {
     QList<QQuickItem*> found;
-    QList<QQuickItem*> pending{from};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (!item->isVisible() || item->opacity() <= 0.01)
-            continue;
-        pending << item->childItems();
+    for (QQuickItem* item : drawnItems(from)) {
         // One the user cannot move (the tutorial's pictures) shows what it holds by other means.
         if (!item->inherits("QQuickFlickable") || !item->property("interactive").toBool())
             continue;
@@ -334,7 +331,7 @@ QStringList tst_ScreenLayout::contrastFaults(
         return {QStringLiteral("the window could not be drawn")};
     QStringList faults;
     for (const auto& text : texts) {
-        const qreal opacity = drawnOpacity(text.first);
+        const qreal opacity = ViewFixture::drawnOpacity(text.first);
         if (!fadedToo && opacity < 0.99)
             continue;
         // The text's own pixels left out: first those of its colour, then of its colour as
