@@ -391,7 +391,9 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 // The face's bottom edge, as scaled about its centre.
                 y: face.height * (1 + tile.itemScale) / 2
-                width: face.width * tile.itemScale
+                // The tile's whole width, not its scaled picture's: a side tile's name, drawn
+                // no smaller than the smallest text, keeps its end.
+                width: face.width
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: cabinetName
