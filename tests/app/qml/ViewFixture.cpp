@@ -20,8 +20,8 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "TextContrast.h"
 
 #include <QDirIterator>
-#include <QPainter>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -182,8 +182,8 @@ void tst_ResourceBundles::tutorialTextsAreReadable()
         while (match.hasNext()) {
             const QString element = match.next().captured(0);
             const QString id = QStringLiteral("text%1").arg(colours.size());
-            named.replace(element, QString(element).replace(
-                                       QStringLiteral("<path "), "<path id=\"" + id + "\" "));
+            named.replace(element,
+                QString(element).replace(QStringLiteral("<path "), "<path id=\"" + id + "\" "));
             bare.remove(element);
             colours << QColor(stroke.match(element).captured(1));
         }
@@ -200,8 +200,8 @@ void tst_ResourceBundles::tutorialTextsAreReadable()
         for (int i = 0; i < colours.size(); ++i) {
             const QString id = QStringLiteral("text%1").arg(i);
             const QRectF bounds = withNames.boundsOnElement(id);
-            const QRect area(QRectF(bounds.topLeft() * toImage, bounds.size() * toImage)
-                                 .toAlignedRect());
+            const QRect area(
+                QRectF(bounds.topLeft() * toImage, bounds.size() * toImage).toAlignedRect());
             const QColor background = TextContrast::dominantColour(ground, area);
             const qreal ratio = TextContrast::contrastRatio(colours.at(i), background);
             const QString where = QStringLiteral("%1, text at (%2, %3)")
@@ -213,8 +213,9 @@ void tst_ResourceBundles::tutorialTextsAreReadable()
                               .arg(where, colours.at(i).name(), background.name())
                               .arg(ratio, 0, 'f', 2);
             if (bounds.height() * kShownScale < kMinCapitals - 0.25)
-                faults << QStringLiteral("%1: %2 px high").arg(where).arg(
-                    bounds.height() * kShownScale, 0, 'f', 1);
+                faults << QStringLiteral("%1: %2 px high")
+                              .arg(where)
+                              .arg(bounds.height() * kShownScale, 0, 'f', 1);
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -161,7 +161,8 @@ void forEachScrollPage(QQuickItem* from, const std::function<void(const QString&
 {
     check(QString());
     for (QQuickItem* view : scrollables(from)) {
-        const QPointF start(view->property("contentX").toReal(), view->property("contentY").toReal());
+        const QPointF start(
+            view->property("contentX").toReal(), view->property("contentY").toReal());
         for (const bool down : {true, false}) {
             const char* position = down ? "contentY" : "contentX";
             const char* origin = down ? "originY" : "originX";
@@ -201,11 +202,12 @@ QColor blend(const QColor& over, qreal opacity, const QColor& under)
 
 } // namespace
 
-// Every working screen at every window size, connected and with the device gone: nothing of it
-// outside the window, no two of its parts on each other, no text smaller than the views' minimum,
-// every text readable against what lies behind it, headers over the middle of their columns, thumbnails in their shape, the compressor graph's
-// labels clear of its handles, a notice on top of everything and clear of what it is about, and
-// an overlay that dims the whole window.
+// Every working screen, page, cover and tutorial picture at every window size, connected and with
+// the device gone, each scrollable view moved through what it holds: nothing of it outside the
+// window, no two of its parts on each other, no text smaller than the views' minimum, every text
+// readable against what lies behind it, headers over the middle of their columns, thumbnails in
+// their shape, the compressor graph's labels clear of its handles, a notice on top of everything
+// and clear of what it is about, and an overlay that dims the whole window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT

@@ -358,7 +358,8 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
         QTRY_COMPARE(shown(editor, "thresholdField", "slideFieldText"), thresholdTexts.at(output));
         // Faded as a kept value, once the panel has faded in.
         QQuickItem* field = child(editor, QStringLiteral("thresholdField"));
-        QTRY_VERIFY2(ViewFixture::drawnOpacity(field) > 0.3 && ViewFixture::drawnOpacity(field) < 0.5,
+        QTRY_VERIFY2(
+            ViewFixture::drawnOpacity(field) > 0.3 && ViewFixture::drawnOpacity(field) < 0.5,
             qPrintable(QString::number(ViewFixture::drawnOpacity(field))));
         if (output == 1)
             QVERIFY(m_fx->saveScreenshot(QStringLiteral("compressor-offline-1")));
