@@ -3,6 +3,7 @@ import QtQuick.XmlListModel 2.0
 import com.orvi.qmlcomponents 1.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A value from a value list, shown as text with its unit. The user changes it by dragging the
 // handle sideways, turning the wheel over the number and unit, typing, or double-clicking (reset
@@ -43,8 +44,9 @@ FocusScope {
     property color outOfRangeColor: "#FF0000"
     property real fontPixelSize: height * 0.5
     // The size the value and its unit are drawn at: fontPixelSize, or less where the longest
-    // value would not fit.
-    readonly property real fittedFontPixelSize: Math.max(1, Math.floor(fontPixelSize * _fitScale))
+    // value would not fit, but never under the views' smallest text.
+    readonly property real fittedFontPixelSize: LayoutUnit.textPixels(
+        Math.floor(fontPixelSize * _fitScale), devicePixelRatio)
 
     signal notifyDeviceValueChanged(int devValue)
     signal notifyEditingStarted
@@ -299,7 +301,7 @@ FocusScope {
         id: unitMetrics
 
         font.family: applicationFont
-        font.pixelSize: Math.max(1, field.fontPixelSize * 0.8)
+        font.pixelSize: LayoutUnit.textPixels(field.fontPixelSize * 0.8, devicePixelRatio)
         text: field.unitText
     }
 
@@ -413,8 +415,8 @@ FocusScope {
         anchors.verticalCenter: parent.verticalCenter
         text: field.unitText
         font.family: applicationFont
-        font.pixelSize: Math.max(1, field.fittedFontPixelSize * 0.8)
-        color: field.unitCount > 1 ? "#83DBFC" : "#838992"
+        font.pixelSize: LayoutUnit.textPixels(field.fittedFontPixelSize * 0.8, devicePixelRatio)
+        color: field.unitCount > 1 ? "#83DBFC" : ViewStyle.kLabelTextColor
 
         MouseArea {
             objectName: "slideFieldUnitArea"
