@@ -184,7 +184,8 @@ Item {
         id: waitingView
 
         // From the first read of a device that has come (its identity), so that the cover comes
-        // as the titles lose "(Offline)", not after them.
+        // as the titles lose "(Offline)", not after them: whole at once, as a fade-in would show
+        // the old faded values under a title that says the device is there.
         readonly property bool isWanted: zrq.state === "ReadStartupInfos"
                                          || zrq.state === "FatalError" || zrq.state === "CheckStatus"
                                          || zrq.state === "ReadLockStatus"
@@ -194,6 +195,7 @@ Item {
 
         objectName: "waitingView"
         anchors.fill: parent
+        fadesIn: false
         opacity: isWanted || _isHeld ? 1 : 0
         text: "Loading, please wait"
 

@@ -13,6 +13,9 @@ Rectangle {
     // Height taken by the children under the text, spacing included; the text shrinks to leave
     // room for them.
     property real reservedHeight: 0
+    // Whether the cover fades in; it always fades out. A cover that stands for a change the
+    // screens under it already show (their titles) comes whole at once.
+    property bool fadesIn: true
     readonly property real spacing: 20 * devicePixelRatio
     default property alias content: column.data
 
@@ -23,7 +26,10 @@ Rectangle {
         GradientStop { position: 1.0; color: "#223e4c" }
     }
 
-    Behavior on opacity { NumberAnimation { duration: 200 } }
+    Behavior on opacity {
+        enabled: cover.fadesIn || cover.visible
+        NumberAnimation { duration: 200 }
+    }
 
     MouseArea {
         anchors.fill: parent

@@ -149,9 +149,9 @@ void tst_ApplicationCovers::loadingCoverShowsWholeOverAnOpenEditor()
     QTRY_VERIFY(!cover->isVisible());
 }
 
-// A device back after an unplug: as the titles lose "(Offline)" the cover comes, before its
-// first values are read, and stays until they are; the faded values never stand under a title
-// that says the device is there without the cover over them.
+// A device back after an unplug: as the titles lose "(Offline)" the cover comes, whole at once
+// rather than fading in, before its first values are read, and stays until they are; the faded
+// values never stand under a title that says the device is there without the cover over them.
 void tst_ApplicationCovers::titlesAndTheCoverChangeTogetherWhenTheDeviceReturns()
 {
     loadWithoutDevice();
@@ -168,7 +168,8 @@ void tst_ApplicationCovers::titlesAndTheCoverChangeTogetherWhenTheDeviceReturns(
     m_fx->model()->onZrqConnected();
     m_fx->model()->setState(QStringLiteral("ReadStartupInfos"));
     QVERIFY(!title->property("text").toString().endsWith(QLatin1String(" (Offline)")));
-    QTRY_COMPARE(cover->opacity(), 1.0);
+    QVERIFY(cover->isVisible());
+    QCOMPARE(cover->opacity(), 1.0);
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("deviceBack")));
     for (const char* state : {"CheckStatus", "ReadLockStatus"}) {
         m_fx->model()->setState(QLatin1String(state));
