@@ -497,7 +497,7 @@ def run_boot(run):
     run.wait_for_frame(STATUS, FRAME_TIMEOUT_S)
     # The device stays in boot mode: the program gives up 30 s after its first status read.
     boot_wait_ends = time.monotonic() + 30
-    run.wait_for_frame(STATUS, 10, count=2)
+    run.wait_for_frame(STATUS, FRAME_TIMEOUT_S, count=2)
     run.screenshot("1-loading")
     time.sleep(max(0.0, boot_wait_ends - time.monotonic()) + 2)
     if run.process.poll() is not None:
@@ -639,7 +639,7 @@ def start_update(run):
 def run_unplug_during_upload(run):
     """The cable goes during the firmware upload: the failure is said on screen and stays."""
     start_update(run)
-    run.wait_until("the unplug", lambda: run.is_quiet(1.5), 60)
+    run.wait_until("the unplug", lambda: run.is_quiet(1.5), FRAME_TIMEOUT_S)
     if upload_completed(run) or firmware_blocks(run) != 41:
         raise RunFailure("the cable was not pulled at the main firmware's block 40")
     text = ""
