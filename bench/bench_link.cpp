@@ -59,6 +59,7 @@
 #include "HidSimulatorAckResponder.h"
 #include "HidSimulatorDeviceResponder.h"
 #include "LinkFixture.h"
+#include "ReceivedBytes.h"
 #include "ZrqLinkConstants.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
@@ -535,26 +536,15 @@ void IdleLink(benchmark::State& state)
 
 QByteArray receivedBytes(bool noise, int size)
 {
-    QByteArray bytes;
-    bytes.reserve(size);
-    if (noise) {
-        quint32 seed = 12345;
-        while (bytes.size() < size) {
-            seed = seed * 1103515245u + 12345u;
-            bytes.append(char(seed >> 16));
-        }
-        return bytes;
-    }
+    if (noise)
+        return ReceivedBytes::noise(size);
     // The device's reply to a read of the firmware versions.
     ZrqMessageGeneric message;
     message.setStartOfFrame(0x55);
     message.setCommandType(0x80);
     message.setOperationCode(0x02);
     message.setData(QRawData(QByteArray::fromHex("030102"), 0));
-    const QByteArray reply = encodeMessage(message).byteArray();
-    while (bytes.size() + reply.size() <= size)
-        bytes.append(reply);
-    return bytes;
+    return ReceivedBytes::repeated(encodeMessage(message).byteArray(), size);
 }
 
 // The time of one parse pass; negative when more than a frame that may still complete stayed.

@@ -2,6 +2,7 @@
 #include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
+#include "ReceivedBytes.h"
 #include "UsbHidUart.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
@@ -616,19 +617,8 @@ void tst_ZrqMonitor::longBufferIsParsedInOnePass()
     QFETCH(bool, noise);
     constexpr int kBytes = 1 << 20;
 
-    QByteArray input;
-    input.reserve(kBytes);
-    if (noise) {
-        // Start bytes among them, with byte counts of every kind.
-        quint32 seed = 12345;
-        while (input.size() < kBytes) {
-            seed = seed * 1103515245u + 12345u;
-            input.append(char(seed >> 16));
-        }
-    } else {
-        while (input.size() + replyA().size() <= kBytes)
-            input.append(replyA());
-    }
+    const QByteArray input
+        = noise ? ReceivedBytes::noise(kBytes) : ReceivedBytes::repeated(replyA(), kBytes);
 
     ZrqMonitor monitor(false);
     int frames = 0;
