@@ -48,16 +48,24 @@
 //                    share over the floor's as measured. Neither the bench's own thread (which
 //                    reads /proc and waits in its event loop) nor the simulated device's is
 //                    counted.
+//   ReceiveParseGrowth  one pass of the monitor's receive parser over a buffer of noise
+//                    (argument 0: start bytes among them, with byte counts of every kind) or of
+//                    back-to-back replies (argument 1), and over the same kind of buffer twice as
+//                    long, in turn. ratio: the doubled buffer's best time over the single one's,
+//                    2 when the time grows with the bytes and 4 when it grows with their square.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
 #include "HidSimulatorAckResponder.h"
 #include "HidSimulatorDeviceResponder.h"
 #include "LinkFixture.h"
-#include "ZrqMessageGeneric.h"
-#include "ZrqProtocolBuilders.h"
-#include "ZrqProtocolTypes.h"
+#include "ReceivedBytes.h"
 #include "ZrqLinkConstants.h"
+#include "ZrqMessageGeneric.h"
+#include "ZrqMonitor.h"
+#include "ZrqProtocolBuilders.h"
+#include "ZrqProtocolCodec.h"
+#include "ZrqProtocolTypes.h"
 #include "ZrqRequest.h"
 #include "ZrqRequestProcessor.h"
 
@@ -70,6 +78,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -525,6 +534,57 @@ void IdleLink(benchmark::State& state)
     state.SetLabel(pin.description().toStdString());
 }
 
+QByteArray receivedBytes(bool noise, int size)
+{
+    if (noise)
+        return ReceivedBytes::noise(size);
+    // The device's reply to a read of the firmware versions.
+    ZrqMessageGeneric message;
+    message.setStartOfFrame(0x55);
+    message.setCommandType(0x80);
+    message.setOperationCode(0x02);
+    message.setData(QRawData(QByteArray::fromHex("030102"), 0));
+    return ReceivedBytes::repeated(encodeMessage(message).byteArray(), size);
+}
+
+// The time of one parse pass; negative when more than a frame that may still complete stayed.
+double parseSeconds(const QByteArray& bytes)
+{
+    ZrqMonitor monitor(false);
+    monitor.appendToReceiveBuffer(QRawData(bytes, 0));
+    const auto start = std::chrono::steady_clock::now();
+    monitor.parseReceiveBuffer();
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return monitor.receiveBuffer().byteLen() <= kZrqMaxDeviceNumberOfBytes + 5 ? seconds : -1;
+}
+
+void ReceiveParseGrowth(benchmark::State& state)
+{
+    const bool noise = state.range(0) == 0;
+    const int size = BenchSupport::quick() ? 64 * 1024 : 1024 * 1024;
+    const QByteArray single = receivedBytes(noise, size);
+    const QByteArray doubled = receivedBytes(noise, 2 * size);
+    state.SetLabel(noise ? "noise" : "valid frames");
+
+    double bestSingle = std::numeric_limits<double>::max();
+    double bestDoubled = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        const double singleSeconds = parseSeconds(single);
+        const double doubledSeconds = parseSeconds(doubled);
+        if (singleSeconds < 0 || doubledSeconds < 0) {
+            BenchSupport::fail(state, QStringLiteral("bytes were left in the buffer"));
+            return;
+        }
+        bestSingle = qMin(bestSingle, singleSeconds);
+        bestDoubled = qMin(bestDoubled, doubledSeconds);
+    }
+    state.SetBytesProcessed(state.iterations() * (single.size() + doubled.size()));
+    state.counters["single_ms"] = bestSingle * 1000.0;
+    state.counters["doubled_ms"] = bestDoubled * 1000.0;
+    state.counters["ratio"] = bestDoubled / bestSingle;
+}
+
 } // namespace
 
 BENCHMARK(ReadPathFloor)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -532,6 +592,8 @@ BENCHMARK(RoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(WriteRate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(PostUnmergeable)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IdleLink)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Five rounds, whatever the minimum time: the ratio takes the best of each.
+BENCHMARK(ReceiveParseGrowth)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

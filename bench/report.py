@@ -18,6 +18,8 @@ TARGETS = {
     "Crc8/": ("none: throughput shown only", "-", None),
     "Encode/": ("wire time at 115200", "-", None),
     "Decode/": ("wire time at 115200", "-", None),
+    "ReceiveParseGrowth/": ("same kind of bytes at half the size", "ratio < 3",
+                            lambda c: c["ratio"] < 3.0),
     "ReadPathFloor": ("none: RoundTrip's reference", "-", None),
     "RoundTrip": ("ReadPathFloor (link's own time over its median)", "ratio < 2",
                   lambda c: c["ratio"] < 2.0),

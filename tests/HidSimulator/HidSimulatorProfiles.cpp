@@ -205,6 +205,16 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
         firmware->setUnplugAfterBlock(blockId);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
+    // ZRQ_SIM_UNPLUG_AT_FRAME: the cable goes as the device takes its frame of that number
+    // (from 1), however long the program took to come so far. (Set here, on the backend being
+    // made: HidSimulator's own calls would wait for it.)
+    bool unplugAtFrame = false;
+    const int frameNumber = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_AT_FRAME", &unplugAtFrame);
+    if (unplugAtFrame && frameNumber > 0) {
+        backend.faults.atFrame.times = 1;
+        backend.faults.atFrameKind = int(HidSimulator::FrameFault::Unplug);
+        backend.faults.atFrameNumber = frameNumber;
+    }
     // ZRQ_SIM_UART_PACE=1: bytes take their wire time, and the device answers on its own
     // thread, as a real one does, rather than inside the host's write.
     backend.uartPace = qEnvironmentVariableIntValue("ZRQ_SIM_UART_PACE") == 1;

@@ -16,7 +16,8 @@ class HidSimulatorFirmwareResponder;
 // ZRQ_SIM_NAME for the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in
 // and ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an
 // unlocked device that comes later), ZRQ_SIM_UNPLUG_AT_BLOCK for the id of the firmware block whose
-// write unplugs it for good (a cable pulled during an upload). ZRQ_SIM_TRANSCRIPT names a file that
+// write unplugs it for good (a cable pulled during an upload), ZRQ_SIM_UNPLUG_AT_FRAME for the
+// number (from 1) of the frame whose write does. ZRQ_SIM_TRANSCRIPT names a file that
 // receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex. The
 // meters move unless ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so
 // that settings can be edited, except with "hwmode" (its hardware position). A preset uploaded to

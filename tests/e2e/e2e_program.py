@@ -27,6 +27,9 @@ XSERVER_START_TIMEOUT_S = 30
 # One close request ends the program: a release build within 5 s, the sanitized one that the
 # test runs within this (it may be slow on a loaded machine), never after a second request.
 CLOSE_TIMEOUT_S = 120
+# A frame the program sends once started or after a click: the sanitized program on a loaded
+# machine may take a minute to come so far; only a hang takes this long.
+FRAME_TIMEOUT_S = 180
 
 # Frames as (command type, operation code, selector).
 READ = 0x00
@@ -147,7 +150,7 @@ class Run:
         env["ASAN_OPTIONS"] = "detect_leaks=1:malloc_context_size=10"
         env["ZRQ_SIM_TRANSCRIPT"] = self.transcript
         for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_UNPLUG_AT_BLOCK",
-                         "ZRQ_SIM_NAME"):
+                         "ZRQ_SIM_UNPLUG_AT_FRAME", "ZRQ_SIM_NAME"):
             env.pop(variable, None)
         env.update(extra)
         return env
@@ -456,42 +459,45 @@ def run_absent(run):
     if run.frames():
         raise RunFailure("transcript: frames before the device was plugged in")
     run.screenshot("1-offline")
-    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=4)
     run.screenshot("2-online")
 
 
 def run_unlocked(run):
     run.start()
-    run.wait_for_frame(OUTPUT_METERS, 30, count=12)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=12)
     run.screenshot("1-online")
     check_connection_and_polling(run.frames())
-    unplug_s = int(run.environment["ZRQ_SIM_UNPLUG_MS"]) / 1000.0
-    # The unplug is timed from the simulator's start, a little after the program's: wait until
-    # the frames stop.
-    run.wait_until("the unplug", lambda: run.elapsed() > unplug_s and run.is_quiet(1.5),
-                   unplug_s + 30)
+    # The cable goes as the device takes its frame of that number, which is lost with it: wait
+    # until the frames before it are there and no more come.
+    last_frame = int(run.environment["ZRQ_SIM_UNPLUG_AT_FRAME"]) - 1
+    run.wait_until("the unplug", lambda: len(run.frames()) >= last_frame and run.is_quiet(1.5),
+                   FRAME_TIMEOUT_S)
+    if len(run.frames()) != last_frame:
+        raise RunFailure("transcript: %d frames, the device unplugged at frame %d"
+                         % (len(run.frames()), last_frame + 1))
     run.screenshot("2-unplugged")
 
 
 def run_locked(run):
     run.start()
-    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=4)
     run.screenshot("1-locked")
 
 
 def run_mismatch(run):
     run.start()
-    run.wait_for_frame(MAIN_FW, 30)
+    run.wait_for_frame(MAIN_FW, FRAME_TIMEOUT_S)
     time.sleep(1.5)
     run.screenshot("1-firmware-request")
 
 
 def run_boot(run):
     run.start()
-    run.wait_for_frame(STATUS, 30)
+    run.wait_for_frame(STATUS, FRAME_TIMEOUT_S)
     # The device stays in boot mode: the program gives up 30 s after its first status read.
     boot_wait_ends = time.monotonic() + 30
-    run.wait_for_frame(STATUS, 10, count=2)
+    run.wait_for_frame(STATUS, FRAME_TIMEOUT_S, count=2)
     run.screenshot("1-loading")
     time.sleep(max(0.0, boot_wait_ends - time.monotonic()) + 2)
     if run.process.poll() is not None:
@@ -547,7 +553,7 @@ def run_damaged_settings(run):
                              b"\\xff\\xff)\n\n[FirstUse]\nIsFirstUse=false\n\n"
                              b"[OnlineAppVersion]\nVersionCheckEnabled=false\n")
     run.start()
-    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=4)
     check_window_usable(run)
     run.screenshot("1-started")
 
@@ -557,7 +563,7 @@ def run_bad_geometry(run):
                              b"WindowPosition=@Point(-5000 -5000)\n\n[FirstUse]\nIsFirstUse=false\n\n"
                              b"[OnlineAppVersion]\nVersionCheckEnabled=false\n")
     run.start()
-    run.wait_for_frame(OUTPUT_METERS, 30, count=4)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=4)
     check_window_usable(run)
     run.screenshot("1-started")
 
@@ -593,7 +599,7 @@ def run_subscreens(run):
     """The outputs screen, an output's compressor panel and the EQ editor, back to the screen
     below each time; then one close request ends the program (run.close)."""
     run.start()
-    run.wait_for_frame(OUTPUT_METERS, 30, count=8)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=8)
     run.click(OUTPUTS_BUTTON)
     run.scroll_down(OUTPUT_LIST, 10)
     run.click(MAIN_L_COMPRESSOR)
@@ -622,17 +628,18 @@ def upload_completed(run):
 
 def start_update(run):
     run.start()
-    run.wait_for_frame(MAIN_FW, 30)
+    run.wait_for_frame(MAIN_FW, FRAME_TIMEOUT_S)
     time.sleep(1.5)
     run.click(UPDATE_BUTTON, settle_s=0)
-    run.wait_until("the upload's first blocks", lambda: firmware_blocks(run) >= 5, 60)
+    run.wait_until("the upload's first blocks", lambda: firmware_blocks(run) >= 5,
+                   FRAME_TIMEOUT_S)
     run.note("uploading")
 
 
 def run_unplug_during_upload(run):
     """The cable goes during the firmware upload: the failure is said on screen and stays."""
     start_update(run)
-    run.wait_until("the unplug", lambda: run.is_quiet(1.5), 60)
+    run.wait_until("the unplug", lambda: run.is_quiet(1.5), FRAME_TIMEOUT_S)
     if upload_completed(run) or firmware_blocks(run) != 41:
         raise RunFailure("the cable was not pulled at the main firmware's block 40")
     text = ""
@@ -676,7 +683,9 @@ def run_close_during_upload(run):
 
 RUNS = [
     ("absent", {"ZRQ_SIM_PROFILE": "absent", "ZRQ_SIM_PLUG_MS": "9000"}, run_absent),
-    ("unlocked", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_MS": "12000"}, run_unlocked),
+    # The connection's 8 frames and 18 ticks of the main screen's 4 polls (18 meter reads); the
+    # next frame is lost with the cable.
+    ("unlocked", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_AT_FRAME": "81"}, run_unlocked),
     ("locked", {"ZRQ_SIM_PROFILE": "locked"}, run_locked),
     ("mismatch", {"ZRQ_SIM_PROFILE": "mismatch"}, run_mismatch),
     ("boot", {"ZRQ_SIM_PROFILE": "boot"}, run_boot),

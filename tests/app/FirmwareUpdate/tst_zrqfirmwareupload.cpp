@@ -35,9 +35,12 @@ using Code = ZrqFirmwareWorker::enErrCode;
 using Device = HidSimulatorFirmwareResponder;
 using Filter = HidSimulatorFrameFilter;
 
-// The product's time-out: the device answers within a few ms, but a loaded machine running the
-// sanitized build can hold a reply back for more than 100 ms, which would add a retry frame.
-constexpr int kReplyTimeoutMs = 300;
+// The device answers within a few ms, but a busy machine running the sanitized build can hold
+// a reply back for longer than the product's 300 ms, and the retry would add a frame: where the
+// device answers, only a hang reaches the time-out.
+constexpr int kReplyTimeoutMs = 30000;
+// The product's time-out, where the device stays silent and the time-out is what is tested.
+constexpr int kSilenceReplyTimeoutMs = 300;
 constexpr int kPollRounds = 3;
 
 constexpr quint8 kOpDeviceInfo = 0x01;
@@ -133,13 +136,13 @@ int dataSize(const Builder::Section& section)
 // the link.
 struct Rig
 {
-    Rig(bool checkBlocks, const QString& imagePath)
+    Rig(bool checkBlocks, const QString& imagePath, int replyTimeoutMs = kReplyTimeoutMs)
         : path(imagePath),
           worker(checkBlocks, imagePath),
           steps(&worker, &ZrqFirmwareWorker::stepDone),
           failed(&worker, &ZrqFirmwareWorker::failed)
     {
-        link.processor->setReplyTimeout(kReplyTimeoutMs);
+        link.processor->setReplyTimeout(replyTimeoutMs);
         worker.setRequestProcessor(link.processor);
         worker.setStatusPollRounds(kPollRounds);
     }
@@ -395,7 +398,12 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     QFETCH(bool, endStatusTaken);
     QFETCH(QString, logText);
 
-    Rig rig(checkBlocks, imagePath(withSubPresets));
+    // Where a reply never comes (a silent device, one gone with a request in flight), the
+    // product's time-out ends the wait.
+    const bool silence
+        = fault.contains(QLatin1String("Silent")) || fault == QLatin1String("unplugAtBlock1");
+    Rig rig(
+        checkBlocks, imagePath(withSubPresets), silence ? kSilenceReplyTimeoutMs : kReplyTimeoutMs);
     QVERIFY(rig.start());
     const Filter dspBlockWrites = Filter::of(Filter::Write, kOpDeviceFirmware, 0x03);
     if (fault == QLatin1String("busy")) {

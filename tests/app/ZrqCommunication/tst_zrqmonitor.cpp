@@ -2,6 +2,7 @@
 #include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
+#include "ReceivedBytes.h"
 #include "UsbHidUart.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-
-#include <limits>
 
 namespace {
 
@@ -157,8 +156,8 @@ private slots:
     void frameSplitByMoreThanParseTimeoutIsLost();
     void byteCountThatNeverCompletesIsDiscardedAfterParseTimeout();
     void transportErrorDiscardsPartialFrameAndKeepsTheLink();
-    void parsingTimeGrowsLinearlyWithTheBytes_data();
-    void parsingTimeGrowsLinearlyWithTheBytes();
+    void longBufferIsParsedInOnePass_data();
+    void longBufferIsParsedInOnePass();
 
     void writeResults();
     void writesFromProcessorThreadWhileMonitorThreadClosesTheLink();
@@ -603,64 +602,35 @@ void tst_ZrqMonitor::transportErrorDiscardsPartialFrameAndKeepsTheLink()
     QCOMPARE(f.errors.count(), 1);
 }
 
-void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes_data()
+void tst_ZrqMonitor::longBufferIsParsedInOnePass_data()
 {
     QTest::addColumn<bool>("noise");
     QTest::newRow("noise") << true;
     QTest::newRow("valid frames") << false;
 }
 
-// One parse pass over a long buffer: doubling the bytes at most triples the time (best of three
-// runs each, within this run). Before, every dropped byte copied the rest of the buffer.
-void tst_ZrqMonitor::parsingTimeGrowsLinearlyWithTheBytes()
+// One parse pass over a megabyte: every frame in it arrives, and only a frame that may still
+// complete stays behind. (How the pass's time grows with the bytes is the benchmark's
+// ReceiveParseGrowth.)
+void tst_ZrqMonitor::longBufferIsParsedInOnePass()
 {
     QFETCH(bool, noise);
     constexpr int kBytes = 1 << 20;
 
-    QByteArray input;
-    input.reserve(kBytes);
-    if (noise) {
-        // Start bytes among them, with byte counts of every kind.
-        quint32 seed = 12345;
-        while (input.size() < kBytes) {
-            seed = seed * 1103515245u + 12345u;
-            input.append(char(seed >> 16));
-        }
-    } else {
-        while (input.size() + replyA().size() <= kBytes)
-            input.append(replyA());
-    }
+    const QByteArray input
+        = noise ? ReceivedBytes::noise(kBytes) : ReceivedBytes::repeated(replyA(), kBytes);
 
+    ZrqMonitor monitor(false);
     int frames = 0;
-    const auto parse = [&frames](const QByteArray& bytes) {
-        ZrqMonitor monitor(false);
-        QObject::connect(&monitor, &ZrqMonitor::messageArrived, [&frames] { ++frames; });
-        QElapsedTimer clock;
-        clock.start();
-        monitor.appendToReceiveBuffer(QRawData(bytes, 0));
-        monitor.parseReceiveBuffer();
-        const qint64 elapsed = clock.nsecsElapsed();
-        // Only a frame that may still complete stays.
-        return monitor.receiveBuffer().byteLen() <= kZrqMaxDeviceNumberOfBytes + 5 ? elapsed : -1;
-    };
-    // Alternately, so that both sizes meet the allocator in the same state.
-    qint64 half = std::numeric_limits<qint64>::max();
-    qint64 whole = std::numeric_limits<qint64>::max();
-    int wholeFrames = 0;
-    for (int run = 0; run < 3; ++run) {
-        half = qMin(half, parse(input.left(kBytes / 2)));
-        frames = 0;
-        whole = qMin(whole, parse(input));
-        wholeFrames = frames;
+    QObject::connect(&monitor, &ZrqMonitor::messageArrived, [&frames] { ++frames; });
+    monitor.appendToReceiveBuffer(QRawData(input, 0));
+    monitor.parseReceiveBuffer();
+    QVERIFY2(monitor.receiveBuffer().byteLen() <= kZrqMaxDeviceNumberOfBytes + 5,
+        qPrintable(QString::number(monitor.receiveBuffer().byteLen())));
+    if (!noise) {
+        QCOMPARE(frames, kBytes / replyA().size());
+        QCOMPARE(monitor.receiveBuffer().byteLen(), 0);
     }
-    QVERIFY(half > 0);
-    QVERIFY(whole > 0);
-    qInfo("one pass: %.1f ms for 0.5 MB, %.1f ms for 1 MB", half / 1e6, whole / 1e6);
-    if (!noise)
-        QCOMPARE(wholeFrames, kBytes / replyA().size());
-    QVERIFY2(whole <= 3 * half,
-        qPrintable(
-            QStringLiteral("%1 ms for 1 MB, %2 ms for 0.5 MB").arg(whole / 1e6).arg(half / 1e6)));
 }
 
 void tst_ZrqMonitor::writeResults()

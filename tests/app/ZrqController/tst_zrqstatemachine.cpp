@@ -281,7 +281,8 @@ void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout_data()
     QTest::addColumn<int>("mainModeTimeoutMs");
     QTest::addColumn<QString>("reached");
 
-    QTest::newRow("boot mode throughout") << -1 << 2500 << "LockedOnBoot";
+    // Long enough for two status reads however busy the machine; the test then ends the wait.
+    QTest::newRow("boot mode throughout") << -1 << 10 * kLongWaitMs << "LockedOnBoot";
     QTest::newRow("boot mode twice, then main mode") << 2 << 30000 << "ReadCurrentPreset";
 }
 
@@ -306,6 +307,14 @@ void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout()
     side.machine.start();
     QVERIFY(side.waitFor(QStringLiteral("CheckStatus"), kLongWaitMs));
     HidSimulator::clearReceivedFrames();
+    if (bootModeReads < 0) {
+        // The status is read again and again while the device stays in its boot loader, until
+        // the main-mode time-out, which here expires once two reads have gone out.
+        QVERIFY(QTest::qWaitFor(
+            [] { return sentFrames().count(infoRead(kSelectorStatus)) >= 2; }, kLongWaitMs));
+        QVERIFY(side.isIn(QStringLiteral("CheckStatus")));
+        side.machine.setMainModeTimeout(0);
+    }
     QVERIFY(side.waitFor(reached));
     if (bootModeReads > 0) {
         // One status read a second until the main mode is reported.

@@ -15,9 +15,13 @@ namespace {
 
 const QSize kTallView(480, 1200);
 const QSize kDesignView(480, 320);
-constexpr int kConnectTimeoutMs = 20000;
+// The start-up reads up to polling, under the sanitizers on a busy machine.
+constexpr int kConnectTimeoutMs = 60000;
 // Generous: the value lists load slowly under the sanitizers on a busy machine.
 constexpr int kValuesTimeoutMs = 30000;
+// A panel made by its asynchronous loader, a frame drawn, a fade run to its end: each comes
+// unless the program hangs, but under the sanitizers on a busy machine it may take seconds.
+constexpr int kEventTimeoutMs = 60000;
 
 // What the device holds: the first time it is connected, and when it comes back. Both differ
 // from the model's defaults (gain 0, no patch, threshold 18, no speaker, EQ on).
@@ -137,9 +141,10 @@ bool tst_ScreensOffline::openScreen(const QString& screen, QList<Probe>* probes,
     const auto openPanel = [this](const QString& call, const QString& loaderName) {
         m_fx->eval(call);
         QObject* loader = m_fx->object(loaderName);
-        if (!loader || !QTest::qWaitFor([loader] {
-                return loader->property("item").value<QObject*>() != nullptr;
-            }))
+        if (!loader
+            || !QTest::qWaitFor(
+                [loader] { return loader->property("item").value<QObject*>() != nullptr; },
+                kEventTimeoutMs))
             return false;
         m_screenRoot = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
         return m_screenRoot != nullptr;
@@ -252,11 +257,12 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     // Where the values stand once the screen has faded in and laid itself out.
     QList<QPointF> places;
     for (const Probe& probe : probes)
-        QTRY_COMPARE(ViewFixture::drawnOpacity(shownItem(probe)), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ViewFixture::drawnOpacity(shownItem(probe)), 1.0, kEventTimeoutMs);
     // Rows and columns place their items when the window next draws.
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
     m_fx->view()->update();
-    QVERIFY(frames.wait());
+    QVERIFY(frames.wait(kEventTimeoutMs));
     for (const Probe& probe : probes)
         places << probeItem(probe)->mapToScene(QPointF());
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-online").arg(screen)));
@@ -264,13 +270,15 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     // The cable goes: said at once, the values kept where they were, faded.
     HidSimulator::unplug();
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
-    QTRY_COMPARE(title->property("text").toString(), titleText + QStringLiteral(" (Offline)"));
+    QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(),
+        titleText + QStringLiteral(" (Offline)"), kEventTimeoutMs);
     QVERIFY(!m_fx->model()->isConnected());
     QVERIFY2(mismatches(probes, false).isEmpty(), qPrintable(mismatches(probes, false)));
     for (int i = 0; i < probes.size(); ++i) {
         const Probe& probe = probes.at(i);
         QVERIFY2(probeItem(probe)->mapToScene(QPointF()) == places.at(i), qPrintable(probe.item));
-        QTRY_VERIFY2(ViewFixture::drawnOpacity(shownItem(probe)) < 0.5, qPrintable(probe.item));
+        QTRY_VERIFY2_WITH_TIMEOUT(ViewFixture::drawnOpacity(shownItem(probe)) < 0.5,
+            qPrintable(probe.item), kEventTimeoutMs);
     }
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-offline").arg(screen)));
 
@@ -282,9 +290,10 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
     QTRY_VERIFY2_WITH_TIMEOUT(
         mismatches(probes, true).isEmpty(), qPrintable(mismatches(probes, true)), kValuesTimeoutMs);
-    QTRY_COMPARE(title->property("text").toString(), titleText);
+    QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), titleText, kEventTimeoutMs);
     for (const Probe& probe : probes)
-        QTRY_COMPARE(ViewFixture::drawnOpacity(shownItem(probe)), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ViewFixture::drawnOpacity(shownItem(probe)), 1.0, kEventTimeoutMs);
 }
 
 QQuickItem* tst_ScreensOffline::openOutputPanel(const QString& call, const QString& loaderName)
@@ -306,7 +315,8 @@ bool tst_ScreensOffline::closeOutputPanel(const QString& loaderName)
     QObject* panel = loader ? loader->property("item").value<QObject*>() : nullptr;
     if (!panel || !QMetaObject::invokeMethod(panel, "back"))
         return false;
-    return QTest::qWaitFor([loader] { return !loader->property("item").value<QObject*>(); });
+    return QTest::qWaitFor(
+        [loader] { return !loader->property("item").value<QObject*>(); }, kEventTimeoutMs);
 }
 
 // The compressor editor and the speaker panel, opened for one output after another while the
@@ -337,14 +347,16 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
         QQuickItem* editor = openOutputPanel(
             QStringLiteral("editCompressor(%1)").arg(output), compressorLoader);
         QVERIFY(editor);
-        QTRY_COMPARE(shown(editor, "thresholdField", "slideFieldText"), thresholdTexts.at(output));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(editor, "thresholdField", "slideFieldText"),
+            thresholdTexts.at(output), kEventTimeoutMs);
         QVERIFY(closeOutputPanel(compressorLoader));
     }
     for (const int output : {0, 1}) {
         QQuickItem* panel
             = openOutputPanel(QStringLiteral("editSpeaker(%1)").arg(output), speakerLoader);
         QVERIFY(panel);
-        QTRY_COMPARE(shown(panel, "cabinetName", QString()), speakerNames.at(output));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            shown(panel, "cabinetName", QString()), speakerNames.at(output), kEventTimeoutMs);
         QVERIFY(closeOutputPanel(speakerLoader));
     }
 
@@ -355,29 +367,33 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
         QQuickItem* editor = openOutputPanel(
             QStringLiteral("editCompressor(%1)").arg(output), compressorLoader);
         QVERIFY(editor);
-        QTRY_COMPARE(shown(editor, "thresholdField", "slideFieldText"), thresholdTexts.at(output));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(editor, "thresholdField", "slideFieldText"),
+            thresholdTexts.at(output), kEventTimeoutMs);
         // Faded as a kept value, once the panel has faded in.
         QQuickItem* field = child(editor, QStringLiteral("thresholdField"));
-        QTRY_VERIFY2(
+        QTRY_VERIFY2_WITH_TIMEOUT(
             ViewFixture::drawnOpacity(field) > 0.3 && ViewFixture::drawnOpacity(field) < 0.5,
-            qPrintable(QString::number(ViewFixture::drawnOpacity(field))));
+            qPrintable(QString::number(ViewFixture::drawnOpacity(field))), kEventTimeoutMs);
         if (output == 1)
             QVERIFY(m_fx->saveScreenshot(QStringLiteral("compressor-offline-1")));
     }
     m_fx->eval(QStringLiteral("editCompressor(1)"));
-    QTRY_COMPARE(shown(qobject_cast<QQuickItem*>(
-                           m_fx->object(compressorLoader)->property("item").value<QObject*>()),
-                     "thresholdField", "slideFieldText"),
-        thresholdTexts.at(1));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shown(qobject_cast<QQuickItem*>(
+                  m_fx->object(compressorLoader)->property("item").value<QObject*>()),
+            "thresholdField", "slideFieldText"),
+        thresholdTexts.at(1), kEventTimeoutMs);
     QVERIFY(closeOutputPanel(compressorLoader));
     for (const int output : {1, 0, 1}) {
         QQuickItem* panel
             = openOutputPanel(QStringLiteral("editSpeaker(%1)").arg(output), speakerLoader);
         QVERIFY(panel);
-        QTRY_COMPARE(shown(panel, "cabinetName", QString()), speakerNames.at(output));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            shown(panel, "cabinetName", QString()), speakerNames.at(output), kEventTimeoutMs);
         QQuickItem* name = child(panel, QStringLiteral("cabinetName"));
-        QTRY_VERIFY2(ViewFixture::drawnOpacity(name) > 0.3 && ViewFixture::drawnOpacity(name) < 0.5,
-            qPrintable(QString::number(ViewFixture::drawnOpacity(name))));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            ViewFixture::drawnOpacity(name) > 0.3 && ViewFixture::drawnOpacity(name) < 0.5,
+            qPrintable(QString::number(ViewFixture::drawnOpacity(name))), kEventTimeoutMs);
         if (output == 1)
             QVERIFY(m_fx->saveScreenshot(QStringLiteral("speaker-offline-1")));
         if (output == 0)
@@ -417,11 +433,11 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
     };
     QQuickItem* editor = open();
     QVERIFY(editor);
-    QTRY_VERIFY(!regions(editor).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!regions(editor).isEmpty(), kEventTimeoutMs);
     const QStringList read = regions(editor);
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
     QVERIFY(QMetaObject::invokeMethod(editor, "back"));
-    QTRY_VERIFY(!loader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(!loader->property("item").value<QObject*>(), kEventTimeoutMs);
 
     HidSimulator::unplug();
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
@@ -429,7 +445,7 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
     QVERIFY(editor);
     QCOMPARE(regions(editor), read);
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
-    QTRY_VERIFY(m_fx->object(QStringLiteral("crossOver_main")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fx->object(QStringLiteral("crossOver_main")), kEventTimeoutMs);
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("eq-opened-offline")));
 }
 
