@@ -47,10 +47,11 @@ inline constexpr int kRendererCheckExitPollMs = 2;
 // A settings file larger than this is not read: the program's own holds a few hundred bytes.
 inline constexpr qint64 kSettingsFileMaxBytes = 16 * 1024 * 1024;
 
-// Entries under keys the program does not use are carried over (never decoded) up to these
-// sizes: each, and all of them together. Larger ones are dropped.
-inline constexpr int kForeignEntryMaxBytes = 1024;
-inline constexpr int kForeignEntriesMaxBytes = 16 * 1024;
+// Lines of the settings file that the program does not own (entries under keys it does not use,
+// other groups' headers, comments, blank lines) are carried over as written, never decoded, up to
+// these sizes: each with its line end, and all of them together. Larger ones are dropped.
+inline constexpr int kForeignLineMaxBytes = 1024;
+inline constexpr int kForeignLinesMaxBytes = 16 * 1024;
 
 // A load or save lists at most this many refused values by name, then only their count.
 inline constexpr int kSettingsWarningsMax = 10;
