@@ -62,11 +62,12 @@ bool readStoreText(
         return true;
     case QuilSettingsFile::ReadResult::TooLarge:
         // Nothing of it is read: the save replaces it with the program's values.
-        if (loading) {
-            warnings->append(
-                QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
-                    .arg(file.path(), error));
-        }
+        warnings->append(loading
+                ? QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
+                      .arg(file.path(), error)
+                : QStringLiteral("Settings file %1 is %2: written afresh with the program's "
+                                 "values only")
+                      .arg(file.path(), error));
         return true;
     case QuilSettingsFile::ReadResult::NotRegular:
         warnings->append(loading

@@ -667,6 +667,8 @@ void tst_QuilSettings::fileTooLargeGivesDefaultsAndIsWrittenAfresh()
     QVERIFY(anyContains(settings.loadWarnings(), QStringLiteral("written afresh")));
 
     QVERIFY(settings.save());
+    QVERIFY2(anyContains(settings.saveWarnings(), QStringLiteral("written afresh")),
+        qPrintable(settings.saveWarnings().join(QLatin1Char('\n'))));
     QVERIFY(QFileInfo(storePath()).size() < 1000);
     QuilSettings reloaded;
     verifyDefaults(reloaded);
