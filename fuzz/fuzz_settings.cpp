@@ -54,8 +54,22 @@ QVariantMap readByQt(const QByteArray& text, const QString& path)
     return values;
 }
 
-// Qt's own reading of the checked text agrees with the program's; the text written with the
-// values loaded reads back as written, by Qt and by the program, and keeps every other entry.
+// No value of the text is one that Qt's reader may decode: Qt may read the text itself.
+bool readsSafely(const QByteArray& text)
+{
+    QuilSettingsText::Reader reader(text);
+    QuilSettingsText::Line line;
+    while (reader.next(&line)) {
+        if (line.kind == QuilSettingsText::Line::Kind::Entry
+            && (line.atSign || (line.escapes & QuilSettingsText::Line::CodeEscape)))
+            return false;
+    }
+    return true;
+}
+
+// Qt's own reading of the checked text agrees with the program's, and with Qt's reading of the
+// input where Qt may read that; the text written with the values loaded reads back as written,
+// by Qt and by the program, and keeps every other entry.
 void checkQtReadsAsChecked(
     const QByteArray& input, const QVector<QVariant>& loaded, const QString& folder)
 {
@@ -71,6 +85,13 @@ void checkQtReadsAsChecked(
         const int decoded = value.userType();
         FUZZ_CHECK(!value.isValid() || decoded == QMetaType::QString
             || decoded == QMetaType::QStringList || decoded == *type);
+    }
+    if (readsSafely(input)) {
+        QVariantMap original = readByQt(input, folder + QStringLiteral("/original.conf"));
+        for (auto value = qt.cbegin(); value != qt.cend(); ++value)
+            FUZZ_CHECK(original.contains(value.key()) && original.value(value.key()) == *value);
+        original.remove(kDiscardedVersionKey);
+        FUZZ_CHECK(checked.refusedCount > 0 || original.keys() == qt.keys());
     }
 
     QMap<QString, QVariant> values;
