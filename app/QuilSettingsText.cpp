@@ -203,7 +203,7 @@ QuilSettingsText::Reader::Reader(const QByteArray& text)
 // Qt's reader: from the first character of a line that is neither blank nor ';', the line runs
 // to an unquoted line break or ';'. A backslash takes the next character with it (both of a
 // "\r\n" or "\n\r"), a quote opens or closes, the first unquoted '=' ends the key.
-void QuilSettingsText::Reader::readText(Line* line) const
+void QuilSettingsText::Reader::readText(Line* line)
 {
     const char* text = m_text.constData();
     const int size = m_text.size();
@@ -261,11 +261,25 @@ void QuilSettingsText::Reader::readText(Line* line) const
     int keyEnd = equals;
     while (keyEnd > line->keyStart && isBlank(text[keyEnd - 1]))
         --keyEnd;
-    QString key;
-    key.reserve(line->group.size() + keyEnd - line->keyStart);
-    key += line->group;
-    appendUnescapedKey(&key, m_text, line->keyStart, keyEnd);
-    line->key = std::move(key);
+    line->key = key(line->keyStart, keyEnd);
+}
+
+QString QuilSettingsText::Reader::key(int start, int end)
+{
+    const int length = end - start;
+    if (m_keyGroupSerial != m_groupSerial || length != m_keyLength
+        || std::memcmp(m_text.constData() + start, m_text.constData() + m_keyStart, size_t(length))
+            != 0) {
+        QString key;
+        key.reserve(m_group.size() + length);
+        key += m_group;
+        appendUnescapedKey(&key, m_text, start, end);
+        m_key = std::move(key);
+        m_keyGroupSerial = m_groupSerial;
+    }
+    m_keyStart = start;
+    m_keyLength = length;
+    return m_key;
 }
 
 bool QuilSettingsText::Reader::next(Line* line)
@@ -288,6 +302,15 @@ bool QuilSettingsText::Reader::next(Line* line)
     int i = m_pos;
     while (i < size && isBlank(text[i]))
         ++i;
+    // Blank lines that follow each other are one: Qt's reader skips them all the same.
+    while (i < size && isLineBreak(text[i])) {
+        int next = i + lineEndLength(m_text, i);
+        while (next < size && isBlank(text[next]))
+            ++next;
+        if (next < size && !isLineBreak(text[next]))
+            break;
+        i = next;
+    }
     line->textStart = i;
     line->textEnd = i;
     if (i < size && !isLineBreak(text[i])) {
@@ -307,7 +330,14 @@ bool QuilSettingsText::Reader::next(Line* line)
     line->commentEnd = commentEnd;
     line->end = commentEnd + lineEndLength(m_text, commentEnd);
     if (line->kind == Line::Kind::Header) {
-        m_group = headerGroup(m_text, *line);
+        const int length = line->textEnd - line->textStart;
+        if (length != m_headerLength
+            || std::memcmp(text + line->textStart, text + m_headerStart, size_t(length)) != 0) {
+            m_group = headerGroup(m_text, *line);
+            ++m_groupSerial;
+        }
+        m_headerStart = line->textStart;
+        m_headerLength = length;
         line->group = m_group;
     }
 
@@ -731,34 +761,60 @@ private:
         return keys;
     }
 
-    void refuse(const QString& what, const Line& line, const QString& reason, bool programKey)
+    // A line refused: named among the first few (the texts made only then), counted past them.
+    template<typename Reason>
+    void refuse(const Line& line, Reason reason, bool programKey)
     {
         if (m_result.refused.size() < QuilConstants::kSettingsWarningsMax)
-            m_result.refused.append({what, line.number, reason, programKey});
+            m_result.refused.append({whatOf(line), line.number, reason(), programKey});
         ++m_result.refusedCount;
     }
 
-    // Why a line of others, or the bytes [from, to) of it, is not kept; empty when it is, and
-    // then its bytes count.
-    QString admit(const Line& line, int from, int to)
+    enum class Admission {
+        Kept,
+        Open,
+        Long,
+        MayDecode,
+        OverBudget,
+    };
+
+    // Whether a line of others, or the bytes [from, to) of it, is kept; when it is, its bytes
+    // count.
+    Admission admit(const Line& line, int from, int to)
     {
         const int size = to - from;
-        const QString prefix = line.kind == Line::Kind::Entry
-            ? QStringLiteral("a key the program does not use, ")
-            : QString();
         if (line.open && to == line.end)
-            return prefix + QStringLiteral("its text not closed at the end of the file");
+            return Admission::Open;
         if (size > QuilConstants::kForeignLineMaxBytes)
-            return prefix + QStringLiteral("%1 bytes long").arg(size);
+            return Admission::Long;
         // Only a text, or an item of a list of texts, that begins with '@' is decoded, and only
         // '@' itself or a character code gives one.
         if (line.kind == Line::Kind::Entry && (line.atSign || (line.escapes & Line::CodeEscape)))
+            return Admission::MayDecode;
+        if (m_kept + size > QuilConstants::kForeignLinesMaxBytes)
+            return Admission::OverBudget;
+        m_kept += size;
+        return Admission::Kept;
+    }
+
+    static QString admissionText(Admission admission, const Line& line, int size)
+    {
+        const QString prefix = line.kind == Line::Kind::Entry
+            ? QStringLiteral("a key the program does not use, ")
+            : QString();
+        switch (admission) {
+        case Admission::Open:
+            return prefix + QStringLiteral("its text not closed at the end of the file");
+        case Admission::Long:
+            return prefix + QStringLiteral("%1 bytes long").arg(size);
+        case Admission::MayDecode:
             return prefix + QStringLiteral("with text Qt may decode");
-        if (m_kept + size > QuilConstants::kForeignLinesMaxBytes) {
+        case Admission::OverBudget:
             return QStringLiteral("beyond the %1 bytes kept for lines the program does not use")
                 .arg(QuilConstants::kForeignLinesMaxBytes);
+        case Admission::Kept:
+            break;
         }
-        m_kept += size;
         return QString();
     }
 
@@ -799,10 +855,13 @@ private:
             return false;
         Line comment = line;
         comment.kind = Line::Kind::Comment;
-        const QString reason = admit(comment, commentStart(line), line.commentEnd);
-        if (reason.isEmpty())
+        const int from = commentStart(line);
+        const Admission admission = admit(comment, from, line.commentEnd);
+        if (admission == Admission::Kept)
             return true;
-        refuse(whatOf(comment), line, reason, false);
+        refuse(
+            comment, [&] { return admissionText(admission, comment, line.commentEnd - from); },
+            false);
         return false;
     }
 
@@ -847,10 +906,16 @@ private:
                 writeHeader();
             return;
         }
-        const QString reason = admit(header, header.start, header.end);
-        if (!reason.isEmpty()) {
+        const Admission admission = admit(header, header.start, header.end);
+        if (admission != Admission::Kept) {
             // Its lines would join the group before it.
-            refuse(whatOf(header), header, reason + QStringLiteral(", with its lines"), false);
+            refuse(
+                header,
+                [&] {
+                    return admissionText(admission, header, header.end - header.start)
+                        + QStringLiteral(", with its lines");
+                },
+                false);
             m_partDropped = true;
             return;
         }
@@ -879,7 +944,7 @@ private:
             return;
         if (line.kind == Line::Kind::Blank) {
             // Blank lines hold nothing to tell of: beyond what is kept they go unsaid.
-            if (!admit(line, line.start, line.end).isEmpty()) {
+            if (admit(line, line.start, line.end) != Admission::Kept) {
                 drop(line);
             } else if (m_partProgram && !m_headerWritten) {
                 m_heldBlanks.append(bytes(line.start, line.end));
@@ -888,9 +953,10 @@ private:
             }
             return;
         }
-        const QString reason = admit(line, line.start, line.end);
-        if (!reason.isEmpty()) {
-            refuse(whatOf(line), line, reason, false);
+        const Admission admission = admit(line, line.start, line.end);
+        if (admission != Admission::Kept) {
+            refuse(
+                line, [&] { return admissionText(admission, line, line.end - line.start); }, false);
             drop(line);
             return;
         }
@@ -940,7 +1006,8 @@ private:
         if (refusal.isEmpty() && m_partDropped)
             refusal = QStringLiteral("in a group that is not kept");
         if (!refusal.isEmpty())
-            refuse(whatOf(line), line, refusal, true);
+            refuse(
+                line, [&refusal] { return refusal; }, true);
 
         const auto value = m_values.constFind(line.key);
         if (value != m_values.constEnd()) {

@@ -28,7 +28,7 @@ public:
     struct Line
     {
         enum class Kind {
-            // Blanks up to a line end.
+            // Blank lines, as many as follow each other.
             Blank,
             // A line that begins with ';'.
             Comment,
@@ -93,13 +93,24 @@ public:
         bool next(Line* line);
 
     private:
-        void readText(Line* line) const;
+        void readText(Line* line);
+        // The key of an entry whose key runs over [start, end), with its group.
+        QString key(int start, int end);
 
         const QByteArray& m_text;
         int m_bomSize = 0;
         int m_pos = 0;
         int m_number = 1;
         QString m_group;
+        // The text of the last header and the key of the last entry, with the group it was in:
+        // a file that repeats them (the same group over and over) unescapes each once.
+        int m_headerStart = -1;
+        int m_headerLength = 0;
+        int m_keyStart = -1;
+        int m_keyLength = 0;
+        int m_groupSerial = 0;
+        int m_keyGroupSerial = -1;
+        QString m_key;
     };
 
     struct Refusal
