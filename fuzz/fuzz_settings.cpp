@@ -39,7 +39,9 @@ QVector<QVariant> valuesOf(const QuilSettings& settings)
 const QString kDiscardedVersionKey = QStringLiteral("OnlineAppVersion/LastVersionToDiscard");
 
 // Qt's reading of a text once it has read every group of it: every key with its value. Only for
-// texts that the check made safe to decode.
+// texts that the check made safe to decode. Keys that Qt lists but reads under another name (a
+// group without a name gives a key with a leading '/', which value() drops) are left out: Qt
+// reads them as whatever stands under that other name.
 QVariantMap readByQt(const QByteArray& text, const QString& path)
 {
     {
@@ -49,8 +51,11 @@ QVariantMap readByQt(const QByteArray& text, const QString& path)
     }
     const QSettings qt(path, QSettings::IniFormat);
     QVariantMap values;
-    for (const QString& key : qt.allKeys())
-        values.insert(key, qt.value(key));
+    for (const QString& key : qt.allKeys()) {
+        if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
+            && !key.contains(QLatin1String("//")))
+            values.insert(key, qt.value(key));
+    }
     return values;
 }
 
