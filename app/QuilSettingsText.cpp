@@ -72,55 +72,68 @@ int hexDigitValue(char c)
     return -1;
 }
 
-// A key or group name as Qt unescapes it, after what result holds: '\' is '/', "%XX" and
+// A key or group name as Qt unescapes it, after what result holds: '\\' is '/', "%XX" and
 // "%UXXXX" are characters, every other byte a Latin-1 character.
 void appendUnescapedKey(QString* result, const QByteArray& text, int from, int to)
 {
-    const char* begin = text.constData() + from;
+    const char* bytes = text.constData();
     const size_t length = size_t(to - from);
-    if (!std::memchr(begin, '%', length) && !std::memchr(begin, '\\', length)) {
-        result->append(QLatin1String(begin, int(length)));
+    if (!std::memchr(bytes + from, '%', length) && !std::memchr(bytes + from, '\\', length)) {
+        result->append(QLatin1String(bytes + from, int(length)));
         return;
     }
-    result->reserve(result->size() + to - from);
+    // Never more characters than bytes.
+    const int held = result->size();
+    result->resize(held + to - from);
+    QChar* out = result->data() + held;
     // The digits of one code, read as Qt reads them; kept, so that each does not allocate.
     QByteArray digitText;
     int i = from;
     while (i < to) {
-        const int ch = uchar(text.at(i));
+        const int ch = uchar(bytes[i]);
         if (ch == '\\') {
-            *result += QLatin1Char('/');
+            *out++ = QLatin1Char('/');
             ++i;
             continue;
         }
         if (ch != '%' || i == to - 1) {
-            *result += QLatin1Char(char(ch));
+            *out++ = QLatin1Char(char(ch));
             ++i;
             continue;
         }
         int digits = 2;
         int firstDigit = i + 1;
-        if (text.at(i + 1) == 'U') {
+        if (bytes[i + 1] == 'U') {
             ++firstDigit;
             digits = 4;
         }
         if (firstDigit + digits > to) {
-            *result += QLatin1Char('%');
+            *out++ = QLatin1Char('%');
             ++i;
             continue;
         }
-        bool ok = false;
-        digitText.resize(digits);
-        std::memcpy(digitText.data(), text.constData() + firstDigit, size_t(digits));
-        const int code = digitText.toInt(&ok, 16);
+        // Hex digits alone read as they stand; toInt() also takes blanks, a sign or "0x".
+        bool ok = true;
+        int code = 0;
+        for (int digit = firstDigit; digit < firstDigit + digits && ok; ++digit) {
+            const int value = hexDigitValue(bytes[digit]);
+            ok = value >= 0;
+            code = code * 16 + value;
+        }
         if (!ok) {
-            *result += QLatin1Char('%');
+            digitText.resize(digits);
+            std::memcpy(digitText.data(), bytes + firstDigit, size_t(digits));
+            code = digitText.toInt(&ok, 16);
+        }
+        if (!ok) {
+            *out++ = QLatin1Char('%');
             ++i;
             continue;
         }
-        *result += QChar(code);
+        *out++ = QChar(code);
         i = firstDigit + digits;
     }
+    result->truncate(int(out - result->constData()));
 }
 
 // A key or group name as Qt's writer escapes it.

@@ -145,6 +145,8 @@ void tst_QuilSettingsText::entriesAreSplitAsQtSplitsThem_data()
     QTest::newRow("general group") << QByteArray("k=0\n[General]\nl=1\n[%General]\nm=2\n");
     QTest::newRow("escaped keys") << QByteArray(
         "[A%20B]\nk%2Fl=1\nm\\n=2\n%U0041=3\n%4=4\n%zz=5\n");
+    QTest::newRow("escaped keys with blanks, signs and prefixes")
+        << QByteArray("[A]\n% 41=1\n%+4=2\n%U0x41=3\n%-1=4\n%U 4 1=5\n");
     QTest::newRow("escaped group") << QByteArray("[A\\B]\nk=1\n[%55%U0056]\nl=2\n");
     QTest::newRow("repeated group") << QByteArray("[A]\nk=1\n[B]\nl=2\n[A]\nm=3\n");
     QTest::newRow("sub-groups") << QByteArray("[A]\nk=1\n[A\\B]\nl=2\n[A\\z]\nm=3\n");
