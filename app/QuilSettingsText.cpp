@@ -654,7 +654,8 @@ QByteArray encodedValue(const QVariant& value)
 // The entry of each of the program's keys that counts, as Qt's reader reads a text whole: the
 // groups in the order of their names (the parts of a group written twice joined in the order of
 // the text), each group's entries in the order of the text, a later entry of a key taking the
-// place of an earlier one. Of all the others, only their number is kept.
+// place of an earlier one. Of all the others, only their number is kept. Of keys of others, the
+// entry that counts too (of the first QuilConstants::kSettingsOtherKeysTracked keys met).
 struct Scan
 {
     struct Counted
@@ -680,8 +681,19 @@ struct Scan
                     firstParts.insert(line.group, part);
                 continue;
             }
-            if (line.kind != Line::Kind::Entry || !keys.contains(line.key))
+            if (line.kind != Line::Kind::Entry)
                 continue;
+            if (!keys.contains(line.key)) {
+                const auto other = others.find(line.key);
+                if (other == others.end()) {
+                    if (others.size() < QuilConstants::kSettingsOtherKeysTracked)
+                        others.insert(line.key, {line.group, index});
+                } else if (line.group >= other->group) {
+                    other->group = line.group;
+                    other->index = index;
+                }
+                continue;
+            }
             Counted& counted = entries[line.key];
             ++counted.count;
             if (counted.index < 0 || line.group >= counted.line.group) {
@@ -695,6 +707,12 @@ struct Scan
     }
 
     QHash<QString, Counted> entries;
+    struct Other
+    {
+        QString group;
+        int index = -1;
+    };
+    QHash<QString, Other> others;
     // The part in which each group's header first stands.
     QHash<QString, int> firstParts;
     // The line end of the text's first line that has one.
@@ -745,7 +763,7 @@ public:
             } else if (line.kind == Line::Kind::Entry && m_programKeys.contains(line.key)) {
                 onProgramEntry(line, index);
             } else {
-                onOtherLine(line);
+                onOtherLine(line, index);
             }
         }
         endPart();
@@ -951,10 +969,26 @@ private:
         m_heldBlanks.clear();
     }
 
-    void onOtherLine(const Line& line)
+    void onOtherLine(const Line& line, int index)
     {
         if (m_partDropped)
             return;
+        if (line.kind == Line::Kind::Entry) {
+            const auto other = m_scan.others.constFind(line.key);
+            if (other != m_scan.others.constEnd() && other->index != index) {
+                // Qt reads another entry of the key: were that one refused, this one would stand
+                // in for it.
+                refuse(
+                    line,
+                    [] {
+                        return QStringLiteral("a key the program does not use, another entry of "
+                                              "which is the one read");
+                    },
+                    false);
+                drop(line);
+                return;
+            }
+        }
         if (line.kind == Line::Kind::Blank) {
             // Blank lines hold nothing to tell of: beyond what is kept they go unsaid.
             if (admit(line, line.start, line.end) != Admission::Kept) {

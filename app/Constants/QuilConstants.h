@@ -56,6 +56,10 @@ inline constexpr int kForeignLinesMaxBytes = 16 * 1024;
 // A load or save lists at most this many refused values by name, then only their count.
 inline constexpr int kSettingsWarningsMax = 10;
 
+// Of keys the program does not use, this many are followed to the entry of each that counts (the
+// others are left out): a file holds few, and every other file is left alone beyond a few MiB.
+inline constexpr int kSettingsOtherKeysTracked = 65536;
+
 // The strip at the top of a window taken for its title bar, and how much of it must lie on one
 // screen for the user to grab it.
 inline constexpr int kTitleBarHeight = 30;

@@ -28,6 +28,8 @@ private slots:
     void groupWithoutBracketKeepsItsName();
     void refusalsAreCountedPastTheFirstFew();
     void onlyTheLastEntryOfARepeatedKeyIsKept();
+    void keyOfOthersKeepsOnlyTheEntryQtReads_data();
+    void keyOfOthersKeepsOnlyTheEntryQtReads();
     void linesOfOthersAreKeptWithinTheirBudget();
     void valuesAreFoundAndDecodedAsQtDoes_data();
     void valuesAreFoundAndDecodedAsQtDoes();
@@ -299,6 +301,42 @@ void tst_QuilSettingsText::onlyTheLastEntryOfARepeatedKeyIsKept()
     const QuilSettingsText::Checked written
         = QuilSettingsText::withValues(text, kTypes, {{QStringLiteral("A/k"), 4}}, QStringList());
     QCOMPARE(written.text, QByteArray("[General]\n[A]\nk=4\n[A\\B]\nx=1\n"));
+}
+
+void tst_QuilSettingsText::keyOfOthersKeepsOnlyTheEntryQtReads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("written twice in a group")
+        << QByteArray("[B]\nk=1\nk=2\n") << QByteArray("[B]\nk=2\n") << 1;
+    QTest::newRow("the one read refused: left open at the end")
+        << QByteArray("[B]\nk=1\n[C]\nm=1\n[B]\nk=\"open") << QByteArray("[B]\n[C]\nm=1\n[B]\n")
+        << 2;
+    QTest::newRow("in the general group and in its own, the one read refused")
+        << QByteArray("[General]\nB\\k=1\n[B]\nk=@x\n") << QByteArray("[General]\n[B]\n") << 2;
+    QTest::newRow("in its own group before the general one, the one read refused")
+        << QByteArray("[B]\nk=@x\n[General]\nB\\k=1\n") << QByteArray("[B]\n[General]\n") << 2;
+    QTest::newRow("in the general group after its own, the one read kept")
+        << QByteArray("[B]\nk=1\n[General]\nB\\k=2\n") << QByteArray("[B]\nk=1\n[General]\n") << 1;
+}
+
+// Another entry of a key stands in for the one Qt reads when that one goes: so only the one Qt
+// reads is kept, each other one said, and the key reads as it did or not at all.
+void tst_QuilSettingsText::keyOfOthersKeepsOnlyTheEntryQtReads()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, refused);
+
+    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
+    QCOMPARE(checked.text, expected);
+    QCOMPARE(checked.refusedCount, refused);
+    const QVariantMap original = readByQt(text);
+    const QVariantMap kept = readByQt(checked.text);
+    for (auto value = kept.cbegin(); value != kept.cend(); ++value)
+        QCOMPARE(*value, original.value(value.key()));
 }
 
 // Lines of others are kept up to a size each and in all: group headers, comments and blank
