@@ -810,13 +810,14 @@ private:
     };
 
     // Whether a line of others, or the bytes [from, to) of it, is kept; when it is, its bytes
-    // count.
+    // count. Line ends do not (a save adds one to a last line without it), nor does the size of
+    // a run of blank lines alone (a save joins two runs when the line between them goes).
     Admission admit(const Line& line, int from, int to)
     {
         const int size = to - from;
-        if (line.open && to == line.end)
+        if (line.open)
             return Admission::Open;
-        if (size > QuilConstants::kForeignLineMaxBytes)
+        if (size > QuilConstants::kForeignLineMaxBytes && line.kind != Line::Kind::Blank)
             return Admission::Long;
         // Only a text, or an item of a list of texts, that begins with '@' is decoded, and only
         // '@' itself or a character code gives one.
@@ -912,6 +913,7 @@ private:
     {
         m_result.text += bytes;
         m_endsWithBlank = blank;
+        m_lineStays = true;
     }
 
     // Qt reads the general group from the text's first byte on: a line dropped there leaves its
@@ -920,6 +922,7 @@ private:
     {
         if (m_part == 0 && m_bomSize > 0 && m_result.text.size() == m_bomSize)
             write(bytes(line.commentEnd, line.end));
+        m_lineStays = false;
     }
 
     void beginPart(const Line& header)
@@ -932,22 +935,25 @@ private:
         m_insertAt = -1;
         m_heldBlanks.clear();
         if (m_partProgram) {
+            // Written once the group keeps a line, and with the blank lines after it then.
+            m_lineStays = true;
             m_headerComment = admitComment(header);
             if (m_headerComment)
                 writeHeader();
             return;
         }
-        const Admission admission = admit(header, header.start, header.end);
+        const Admission admission = admit(header, header.start, header.commentEnd);
         if (admission != Admission::Kept) {
             // Its lines would join the group before it.
             refuse(
                 header,
                 [&] {
-                    return admissionText(admission, header, header.end - header.start)
+                    return admissionText(admission, header, header.commentEnd - header.start)
                         + QStringLiteral(", with its lines");
                 },
                 false);
             m_partDropped = true;
+            m_lineStays = false;
             return;
         }
         write(bytes(header.start, header.end));
@@ -991,7 +997,7 @@ private:
         }
         if (line.kind == Line::Kind::Blank) {
             // Blank lines hold nothing to tell of: beyond what is kept they go unsaid.
-            if (admit(line, line.start, line.end) != Admission::Kept) {
+            if (!m_lineStays || admit(line, line.start, line.commentEnd) != Admission::Kept) {
                 drop(line);
             } else if (m_partProgram && !m_headerWritten) {
                 m_heldBlanks.append(bytes(line.start, line.end));
@@ -1000,10 +1006,11 @@ private:
             }
             return;
         }
-        const Admission admission = admit(line, line.start, line.end);
+        const Admission admission = admit(line, line.start, line.commentEnd);
         if (admission != Admission::Kept) {
             refuse(
-                line, [&] { return admissionText(admission, line, line.end - line.start); }, false);
+                line, [&] { return admissionText(admission, line, line.commentEnd - line.start); },
+                false);
             drop(line);
             return;
         }
@@ -1037,8 +1044,17 @@ private:
     void onProgramEntry(const Line& line, int index)
     {
         const bool comment = admitComment(line);
-        const Scan::Counted& counted = m_scan.entries.constFind(line.key).value();
-        if (index != counted.index || m_removed.contains(line.key)) {
+        const bool counts
+            = index == m_scan.entries.constFind(line.key)->index && !m_removed.contains(line.key);
+        writeProgramEntry(line, counts, comment);
+        // As a save makes it, whether or not the check keeps the line: the entry that counts is
+        // written over in its own group, and a comment kept stays.
+        m_lineStays = comment || (counts && line.group == groupOf(line.key));
+    }
+
+    void writeProgramEntry(const Line& line, bool counts, bool comment)
+    {
+        if (!counts) {
             dropProgramLine(line, comment);
             return;
         }
@@ -1160,6 +1176,10 @@ private:
     int m_kept = 0;
     QSet<QString> m_written;
     bool m_endsWithBlank = false;
+    // The line before stays in the text a save writes. Blank lines are kept only after one: where
+    // the line between two runs of them goes, they would join, and a run read again would count
+    // more than the two did.
+    bool m_lineStays = true;
 
     // The part of the text being read: its header, whether it is one of the program's groups
     // (written when it keeps a line) or a group refused with its lines, and where its keys go.

@@ -166,11 +166,14 @@ void tst_QuilSettingsText::entriesAreSplitAsQtSplitsThem_data()
     QTest::newRow("unterminated quote") << QByteArray("[A]\nk=\"abc\nl=1\n");
     QTest::newRow("backslash at the end") << QByteArray("[A]\nk=1\\");
     QTest::newRow("lists and quotes") << QByteArray("[A]\nk=a, \"b,c\" , d\nl=\"\"\n");
-    // Lines of others fill what is kept of them but 5 bytes: the comment after the program's
-    // entry is not kept, and the line after it stays a line of its own.
-    QTest::newRow("escaped carriage return before a comment not kept") << "[B]\n"
-            + ("c=" + QByteArray(1021, 'c') + '\n').repeated(15) + "d=" + QByteArray(1012, 'd')
-            + "\n[A]\nk=4\\\r; a comment\nl=1\n";
+    // Lines of others fill what is kept of them but 7 bytes (15 of 1024, "[B]" and one of
+    // 1014): the comment after the program's entry is not kept, and the line after it stays a
+    // line of its own.
+    QByteArray full = "[B]\n";
+    for (char key = 'a'; key < 'a' + 15; ++key)
+        full += key + QByteArray("=") + QByteArray(1022, key) + '\n';
+    QTest::newRow("escaped carriage return before a comment not kept")
+        << full + "z=" + QByteArray(1012, 'z') + "\n[A]\nk=4\\\r; a comment\nl=1\n";
     // Another encoding: bytes Qt reads as Latin-1, with zeros between them.
     const QString utf16 = QStringLiteral("\ufeff[A]\nk=1\nl=@Variant(x)\n");
     QTest::newRow("UTF-16") << QByteArray(
@@ -345,21 +348,23 @@ void tst_QuilSettingsText::linesOfOthersAreKeptWithinTheirBudget()
 {
     // A group whose name unescapes to more than 2.8 million characters, with an entry.
     const QByteArray longHeader = '[' + QByteArray("%41").repeated(1000000) + "]\nk=1\n";
-    const QByteArray comment = "; a comment of others\n";
-    const QByteArray text
-        = "[A]\nk=2\n" + longHeader + "[B]\nl=1\n" + comment.repeated(1000) + "[C]\nmm=1\n";
+    // 19 bytes without its line end, which does not count.
+    const QByteArray comment = "; comment of others";
+    const QByteArray text = "[A]\nk=2\n" + longHeader + "[B]\nl=1\n"
+        + (comment + '\n').repeated(1000) + "[C]\nmm=1\n";
     const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    QVERIFY(checked.text.size() <= QuilConstants::kForeignLinesMaxBytes + 100);
-    QVERIFY(checked.text.startsWith("[A]\nk=2\n[B]\nl=1\n; a comment of others\n"));
-    // The long group goes with its line, the comments beyond the budget go, each said; the
-    // group after them has no room left either.
+    // "[B]" and "l=1" take 6 bytes; the comments fill the rest exactly.
+    const int keptComments = (QuilConstants::kForeignLinesMaxBytes - 6) / comment.size();
+    QCOMPARE(6 + keptComments * comment.size(), QuilConstants::kForeignLinesMaxBytes);
+    QVERIFY(checked.text.size() <= QuilConstants::kForeignLinesMaxBytes + keptComments + 100);
+    QVERIFY(checked.text.startsWith("[A]\nk=2\n[B]\nl=1\n" + comment + '\n'));
+    // The long group goes with its line, the comments beyond the budget go, each said, and so
+    // does the group after them, with its line.
     QCOMPARE(checked.refused.at(0).what, QStringLiteral("group ") + QString(80, 'A') + "...");
     QVERIFY(checked.refused.at(0).reason.contains(QLatin1String("with its lines")));
     QCOMPARE(checked.refused.at(1).what, QStringLiteral("comment"));
     QVERIFY2(checked.refused.at(1).reason.contains(QLatin1String("beyond the 16384 bytes")),
         qPrintable(checked.refused.at(1).reason));
-    // "[B]" and "l=1" take 8 bytes; the header of C fits into what is left, its entry does not.
-    const int keptComments = (QuilConstants::kForeignLinesMaxBytes - 8) / comment.size();
     QCOMPARE(checked.refusedCount, 1 + (1000 - keptComments) + 1);
     const QVariantMap kept = readByQt(checked.text);
     QCOMPARE(kept.value(QStringLiteral("A/k")), QVariant(QStringLiteral("2")));
@@ -456,6 +461,12 @@ void tst_QuilSettingsText::writtenValuesReadBackAndOtherLinesStay_data()
     QTest::newRow("byte order mark, comment, open quote") << kBom + "; c\nA\\s=\"700 500";
     QTest::newRow("escaped carriage return before a comment")
         << QByteArray("[D]\ny=a\\\r;c\n[D\\E]\nz=b\\\r; d");
+    // A save adds a line end to the last line, and takes out the line between two runs of
+    // blank lines: saving again keeps and refuses the same lines.
+    QTest::newRow("a line of others of the largest size at the end, without a line end")
+        << "[C]\ny=1\n[" + QByteArray(QuilConstants::kForeignLineMaxBytes - 2, 'H') + ']';
+    QTest::newRow("a removed key between blank lines")
+        << QByteArray("[C]\ny=1\n\n\ngone=1\n\n\nz=2\n");
     QTest::newRow("escaped carriage return and line feed before a comment")
         << QByteArray("[A]\nz=a\\\r\n;c\ni=1\n");
 }
@@ -484,19 +495,23 @@ void tst_QuilSettingsText::writtenValuesReadBackAndOtherLinesStay()
     }
     QVERIFY(!qt.contains(QStringLiteral("C/gone")));
 
-    // Lines of others, in their order: every one not refused stays as written; Qt reads their
-    // entries as it reads them in the checked text.
+    // Lines of others, in their order: every one not refused stays as written, blank lines after
+    // another line of others that stays; Qt reads their entries as it reads them in the checked
+    // text.
     QVector<int> refusedLines;
     for (const QuilSettingsText::Refusal& refusal : written.refused)
         refusedLines.append(refusal.line);
     QCOMPARE(written.refusedCount, refusedLines.size());
     int at = 0;
+    bool otherStays = true;
     for (const Line& line : linesOf(text)) {
         const bool programs = (line.kind == Line::Kind::Entry
                                   && (types.contains(line.key) || kRemoved.contains(line.key)))
             || (line.kind == Line::Kind::Header
                 && QStringList({"A/", "C/", "New/"}).contains(line.group));
-        if (programs || refusedLines.contains(line.number))
+        const bool blankAfterAnother = line.kind == Line::Kind::Blank && !otherStays;
+        otherStays = !programs && !refusedLines.contains(line.number);
+        if (!otherStays || blankAfterAnother)
             continue;
         const int found = written.text.indexOf(bytesOf(text, line), at);
         QVERIFY2(found >= 0,
