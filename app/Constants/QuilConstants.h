@@ -49,7 +49,7 @@ inline constexpr qint64 kSettingsFileMaxBytes = 16 * 1024 * 1024;
 
 // Lines of the settings file that the program does not own (entries under keys it does not use,
 // other groups' headers, comments, blank lines) are carried over as written, never decoded, up to
-// these sizes: each with its line end, and all of them together. Larger ones are dropped.
+// these sizes: each without its line end, and all of them together. Larger ones are dropped.
 inline constexpr int kForeignLineMaxBytes = 1024;
 inline constexpr int kForeignLinesMaxBytes = 16 * 1024;
 
