@@ -16,6 +16,21 @@ const ModuleLog kLog(QStringLiteral("QuilCloseGuard"));
 const QString QuilCloseGuard::kNotice = QStringLiteral(
     "Firmware update in progress: the program will close by itself when the update has ended");
 
+QString QuilCloseGuard::noticeFor(ZrqFirmwareWorker::enFwUploadType type)
+{
+    // Each no longer than the firmware update's, whose place on every page the layout tests.
+    switch (type) {
+    case ZrqFirmwareWorker::enFwUploadType_Dsp:
+        return QStringLiteral(
+            "DSP firmware update in progress: the program will close by itself when it has ended");
+    case ZrqFirmwareWorker::enFwUploadType_Presets:
+        return QStringLiteral("Speaker preset upload in progress: the program will close by "
+                              "itself when it has ended");
+    default:
+        return kNotice;
+    }
+}
+
 QuilCloseGuard::QuilCloseGuard(
     QQuickView* view, ZrqFirmwareUpdateController* updater, QObject* parent)
     : QObject(parent), m_window(view), m_updater(updater)
@@ -33,10 +48,8 @@ QuilCloseGuard::QuilCloseGuard(
 
 bool QuilCloseGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    // The worker's own state may be ahead of the signals heard so far: an upload whose failure
-    // is still on its way counts as running.
     if (watched != m_window || event->type() != QEvent::Close || !m_updater
-        || !(m_updater->isUploading() || m_updater->isUploadUnfinished()))
+        || !m_updater->isUploading())
         return QObject::eventFilter(watched, event);
 
     event->ignore();
@@ -44,7 +57,7 @@ bool QuilCloseGuard::eventFilter(QObject* watched, QEvent* event)
         MODULE_LOG(kLog, Info, QStringLiteral("Close held back until the upload has ended"));
     m_closeHeld = true;
     // The views' self-hiding notice, over every page.
-    callRoot("showNotice", kNotice);
+    callRoot("showNotice", noticeFor(m_updater->uploadType()));
     emit closeHeld();
     return true;
 }

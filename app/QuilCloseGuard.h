@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZrqFirmwareWorker.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,7 +21,10 @@ class QuilCloseGuard : public QObject
     Q_OBJECT
 
 public:
+    // The notice of a held close during a firmware update (main firmware, or everything).
     static const QString kNotice;
+    // The notice during an upload of that type, which it names.
+    static QString noticeFor(ZrqFirmwareWorker::enFwUploadType type);
 
     QuilCloseGuard(
         QQuickView* view, ZrqFirmwareUpdateController* updater, QObject* parent = nullptr);

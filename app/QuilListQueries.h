@@ -8,8 +8,9 @@ class QObject;
 class QuilListQueries
 {
 public:
-    // Empties the source of every XML list model below root (its QObject children, to any
-    // depth), which withdraws its queued query; the one being read, if any, is finished.
-    // Returns how many models were emptied.
+    // Empties the source of every XML list model at or below root, which withdraws its queued
+    // query; the one being read, if any, is finished. Below means, to any depth, an object's
+    // QObject children and an item's child items: the delegates of views and repeaters are
+    // children of their view's content item only. Returns how many models were emptied.
     static int dropQueued(QObject* root);
 };

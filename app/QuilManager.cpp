@@ -407,12 +407,10 @@ void QuilManager::releaseView()
         return;
     m_view->close();
     // The QML engine's end waits for its list query thread, which would first read every query
-    // still queued.
-    if (m_view->rootObject()) {
-        const int dropped = QuilListQueries::dropQueued(m_view->rootObject());
-        MODULE_LOG(kLog, Debug,
-            QStringLiteral("Queries of %1 value list models withdrawn at close").arg(dropped));
-    }
+    // still queued. From the window's content: the root, and what is shown over it.
+    const int dropped = QuilListQueries::dropQueued(m_view->contentItem());
+    MODULE_LOG(kLog, Debug,
+        QStringLiteral("Queries of %1 value list models withdrawn at close").arg(dropped));
     delete m_view;
     m_view = nullptr;
 }

@@ -108,11 +108,6 @@ int ZrqFirmwareUpdateController::timeToEnd() const
     return timeToEndOf(m_totalSteps, m_doneSteps, m_uploadClock.elapsed());
 }
 
-bool ZrqFirmwareUpdateController::isUploading() const
-{
-    return m_worker && isUploadingState(m_worker->state());
-}
-
 bool ZrqFirmwareUpdateController::isUploadingState(ZrqFirmwareWorker::enState state)
 {
     switch (state) {
@@ -350,6 +345,9 @@ void ZrqFirmwareUpdateController::askWorker(
 
 void ZrqFirmwareUpdateController::stop()
 {
+    // Nothing runs once stopped, whatever the worker's signals still on their way say: only an
+    // asked upload is moved on by them.
+    m_uploadPhase = enUploadPhase_None;
     if (!m_worker || !m_thread.isRunning())
         return;
     m_worker->requestAbort();

@@ -45,11 +45,12 @@ public:
     int timeToEnd() const;
     QString failureMessage() const { return m_failureMessage; }
     QString fileMessage() const { return m_fileMessage; }
-    // From the reboot before a main upload until the last upload of the request has ended.
-    bool isUploading() const;
     // From the request of an upload until its end has been heard (uploadSucceeded or failed), in
-    // the order the worker's signals arrive: a failure is never missed by waiting on it.
-    bool isUploadUnfinished() const { return m_uploadPhase != enUploadPhase_None; }
+    // the order the worker's signals arrive, or until stop: a failure is never missed by waiting
+    // on it.
+    bool isUploading() const { return m_uploadPhase != enUploadPhase_None; }
+    // The upload asked for last.
+    ZrqFirmwareWorker::enFwUploadType uploadType() const { return m_uploadType; }
 
     // Of the loaded image, for the catalogue: "%1/%2" of the first main and sub presets.
     QString presetFwVersion() const;
@@ -112,10 +113,11 @@ public slots:
 
 private:
     friend class tst_ZrqFirmwareUpdateController;
-    friend class tst_FirmwareUploadSweep;
+    friend struct FirmwareUpdateRig;
 
     enum enPresetKind { enPresetKind_Main, enPresetKind_Sub };
-    // Where the upload asked for stands, as the worker's signals have told so far.
+    // Where the upload asked for stands, as the worker's signals have told so far; the one
+    // record of whether an upload runs.
     enum enUploadPhase { enUploadPhase_None, enUploadPhase_Asked, enUploadPhase_Running };
 
     static bool isUploadingState(ZrqFirmwareWorker::enState state);

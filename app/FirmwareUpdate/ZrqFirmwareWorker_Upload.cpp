@@ -8,11 +8,11 @@
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
 #include "ZrqRequestProcessor.h"
+#include "ZrqSharedRelease.h"
 
 #include <QMutexLocker>
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -427,21 +427,15 @@ void ZrqFirmwareWorker::reboot()
     auto* request = new ZrqRequest;
     request->setRequest(buildNullCommandWriteRequest());
     request->setNoReply(true);
-    // Nobody waits for it: it is released on the processor's thread, which completes it and
-    // outlives this one. Released on this thread, a completion coming after this thread has
-    // ended (the processor writing it late, or dropping it at its stop) would never be delivered.
+    // Nobody waits for it: released on the processor's thread, which outlives this one.
     if (m_requestProcessor)
         request->moveToThread(m_requestProcessor->thread());
-    // Held by its completion and by this call, which still reads it once posted: the second to
-    // let go releases it.
-    const auto holds = std::make_shared<std::atomic<int>>(2);
-    const auto letGo = [request, holds] {
-        if (holds->fetch_sub(1) == 1)
-            request->deleteLater();
-    };
-    connect(request, &ZrqRequest::completed, request, letGo, Qt::DirectConnection);
+    // Its completion and this call, which reads its status once posted.
+    const ZrqSharedRelease release(request, 2);
+    connect(
+        request, &ZrqRequest::completed, request, [release] { release.letGo(); },
+        Qt::DirectConnection);
     if (!m_requestProcessor || !m_requestProcessor->postRequest(request, kWaitedPostPriority)) {
-        // Never posted: nothing else knows it.
         delete request;
         MODULE_LOG(kLog, Error,
             QStringLiteral("Error posting request, %1")
@@ -454,11 +448,10 @@ void ZrqFirmwareWorker::reboot()
         }
         return;
     }
-    // A like reboot request already waits and goes out in its place; this one never completes,
-    // so this call lets go of it for its completion too.
+    // Merged into a like request that waits: it never completes.
     if (request->status() == ZrqRequest::enStatus_Merged)
-        letGo();
-    letGo();
+        release.letGo();
+    release.letGo();
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()

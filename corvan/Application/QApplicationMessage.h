@@ -321,10 +321,6 @@ private:
     QStringList m_userComponents;
     int m_userSelectedIndex = 0;
     QApplicationMessageAction* m_userSelectedAction = nullptr;
-    // Actions whose handlers are running (a handler may run another), and those of them that
-    // clearActions took out of the list meanwhile.
-    QList<QApplicationMessageAction*> m_runningActions;
-    QList<QApplicationMessageAction*> m_clearedRunningActions;
     bool m_isNew = true;
     bool m_isAlive = false;
     AppMessageReleaseMode m_releaseMode = Release_Auto;

@@ -36,13 +36,28 @@ void QApplicationMessageAction::setStyle(QAlertActionStyles style)
 void QApplicationMessageAction::trigger()
 {
     const QPointer<QApplicationMessageAction> self(this);
+    ++m_runDepth;
     emit triggered();
-    if (!self || !m_handler)
+    if (self && m_handler) {
+        // The handler may release what owns the message, and this action with it: it runs from
+        // a copy, so that its captures outlive the action.
+        const QApplicationMessageFunc handler = m_handler;
+        handler(this);
+    }
+    if (!self)
         return;
-    // The handler may release what owns the message, and this action with it: it runs from a
-    // copy, so that its captures outlive the action.
-    const QApplicationMessageFunc handler = m_handler;
-    handler(this);
+    --m_runDepth;
+    if (m_detached && m_runDepth == 0)
+        delete this;
+}
+
+void QApplicationMessageAction::detach()
+{
+    if (m_runDepth == 0) {
+        delete this;
+        return;
+    }
+    m_detached = true;
 }
 
 bool QApplicationMessageAction::isPreferred() const

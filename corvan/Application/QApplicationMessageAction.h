@@ -51,8 +51,15 @@ public:
     // Emits dataChanged even when the styles are unchanged.
     void setStyle(QAlertActionStyles style);
 
-    // Emits triggered, then runs the handler.
+    // Emits triggered, then runs the handler. A handler may trigger it again from inside.
     void trigger();
+    // Whether a run of it (trigger) has not returned yet: its question is being answered.
+    bool isRunning() const { return m_runDepth > 0; }
+    // Takes the action out of use, as its message does when it replaces its buttons: deleted at
+    // once, or, while it runs (its handler asked another question), when its outermost run has
+    // returned. A detached action records no answer.
+    void detach();
+    bool isDetached() const { return m_detached; }
 
     Q_INVOKABLE bool isPreferred() const;
     Q_INVOKABLE bool isCancel() const;
@@ -79,6 +86,9 @@ private:
     QAlertActionStyles m_style;
     QApplicationMessageFunc m_handler;
     int m_autoTriggerInterval = -1;
+    // Runs of trigger that have not returned, and whether it goes when the last one returns.
+    int m_runDepth = 0;
+    bool m_detached = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QApplicationMessageAction::QAlertActionStyles)

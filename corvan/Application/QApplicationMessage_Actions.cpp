@@ -55,20 +55,18 @@ void QApplicationMessage::clearActions()
     for (QObject* object : actions) {
         // A handler that asks again clears the buttons while its own action still runs: that
         // action goes once it has returned.
-        auto* action = qobject_cast<QApplicationMessageAction*>(object);
-        if (action && m_runningActions.contains(action)) {
-            if (!m_clearedRunningActions.contains(action))
-                m_clearedRunningActions.append(action);
-            continue;
-        }
-        delete object;
+        if (auto* action = qobject_cast<QApplicationMessageAction*>(object))
+            action->detach();
+        else
+            delete object;
     }
 }
 
 bool QApplicationMessage::isBeingAnswered() const
 {
-    for (QApplicationMessageAction* action : m_runningActions) {
-        if (m_actions.contains(action))
+    for (QObject* object : m_actions) {
+        const auto* action = qobject_cast<const QApplicationMessageAction*>(object);
+        if (action && action->isRunning())
             return true;
     }
     return false;
@@ -116,25 +114,12 @@ void QApplicationMessage::executeAction(QApplicationMessageAction* p_action)
 
 void QApplicationMessage::runAction(QApplicationMessageAction* action)
 {
-    // A handler may release the message's parent, and the message and its actions with it.
+    // A handler may release the message's parent, and the message and its actions with it, or
+    // ask another question in its place: the message then waits for that answer.
     const QPointer<QApplicationMessage> self(this);
     const QPointer<QApplicationMessageAction> guardedAction(action);
-    m_runningActions.append(action);
     action->trigger();
-    if (!self)
-        return;
-    m_runningActions.removeOne(action);
-    if (m_clearedRunningActions.contains(action)) {
-        // Its handler asked another question: the message now waits for that answer. The
-        // action goes when its outermost run returns.
-        if (!m_runningActions.contains(action)) {
-            m_clearedRunningActions.removeOne(action);
-            if (guardedAction)
-                delete action;
-        }
-        return;
-    }
-    if (guardedAction)
+    if (self && guardedAction && !guardedAction->isDetached())
         setUserSelectedAction(action);
 }
 

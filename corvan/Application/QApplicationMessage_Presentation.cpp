@@ -257,24 +257,15 @@ QApplicationMessage* QApplicationMessage::presentBasicMessageQml(const QString& 
     QJSValue callback, const QVariant& context)
 {
     const Controllers controllers = controllersFromVariants(windowControllers);
-    const QString messageTitle = title.isEmpty() ? tr("Alert") : title;
-    QApplicationMessage* message = createApplicationMessage(
-        messageTitle, text, tag, level, type, Option_Default, controllers, parent);
-    const QString button = buttonTitle.isEmpty()
-        ? CorvanConstants::qLocalizedString(QStringLiteral("OK"))
-        : buttonTitle;
     const GuardedControllers guardedControllers = guarded(controllers);
-    message->addAction(new Action(
-        button, Action::QAlertActionStylePreferred,
-        [callback, context, parent, guardedControllers](Action* action) {
-            const Controllers current = live(guardedControllers);
+    return presentBasicMessage(
+        title, text, tag, level, type, buttonTitle, controllers, parent,
+        [callback, guardedControllers](const QVariant& answerContext, QObject* answerParent) {
             // Looked up now: the window may have its engine only once it is shown.
-            runAnswer(action, parent, guardedControllers,
-                [&]() { callScript(callback, {}, engineOf(current), context, parent); });
+            callScript(
+                callback, {}, engineOf(live(guardedControllers)), answerContext, answerParent);
         },
-        -1, message));
-    publish(message);
-    return message;
+        context);
 }
 
 QApplicationMessage* QApplicationMessage::presentConfirmMessageQml(const QString& title,

@@ -99,42 +99,19 @@ void QDistantVersionDownloader::fetchDistantVersion()
     MODULE_LOG(m_log, Trace, QStringLiteral("Checking distant version"));
     connect(m_transferManager, &RVFileTransferManager::finished, this,
         &QDistantVersionDownloader::onDistantVersionRequestCompleted);
-    capBody(CorvanLimits::kVersionDescriptionMaxBytes);
+    m_transferManager->setBodySizeBounds(0, CorvanLimits::kVersionDescriptionMaxBytes);
     m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
     m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
     m_transferManager->startTransfer();
-}
-
-void QDistantVersionDownloader::capBody(qint64 maxBytes)
-{
-    m_bodyCap = maxBytes;
-    m_bodyTooLarge = false;
-    connect(m_transferManager, &RVFileTransferManager::transferProgress, this,
-        &QDistantVersionDownloader::onCappedProgress);
-}
-
-void QDistantVersionDownloader::onCappedProgress(qint64 bytesReceived, qint64 bytesTotal)
-{
-    if (m_bodyTooLarge)
-        return;
-    if (bytesReceived > m_bodyCap || bytesTotal > m_bodyCap) {
-        m_bodyTooLarge = true;
-        m_transferManager->cancelTransfer();
-    }
-}
-
-bool QDistantVersionDownloader::bodyTooLarge(QNetworkReply* reply) const
-{
-    return m_bodyTooLarge || (reply && reply->bytesAvailable() > m_bodyCap);
 }
 
 void QDistantVersionDownloader::onDistantVersionRequestCompleted()
 {
     MODULE_LOG(m_log, Trace, QStringLiteral("Request completed"));
     QNetworkReply* reply = m_transferManager->getCurrentReply();
-    if (bodyTooLarge(reply)) {
+    if (m_transferManager->isBodyOutOfBounds()) {
         m_errorString = QStringLiteral("Downloaded version description larger than %1 bytes.")
-                            .arg(m_bodyCap);
+                            .arg(CorvanLimits::kVersionDescriptionMaxBytes);
         MODULE_LOG(m_log, Warning, m_errorString);
         emit fetchDistantVersionFinished(true);
         return;
@@ -217,7 +194,7 @@ void QDistantVersionDownloader::checkFirmwareVersion()
     resetTransferManager();
     connect(m_transferManager, &RVFileTransferManager::finishedDownloadTransfer, this,
         &QDistantVersionDownloader::onHttpFirmwareRequestCompleted);
-    capBody(CorvanLimits::kFirmwareCatalogueMaxBytes);
+    m_transferManager->setBodySizeBounds(0, CorvanLimits::kFirmwareCatalogueMaxBytes);
     m_transferManager->setTransferOption(RVFileTransferManager::enTransferOption_Default);
     m_transferManager->append(m_distantUrl, RVFileTransferManager::enTransferMode_Download);
     m_transferManager->startTransfer();
@@ -238,11 +215,12 @@ void QDistantVersionDownloader::onHttpFirmwareRequestCompleted(QNetworkReply* re
             QStringLiteral("Error on check firmware version: no reply."));
         return;
     }
-    if (bodyTooLarge(reply)) {
+    if (m_transferManager->isBodyOutOfBounds()) {
+        const qint64 cap = CorvanLimits::kFirmwareCatalogueMaxBytes;
         failFirmwareCheck(
-            QStringLiteral("Downloaded firmware catalogue larger than %1 bytes.").arg(m_bodyCap),
+            QStringLiteral("Downloaded firmware catalogue larger than %1 bytes.").arg(cap),
             QStringLiteral("Error on check firmware version: catalogue larger than %1 bytes.")
-                .arg(m_bodyCap));
+                .arg(cap));
         return;
     }
     if (!transferSucceeded()) {
@@ -317,16 +295,18 @@ bool QDistantVersionDownloader::parseTxt(QTextStream* stream)
     return true;
 }
 
-void QDistantVersionDownloader::failFirmwareDownload()
+void QDistantVersionDownloader::failFirmwareDownload(const QString& error)
 {
+    m_errorString = error;
     emit stateChanged(RVFileTransferManager::enRVFileTransfer_TransferError);
     emit downloadFirmwareFinished(true);
 }
 
 void QDistantVersionDownloader::downloadFirmwareVersion()
 {
+    m_errorString.clear();
     if (m_onlineFirmwareUrl.isEmpty()) {
-        failFirmwareDownload();
+        failFirmwareDownload(QStringLiteral("No firmware to download: no catalogue named one."));
         return;
     }
     const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -334,7 +314,7 @@ void QDistantVersionDownloader::downloadFirmwareVersion()
         // Never fall back on a folder at the root of the file system.
         MODULE_LOG(m_log, Error,
             QStringLiteral("Error on download firmware version: no writable data location."));
-        failFirmwareDownload();
+        failFirmwareDownload(QStringLiteral("No writable data location for the firmware."));
         return;
     }
 
@@ -346,6 +326,9 @@ void QDistantVersionDownloader::downloadFirmwareVersion()
         &QDistantVersionDownloader::onHttpFirmwareDownloadCompleted);
     m_transferManager->setTransferOptions(RVFileTransferManager::enTransferOption_SaveToFile
         | RVFileTransferManager::enTransferOption_OverwriteFile);
+    // An empty answer is no firmware, and one past the loader's limit none it would take: the
+    // firmware file already there stays as it was.
+    m_transferManager->setBodySizeBounds(1, CorvanLimits::kFirmwareFileMaxBytes);
     m_transferManager->append(m_onlineFirmwareUrl, RVFileTransferManager::enTransferMode_Download);
     m_transferManager->setOutputFileFolder(dataLocation + QStringLiteral("/firmwares"));
     m_transferManager->startTransfer();
@@ -374,6 +357,7 @@ void QDistantVersionDownloader::onHttpFirmwareDownloadCompleted(QNetworkReply* r
                     .arg(m_transferManager->getErrorString())
                     .arg(int(reply->error())));
         }
+        m_errorString = m_transferManager->getErrorString();
         emit stateChanged(RVFileTransferManager::enRVFileTransfer_TransferError);
         emit downloadProgress(0.0f);
         emit downloadFirmwareFinished(true);

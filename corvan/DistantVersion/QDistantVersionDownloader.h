@@ -17,11 +17,13 @@ class RVFileTransferManager;
 // folder. One operation runs at a time: starting another abandons the one under way, which
 // then signals nothing. Everything runs in the owning thread.
 // A version description is refused when it is larger than 64 KiB or declares a document type,
-// a firmware catalogue when it is larger than 1 MiB; their transfers are aborted there, and
-// their size is counted as sent, for the transfer manager takes no compressed answer. A
-// transfer without progress for 30 s is aborted.
-// The version fetch and the firmware check clear the error text when they start and say in it
-// why they failed; a firmware download reports through its signals only.
+// a firmware catalogue when it is larger than 1 MiB, a firmware file when it is empty or larger
+// than 4 MiB (the most the firmware loader takes); their transfers are aborted past the limit,
+// and their size is counted as sent, for the transfer manager takes no compressed answer. A
+// transfer without progress for 30 s is aborted. A firmware file that fails leaves the file of
+// that name in the firmware folder as it was, and a link or anything but a regular file of one
+// name there is left alone.
+// Each operation clears the error text when it starts and says in it why it failed.
 class CORVAN_EXPORT QDistantVersionDownloader : public QObject
 {
     Q_OBJECT
@@ -71,7 +73,6 @@ private slots:
     void downloadFirmwareVersion();
     void onHttpFirmwareDownloadCompleted(QNetworkReply* reply);
     void onTransferProgressChanged(qint64 bytesReceived, qint64 bytesTotal);
-    void onCappedProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
     // False, with the error text set, when the catalogue names no firmware that can be read.
@@ -81,15 +82,11 @@ private:
     void startLater(int delayMs, void (QDistantVersionDownloader::*operation)());
     // Drops every connection to the manager and resets it: an operation under way is abandoned.
     void resetTransferManager();
-    void failFirmwareDownload();
+    // A download that did not start: the error text, then the signals.
+    void failFirmwareDownload(const QString& error);
     // Reads the description in the reply into the results; false with the error text set.
     bool readDescription(QNetworkReply* reply, bool* outOfMemory);
     bool transferSucceeded() const;
-    // The fetch that starts now is aborted once its body outgrows maxBytes. Called after the
-    // manager was reset, which drops the connection this makes.
-    void capBody(qint64 maxBytes);
-    // The capped body outgrew its cap, aborted or not.
-    bool bodyTooLarge(QNetworkReply* reply) const;
 
     QString m_distantUrl;
     QString m_errorString;
@@ -102,7 +99,4 @@ private:
     QString m_localFirmwareUrl;
     // Counts the starts; a deferred operation runs only when no start came after its own.
     quint64 m_startCount = 0;
-    // Cap of the description or catalogue under way, and whether it outgrew it and was aborted.
-    qint64 m_bodyCap = 0;
-    bool m_bodyTooLarge = false;
 };

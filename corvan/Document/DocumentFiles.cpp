@@ -2,6 +2,7 @@
 
 #include "CorvanLimits.h"
 #include "RVFileUtils.h"
+#include "RVFolder.h"
 #include "RVSaveFileUtils.h"
 #include "RVStringUtils.h"
 
@@ -35,6 +36,8 @@ constexpr int kNameDigestLength = 8;
 // Links followed before giving up, as QSaveFile does.
 constexpr int kMaxLinkDepth = 128;
 constexpr qint64 kNanosecondsPerSecond = 1000000000;
+// A session's folder and the sessions folder above it are never reached through a link.
+constexpr int kBackupFolderUnlinkedNames = 2;
 
 bool fail(QError** error, const QString& message, int code)
 {
@@ -50,6 +53,28 @@ bool copyError(QError** error, const QString& sourcePath, const QString& targetP
             .arg(QFileInfo(sourcePath).fileName(), QFileInfo(targetPath).fileName(), reason)
             .arg(fileError),
         17);
+}
+
+bool openFailure(QError** error, const QString& path, const QString& reason, int fileError)
+{
+    return fail(error,
+        QObject::tr("Unable to open file for writing %1: %2 (code %3).")
+            .arg(path, reason)
+            .arg(fileError),
+        6);
+}
+
+bool writeFailure(QError** error, const QString& path, qint64 total, qint64 written,
+    const QString& reason, int fileError)
+{
+    return fail(error,
+        QObject::tr("%1: write to file failed: total bytes %2, bytes written %3: %4 (code %5).")
+            .arg(path)
+            .arg(total)
+            .arg(written)
+            .arg(reason)
+            .arg(fileError),
+        7);
 }
 
 bool missingSource(QError** error, const QFile& source)
@@ -80,16 +105,6 @@ int nameBytes(const QString& name)
     return QFile::encodeName(name).size();
 }
 
-// The start of name, in whole characters, with tail put on, within maxBytes.
-QString fittedName(const QString& name, const QString& tail, int maxBytes)
-{
-    const int room = maxBytes - nameBytes(tail);
-    QString kept = name;
-    while (!kept.isEmpty() && nameBytes(kept) > room)
-        kept.chop(kept.size() > 1 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
-    return kept + tail;
-}
-
 // The file a write to path reaches: links followed to their end, as QSaveFile follows them.
 QString finalPath(const QString& path)
 {
@@ -106,7 +121,8 @@ QString shortPartPath(const QString& target)
     const QString tail
         = QStringLiteral("~%1.part")
               .arg(QRandomGenerator::global()->generate(), kNameDigestLength, 16, QLatin1Char('0'));
-    return QDir(info.path()).filePath(fittedName(info.fileName(), tail, kSavedNameMaxBytes));
+    return QDir(info.path())
+        .filePath(RVFolder::fittedName(info.fileName(), tail, kSavedNameMaxBytes));
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -200,6 +216,22 @@ bool isSameFile(const QString& first, const QString& second)
     return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
 }
 
+namespace {
+
+bool sameBytes(QFile& a, QFile& b)
+{
+    for (;;) {
+        const QByteArray chunkA = a.read(kCopyChunkSize);
+        const QByteArray chunkB = b.read(kCopyChunkSize);
+        if (chunkA != chunkB)
+            return false;
+        if (chunkA.isEmpty())
+            return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+    }
+}
+
+} // namespace
+
 bool haveSameContent(const QString& first, const QString& second)
 {
     // Only plain files are read: opening a pipe would wait for a writer.
@@ -211,14 +243,16 @@ bool haveSameContent(const QString& first, const QString& second)
     QFile b(second);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
         return false;
-    for (;;) {
-        const QByteArray chunkA = a.read(kCopyChunkSize);
-        const QByteArray chunkB = b.read(kCopyChunkSize);
-        if (chunkA != chunkB)
-            return false;
-        if (chunkA.isEmpty())
-            return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
-    }
+    return sameBytes(a, b);
+}
+
+bool haveSameContent(QFile& first, const QString& second)
+{
+    const QFileInfo info(second);
+    if (!info.isFile() || info.size() != first.size() || !first.seek(0))
+        return false;
+    QFile b(second);
+    return b.open(QIODevice::ReadOnly) && sameBytes(first, b);
 }
 
 namespace {
@@ -318,33 +352,23 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QError** e
     ReadOnlyTarget readOnly, MissingFolder missingFolder)
 {
     Replacement file(path, readOnly, missingFolder);
-    if (!file.open()) {
-        return fail(error,
-            QObject::tr("Unable to open file for writing %1: %2 (code %3).")
-                .arg(path, file.errorString())
-                .arg(file.error()),
-            6);
-    }
+    if (!file.open())
+        return openFailure(error, path, file.errorString(), file.error());
     const qint64 written = writeAll(file.file(), data.constData(), data.size());
     if (written == data.size() && file.commit())
         return true;
     const QString errorText = file.errorString();
     const int errorNumber = file.error();
     file.cancel();
-    return fail(error,
-        QObject::tr("%1: write to file failed: total bytes %2, bytes written %3: %4 (code %5).")
-            .arg(path)
-            .arg(data.size())
-            .arg(written)
-            .arg(errorText)
-            .arg(errorNumber),
-        7);
+    return writeFailure(error, path, data.size(), written, errorText, errorNumber);
 }
 
-bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error,
-    MissingFolder missingFolder)
+namespace {
+
+// The source of a copy, a plain file (links followed), opened for reading.
+bool openSource(QFile& source, const QString& targetPath, QError** error)
 {
-    QFile source(sourcePath);
+    const QString sourcePath = source.fileName();
     if (!source.exists())
         return missingSource(error, source);
     if (!QFileInfo(sourcePath).isFile()) {
@@ -353,7 +377,26 @@ bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QE
     }
     if (!source.open(QIODevice::ReadOnly))
         return copyError(error, sourcePath, targetPath, source.errorString(), source.error());
+    return true;
+}
 
+} // namespace
+
+bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error,
+    MissingFolder missingFolder)
+{
+    QFile source(sourcePath);
+    if (!openSource(source, targetPath, error))
+        return false;
+    return copyFileAtomically(source, targetPath, error, missingFolder);
+}
+
+bool copyFileAtomically(
+    QFile& source, const QString& targetPath, QError** error, MissingFolder missingFolder)
+{
+    const QString sourcePath = source.fileName();
+    if (!source.seek(0))
+        return copyError(error, sourcePath, targetPath, source.errorString(), source.error());
     Replacement copy(targetPath, ReadOnlyTarget::Replace, missingFolder);
     if (!copy.open())
         return copyError(error, sourcePath, targetPath, copy.errorString(), copy.error());
@@ -410,14 +453,7 @@ QString backupFileName(const QString& fileName, const QString& suffix)
         = QCryptographicHash::hash(stem.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString tail
         = QStringLiteral("~%1.%2").arg(QString::fromLatin1(digest.left(kNameDigestLength)), suffix);
-    return fittedName(stem, tail, kSavedNameMaxBytes);
-}
-
-bool removeLinkAt(const QString& path, QError** error)
-{
-    if (!QFileInfo(path).isSymLink())
-        return true;
-    return RVFileUtils::removeFile(path, error);
+    return RVFolder::fittedName(stem, tail, kSavedNameMaxBytes);
 }
 
 bool isInFolder(const QString& path, const QString& folder)
@@ -468,19 +504,93 @@ QString linkedBackupFolderText(const QString& path)
     return QObject::tr("%1 is a link: no backup is read, written or removed through it.").arg(path);
 }
 
+bool openBackupFolder(
+    RVFolder* folder, const QString& path, MissingFolder missingFolder, QError** error)
+{
+    // Without a backup folder the files would fall in the working folder.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return fail(error, QObject::tr("No backup directory."), 3);
+    const QString link = linkOnBackupPath(path);
+    if (!link.isEmpty())
+        return fail(error, linkedBackupFolderText(link), 3);
+    if (missingFolder == MissingFolder::Make && !QFileInfo(path).isDir())
+        QDir().mkpath(path);
+    // A link that took the place of either folder since the look above is refused all the same.
+    if (folder->open(path, kBackupFolderUnlinkedNames))
+        return true;
+    const QString linked = linkOnBackupPath(path);
+    return fail(
+        error, linked.isEmpty() ? folder->errorString() : linkedBackupFolderText(linked), 3);
+}
+
+bool copyIntoFolder(
+    const QString& sourcePath, const RVFolder& folder, const QString& name, QError** error)
+{
+    const QString targetPath = folder.filePath(name);
+    QFile source(sourcePath);
+    if (!openSource(source, targetPath, error))
+        return false;
+    QString reason;
+    if (folder.replaceFile(name, &source, RVFolder::Occupied::Replace, &reason))
+        return true;
+    return copyError(error, sourcePath, targetPath, reason, QFileDevice::WriteError);
+}
+
+bool writeIntoFolder(
+    const RVFolder& folder, const QString& name, const QByteArray& data, QError** error)
+{
+    const QString path = folder.filePath(name);
+    QString reason;
+    // As a write in place would, a file the user may not write is not replaced.
+    if (folder.isReadOnlyFile(name))
+        reason = QObject::tr("Existing file %1 is not writable").arg(path);
+    QFile part;
+    QString partName;
+    if (!reason.isEmpty() || !folder.createPart(name, &part, &partName, &reason))
+        return openFailure(error, path, reason, QFileDevice::OpenError);
+    const qint64 written = writeAll(part, data.constData(), data.size());
+    if (written == data.size()
+        && folder.commitPart(&part, partName, name, RVFolder::Occupied::Replace, &reason))
+        return true;
+    if (written != data.size()) {
+        reason = part.errorString();
+        folder.discardPart(&part, partName);
+    }
+    return writeFailure(error, path, data.size(), written, reason, QFileDevice::WriteError);
+}
+
+bool openBackupForReading(
+    const QString& path, const QString& backupFolder, QFile* file, QString* reason)
+{
+    if (isInFolder(path, backupFolder)) {
+        RVFolder folder;
+        QError* error = nullptr;
+        const bool opened = openBackupFolder(&folder, backupFolder, MissingFolder::Refuse, &error);
+        *reason = error ? error->message : QString();
+        delete error;
+        return opened
+            && folder.openFile(QFileInfo(path).fileName(), QIODevice::ReadOnly, file, reason)
+            == RVFolder::Outcome::Done;
+    }
+    *reason = linkBelowFolder(path, backupFolder);
+    if (!reason->isEmpty()) {
+        *reason = QObject::tr("%1 is a link").arg(*reason);
+        return false;
+    }
+    return RVFolder::openFileAt(path, QIODevice::ReadOnly, file, reason) == RVFolder::Outcome::Done;
+}
+
 bool copyIntoBackupFolder(const QString& sourcePath, const QString& targetPath,
     const QString& folder, QError** error, MissingFolder missingFolder)
 {
-    // Without a backup folder the target would fall in the working folder.
-    if (folder.isEmpty() || !QDir::isAbsolutePath(targetPath))
-        return fail(error, QObject::tr("No backup directory."), 3);
-    const QString link = linkOnBackupPath(folder);
-    if (!link.isEmpty())
-        return fail(error, linkedBackupFolderText(link), 3);
-    // The copy would follow a link standing in its place out of the backup folder.
-    if (!removeLinkAt(targetPath, error))
+    if (!folder.isEmpty() && !isInFolder(targetPath, folder)) {
+        return fail(
+            error, QObject::tr("%1 is not in the backup folder %2").arg(targetPath, folder), 3);
+    }
+    RVFolder opened;
+    if (!openBackupFolder(&opened, folder, missingFolder, error))
         return false;
-    return copyFileAtomically(sourcePath, targetPath, error, missingFolder);
+    return copyIntoFolder(sourcePath, opened, QFileInfo(targetPath).fileName(), error);
 }
 
 FileStamp fileStamp(const QString& path)

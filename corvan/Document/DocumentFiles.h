@@ -6,6 +6,9 @@
 #include <QString>
 #include <QUrl>
 
+class QFile;
+class RVFolder;
+
 // File steps shared by the documents and their backup copies. Internal to the library.
 //
 // Document URLs come in two forms: local-file URLs ("file:///…", made here with
@@ -34,6 +37,8 @@ bool isSameFile(const QString& first, const QString& second);
 // True when both are plain files (links followed) that hold the same bytes; a pipe or a
 // device is never opened.
 bool haveSameContent(const QString& first, const QString& second);
+// The same for a file open for reading, read from its start.
+bool haveSameContent(QFile& first, const QString& second);
 
 // How a write meets a file that the user may not write: a save refuses it, and the file's
 // mode is never changed; putting a file's own earlier bytes back replaces it, keeping its mode.
@@ -51,6 +56,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QError** e
 // A copy of source replaces target the same way, a read-only target included.
 bool copyFileAtomically(const QString& sourcePath, const QString& targetPath, QError** error,
     MissingFolder missingFolder = MissingFolder::Make);
+// The same from a file open for reading, copied from its start.
+bool copyFileAtomically(QFile& source, const QString& targetPath, QError** error,
+    MissingFolder missingFolder = MissingFolder::Make);
 // Renames source to target; refuses a target that exists.
 bool renameFile(const QString& sourcePath, const QString& targetPath, QError** error);
 
@@ -60,9 +68,6 @@ bool renameFile(const QString& sourcePath, const QString& targetPath, QError** e
 // '.' and the suffix: unique, and still read back as a backup of that kind.
 QString backupFileName(const QString& fileName, const QString& suffix);
 
-// Removes a link standing at path, as a link: what it points to stays as it was. True when no
-// link is left there.
-bool removeLinkAt(const QString& path, QError** error);
 // True when path names an entry directly inside folder.
 bool isInFolder(const QString& path, const QString& folder);
 // True when path names an entry inside folder, at any depth.
@@ -77,8 +82,26 @@ QString linkBelowFolder(const QString& path, const QString& folder);
 // The text of a refusal for the link at path.
 QString linkedBackupFolderText(const QString& path);
 
-// A copy of a file to targetPath in the backup folder: refused without an absolute folder or
-// through a link on the folder's path; a link standing at targetPath goes as a link first.
+// A session's backup folder opened once, without following a link at its name or at the
+// sessions folder's (made first when missing, if missingFolder allows it): the files put there
+// are then made, read, renamed and removed relative to it, and a link that takes the folder's
+// place later leads nowhere. False, with the reason, without an absolute folder, for a link on
+// its path, or when it cannot be opened.
+bool openBackupFolder(
+    RVFolder* folder, const QString& path, MissingFolder missingFolder, QError** error);
+// A copy of the file at sourcePath (links followed), or data, as name in the folder: written
+// beside name and renamed over it, so that whatever stood there goes as it was (a link as a
+// link, what it leads to unchanged). Writing data refuses a read-only file at name.
+bool copyIntoFolder(
+    const QString& sourcePath, const RVFolder& folder, const QString& name, QError** error);
+bool writeIntoFolder(
+    const RVFolder& folder, const QString& name, const QByteArray& data, QError** error);
+// A backup opened for reading: refused, with the reason, unless it is a regular file of one name
+// reached without a link (below the backup folder, on the folder's path either).
+bool openBackupForReading(
+    const QString& path, const QString& backupFolder, QFile* file, QString* reason);
+// A copy of a file to targetPath in the backup folder, through openBackupFolder and
+// copyIntoFolder.
 bool copyIntoBackupFolder(const QString& sourcePath, const QString& targetPath,
     const QString& folder, QError** error, MissingFolder missingFolder);
 

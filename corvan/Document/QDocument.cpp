@@ -1,6 +1,7 @@
 #include "QDocument.h"
 
 #include "DocumentFiles.h"
+#include "DocumentPoolWrites.h"
 #include "QCoreWindowController.h"
 #include "QLoggerManager.h"
 #include "RVFileUtils.h"
@@ -76,6 +77,7 @@ void QDocument::construct()
         QLogger::DefaultLevel, QString(), QLogger::DefaultMode, QLogger::DefaultFileDisplay,
         QLogger::LogMessageDisplays());
 
+    m_poolWrites = std::make_unique<DocumentPoolWrites>(this);
     initializeAutosavingTimer();
 
     connect(this, &QDocument::updateData, this, &QDocument::updateMetadata);
@@ -99,15 +101,9 @@ QDocument::~QDocument()
     QLogger::QLoggerManager::getInstance()->enqueueMessage(kModule, QLogger::Debug,
         QStringLiteral("# QDocument destruction: %1").arg(getDisplayName(false)),
         QStringLiteral("~QDocument"), QStringLiteral("Document/qdocument"), __LINE__);
-    if (hasRunningPoolWrites()) {
-        // Deleted directly while writing: its subclass is gone already, the write may have
-        // called its overrides. The base's own fields are still waited for.
-        qWarning("QDocument: the document of session %s was deleted directly while a write of "
-                 "its own ran on the thread pool; a subclass deleted so calls waitForPoolWrites() "
-                 "in its destructor.",
-            qUtf8Printable(m_sessionID));
-    }
-    waitForPoolWrites();
+    // Deleted directly: the subclass is gone already. A write not begun goes; the base's own
+    // fields are still waited for by one that runs.
+    m_poolWrites->end();
     // The list owns its backup documents; a document released without being closed still has
     // them. The autosave timer goes with its parent.
     qDeleteAll(m_backupDocuments);
@@ -123,13 +119,7 @@ QSharedPointer<QDocument> QDocument::shareDocument(QDocument* document)
 
 void QDocument::releaseShared(QDocument* document)
 {
-    // A write on the pool may be running the subclass's overrides: the whole document stays
-    // until its completion, which deletes it.
-    if (document->hasRunningPoolWrites()) {
-        document->m_releasedWhileWriting = true;
-        return;
-    }
-    delete document;
+    document->m_poolWrites->release();
 }
 
 QSharedPointer<QDocument> QDocument::initQDocument(

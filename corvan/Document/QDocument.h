@@ -7,13 +7,11 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
-#include <QFuture>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
-#include <QPointer>
 #include <QQmlListProperty>
 #include <QSharedPointer>
 #include <QString>
@@ -23,15 +21,18 @@
 #include <QVector>
 #include <QWeakPointer>
 
+#include <memory>
+
+class DocumentPoolWrites;
 class QCoreWindowController;
 class QFileInfo;
 class QTimer;
+class RVFolder;
 
-namespace DocumentFiles {
-enum class MissingFolder;
-}
 namespace QDocumentSave {
 struct WriteContext;
+class SafeWrite;
+class WriteScope;
 }
 
 // Base of the documents a host edits: content tied to at most one file (none while untitled),
@@ -47,14 +48,20 @@ struct WriteContext;
 //
 // No write on the pool outlives the document it calls: released by its last shared owner
 // while an autosave is written on the pool, a document goes once that autosave has completed;
-// deleted with its QObject parent, it waits for the write when the parent announces its end
-// (destroyed), before any destructor of the document runs. A document deleted directly
-// (delete, not through the shared pointer) while a write runs cannot be waited for before its
-// subclass is destroyed: a subclass that allows writes on the pool and is deleted so calls
-// waitForPoolWrites() first in its own destructor.
+// deleted with its QObject parent (the parent of the moment, also one given while the write
+// runs; for a document on another thread than the application's, the parent it had when the
+// write began), it waits for the write when the parent announces its end (destroyed), before
+// any destructor of the document runs. A document deleted directly (delete, not through the shared
+// pointer) drops a write that has not begun yet; one that runs cannot be waited for before the
+// subclass is destroyed, and may be running the subclass's own overrides (writeToFile,
+// getDataOfType) on a destroyed subclass: a subclass that allows writes on the pool and may be
+// deleted so calls waitForPoolWrites() first in its own destructor. That wait is the subclass's
+// duty; the base only waits for the write, too late for the subclass, and warns.
 class CORVAN_EXPORT QDocument : public QObjectXML
 {
     Q_OBJECT
+    friend class QDocumentSave::SafeWrite;
+    friend class QDocumentSave::WriteScope;
     Q_PROPERTY(QString sessionId READ getSessionID NOTIFY sessionIdChanged)
     Q_PROPERTY(QUrl fileUrl READ getFileUrl NOTIFY fileUrlChanged)
     Q_PROPERTY(QDateTime fileModificationDate READ getFileModificationDate NOTIFY
@@ -314,7 +321,6 @@ private:
 
     // The deleter of the shared pointer made by shareDocument.
     static void releaseShared(QDocument* document);
-    bool hasRunningPoolWrites() const;
     // The session name for a log line of a safe write: the copy the running write took, so that
     // a write on the pool reads no field.
     QString writingSessionName() const;
@@ -326,12 +332,10 @@ private:
     // reason with the write and as an error record.
     QString skippedWriteReason(const QString& path) const;
     bool skipWrite(const QString& path, QError** error);
-    // Whether a write to path by the running safe write may make its missing folders.
-    DocumentFiles::MissingFolder missingFolderFor(const QString& path) const;
-    // While a write runs on the pool: the parent's destroyed waits for it.
-    void watchParentWhileWriting();
-    // Queued by the last completion of a document released while writing.
-    void deleteIfReleased();
+    // For a write to path by the running safe write: the backup folder the write opened once,
+    // when path lies in it (null otherwise). False, with the reason, when that folder is
+    // refused (a link took its place).
+    bool backupFolderForWrite(const QString& path, const RVFolder** folder, QError** error);
     // True, after a Warning naming the link, when the backup folder or the sessions folder is a
     // link: nothing is listed, written or removed through it.
     bool refusesLinkedBackupFolder(const char* function) const;
@@ -400,13 +404,8 @@ private:
     QString m_lastFileType;
     // Held over a whole safe write and over a session-id change with its signal.
     QMutex m_mutex;
-    // Autosaves written on the pool and not yet known to have ended; on the document's thread.
-    QList<QFuture<bool>> m_poolWrites;
-    // Released by its last shared owner while a pool write ran: deleted after its completion.
-    bool m_releasedWhileWriting = false;
-    // The parent whose destroyed waits for the pool writes, and that connection.
-    QPointer<QObject> m_watchedParent;
-    QMetaObject::Connection m_parentWatch;
+    // The autosaves written on the pool, and every way the document may go while they run.
+    std::unique_ptr<DocumentPoolWrites> m_poolWrites;
     // Counts the "No" answers to the close question; a safe write compares it with the count
     // its save started with. Read on the writing thread.
     QAtomicInt m_discardCount;

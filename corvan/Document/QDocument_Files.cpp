@@ -135,9 +135,17 @@ bool QDocument::writeToFile(const QString& path, const QString& typeName, QError
         return fail();
     }
     // Written beside the file and renamed over it once complete: a failed write (a full disk)
-    // leaves the user's file as it was.
-    const bool written = DocumentFiles::writeFileAtomically(
-        path, *data, &local, DocumentFiles::ReadOnlyTarget::Refuse, missingFolderFor(path));
+    // leaves the user's file as it was. A file of the running safe write's backup folder is
+    // written through the folder that write opened, never through a link that took its place.
+    const RVFolder* folder = nullptr;
+    bool written = backupFolderForWrite(path, &folder, &local);
+    if (written && folder) {
+        written
+            = DocumentFiles::writeIntoFolder(*folder, QFileInfo(path).fileName(), *data, &local);
+    } else if (written) {
+        written = DocumentFiles::writeFileAtomically(
+            path, *data, &local, DocumentFiles::ReadOnlyTarget::Refuse);
+    }
     delete data;
     if (written) {
         log(QLogger::Info,

@@ -265,19 +265,16 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
         return finish(false);
     }
     // A backup is read as the write paths write it: never through a link, at its name or on
-    // the backup folder's path.
-    const QString folderPath = DocumentFiles::localPath(backupFolderUrlRef());
-    const QString linkedBackup = DocumentFiles::linkBelowFolder(backupPath, folderPath);
-    if (!linkedBackup.isEmpty()) {
+    // the backup folder's path, and only when it has no other name (a hard link would bring
+    // another file's bytes in).
+    QFile backup;
+    QString refusal;
+    if (!DocumentFiles::openBackupForReading(
+            backupPath, DocumentFiles::localPath(backupFolderUrlRef()), &backup, &refusal)) {
         CorvanConstants::makeError(error,
-            tr("The backup %1 is a link: the document is not restored from it.").arg(linkedBackup),
+            RVStringUtils::stringByAppendingSentence(
+                refusal, tr("The document is not restored from it.")),
             -1, kPopUpErrorType);
-        return finish(false);
-    }
-    const QString linkedFolder = DocumentFiles::linkOnBackupPath(folderPath);
-    if (!linkedFolder.isEmpty() && DocumentFiles::isBelowFolder(backupPath, folderPath)) {
-        CorvanConstants::makeError(
-            error, DocumentFiles::linkedBackupFolderText(linkedFolder), -1, kPopUpErrorType);
         return finish(false);
     }
 
@@ -286,8 +283,9 @@ bool QDocument::revertToUrl(const QUrl& url, const QString& typeName, QError** e
     QByteArray previous;
     if (hadFile && !readWholeFile(documentPath, previous, error))
         return finish(false);
-    if (!DocumentFiles::copyFileAtomically(backupPath, documentPath, error))
+    if (!DocumentFiles::copyFileAtomically(backup, documentPath, error))
         return finish(false);
+    backup.close();
 
     // Decided on the reader's result: a reader may fail without a record.
     QError* readError = nullptr;

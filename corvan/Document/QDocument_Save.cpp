@@ -1,9 +1,11 @@
 #include "QDocument.h"
 
 #include "DocumentFiles.h"
+#include "DocumentPoolWrites.h"
 #include "QApplicationMessage.h"
 #include "QLoggerLevel.h"
 #include "RVFileUtils.h"
+#include "RVFolder.h"
 #include "RVStringUtils.h"
 
 #include <QDir>
@@ -15,12 +17,39 @@
 #include <QThread>
 #include <QtConcurrent>
 
-#include <algorithm>
+#include <memory>
 
 // The safe write and the save flows: Save, Save As, Export As and the pipeline every save
 // (autosave included) goes through.
 
+namespace {
+
+constexpr int kPopUpErrorType = 3;
+
+bool makesTemporaryBackup(QDocument::SaveActionType saveType)
+{
+    return saveType == QDocument::SaveActionSave || saveType == QDocument::SaveActionSaveAs
+        || saveType == QDocument::SaveActionAutosaveElsewhere
+        || saveType == QDocument::SaveActionAutosaveInPlace;
+}
+
+// A temporary copy left by an earlier write (one that could not be restored, or a crash) may be
+// the only good copy of the file: the new one takes another name.
+QString freeTemporaryName(const RVFolder& folder, const QString& fileName)
+{
+    const QString suffix = QBackupDocument::backupFileSuffixString(QBackupDocument::TemporaryFile);
+    QString name = DocumentFiles::backupFileName(fileName, suffix);
+    for (int index = 2; folder.exists(name); ++index)
+        name = DocumentFiles::backupFileName(
+            QStringLiteral("%1 %2").arg(fileName).arg(index), suffix);
+    return name;
+}
+
+} // namespace
+
 namespace QDocumentSave {
+
+using QError = CorvanConstants::QError;
 
 // What a safe write reads of its document, copied on the document's thread before the write
 // starts, and what it hands back. A write on the pool thus reads none of the fields that the
@@ -44,11 +73,53 @@ struct WriteContext
     // Why the write left its target alone: its document was discarded or its backup folder
     // removed meanwhile. Not a failure to report.
     QString skipped;
+    // The backup folder, opened on the writing thread by the first step that needs it and kept
+    // for the whole write: every file the write makes, reads, renames or removes there is
+    // reached through it.
+    std::shared_ptr<RVFolder> folder;
+
+    // The backup folder for a file the write puts there, opened on first use (and made when it
+    // may be): null, with the reason, when it is refused, also when a link or another folder
+    // has taken its place since it was opened.
+    const RVFolder* backupFolder(QError** error)
+    {
+        const QString path = DocumentFiles::localPath(backupFolderUrl);
+        if (!folder) {
+            auto opened = std::make_shared<RVFolder>();
+            if (!DocumentFiles::openBackupFolder(opened.get(), path,
+                    backupFolderExisted ? DocumentFiles::MissingFolder::Refuse
+                                        : DocumentFiles::MissingFolder::Make,
+                    error))
+                return nullptr;
+            folder = opened;
+        }
+        if (folder->isStillAtPath())
+            return folder.get();
+        const QString link = DocumentFiles::linkOnBackupPath(path);
+        CorvanConstants::makeError(error,
+            link.isEmpty() ? QObject::tr(
+                "The backup folder %1 was moved or replaced while the document was written.")
+                                 .arg(path)
+                           : DocumentFiles::linkedBackupFolderText(link),
+            -1, kPopUpErrorType);
+        return nullptr;
+    }
+
+    // The folder as the write opened it, wherever it is now, for the files the write made there
+    // itself; null when it was never opened.
+    const RVFolder* openedFolder() const { return folder.get(); }
 };
 
 // The context of the write running on this thread, if any.
 thread_local WriteContext* t_context = nullptr;
 
+// The context of document's safe write running on this thread, or null.
+WriteContext* contextOf(const QDocument* document)
+{
+    return t_context && t_context->document == document ? t_context : nullptr;
+}
+
+// Makes context the one of the writes on this thread while it lives.
 class ContextScope
 {
 public:
@@ -59,6 +130,273 @@ public:
 
 private:
     WriteContext* m_previous;
+};
+
+// The context of one safe write: the save pipeline's, which it set before the write, or, for a
+// write called directly (on the document's thread), one of the write's own, whose new backup
+// file URL the document takes when the write is over.
+class WriteScope
+{
+public:
+    explicit WriteScope(QDocument* document) : m_document(document), m_context(contextOf(document))
+    {
+        if (!m_context) {
+            m_own = document->writeContext();
+            m_context = &m_own;
+        }
+        m_scope.reset(new ContextScope(m_context));
+    }
+    ~WriteScope()
+    {
+        m_scope.reset();
+        if (m_context == &m_own && m_own.hasNewBackupFileUrl)
+            m_document->deliverBackupFileUrl(m_own.newBackupFileUrl);
+    }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+    WriteContext& context() { return *m_context; }
+
+private:
+    QDocument* m_document;
+    WriteContext* m_context;
+    WriteContext m_own;
+    std::unique_ptr<ContextScope> m_scope;
+};
+
+// One safe write under the document's lock, step by step: a temporary copy of the document's
+// file in the backup folder, the write, the restore of the file from the copy when the write
+// failed, the removal of the copy, and the backups the save type keeps. Every file of the backup
+// folder is reached through the folder the write opened once (WriteContext::backupFolder), so
+// that nothing is made, renamed or removed through a link that takes its place meanwhile.
+// Nothing here processes events or emits: a queued save cannot come back in.
+class SafeWrite
+{
+public:
+    SafeWrite(QDocument* document, WriteContext* context, const QUrl& url, const QString& typeName,
+        QDocument::SaveActionType saveType, QError** error)
+        : m_document(document),
+          m_context(context),
+          m_url(url),
+          m_typeName(typeName),
+          m_saveType(saveType),
+          m_error(error),
+          m_documentPath(DocumentFiles::localPath(context->documentUrl)),
+          m_targetPath(DocumentFiles::localPath(url)),
+          m_targetInFolder(DocumentFiles::isInFolder(
+              m_targetPath, DocumentFiles::localPath(context->backupFolderUrl)))
+    {
+    }
+
+    bool run()
+    {
+        if (m_document->skipWrite(m_targetPath, m_error))
+            return false;
+        makeTemporaryCopy();
+        const bool result = !refusesTarget() && write();
+        // A write stopped because its document was discarded or its folder removed has nothing
+        // to restore: the target was left alone.
+        if (!result && m_context->skipped.isEmpty()
+            && !m_document->skippedWriteReason(m_targetPath).isEmpty())
+            m_document->skipWrite(m_targetPath, m_error);
+        if (!result && m_context->skipped.isEmpty())
+            restoreAfterFailure();
+        // The copy has served once the write is over: it goes before the backups are recorded,
+        // so that a process ended meanwhile leaves no copy of the file behind.
+        removeTemporaryCopy();
+        if (result)
+            keepBackups();
+        m_context->folder.reset();
+        return result;
+    }
+
+private:
+    void log(int level, const QString& message, int line) const
+    {
+        m_document->log(level, message, "writeSafelyToURL", line);
+    }
+
+    void makeTemporaryCopy()
+    {
+        if (!makesTemporaryBackup(m_saveType) || m_context->documentUrl.isEmpty())
+            return;
+        QError* local = nullptr;
+        if (const RVFolder* folder = m_context->backupFolder(&local)) {
+            const QString name
+                = freeTemporaryName(*folder, m_context->documentUrl.fileName(QUrl::FullyDecoded));
+            if (DocumentFiles::copyIntoFolder(m_documentPath, *folder, name, &local))
+                m_temporaryName = name;
+        }
+        if (m_temporaryName.isEmpty()) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: error writing to temporary backup file: %2")
+                    .arg(m_context->sessionName, local ? local->message : QString()),
+                __LINE__);
+        }
+        delete local;
+    }
+
+    // Written through a refused backup folder (a link), a backup would land in someone else's.
+    bool refusesTarget() { return m_targetInFolder && !m_context->backupFolder(m_error); }
+
+    bool write()
+    {
+        return m_document->writeToUrlForSaveAction(
+            m_url, m_typeName, m_saveType, m_context->documentUrl, m_error);
+    }
+
+    // Only the document's own file can have been damaged by this write: it gets the copy's
+    // bytes back. When that fails the copy stays, and the error says where.
+    void restoreAfterFailure()
+    {
+        qWarning("QDocument:: An error occurred during the write process -> restore the document "
+                 "from the temporary file");
+        if (m_temporaryName.isEmpty() || !DocumentFiles::isSameFile(m_targetPath, m_documentPath))
+            return;
+        const RVFolder* folder = m_context->openedFolder();
+        QError* restoreError = nullptr;
+        QFile copy;
+        QString reason;
+        bool restored = false;
+        if (folder->openFile(m_temporaryName, QIODevice::ReadOnly, &copy, &reason)
+            == RVFolder::Outcome::Done) {
+            restored = DocumentFiles::haveSameContent(copy, m_documentPath)
+                || DocumentFiles::copyFileAtomically(copy, m_documentPath, &restoreError);
+        } else {
+            CorvanConstants::makeError(&restoreError, reason, -1, kPopUpErrorType);
+        }
+        reason = restoreError ? restoreError->message : QString();
+        delete restoreError;
+        if (restored)
+            return;
+        m_keepTemporary = true;
+        const QString temporaryPath = folder->filePath(m_temporaryName);
+        log(QLogger::Error,
+            QStringLiteral("Session %1: the document's file could not be restored (%2); its "
+                           "previous content is kept in %3")
+                .arg(m_context->sessionName, reason, temporaryPath),
+            __LINE__);
+        const QError* writeError = m_error ? *m_error : nullptr;
+        CorvanConstants::makeError(m_error,
+            RVStringUtils::stringByAppendingSentence(writeError ? writeError->message : QString(),
+                QObject::tr("The document's file could not be restored: its previous content is "
+                            "kept in %1.")
+                    .arg(temporaryPath)),
+            writeError ? writeError->code : -1, writeError ? writeError->type : kPopUpErrorType);
+    }
+
+    void removeTemporaryCopy()
+    {
+        if (m_keepTemporary || m_temporaryName.isEmpty())
+            return;
+        const RVFolder* folder = m_context->openedFolder();
+        QString reason;
+        if (folder->exists(m_temporaryName) && !folder->remove(m_temporaryName, &reason)) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: unable to remove temporary backup file.")
+                    .arg(m_context->sessionName),
+                __LINE__);
+        }
+    }
+
+    // The document's own file decides the save: a backup copy that cannot be made is said in the
+    // log, and the file stays saved.
+    void keepBackups()
+    {
+        switch (m_saveType) {
+        case QDocument::SaveActionSave:
+            // A subclass that keeps its backup file keeps its autosave and its URL.
+            if (!m_document->keepsBackupFile()) {
+                removeAutosave();
+                m_context->hasNewBackupFileUrl = true;
+                m_context->newBackupFileUrl = QUrl();
+            }
+            copyToBackup(QBackupDocument::LastSavedFile);
+            break;
+        case QDocument::SaveActionAutosaveElsewhere:
+        case QDocument::SaveActionAutosaveInPlace:
+            m_context->hasNewBackupFileUrl = true;
+            m_context->newBackupFileUrl = m_url;
+            break;
+        case QDocument::SaveActionSaveAs:
+            // A titled document takes a new session: its old folder keeps what it had, and the
+            // read-back records the new file in the new one.
+            if (m_context->documentUrl.isEmpty())
+                copyToBackup(QBackupDocument::LastOpenedFile);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void copyToBackup(QBackupDocument::QBackupFileSuffix suffix)
+    {
+        if (m_context->backupFolderUrl.isEmpty())
+            return;
+        QError* local = nullptr;
+        const RVFolder* folder = m_context->backupFolder(&local);
+        const QString name = DocumentFiles::backupFileName(
+            m_url.fileName(QUrl::FullyDecoded), QBackupDocument::backupFileSuffixString(suffix));
+        if (!folder || !DocumentFiles::copyIntoFolder(m_targetPath, *folder, name, &local)) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: the saved file has no \"%2\" copy: %3")
+                    .arg(m_context->sessionName, QBackupDocument::backupFileSuffixString(suffix),
+                        local ? local->message : QString()),
+                __LINE__);
+        }
+        delete local;
+    }
+
+    // The autosave a Save makes stale.
+    void removeAutosave()
+    {
+        if (m_context->backupFileUrl.isEmpty())
+            return;
+        const QString path = DocumentFiles::localPath(m_context->backupFileUrl);
+        QError* local = nullptr;
+        QString refusal;
+        bool removed = true;
+        if (DocumentFiles::isInFolder(path, DocumentFiles::localPath(m_context->backupFolderUrl))) {
+            const RVFolder* folder = m_context->backupFolder(&local);
+            const QString name = QFileInfo(path).fileName();
+            QString reason;
+            if (!folder)
+                refusal = local ? local->message : QString();
+            else if (folder->exists(name))
+                removed = folder->remove(name, &reason);
+        } else {
+            const QString link = DocumentFiles::linkOnBackupPath(QFileInfo(path).path());
+            if (!link.isEmpty())
+                refusal = DocumentFiles::linkedBackupFolderText(link);
+            else if (QFileInfo::exists(path))
+                removed = QFile::remove(path);
+        }
+        delete local;
+        if (!refusal.isEmpty()) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: the autosaved file is left alone: %2")
+                    .arg(m_context->sessionName, refusal),
+                __LINE__);
+        } else if (!removed) {
+            log(QLogger::Warning,
+                QStringLiteral("Session %1: unable to remove backup file.")
+                    .arg(m_context->sessionName),
+                __LINE__);
+        }
+    }
+
+    QDocument* const m_document;
+    WriteContext* const m_context;
+    const QUrl m_url;
+    const QString m_typeName;
+    const QDocument::SaveActionType m_saveType;
+    QError** const m_error;
+    const QString m_documentPath;
+    const QString m_targetPath;
+    const bool m_targetInFolder;
+    // The temporary copy's name in the backup folder; empty without a copy.
+    QString m_temporaryName;
+    bool m_keepTemporary = false;
 };
 
 } // namespace QDocumentSave
@@ -80,8 +418,6 @@ struct QDocument::SaveInFlight
 
 namespace {
 
-constexpr int kPopUpErrorType = 3;
-
 QString localized(const char* key)
 {
     return CorvanConstants::qLocalizedString(QString::fromLatin1(key));
@@ -92,31 +428,10 @@ QString threadAddress()
     return QString::asprintf("%8p", static_cast<void*>(QThread::currentThread()));
 }
 
-bool makesTemporaryBackup(QDocument::SaveActionType saveType)
-{
-    return saveType == QDocument::SaveActionSave || saveType == QDocument::SaveActionSaveAs
-        || saveType == QDocument::SaveActionAutosaveElsewhere
-        || saveType == QDocument::SaveActionAutosaveInPlace;
-}
-
 bool isAutosave(QDocument::SaveActionType saveType)
 {
     return saveType == QDocument::SaveActionAutosaveElsewhere
         || saveType == QDocument::SaveActionAutosaveInPlace;
-}
-
-// A temporary copy left by an earlier write (one that could not be restored, or a crash) may be
-// the only good copy of the file: the new one takes another name.
-QString freeTemporaryName(const QUrl& folderUrl, const QString& fileName)
-{
-    if (folderUrl.isEmpty())
-        return fileName;
-    QString name = fileName;
-    for (int index = 2; QFileInfo::exists(QBackupDocument::generateUrlForBackupFile(
-             name, folderUrl, QBackupDocument::TemporaryFile));
-         ++index)
-        name = QStringLiteral("%1 %2").arg(fileName).arg(index);
-    return name;
 }
 
 // The URL a dialog answer names, in the form the save writes to.
@@ -163,14 +478,16 @@ QDocumentSave::WriteContext QDocument::writeContext()
 
 QString QDocument::skippedWriteReason(const QString& path) const
 {
-    const QDocumentSave::WriteContext* context = QDocumentSave::t_context;
-    if (!context || context->document != this)
+    const QDocumentSave::WriteContext* context = QDocumentSave::contextOf(this);
+    if (!context)
         return QString();
     if (m_discardCount.loadAcquire() != context->discardCount)
         return tr("the document was closed without saving");
+    // Removed, not replaced: a link in its place is refused as a failure.
     const QString folder = DocumentFiles::localPath(context->backupFolderUrl);
-    if (context->backupFolderExisted && DocumentFiles::isInFolder(path, folder)
-        && !QFileInfo(folder).isDir())
+    const QFileInfo info(folder);
+    if (context->backupFolderExisted && DocumentFiles::isInFolder(path, folder) && !info.isDir()
+        && !info.isSymLink())
         return tr("its backup folder %1 was removed").arg(folder);
     return QString();
 }
@@ -180,19 +497,27 @@ bool QDocument::skipWrite(const QString& path, QError** error)
     const QString reason = skippedWriteReason(path);
     if (reason.isEmpty())
         return false;
-    QDocumentSave::t_context->skipped = reason;
+    QDocumentSave::contextOf(this)->skipped = reason;
     CorvanConstants::makeError(
         error, tr("Nothing was written to %1: %2.").arg(path, reason), -1, kPopUpErrorType);
     return true;
 }
 
-DocumentFiles::MissingFolder QDocument::missingFolderFor(const QString& path) const
+bool QDocument::backupFolderForWrite(const QString& path, const RVFolder** folder, QError** error)
 {
-    const QDocumentSave::WriteContext* context = QDocumentSave::t_context;
-    if (context && context->document == this && context->backupFolderExisted
-        && DocumentFiles::isInFolder(path, DocumentFiles::localPath(context->backupFolderUrl)))
-        return DocumentFiles::MissingFolder::Refuse;
-    return DocumentFiles::MissingFolder::Make;
+    *folder = nullptr;
+    QDocumentSave::WriteContext* context = QDocumentSave::contextOf(this);
+    if (!context
+        || !DocumentFiles::isInFolder(path, DocumentFiles::localPath(context->backupFolderUrl)))
+        return true;
+    *folder = context->backupFolder(error);
+    return *folder != nullptr;
+}
+
+QString QDocument::writingSessionName() const
+{
+    const QDocumentSave::WriteContext* context = QDocumentSave::contextOf(this);
+    return context ? context->sessionName : getSessionName();
 }
 
 // --- The safe write ---
@@ -200,182 +525,15 @@ DocumentFiles::MissingFolder QDocument::missingFolderFor(const QString& path) co
 bool QDocument::writeSafelyToURL(const QUrl& p_url, const QString& p_typeName,
     QDocument::SaveActionType p_saveType, CorvanConstants::QError** p_outError)
 {
-    // Through the save pipeline the write has its context; called directly it runs on the
-    // document's thread and takes its own.
-    QDocumentSave::WriteContext own;
-    QDocumentSave::WriteContext* context = QDocumentSave::t_context;
-    if (!context || context->document != this) {
-        own = writeContext();
-        context = &own;
-    }
-    const QDocumentSave::ContextScope scope(context);
-    const QString& sessionName = context->sessionName;
-
-    bool result = false;
-    {
-        // Nothing below processes events or emits: a queued save cannot come back in here.
-        QMutexLocker lock(&m_mutex);
-        log(QLogger::Trace,
-            QStringLiteral("Session %1: running from thread [%2]")
-                .arg(sessionName, threadAddress()),
-            "writeSafelyToURL", __LINE__);
-
-        const QUrl& documentUrl = context->documentUrl;
-        const QString documentPath = DocumentFiles::localPath(documentUrl);
-        const QUrl& folder = context->backupFolderUrl;
-        const QString folderPath = DocumentFiles::localPath(folder);
-        const QString targetPath = DocumentFiles::localPath(p_url);
-        const bool targetInFolder = DocumentFiles::isInFolder(targetPath, folderPath);
-        // A removed backup folder is made again only by a write asked for after its removal.
-        const DocumentFiles::MissingFolder missingFolder = context->backupFolderExisted
-            ? DocumentFiles::MissingFolder::Refuse
-            : DocumentFiles::MissingFolder::Make;
-
-        if (skipWrite(targetPath, p_outError))
-            return false;
-
-        QString temporaryPath;
-        if (makesTemporaryBackup(p_saveType) && !documentUrl.isEmpty()) {
-            QError* local = nullptr;
-            const QString name
-                = freeTemporaryName(folder, documentUrl.fileName(QUrl::FullyDecoded));
-            temporaryPath = QBackupDocument::generateUrlForBackupFile(
-                name, folder, QBackupDocument::TemporaryFile);
-            if (!DocumentFiles::copyIntoBackupFolder(
-                    documentPath, temporaryPath, folderPath, &local, missingFolder)) {
-                log(QLogger::Warning,
-                    QStringLiteral("Session %1: error writing to temporary backup file: %2")
-                        .arg(sessionName, local ? local->message : QString()),
-                    "writeSafelyToURL", __LINE__);
-                temporaryPath.clear();
-            }
-            delete local;
-        }
-
-        if (targetInFolder && !DocumentFiles::linkOnBackupPath(folderPath).isEmpty()) {
-            // Written through a linked backup folder, a backup would land in someone else's.
-            CorvanConstants::makeError(p_outError,
-                DocumentFiles::linkedBackupFolderText(DocumentFiles::linkOnBackupPath(folderPath)),
-                -1, kPopUpErrorType);
-            result = false;
-        } else if (targetInFolder && !DocumentFiles::removeLinkAt(targetPath, p_outError)) {
-            // A link standing in a backup's place would take the write out of the backup folder.
-            result = false;
-        } else {
-            result
-                = writeToUrlForSaveAction(p_url, p_typeName, p_saveType, documentUrl, p_outError);
-        }
-        // A write stopped because its document was discarded or its folder removed has nothing
-        // to restore: the target was left alone.
-        if (!result && context->skipped.isEmpty() && !skippedWriteReason(targetPath).isEmpty())
-            skipWrite(targetPath, p_outError);
-        const bool skipped = !context->skipped.isEmpty();
-
-        bool keepTemporary = false;
-        if (!result && !skipped) {
-            qWarning("QDocument:: An error occurred during the write process -> restore the "
-                     "document from the temporary file");
-            // Only the document's own file can have been damaged by this write.
-            if (!temporaryPath.isEmpty()
-                && DocumentFiles::isSameFile(DocumentFiles::localPath(p_url), documentPath)) {
-                QError* restoreError = nullptr;
-                const bool restored = DocumentFiles::haveSameContent(temporaryPath, documentPath)
-                    || DocumentFiles::copyFileAtomically(
-                        temporaryPath, documentPath, &restoreError);
-                if (!restored) {
-                    keepTemporary = true;
-                    log(QLogger::Error,
-                        QStringLiteral("Session %1: the document's file could not be restored "
-                                       "(%2); its previous content is kept in %3")
-                            .arg(sessionName, restoreError ? restoreError->message : QString(),
-                                temporaryPath),
-                        "writeSafelyToURL", __LINE__);
-                    const QError* writeError = p_outError ? *p_outError : nullptr;
-                    CorvanConstants::makeError(p_outError,
-                        RVStringUtils::stringByAppendingSentence(
-                            writeError ? writeError->message : QString(),
-                            tr("The document's file could not be restored: its previous content "
-                               "is kept in %1.")
-                                .arg(temporaryPath)),
-                        writeError ? writeError->code : -1,
-                        writeError ? writeError->type : kPopUpErrorType);
-                }
-                delete restoreError;
-            }
-        }
-
-        // The copy has served once the write is over: it goes before the backups are recorded,
-        // so that a process ended meanwhile leaves no copy of the file behind.
-        if (!keepTemporary && !temporaryPath.isEmpty() && QFileInfo::exists(temporaryPath)
-            && !QFile::remove(temporaryPath)) {
-            log(QLogger::Warning,
-                QStringLiteral("Session %1: unable to remove temporary backup file.")
-                    .arg(sessionName),
-                "writeSafelyToURL", __LINE__);
-        }
-
-        if (result) {
-            // The document's own file decides the save: a backup copy that cannot be made is
-            // said in the log, and the file stays saved.
-            const auto recordBackup = [&](QBackupDocument::QBackupFileSuffix suffix) {
-                if (folder.isEmpty())
-                    return;
-                QError* local = nullptr;
-                const QString backupPath = QBackupDocument::generateUrlForBackupFile(
-                    p_url.fileName(QUrl::FullyDecoded), folder, suffix);
-                if (!DocumentFiles::copyIntoBackupFolder(
-                        targetPath, backupPath, folderPath, &local, missingFolder)) {
-                    log(QLogger::Warning,
-                        QStringLiteral("Session %1: the saved file has no \"%2\" copy: %3")
-                            .arg(sessionName, QBackupDocument::backupFileSuffixString(suffix),
-                                local ? local->message : QString()),
-                        "writeSafelyToURL", __LINE__);
-                }
-                delete local;
-            };
-            switch (p_saveType) {
-            case SaveActionSave:
-                // A subclass that keeps its backup file keeps its autosave and its URL.
-                if (!keepsBackupFile()) {
-                    const QString backupPath = DocumentFiles::localPath(context->backupFileUrl);
-                    const QString link
-                        = DocumentFiles::linkOnBackupPath(QFileInfo(backupPath).path());
-                    if (!context->backupFileUrl.isEmpty() && !link.isEmpty()) {
-                        log(QLogger::Warning,
-                            QStringLiteral("Session %1: the autosaved file is left alone: %2")
-                                .arg(sessionName, DocumentFiles::linkedBackupFolderText(link)),
-                            "writeSafelyToURL", __LINE__);
-                    } else if (!context->backupFileUrl.isEmpty() && QFileInfo::exists(backupPath)
-                        && !QFile::remove(backupPath)) {
-                        log(QLogger::Warning,
-                            QStringLiteral("Session %1: unable to remove backup file.")
-                                .arg(sessionName),
-                            "writeSafelyToURL", __LINE__);
-                    }
-                    context->hasNewBackupFileUrl = true;
-                    context->newBackupFileUrl = QUrl();
-                }
-                recordBackup(QBackupDocument::LastSavedFile);
-                break;
-            case SaveActionAutosaveElsewhere:
-            case SaveActionAutosaveInPlace:
-                context->hasNewBackupFileUrl = true;
-                context->newBackupFileUrl = p_url;
-                break;
-            case SaveActionSaveAs:
-                // A titled document takes a new session: its old folder keeps what it had, and
-                // the read-back records the new file in the new one.
-                if (documentUrl.isEmpty())
-                    recordBackup(QBackupDocument::LastOpenedFile);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    if (context == &own && own.hasNewBackupFileUrl)
-        deliverBackupFileUrl(own.newBackupFileUrl);
-    return result;
+    QDocumentSave::WriteScope scope(this);
+    QMutexLocker lock(&m_mutex);
+    log(QLogger::Trace,
+        QStringLiteral("Session %1: running from thread [%2]")
+            .arg(scope.context().sessionName, threadAddress()),
+        "writeSafelyToURL", __LINE__);
+    return QDocumentSave::SafeWrite(
+        this, &scope.context(), p_url, p_typeName, p_saveType, p_outError)
+        .run();
 }
 
 void QDocument::deliverBackupFileUrl(const QUrl& url)
@@ -388,50 +546,11 @@ void QDocument::deliverBackupFileUrl(const QUrl& url)
         this, [this, url]() { setBackupFileUrl(url); }, Qt::QueuedConnection);
 }
 
-QString QDocument::writingSessionName() const
-{
-    const QDocumentSave::WriteContext* context = QDocumentSave::t_context;
-    return context && context->document == this ? context->sessionName : getSessionName();
-}
-
 // --- Writes on the pool ---
 
 void QDocument::waitForPoolWrites()
 {
-    for (QFuture<bool>& write : m_poolWrites)
-        write.waitForFinished();
-    m_poolWrites.clear();
-}
-
-void QDocument::watchParentWhileWriting()
-{
-    // A parent deletes its children after it has emitted destroyed: the document waits for its
-    // writes then, while it is still whole.
-    QObject* owner = parent();
-    if (owner == m_watchedParent)
-        return;
-    disconnect(m_parentWatch);
-    m_watchedParent = owner;
-    if (owner) {
-        m_parentWatch = connect(
-            owner, &QObject::destroyed, this, [this]() { waitForPoolWrites(); },
-            Qt::DirectConnection);
-    }
-}
-
-void QDocument::deleteIfReleased()
-{
-    // Queued after the last completion; a write started since keeps the document until its own
-    // completion.
-    if (!m_releasedWhileWriting || hasRunningPoolWrites())
-        return;
-    delete this;
-}
-
-bool QDocument::hasRunningPoolWrites() const
-{
-    return std::any_of(m_poolWrites.cbegin(), m_poolWrites.cend(),
-        [](const QFuture<bool>& write) { return !write.isFinished(); });
+    m_poolWrites->waitForAll();
 }
 
 // --- The save flows ---
@@ -538,28 +657,9 @@ void QDocument::saveToUrlForSaveAction(
         "saveToUrlForSaveAction", __LINE__);
 
     if (isAutosave(saveType)) {
-        auto* watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, url, typeName, saveType, flight]() {
-                // The completion may delete the document, and the watcher with it.
-                watcher->setParent(nullptr);
-                watcher->deleteLater();
-                m_poolWrites.erase(
-                    std::remove_if(m_poolWrites.begin(), m_poolWrites.end(),
-                        [](const QFuture<bool>& write) { return write.isFinished(); }),
-                    m_poolWrites.end());
-                // Released meanwhile, the document has no owner that could delete it here.
-                const bool released = m_releasedWhileWriting;
-                finishSave(url, typeName, saveType, watcher->result(), flight);
-                if (released && !hasRunningPoolWrites()) {
-                    QMetaObject::invokeMethod(
-                        this, [this]() { deleteIfReleased(); }, Qt::QueuedConnection);
-                }
-            });
-        watchParentWhileWriting();
-        const QFuture<bool> future = QtConcurrent::run(write);
-        m_poolWrites.append(future);
-        watcher->setFuture(future);
+        m_poolWrites->start(write, [this, url, typeName, saveType, flight](bool result) {
+            finishSave(url, typeName, saveType, result, flight);
+        });
         return;
     }
 
@@ -593,7 +693,7 @@ void QDocument::finishSave(const QUrl& url, const QString& typeName, SaveActionT
                 .arg(getSessionName(), url.toString(), context.skipped),
             "finishSave", __LINE__);
         // The changes are still unautosaved: a document still in use tries again.
-        if (!m_releasedWhileWriting)
+        if (!m_poolWrites->isReleased())
             scheduleAutosaving();
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "CorvanConstants.h"
 #include "ModuleLog.h"
-#include "RVSaveFileUtils.h"
+#include "RVFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -115,6 +114,17 @@ void RVFileTransferManager::setTransferTimeout(int milliseconds)
     m_transferTimeoutMs = milliseconds;
 }
 
+void RVFileTransferManager::setBodySizeBounds(qint64 minimum, qint64 maximum)
+{
+    m_minBodyBytes = minimum;
+    m_maxBodyBytes = maximum;
+}
+
+bool RVFileTransferManager::exceedsMaximum(qint64 bytes) const
+{
+    return m_maxBodyBytes >= 0 && bytes > m_maxBodyBytes;
+}
+
 void RVFileTransferManager::setBufferedData(RVFileTransferData& data, const QByteArray& bytes)
 {
     if (data.buffer) {
@@ -159,6 +169,7 @@ void RVFileTransferManager::resetStatus()
     }
     releaseOutputFile();
     m_outputFilePath = QString();
+    m_bodyOutOfBounds = false;
     m_successCount = 0;
     m_errorString.clear();
     m_localizedErrorString.clear();
@@ -170,6 +181,8 @@ void RVFileTransferManager::resetAll()
     m_appendedCount = 0;
     m_outputFolder.clear();
     m_options = enTransferOption_Default;
+    m_minBodyBytes = 0;
+    m_maxBodyBytes = -1;
     setState(enRVFileTransfer_Idle);
 }
 
@@ -237,13 +250,38 @@ QNetworkRequest RVFileTransferManager::requestFor(const QUrl& url) const
 
 void RVFileTransferManager::releaseOutputFile()
 {
-    // A file that was not committed takes its temporary file with it.
-    delete m_outputFile;
-    m_outputFile = nullptr;
+    // A part file that was not committed goes, and the target stays as it was.
+    if (m_outputFile && m_outputFile->isOpen())
+        m_outputDirectory->discardPart(m_outputFile.get(), m_partName);
+    m_outputFile.reset();
+    m_outputDirectory.reset();
+    m_partName.clear();
+}
+
+bool RVFileTransferManager::openOutputFile(const QString& path, QString* reason)
+{
+    const QFileInfo target(path);
+    auto folder = std::make_unique<RVFolder>();
+    // Neither the folder nor the target is reached through a link: what a link leads to is
+    // someone else's. The target's name is looked at again when the download is complete.
+    if (!folder->open(target.path())) {
+        *reason = folder->errorString();
+        return false;
+    }
+    *reason = folder->refusal(target.fileName());
+    if (!reason->isEmpty())
+        return false;
+    auto file = std::make_unique<QFile>();
+    if (!folder->createPart(target.fileName(), file.get(), &m_partName, reason))
+        return false;
+    m_outputDirectory = std::move(folder);
+    m_outputFile = std::move(file);
+    return true;
 }
 
 void RVFileTransferManager::processDownload(const QUrl& url)
 {
+    m_bodyOutOfBounds = false;
     const bool saveToFile = m_options.testFlag(enTransferOption_SaveToFile);
     if (saveToFile) {
         const QString path = _getOutputFilePath(url);
@@ -254,13 +292,13 @@ void RVFileTransferManager::processDownload(const QUrl& url)
         m_bytesWritten = 0;
         m_writeFailed = false;
         // The target is replaced only once the whole file has arrived.
-        m_outputFile = new QSaveFile(path, this);
-        if (!m_outputFile->open(QIODevice::WriteOnly)) {
+        QString reason;
+        if (!openOutputFile(path, &reason)) {
             m_localizedErrorString
                 = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
             setErrorString(QStringLiteral("Download error: Problem opening local file '%1' for "
                                           "download '%2': %3")
-                               .arg(path, fileNameOf(url), m_outputFile->errorString()),
+                               .arg(path, fileNameOf(url), reason),
                 QLogger::Error);
             releaseOutputFile();
             failBeforeRequest(url);
@@ -281,6 +319,9 @@ void RVFileTransferManager::processDownload(const QUrl& url)
     // it is sent, so that what a caller counts is what is held.
     request.setRawHeader("Accept-Encoding", "identity");
     adoptReply(m_networkManager->get(request));
+    // The body goes to the file as it comes: the reply holds no more of it than this.
+    if (saveToFile)
+        m_currentReply->setReadBufferSize(CorvanLimits::kDownloadReadBufferBytes);
 
     connect(m_currentReply, &QNetworkReply::downloadProgress, this,
         &RVFileTransferManager::transferProgress);
@@ -298,9 +339,18 @@ void RVFileTransferManager::processDownload(const QUrl& url)
 
 bool RVFileTransferManager::writeAvailable()
 {
-    if (!m_outputFile || !m_currentReply || m_writeFailed)
-        return !m_writeFailed;
+    if (!m_outputFile || !m_currentReply)
+        return true;
+    if (m_writeFailed || m_bodyOutOfBounds)
+        return false;
+    // An aborted reply is closed: it holds nothing more.
+    if (!m_currentReply->isOpen())
+        return true;
     const QByteArray chunk = m_currentReply->readAll();
+    if (exceedsMaximum(m_bytesWritten + chunk.size())) {
+        m_bodyOutOfBounds = true;
+        return false;
+    }
     if (m_outputFile->write(chunk) != chunk.size()) {
         m_writeFailed = true;
         return false;
@@ -311,7 +361,8 @@ bool RVFileTransferManager::writeAvailable()
 
 void RVFileTransferManager::onDownloadReadyRead()
 {
-    // A file that cannot be written ends the transfer: nothing more is worth receiving.
+    // A file that cannot be written, or a body past its bound, ends the transfer: nothing more
+    // is worth receiving.
     if (!writeAvailable() && m_currentReply && m_currentReply->isRunning())
         m_currentReply->abort();
 }
@@ -325,6 +376,15 @@ QString RVFileTransferManager::downloadProblem(
         *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
         return QStringLiteral("Problem writing local file '%1': %2")
             .arg(m_outputFilePath, m_outputFile ? m_outputFile->errorString() : QString());
+    }
+    // So did a body past its bound, or the bound was seen once it had ended.
+    if (m_bodyOutOfBounds
+        || exceedsMaximum(m_outputFile ? m_bytesWritten : reply->bytesAvailable())) {
+        m_bodyOutOfBounds = true;
+        *code = QNetworkReply::ProtocolFailure;
+        *localized
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
+        return QStringLiteral("Answer larger than %1 bytes").arg(m_maxBodyBytes);
     }
     if (*code != QNetworkReply::NoError) {
         *localized
@@ -356,11 +416,23 @@ QString RVFileTransferManager::downloadProblem(
             = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
         return QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong());
     }
-    if (m_outputFile && !RVSaveFileUtils::committed(*m_outputFile)) {
+    if (received < m_minBodyBytes) {
+        m_bodyOutOfBounds = true;
+        *code = QNetworkReply::ProtocolFailure;
+        *localized
+            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
+        return received == 0 ? QStringLiteral("Empty answer")
+                             : QStringLiteral("Answer of %1 bytes, fewer than the %2 expected")
+                                   .arg(received)
+                                   .arg(m_minBodyBytes);
+    }
+    QString reason;
+    if (m_outputFile
+        && !m_outputDirectory->commitPart(m_outputFile.get(), m_partName,
+            QFileInfo(m_outputFilePath).fileName(), RVFolder::Occupied::Refuse, &reason)) {
         *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
         m_writeFailed = true;
-        return QStringLiteral("Problem writing local file '%1': %2")
-            .arg(m_outputFilePath, m_outputFile->errorString());
+        return QStringLiteral("Problem writing local file '%1': %2").arg(m_outputFilePath, reason);
     }
     return QString();
 }
@@ -372,6 +444,9 @@ void RVFileTransferManager::onDownloadFinished()
         return;
     if (m_outputFile)
         writeAvailable();
+    // An aborted reply may still report progress once it has finished: after the outcome, a
+    // listener would see a transfer under way again.
+    reply->disconnect(this);
 
     QNetworkReply::NetworkError code = QNetworkReply::NoError;
     QString localized;
@@ -461,6 +536,7 @@ void RVFileTransferManager::onUploadFinished()
     QNetworkReply* reply = m_currentReply;
     if (!reply)
         return;
+    reply->disconnect(this);
     if (m_options.testFlag(enTransferOption_FromInputFile) && m_file)
         m_file->close();
 
@@ -502,7 +578,15 @@ void RVFileTransferManager::setState(const RVFileTransferManager::enRVFileTransf
 
 void RVFileTransferManager::onTransferProgress(qint64 bytesSent, qint64 bytesTotal)
 {
-    Q_UNUSED(bytesTotal)
+    // A body kept in the reply is counted here; an announced length past the bound ends the
+    // download before its body comes.
+    if (m_currentData.mode == enTransferMode_Download && !m_bodyOutOfBounds
+        && (exceedsMaximum(bytesSent) || exceedsMaximum(bytesTotal))) {
+        m_bodyOutOfBounds = true;
+        if (m_currentReply && m_currentReply->isRunning())
+            m_currentReply->abort();
+        return;
+    }
     const qint64 delta = bytesSent - m_lastProgressBytes;
     m_lastProgressBytes = bytesSent;
     emit transferProgressBytes(qint64(double(delta) * double(m_progressBytesFactor)));

@@ -14,9 +14,11 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 class QBuffer;
 class QFile;
-class QSaveFile;
+class RVFolder;
 class QNetworkAccessManager;
 
 // A queue of HTTP transfers run one after the other over one network manager: downloads (GET)
@@ -25,8 +27,11 @@ class QNetworkAccessManager;
 // A download succeeds only without a network error, with an HTTP status of 2xx, with the body
 // as it is (it asks for no compression and refuses a compressed answer) and with as many bytes
 // as Content-Length announced; it follows redirects unless they lead from https to http.
-// A file download goes to a temporary file beside the target, which replaces the target only
-// when the download succeeded and every byte was written: otherwise the target stays as it was.
+// A file download goes to a part file beside the target, which replaces the target only when the
+// download succeeded and every byte was written: otherwise the target stays as it was. The target
+// is only ever a regular file of one name: a link (dangling or not), a hard link or anything else
+// at its name, or a link in the output folder's place, fails the download with the reason and is
+// left alone. A file download holds a bounded part of the body in memory at a time.
 // A transfer that moves no byte for the time-out is aborted.
 class CORVAN_EXPORT RVFileTransferManager : public QObject
 {
@@ -85,6 +90,13 @@ public:
     void setProgressBytesFactor(float factor);
     // Time-out without progress of the transfers that start afterwards (30 s unless set).
     void setTransferTimeout(int milliseconds);
+    // Bounds of the body of the downloads that start afterwards, counted as sent: a body shorter
+    // than minimum, or longer than maximum (aborted as soon as it is), fails its download, and a
+    // file download then leaves its target as it was. A negative maximum sets no bound; resetAll
+    // removes both.
+    void setBodySizeBounds(qint64 minimum, qint64 maximum);
+    // Whether the last download failed for the size of its body.
+    bool isBodyOutOfBounds() const { return m_bodyOutOfBounds; }
     // Gives the record a new buffer holding a copy of the bytes.
     void setBufferedData(RVFileTransferData& data, const QByteArray& bytes);
 
@@ -132,8 +144,14 @@ private:
     void setErrorString(const QString& text, QLogger::LogLevel level);
     // Ends a transfer that failed before its request was sent.
     void failBeforeRequest(const QUrl& url);
-    // Writes what the reply holds to the output file; false once a write failed.
+    // Opens the output folder and a part file in it for the target at path; false with the
+    // reason when the folder or the target is refused or the part cannot be made.
+    bool openOutputFile(const QString& path, QString* reason);
+    // Writes what the reply holds to the output file; false once a write failed or the body
+    // outgrew its bound.
     bool writeAvailable();
+    // A body of that many bytes is longer than the bound.
+    bool exceedsMaximum(qint64 bytes) const;
     // The reason a finished download does not count, with the code it is reported under; an
     // empty reason when it succeeded.
     QString downloadProblem(
@@ -155,11 +173,18 @@ private:
     enTransferOptions m_options = enTransferOption_Default;
     QString m_outputFolder;
     QFile* m_file = nullptr;
-    // Output of the file download under way; its name stays known after the file is released.
-    QSaveFile* m_outputFile = nullptr;
+    // Output of the file download under way: its folder, opened once, and the part file that
+    // takes the target's name once complete. The target's path stays known after the file is
+    // released.
+    std::unique_ptr<RVFolder> m_outputDirectory;
+    std::unique_ptr<QFile> m_outputFile;
+    QString m_partName;
     QString m_outputFilePath;
     qint64 m_bytesWritten = 0;
     bool m_writeFailed = false;
+    qint64 m_minBodyBytes = 0;
+    qint64 m_maxBodyBytes = -1;
+    bool m_bodyOutOfBounds = false;
     int m_transferTimeoutMs = CorvanLimits::kTransferStallTimeoutMs;
     int m_successCount = 0;
     int m_appendedCount = 0;

@@ -15,6 +15,14 @@ inline constexpr int kHexImageMaxBytes = 64 * 1024 * 1024;
 inline constexpr qint64 kVersionDescriptionMaxBytes = 64 * 1024;
 inline constexpr qint64 kFirmwareCatalogueMaxBytes = 1024 * 1024;
 
+// Largest firmware file downloaded, counted as sent: the firmware loader takes no image above
+// 4 MiB. A longer answer is aborted there.
+inline constexpr qint64 kFirmwareFileMaxBytes = 4 * 1024 * 1024;
+
+// Bytes of a file download's body held in memory at a time: the network is read no further
+// until they are written.
+inline constexpr qint64 kDownloadReadBufferBytes = 256 * 1024;
+
 // A transfer that moves no byte for this long is aborted.
 inline constexpr int kTransferStallTimeoutMs = 30000;
 

@@ -1,6 +1,7 @@
 #include "QLoggerWriter.h"
 
 #include "CorvanLimits.h"
+#include "RVFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace QLogger {
@@ -25,48 +23,30 @@ namespace {
 const QString kLineDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
 const QString kRotatedDateFormat = QStringLiteral("dd_MM_yy__hh_mm_ss");
 
-enum class OpenResult {
-    Opened,
-    // Something other than a regular file of one name is at the path.
-    NotRegular,
-    Failed,
+const QIODevice::OpenMode kAppend = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
+
+// A log file's path split at the last '.' of its name: what the numbered and dated names are
+// made of.
+struct LogName
+{
+    QString base;
+    QString extension;
 };
 
-// Opens path for appending, creating a missing file, but never through a link at the path, nor
-// into anything but a regular file with no other name (a hard link would carry the lines into
-// a file elsewhere).
-OpenResult openRegularForAppend(const QString& path, QFile* file)
+LogName splitLogName(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    // Non-blocking: a pipe at the path must not hold the logger thread.
-    const int descriptor = ::open(QFile::encodeName(path).constData(),
-        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        struct stat status = {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-            return OpenResult::NotRegular;
-        return OpenResult::Failed;
-    }
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
-        ::close(descriptor);
-        return OpenResult::NotRegular;
-    }
-    if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
-            QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return OpenResult::Failed;
-    }
-    return OpenResult::Opened;
-#else
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isFile()))
-        return OpenResult::NotRegular;
-    file->setFileName(path);
-    return file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text)
-        ? OpenResult::Opened
-        : OpenResult::Failed;
-#endif
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {path, QString()};
+    return {path.left(dot), path.mid(dot + 1)};
+}
+
+// "base.extension" for the numbers below 2, "base(number).extension" from 2 on.
+QString numberedName(const LogName& name, int number)
+{
+    if (number < 2)
+        return QStringLiteral("%1.%2").arg(name.base, name.extension);
+    return QStringLiteral("%1(%2).%3").arg(name.base, QString::number(number), name.extension);
 }
 
 // The size of the regular file at path, looked at without following a link; 0 for anything else.
@@ -227,33 +207,35 @@ void QLoggerWriter::_write(const QPair<QString, QString>& message)
 
 bool QLoggerWriter::openForAppend(QFile* file)
 {
-    const QString refused = m_fileDestination;
-    OpenResult result = openRegularForAppend(m_fileDestination, file);
-    if (result != OpenResult::NotRegular)
-        return result == OpenResult::Opened;
-
-    const int dot = refused.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? refused : refused.left(dot);
-    const QString extension = dot < 0 ? QString() : refused.mid(dot + 1);
-    // Every writer of the file comes to the same name: the first that is missing or regular.
+    const QString wanted = m_fileDestination;
+    QString reason;
+    const RVFolder::Outcome outcome = RVFolder::openFileAt(wanted, kAppend, file, &reason);
+    if (outcome == RVFolder::Outcome::Done)
+        return true;
+    // A file of the user's at the name (a link, a hard link, a pipe) is left alone, and so is a
+    // file that cannot be opened. Every writer of the file comes to the same name: the first
+    // numbered one that opens, as long as the folder lets them be made.
+    const QString refused = outcome == RVFolder::Outcome::Refused
+        ? QStringLiteral("Log file left alone, as it is not a regular file of its own: %1")
+              .arg(reason)
+        : QStringLiteral("Log file cannot be written: %1").arg(reason);
+    const LogName name = splitLogName(wanted);
     for (int number = 2; number < 2 + CorvanLimits::kLogAlternativeNamesMax; ++number) {
-        const QString candidate
-            = QStringLiteral("%1(%2).%3").arg(base, QString::number(number), extension);
-        result = openRegularForAppend(candidate, file);
-        if (result == OpenResult::Opened) {
+        const QString candidate = numberedName(name, number);
+        QString candidateReason;
+        const RVFolder::Outcome tried
+            = RVFolder::openFileAt(candidate, kAppend, file, &candidateReason);
+        if (tried == RVFolder::Outcome::Done) {
             m_fileDestination = candidate;
-            reportOnce(refused,
-                QStringLiteral("Log file %1 is not a regular file of its own (a link?): left "
-                               "alone, the log is written to %2")
-                    .arg(refused, candidate));
+            reportOnce(
+                wanted, QStringLiteral("%1; the log is written to %2").arg(refused, candidate));
             return true;
         }
-        if (result == OpenResult::Failed)
+        if (tried == RVFolder::Outcome::Failed)
             break;
     }
-    reportOnce(refused,
-        QStringLiteral("Log file %1 is not a regular file of its own (a link?): left alone, "
-                       "and no other file beside it could be opened: nothing is logged there")
+    reportOnce(wanted,
+        QStringLiteral("%1; no other file beside it could be opened: nothing is logged there")
             .arg(refused));
     return false;
 }
@@ -264,17 +246,14 @@ QString QLoggerWriter::renameFileIfFull()
     if (regularFileSize(m_fileDestination) < m_maxFileSize)
         return QString();
 
-    const int dot = m_fileDestination.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? m_fileDestination : m_fileDestination.left(dot);
-    const QString extension = dot < 0 ? QString() : m_fileDestination.mid(dot + 1);
-
+    const LogName name = splitLogName(m_fileDestination);
     QString newName;
     if (m_fileDisplay == DateTimeSuffix)
-        newName
-            = QStringLiteral("%1_%2.%3")
-                  .arg(base, QDateTime::currentDateTime().toString(kRotatedDateFormat), extension);
+        newName = QStringLiteral("%1_%2.%3")
+                      .arg(name.base, QDateTime::currentDateTime().toString(kRotatedDateFormat),
+                          name.extension);
     else
-        newName = generateDuplicateFilename(base, extension, 1);
+        newName = generateDuplicateFilename(name.base, name.extension, 1);
 
     if (!QFile::rename(m_fileDestination, newName))
         return QString();
@@ -284,12 +263,11 @@ QString QLoggerWriter::renameFileIfFull()
 
 void QLoggerWriter::removeOldRotatedFiles() const
 {
-    const int dot = m_fileDestination.lastIndexOf(QLatin1Char('.'));
-    const QFileInfo base(dot < 0 ? m_fileDestination : m_fileDestination.left(dot));
-    const QString extension = dot < 0 ? QString() : m_fileDestination.mid(dot + 1);
+    const LogName name = splitLogName(m_fileDestination);
+    const QFileInfo base(name.base);
     // The names either file display gives: "name(n).ext" and "name_date.ext".
-    const QStringList patterns {base.fileName() + QStringLiteral("(*).") + extension,
-        base.fileName() + QStringLiteral("_*.") + extension};
+    const QStringList patterns {base.fileName() + QStringLiteral("(*).") + name.extension,
+        base.fileName() + QStringLiteral("_*.") + name.extension};
     const QFileInfoList rotated
         = QDir(base.absolutePath())
               .entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
@@ -308,13 +286,10 @@ void QLoggerWriter::removeOldRotatedFiles() const
 QString QLoggerWriter::generateDuplicateFilename(
     const QString& base, const QString& extension, int number)
 {
-    const auto candidate = [&](int n) {
-        return n < 2 ? QStringLiteral("%1.%2").arg(base, extension)
-                     : QStringLiteral("%1(%2).%3").arg(base, QString::number(n), extension);
-    };
-    QString name = candidate(number);
+    const LogName parts {base, extension};
+    QString name = numberedName(parts, number);
     while (QFile::exists(name))
-        name = candidate(++number);
+        name = numberedName(parts, ++number);
     return name;
 }
 

@@ -15,8 +15,9 @@ namespace QLogger {
 // One log destination: formats a record into a line and writes it to the console and/or appends
 // it to its file, moving a full file aside first and then removing the oldest files moved aside
 // beyond the total size allowed them. It appends only to a regular file of one name: a link, or
-// anything else, at the file's name is left alone, and the lines go to the first free numbered
-// name beside it (or nowhere), which standard error is told once. Holds no lock: the manager
+// anything else, at the file's name is left alone. When that name cannot be written (left alone,
+// read-only, its folder gone) the lines go to the first numbered name beside it that opens, or
+// nowhere, and standard error is told once why. Holds no lock: the manager
 // calls it with its own mutex held, on the logger thread (and on the closing thread for the
 // final flush).
 class CORVAN_EXPORT QLoggerWriter : public QObject
@@ -59,8 +60,8 @@ public:
 private:
     void createFolderForFileModes();
     // Opens the file for appending when it is a regular file of one name (or is made now);
-    // otherwise moves to a free numbered name beside it, or gives up. False when no line can be
-    // written.
+    // otherwise moves to the first numbered name beside it that opens, or gives up. False when
+    // no line can be written.
     bool openForAppend(QFile* file);
     // Removes the oldest files moved aside until the rest fit in the maximum rotated size.
     void removeOldRotatedFiles() const;

@@ -218,6 +218,21 @@ qint64 HidSimulator::lastInputReportUs()
     return backend().lastInputReportUs;
 }
 
+QString HidSimulator::frameFaultName(FrameFault fault)
+{
+    switch (fault) {
+    case FrameFault::Unplug:
+        return QStringLiteral("unplug");
+    case FrameFault::WriteError:
+        return QStringLiteral("write error");
+    case FrameFault::NoReply:
+        return QStringLiteral("no reply ever");
+    case FrameFault::WrongChecksum:
+        return QStringLiteral("wrong checksum ever");
+    }
+    return QString();
+}
+
 void HidSimulator::markFrames()
 {
     Lock lock(backend().mutex);

@@ -95,6 +95,8 @@ public:
         // The answer to frame k comes with its checksum wrong.
         WrongChecksum,
     };
+    // The fault's name in the rows of a test that sweeps it over frames.
+    static QString frameFaultName(FrameFault fault);
     static void markFrames();
     static int framesSinceMark();
     // One fault at a time: it hits frame k (from 1), or the hid_write for it, and the `times` - 1

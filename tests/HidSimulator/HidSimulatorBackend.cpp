@@ -2,6 +2,7 @@
 
 #include "HidSimulator.h"
 #include "HidSimulatorAckResponder.h"
+#include "HidSimulatorCallerCpu.h"
 #include "HidSimulatorFrameCodec.h"
 #include "HidSimulatorProfiles.h"
 
@@ -430,7 +431,10 @@ void HidSimulatorBackend::schedulerLoop()
         }
         const auto first = m_scheduled.begin();
         if (first->first > Clock::now()) {
-            m_scheduleChanged.wait_until(lock, first->first);
+            // A copy: the wait reads it again after the lock was free, when a reset may have
+            // removed the event.
+            const Clock::time_point due = first->first;
+            m_scheduleChanged.wait_until(lock, due);
             continue;
         }
         const ScheduledEvent due = first->second;
@@ -730,6 +734,8 @@ int HidSimulatorBackend::readTimeout(
         if (waitMs == 0) {
             break;
         }
+        // The wait of a real bridge's read: its cost is the caller's.
+        const HidSimulatorCallerCpu::Wait bridgeWait;
         if (waitMs < 0) {
             inputChanged.wait(lock);
         } else if (inputChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
@@ -766,6 +772,7 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
     }
     // The report is on its way: a close now would free the handle under the write.
     if (slowWriteMs > 0) {
+        const HidSimulatorCallerCpu::Wait bridgeWait;
         std::this_thread::sleep_for(std::chrono::milliseconds(slowWriteMs));
     } else {
         std::this_thread::yield();

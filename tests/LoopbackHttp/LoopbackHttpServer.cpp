@@ -13,6 +13,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 // Accepts connections as TLS sockets that begin their handshake at once.
@@ -45,6 +47,8 @@ private:
 
 // Requests larger than this are refused: tests send small bodies only.
 constexpr int kMaxRequestBytes = 64 * 1024 * 1024;
+// A streamed body is written in pieces of this size, at most two of them waiting to be sent.
+constexpr qint64 kStreamChunkBytes = 64 * 1024;
 
 QString routeKey(const QByteArray& method, const QString& path)
 {
@@ -216,6 +220,7 @@ void LoopbackHttpServer::onNewConnection()
         connection.socket = socket;
         m_connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feedStream(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_connections.remove(socket);
             socket->deleteLater();
@@ -300,11 +305,12 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const Request& request)
 void LoopbackHttpServer::send(QTcpSocket* socket, const Route& route, bool keepAlive)
 {
     const bool closes = route.noLength || (route.partialBytes >= 0 && route.closeAfterPartial);
+    const qint64 length = route.streamedBytes >= 0 ? route.streamedBytes : route.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + route.reason + "\r\n";
     for (const auto& pair : route.headers)
         head += pair.first + ": " + pair.second + "\r\n";
     if (!route.noLength)
-        head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += (closes || !keepAlive) ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     head += "\r\n";
     socket->write(head);
@@ -316,8 +322,37 @@ void LoopbackHttpServer::send(QTcpSocket* socket, const Route& route, bool keepA
             socket->disconnectFromHost();
         return; // a stalled connection stays busy until closed
     }
+    if (route.streamedBytes >= 0) {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        it->streamLeft = route.streamedBytes;
+        it->closesAfterStream = closes || !keepAlive;
+        feedStream(socket);
+        return;
+    }
     socket->write(route.body);
-    if (closes || !keepAlive) {
+    endAnswer(socket, closes || !keepAlive);
+}
+
+void LoopbackHttpServer::feedStream(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->streamLeft <= 0)
+        return;
+    static const QByteArray chunk(int(kStreamChunkBytes), 'x');
+    while (it->streamLeft > 0 && socket->bytesToWrite() < 2 * kStreamChunkBytes) {
+        const qint64 size = std::min(it->streamLeft, kStreamChunkBytes);
+        socket->write(chunk.constData(), size);
+        it->streamLeft -= size;
+    }
+    if (it->streamLeft == 0)
+        endAnswer(socket, it->closesAfterStream);
+}
+
+void LoopbackHttpServer::endAnswer(QTcpSocket* socket, bool closes)
+{
+    if (closes) {
         socket->disconnectFromHost();
         return;
     }

@@ -37,6 +37,9 @@ public:
         bool closeAfterPartial = true;
         // Never answer at all; the connection stays open.
         bool neverAnswer = false;
+        // In place of body: this many bytes of 'x', made as the client takes them, so that an
+        // endless or huge body is never held (a client that stops reading holds the rest back).
+        qint64 streamedBytes = -1;
     };
 
     struct Request
@@ -91,6 +94,9 @@ private:
         QPointer<QTcpSocket> socket;
         QByteArray buffer;
         bool busy = false; // an answer is pending or stalled
+        // Bytes of a streamed body still to send, and whether the connection closes after it.
+        qint64 streamLeft = 0;
+        bool closesAfterStream = false;
     };
 
     void onNewConnection();
@@ -98,6 +104,10 @@ private:
     void processBuffer(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Request& request);
     void send(QTcpSocket* socket, const Route& route, bool keepAlive);
+    // Writes more of a streamed body while little of it waits to be sent.
+    void feedStream(QTcpSocket* socket);
+    // The answer is sent: closes the connection, or takes the next request on it.
+    void endAnswer(QTcpSocket* socket, bool closes);
 
     void listen(QTcpServer* server);
 

@@ -6,14 +6,17 @@ window shows, while its views are still reading their value lists; the other ope
 screen, waits until its delays show and the value lists' query thread has nothing left to read,
 and closes the program then. Each time one close request must end the program within
 CLOSE_TIMEOUT_S with exit code 0, its settings stored and its log closed. Each run prints how long
-the program took to end and, on the outputs screen, how long its lists took to be read. What the
-runs leave stays in the output folder, named after the run."""
+the program took to end (its exit, as waiting for it sees it) and, on the outputs screen, when its
+value lists' query thread last worked after the click and how much processor time it took, as the
+kernel counts that thread's run time: a time of the program, not of the steps that look at its
+screen (a drag and text recognition take seconds). What the runs leave stays in the output
+folder, named after the run."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
+import threading
 import time
 
 from Xlib import X, display
@@ -28,9 +31,10 @@ CLOSE_TIMEOUT_S = 30
 # The X server's one screen.
 SCREEN = "1280x800x24"
 LISTS_TIMEOUT_S = 300
-# The query thread counts as done once it has been seen asleep this many times in a row, a
-# tenth of a second apart (it is never asleep while it has a list to read).
-QUIET_SAMPLES = 10
+# The query thread counts as done once its run time has not grown for this long (it never
+# sleeps while it has a list to read); its run time is read this often.
+QUIET_S = 1.0
+SAMPLE_S = 0.005
 QUERY_THREAD = "QQuickXmlQueryE"
 # A drag up from a point of the outputs screen's info row by this many pixels brings its delay
 # row into view (wheel steps are taken as flicks, which a loaded program may cut short).
@@ -56,18 +60,69 @@ class BusyLoops:
             loop.wait()
 
 
-def thread_state(pid, name):
-    """The scheduler state letter of the program's thread of that name, None when it has none."""
+def thread_id(pid, name):
+    """The id of the program's thread of that name, None when it has none."""
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
-                if comm.read().strip() != name:
-                    continue
-            with open("/proc/%d/task/%s/stat" % (pid, task)) as stat:
-                return stat.read().rsplit(")", 1)[1].split()[0]
+                if comm.read().strip() == name:
+                    return int(task)
         except OSError:  # a thread that ended meanwhile
             continue
     return None
+
+
+class ThreadWork:
+    """When one of the program's threads works, from the run time the kernel counts for it
+    (/proc/<pid>/task/<tid>/schedstat), read every SAMPLE_S by a thread of this script from the
+    moment it is made: the time of its last work is known to within a sample."""
+
+    def __init__(self, pid, name):
+        self.pid = pid
+        self.name = name
+        self.began = time.monotonic()
+        self.lock = threading.Lock()
+        # Both from the first sample on.
+        self.last_growth = None
+        self.grown_ns = 0
+        self.stopping = threading.Event()
+        self.sampler = threading.Thread(target=self.sample, daemon=True)
+        self.sampler.start()
+
+    def sample(self):
+        tid = None
+        previous = None
+        first = True
+        while not self.stopping.wait(SAMPLE_S):
+            try:
+                if tid is None:
+                    tid = thread_id(self.pid, self.name)
+                    # A thread made after the first sample did all its work since.
+                    previous = None if first else 0
+                    first = False
+                    if tid is None:
+                        continue
+                with open("/proc/%d/task/%d/schedstat" % (self.pid, tid)) as schedstat:
+                    run_ns = int(schedstat.read().split()[0])
+            except OSError:  # the thread or the program ended
+                tid = None
+                continue
+            now = time.monotonic()
+            with self.lock:
+                if previous is not None and run_ns > previous:
+                    self.last_growth = now
+                    self.grown_ns += run_ns - previous
+            previous = run_ns
+
+    def quiet_for(self, seconds):
+        with self.lock:
+            return time.monotonic() - (self.last_growth or self.began) >= seconds
+
+    def stop(self):
+        """The time of the thread's last work and the run time it took since this was made."""
+        self.stopping.set()
+        self.sampler.join()
+        return self.last_growth, self.grown_ns
 
 
 def panel_text(run):
@@ -97,16 +152,8 @@ def panel_text(run):
 
 def delays_shown(run):
     """Whether each column of the outputs screen shows its delay, which the screen's longest
-    list gives; the query thread's rest tells that the other lists have been read too."""
+    list gives."""
     return len(DELAY.findall(panel_text(run))) >= 3
-
-
-def queries_done(run):
-    for _ in range(QUIET_SAMPLES):
-        if thread_state(run.process.pid, QUERY_THREAD) != "S":
-            return False
-        time.sleep(0.1)
-    return True
 
 
 def drag_up(run, point, distance):
@@ -149,19 +196,26 @@ def run_close_at_start(run):
 def run_outputs_screen(run):
     run.start()
     run.wait_for_frame(e2e.OUTPUT_METERS, 60, count=4)
-    began = time.monotonic()
-    # Scrolled once the screen has slid into place.
-    run.click(e2e.OUTPUTS_BUTTON)
-    drag_up(run, DRAG_FROM, DELAY_ROW_DRAG)
-    run.wait_until("the outputs screen's delays", lambda: delays_shown(run),
-                   run.args.lists_timeout)
-    shown = time.monotonic() - began
-    run.wait_until("the value lists' query thread to finish", lambda: queries_done(run),
-                   run.args.lists_timeout)
-    done = time.monotonic() - began - QUIET_SAMPLES * 0.1
+    lists = ThreadWork(run.process.pid, QUERY_THREAD)
+    try:
+        run.click(e2e.OUTPUTS_BUTTON, settle_s=0)
+        clicked = time.monotonic()
+        # Scrolled once the screen has slid into place.
+        time.sleep(1.5)
+        drag_up(run, DRAG_FROM, DELAY_ROW_DRAG)
+        run.wait_until("the outputs screen's delays", lambda: delays_shown(run),
+                       run.args.lists_timeout)
+        run.wait_until("the value lists' query thread to finish",
+                       lambda: lists.quiet_for(QUIET_S), run.args.lists_timeout)
+    finally:
+        last_work, work_ns = lists.stop()
     run.screenshot("outputs")
-    return ("delays shown %.1f s after the click, every list read by %.1f s; ended %.1f s after "
-            "the close" % (shown, done, close_and_time(run)))
+    if last_work is None or last_work < clicked:
+        read = "the value lists were all read before the click"
+    else:
+        read = ("the value lists' query thread last worked %.2f s after the click, %.2f s of "
+                "processor time" % (last_work - clicked, work_ns / 1e9))
+    return "%s; ended %.1f s after the close" % (read, close_and_time(run))
 
 
 RUNS = [
@@ -202,22 +256,19 @@ def run_all(args):
         run = e2e.Run(name, args, {"ZRQ_SIM_PROFILE": "unlocked"})
         run.limits = lambda: os.sched_setaffinity(0, cores)
         loops = BusyLoops(cores)
-        began = time.monotonic()
-        try:
+
+        def checked(run=run, steps=steps):
             what = steps(run)
             run.check_output()
             run.check_settings()
             run.check_log()
-            print("PASS %s (%.1f s): %s" % (name, time.monotonic() - began, what))
-        except (e2e.RunFailure, subprocess.CalledProcessError) as failure:
-            run.kill()
-            run.keep_logs()
-            failures.append(name)
-            print("FAIL %s: %s\n  left in the build folder: %s"
-                  % (name, failure, ", ".join(run.artefacts())))
+            return what
+
+        try:
+            if not e2e.report(name, run, checked):
+                failures.append(name)
         finally:
             loops.stop()
-            shutil.rmtree(run.home, ignore_errors=True)
     print("Screenshots and logs: " + args.out)
     return 1 if failures else 0
 

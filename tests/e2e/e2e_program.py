@@ -52,9 +52,10 @@ MAIN_BLOCK = (WRITE, 0x02, 0x01)
 DSP_STATUS_WRITE = (WRITE, 0x02, 0x02)
 SUB_PRESET_END = 0x83
 
-# Points of the 640 x 480 window the runs click, in window coordinates.
-OUTPUTS_BUTTON = (543, 80)
-PATCH_BUTTON = (483, 80)
+# Points of the 640 x 480 window the runs click, in window coordinates. The main screen's
+# toolbar keeps the lock button's place, hidden or not.
+OUTPUTS_BUTTON = (483, 80)
+PATCH_BUTTON = (420, 80)
 BACK_BUTTON = (40, 67)
 OUTPUT_LIST = (300, 320)
 MAIN_L_COMPRESSOR = (100, 210)
@@ -762,6 +763,26 @@ def main():
             server.stop()
 
 
+def report(name, run, steps):
+    """Runs steps() for a run and says how it went: PASS with the run's time and what steps
+    returned, if anything; or, once what is left of the program is killed and its logs are kept,
+    FAIL with the failure and what the run left. The run's home folder goes either way. True when
+    the run passed."""
+    began = time.monotonic()
+    try:
+        what = steps()
+        print("PASS %s (%.1f s)%s" % (name, time.monotonic() - began, ": " + what if what else ""))
+        return True
+    except (RunFailure, subprocess.CalledProcessError, OSError) as failure:
+        run.kill()
+        run.keep_logs()
+        print("FAIL %s: %s\n  left in the build folder: %s"
+              % (name, failure, ", ".join(run.artefacts())))
+        return False
+    finally:
+        shutil.rmtree(run.home, ignore_errors=True)
+
+
 def run_all(args):
     args.display = os.environ.get("DISPLAY")
     if not args.display:
@@ -769,30 +790,23 @@ def run_all(args):
         return 1
     os.makedirs(args.out, exist_ok=True)
 
+    def checked(name, run, steps):
+        closed = steps(run)
+        if not closed:
+            run.close()
+        run.check_output()
+        run.check_settings()
+        run.check_log()
+        if name in AFTER_CLOSE:
+            AFTER_CLOSE[name](run)
+
     failures = []
     for name, environment, steps in RUNS:
         if args.only and name != args.only:
             continue
         run = Run(name, args, environment)
-        began = time.monotonic()
-        try:
-            closed = steps(run)
-            if not closed:
-                run.close()
-            run.check_output()
-            run.check_settings()
-            run.check_log()
-            if name in AFTER_CLOSE:
-                AFTER_CLOSE[name](run)
-            print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
-        except (RunFailure, subprocess.CalledProcessError) as failure:
-            run.kill()
-            run.keep_logs()
+        if not report(name, run, lambda: checked(name, run, steps)):
             failures.append(name)
-            print("FAIL %s: %s\n  left in the build folder: %s"
-                  % (name, failure, ", ".join(run.artefacts())))
-        finally:
-            shutil.rmtree(run.home, ignore_errors=True)
     print("Screenshots and transcripts: " + args.out)
     return 1 if failures else 0
 

@@ -16,7 +16,6 @@ import os
 import resource
 import shutil
 import stat
-import subprocess
 import sys
 import time
 
@@ -359,8 +358,8 @@ def run_one(name, screen, prepare, after, args):
     os.environ["DISPLAY"] = server.display
     args.display = server.display
     run = e2e.Run("settings-" + name, args, {"ZRQ_SIM_PROFILE": "unlocked"})
-    began = time.monotonic()
-    try:
+
+    def steps():
         prepare(run, args)
         run.start()
         if name in GEOMETRY_RUNS:
@@ -376,17 +375,11 @@ def run_one(name, screen, prepare, after, args):
             run.check_log()
         if name not in GEOMETRY_RUNS:
             after(run, screen)
-        print("PASS %s (%.1f s)" % (name, time.monotonic() - began))
-        return True
-    except (e2e.RunFailure, subprocess.CalledProcessError, OSError) as failure:
-        run.kill()
-        run.keep_logs()
-        print("FAIL %s: %s\n  left in the build folder: %s"
-              % (name, failure, ", ".join(run.artefacts())))
-        return False
+
+    try:
+        return e2e.report(name, run, steps)
     finally:
         server.stop()
-        shutil.rmtree(run.home, ignore_errors=True)
 
 
 def main():

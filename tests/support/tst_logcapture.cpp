@@ -1,5 +1,6 @@
 #include "CorvanLimits.h"
 #include "LogCapture.h"
+#include "ThreadHold.h"
 
 #include <QSemaphore>
 #include <QtTest>
@@ -53,20 +54,12 @@ void tst_LogCapture::cleanupTestCase()
 void tst_LogCapture::syncHoldsWhenTheQueueIsFull()
 {
     LogCapture::clear();
-    QSemaphore held;
-    QSemaphore release;
-    QMetaObject::invokeMethod(
-        logger(),
-        [&] {
-            held.release();
-            release.acquire();
-        },
-        Qt::QueuedConnection);
-    held.acquire();
+    ThreadHold hold(logger()->thread());
+    QVERIFY(hold.waitHeld());
     const int bound = CorvanLimits::kLogQueueMaxRecords;
     for (int i = 0; i < bound; ++i)
         log(QStringLiteral("record %1").arg(i));
-    release.release();
+    hold.release();
 
     QVERIFY(LogCapture::sync());
     QCOMPARE(LogCapture::count(QStringLiteral("record ")), bound);

@@ -1,22 +1,18 @@
+#include "FirmwareLinkTestBase.h"
+#include "FirmwareTestSupport.h"
+#include "FirmwareUpdateRig.h"
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "LinkFixture.h"
-#include "LinkTestBase.h"
-#include "LogCapture.h"
-#include "QuilTypes.h"
-#include "ZrqFirmwareImageBuilder.h"
 #include "ZrqFirmwareUpdateController.h"
 #include "ZrqFirmwareWorker.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
-using Builder = ZrqFirmwareImageBuilder;
+using namespace FirmwareTestSupport;
 using Fw = HidSimulatorFirmwareResponder;
 using Worker = ZrqFirmwareWorker;
 using FrameFault = HidSimulator::FrameFault;
@@ -80,29 +76,6 @@ constexpr int kExchangeMs = LinkFixture::kReplyTimeoutMs;
 constexpr int kRunBoundMs = kDisconnectionTimeoutMs + kReconnectionTimeoutMs + 3 * 4 * kExchangeMs
     + kStatusPollRounds * (kExchangeMs + kStepMs) + 10000;
 
-QMap<int, QByteArray> blocksOf(const Builder::Section& section)
-{
-    QMap<int, QByteArray> blocks;
-    for (const Builder::Block& block : section.blocks)
-        blocks.insert(int(block.id & 0xFF), block.payload);
-    return blocks;
-}
-
-QString faultName(FrameFault fault)
-{
-    switch (fault) {
-    case FrameFault::Unplug:
-        return QStringLiteral("unplug");
-    case FrameFault::WriteError:
-        return QStringLiteral("write error");
-    case FrameFault::NoReply:
-        return QStringLiteral("no reply ever");
-    case FrameFault::WrongChecksum:
-        return QStringLiteral("wrong checksum ever");
-    }
-    return QString();
-}
-
 // The pulled cable and the write error hit once; the device's silence and its bad answers last.
 int timesOf(FrameFault fault)
 {
@@ -133,51 +106,15 @@ struct Sections
     }
 };
 
-// The controller on the simulated link, as the device controller runs it. Kept from one run to
-// the next: each run starts from a reset simulator, which the program sees as a pulled cable,
-// and a new device behind a new bridge.
-struct Rig
+// The controller on the simulated link, kept from one run to the next: each run starts from a
+// reset simulator, which the program sees as a pulled cable, and a new device behind a new
+// bridge.
+struct Rig : FirmwareUpdateRig
 {
-    Rig() : fw(std::make_shared<Fw>())
+    Rig()
     {
-        HidSimulator::setResponder(fw);
-        controller = std::make_unique<ZrqFirmwareUpdateController>(link.processor);
-        using C = ZrqFirmwareUpdateController;
-        const auto record = [this](void (C::*signal)(), const QString& name) {
-            QObject::connect(
-                controller.get(), signal, controller.get(), [this, name] { entries << name; });
-        };
-        record(&C::fwLoaded, QStringLiteral("fwLoaded"));
-        record(&C::failed, QStringLiteral("failed"));
-        record(&C::mainFwUploadCompleted, QStringLiteral("mainCompleted"));
-        record(&C::dspFwUploadCompleted, QStringLiteral("dspCompleted"));
-        record(&C::presetUploadCompleted, QStringLiteral("presetCompleted"));
-        // Each state as the worker entered it, in order.
         QObject::connect(
-            worker(), &Worker::stateChanged, controller.get(), [this](Worker::enState state) {
-                entries << QStringLiteral("state:") + Worker::stateToString(state);
-            });
-        QObject::connect(link.processor, &ZrqRequestProcessor::zrqConnected, controller.get(),
-            [this] { ++connects; });
-    }
-
-    ~Rig() { controller.reset(); }
-
-    Worker* worker() const;
-
-    bool waitFor(const QString& entry, int timeoutMs, int count = 1)
-    {
-        return QTest::qWaitFor([&] { return entries.count(entry) >= count; }, timeoutMs);
-    }
-
-    // Starts the link, waits for the built-in image, then loads the sweep's image.
-    bool start(const QString& path)
-    {
-        if (!link.connectDevice() || !waitFor(QStringLiteral("state:Idle"), 10000))
-            return false;
-        controller->reload(path);
-        return waitFor(QStringLiteral("fwLoaded"), 10000, 2)
-            && waitFor(QStringLiteral("state:Idle"), 10000, 2);
+            link.processor, &ZrqRequestProcessor::zrqConnected, &log, [this] { ++connects; });
     }
 
     // After a simulator reset: a new device, and the link connected to it again.
@@ -190,10 +127,6 @@ struct Rig
         return QTest::qWaitFor([&] { return connects > connectsBefore; }, 10000);
     }
 
-    LinkFixture link;
-    std::shared_ptr<Fw> fw;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    QStringList entries;
     int connects = 0;
 };
 
@@ -202,15 +135,9 @@ struct Rig
 // A fault at every frame of a full firmware upload (main, DSP, both presets): each run must end
 // in time with an honest result, leave the link and the worker ready, and let a later upload
 // through.
-class tst_FirmwareUploadSweep : public LinkTestBase
+class tst_FirmwareUploadSweep : public FirmwareLinkTestBase
 {
     Q_OBJECT
-
-public:
-    static Worker* workerOf(const ZrqFirmwareUpdateController* controller)
-    {
-        return controller->m_worker;
-    }
 
 private slots:
     void initTestCase();
@@ -229,7 +156,6 @@ private:
     // A DSP upload once the fault is gone, on a device that came back as new.
     void laterUploadSucceeds(Rig& rig);
 
-    QTemporaryDir m_dir;
     QString m_imagePath;
     std::unique_ptr<Builder> m_builder;
     std::unique_ptr<Sections> m_sections;
@@ -237,32 +163,18 @@ private:
     int m_connectsBeforeReset = 0;
 };
 
-Worker* Rig::worker() const
-{
-    return tst_FirmwareUploadSweep::workerOf(controller.get());
-}
-
 void tst_FirmwareUploadSweep::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QuilTypes::registerTypes();
-    LogCapture::install();
+    FirmwareLinkTestBase::initTestCase();
     m_builder = std::make_unique<Builder>();
     m_sections = std::make_unique<Sections>(*m_builder);
-    m_imagePath = m_dir.filePath(QStringLiteral("sweep.rvf"));
-    QFile file(m_imagePath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(m_sections->bytes()), qint64(m_sections->bytes().size()));
+    m_imagePath = write(m_sections->bytes());
 }
 
 void tst_FirmwareUploadSweep::init()
 {
     m_connectsBeforeReset = m_rig ? m_rig->connects : 0;
-    LinkTestBase::init();
-    // Closing the link waits for the listener's blocked read; keep that short.
-    HidSimulator::setReadTimeoutCap(20);
-    QVERIFY(LogCapture::sync());
-    LogCapture::clear();
+    FirmwareLinkTestBase::init();
 }
 
 void tst_FirmwareUploadSweep::cleanup()
@@ -275,7 +187,7 @@ void tst_FirmwareUploadSweep::cleanup()
 void tst_FirmwareUploadSweep::cleanupTestCase()
 {
     m_rig.reset();
-    LogCapture::uninstall();
+    FirmwareLinkTestBase::cleanupTestCase();
 }
 
 Rig& tst_FirmwareUploadSweep::rig()
@@ -298,7 +210,7 @@ Rig& tst_FirmwareUploadSweep::rig()
 void tst_FirmwareUploadSweep::prepare(Rig& rig)
 {
     rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, kRebootDelayMs, Fw::Mode::Boot);
-    rig.entries.clear();
+    rig.log.entries.clear();
     HidSimulator::clearReceivedFrames();
     HidSimulator::markFrames();
 }
@@ -311,12 +223,13 @@ void tst_FirmwareUploadSweep::laterUploadSucceeds(Rig& rig)
     QTRY_VERIFY_WITH_TIMEOUT(rig.link.processor->isZrqConnected(), 10000);
     rig.fw->setStatus(Fw::Target::Main, 0);
     rig.fw->setStatus(Fw::Target::Dsp, 0);
-    rig.entries.clear();
+    rig.log.entries.clear();
 
     rig.controller->startUploadDspFirmware();
-    QVERIFY(rig.waitFor(QStringLiteral("state:Idle"), kRunBoundMs));
-    QCOMPARE(rig.entries.filter(QStringLiteral("Completed")), QStringList({"dspCompleted"}));
-    QVERIFY(!rig.entries.contains(QStringLiteral("failed")));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle"), 1, kRunBoundMs));
+    QCOMPARE(
+        rig.uploadSignals().filter(QStringLiteral("Completed")), QStringList({"dspCompleted"}));
+    QVERIFY(!rig.log.entries.contains(QStringLiteral("failed")));
     QCOMPARE(rig.fw->blocks(Fw::Target::Dsp), blocksOf(m_sections->dsp));
     QCOMPARE(rig.fw->endStatus(Fw::Target::Dsp).status, quint8(0x81));
 }
@@ -327,9 +240,9 @@ void tst_FirmwareUploadSweep::cleanUploadSendsTheFramesSwept()
     prepare(rig);
 
     rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
-    QVERIFY(rig.waitFor(QStringLiteral("state:Idle"), kRunBoundMs));
+    QVERIFY(rig.log.waitFor(QStringLiteral("state:Idle"), 1, kRunBoundMs));
 
-    QCOMPARE(rig.entries.filter(QStringLiteral("Completed")),
+    QCOMPARE(rig.uploadSignals().filter(QStringLiteral("Completed")),
         QStringList({"mainCompleted", "dspCompleted", "presetCompleted"}));
     QCOMPARE(HidSimulator::framesSinceMark(), kFramePhases.size());
     QCOMPARE(rig.fw->blocks(Fw::Target::Main), blocksOf(m_sections->main));
@@ -343,7 +256,7 @@ void tst_FirmwareUploadSweep::faultAtEveryFrame_data()
     QTest::addColumn<int>("frame");
 
     for (int frame = 1; frame <= kFramePhases.size(); ++frame) {
-        QTest::addRow("%s at %d (%s)", qPrintable(faultName(kSweptFault)), frame,
+        QTest::addRow("%s at %d (%s)", qPrintable(HidSimulator::frameFaultName(kSweptFault)), frame,
             qPrintable(kFramePhases.at(frame - 1)))
             << frame;
     }
@@ -361,29 +274,30 @@ void tst_FirmwareUploadSweep::faultAtEveryFrame()
     QElapsedTimer clock;
     clock.start();
     rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
-    QVERIFY2(rig.waitFor(QStringLiteral("state:Idle"), kRunBoundMs),
-        qPrintable(rig.entries.join(QLatin1Char(' '))));
+    QVERIFY2(rig.log.waitFor(QStringLiteral("state:Idle"), 1, kRunBoundMs),
+        qPrintable(rig.events().join(QLatin1Char(' '))));
     const qint64 elapsed = clock.elapsed();
 
     const Worker* worker = rig.worker();
-    const bool failed = rig.entries.contains(QStringLiteral("failed"));
+    const bool failed = rig.log.entries.contains(QStringLiteral("failed"));
     const QString outcome = failed ? rig.controller->debugMessage() : QStringLiteral("completed");
-    qDebug("sweep: %s at %d (%s) -> %s [%s] in %lld ms", qPrintable(faultName(fault)), frame,
+    qDebug("sweep: %s at %d (%s) -> %s [%s] in %lld ms",
+        qPrintable(HidSimulator::frameFaultName(fault)), frame,
         qPrintable(kFramePhases.at(frame - 1)), qPrintable(outcome),
-        qPrintable(rig.entries.filter(QStringLiteral("Completed")).join(QLatin1Char(','))),
+        qPrintable(rig.uploadSignals().filter(QStringLiteral("Completed")).join(QLatin1Char(','))),
         elapsed);
 
     // One result, with its text.
-    QCOMPARE(rig.entries.count(QStringLiteral("failed")), failed ? 1 : 0);
+    QCOMPARE(rig.log.entries.count(QStringLiteral("failed")), failed ? 1 : 0);
     QCOMPARE(rig.controller->state(), QStringLiteral("Idle"));
     if (failed) {
-        QVERIFY(!rig.entries.contains(QStringLiteral("presetCompleted")));
+        QVERIFY(!rig.log.entries.contains(QStringLiteral("presetCompleted")));
         QVERIFY(worker->lastErrorCode() != Worker::enErrCode_Ok);
         QString text
             = QStringLiteral("Failed, ") + Worker::errorCodeToString(worker->lastErrorCode());
-        if (rig.entries.contains(QStringLiteral("state:TimeoutOnDisconnect")))
+        if (rig.log.entries.contains(QStringLiteral("state:TimeoutOnDisconnect")))
             text = QStringLiteral("Timeout on disconnection");
-        else if (rig.entries.contains(QStringLiteral("state:TimeoutOnReconnect")))
+        else if (rig.log.entries.contains(QStringLiteral("state:TimeoutOnReconnect")))
             text = QStringLiteral("Timeout on reconnection");
         QCOMPARE(rig.controller->debugMessage(), text);
     }
@@ -391,13 +305,13 @@ void tst_FirmwareUploadSweep::faultAtEveryFrame()
     // A stage reported complete had every block on the device and its end status written.
     const bool endStatusLost = fault == FrameFault::Unplug
         && kFramePhases.at(frame - 1) == QLatin1String("main end status");
-    if (rig.entries.contains(QStringLiteral("mainCompleted"))) {
+    if (rig.log.entries.contains(QStringLiteral("mainCompleted"))) {
         QCOMPARE(rig.fw->blocks(Fw::Target::Main), blocksOf(m_sections->main));
         // Sent without a reply: a frame lost on the line cannot be noticed.
         if (!endStatusLost)
             QCOMPARE(rig.fw->endStatus(Fw::Target::Main).status, quint8(0x81));
     }
-    if (rig.entries.contains(QStringLiteral("presetCompleted"))) {
+    if (rig.log.entries.contains(QStringLiteral("presetCompleted"))) {
         QCOMPARE(rig.fw->blocks(Fw::Target::Dsp), blocksOf(m_sections->subPreset));
         QCOMPARE(rig.fw->status(Fw::Target::Dsp), quint8(0));
         QCOMPARE(rig.fw->endStatus(Fw::Target::Dsp).status, quint8(0x83));

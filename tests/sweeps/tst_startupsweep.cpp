@@ -29,21 +29,6 @@ constexpr int kStartMs = 30000;
 constexpr int kSettleMs
     = 4 * LinkFixture::kReplyTimeoutMs + ZrqStateMachine::kDeviceStatusIntervalMs;
 
-QString faultName(FrameFault fault)
-{
-    switch (fault) {
-    case FrameFault::Unplug:
-        return QStringLiteral("unplug");
-    case FrameFault::WriteError:
-        return QStringLiteral("write error");
-    case FrameFault::NoReply:
-        return QStringLiteral("no reply ever");
-    case FrameFault::WrongChecksum:
-        return QStringLiteral("wrong checksum ever");
-    }
-    return QString();
-}
-
 // The versions of the built-in firmware image.
 void matchImage(HidSimulatorDeviceResponder& device)
 {
@@ -78,7 +63,8 @@ void tst_StartupSweep::faultAtEveryFrame_data()
         const int frames = locked ? kLockedFrames : kNormalFrames.size();
         for (int frame = 1; frame <= frames; ++frame) {
             QTest::addRow("%s device, %s at %d (%s)", locked ? "locked" : "normal",
-                qPrintable(faultName(kSweptFault)), frame, qPrintable(kNormalFrames.at(frame - 1)))
+                qPrintable(HidSimulator::frameFaultName(kSweptFault)), frame,
+                qPrintable(kNormalFrames.at(frame - 1)))
                 << locked << frame;
         }
     }
@@ -109,7 +95,8 @@ void tst_StartupSweep::faultAtEveryFrame()
     const bool reached = QTest::qWaitFor(
         [&] { return side.isIn(polling); }, fault == FrameFault::WriteError ? kStartMs : kSettleMs);
     qDebug("sweep: %s device, %s at %d (%s) -> %s", locked ? "locked" : "normal",
-        qPrintable(faultName(fault)), frame, qPrintable(kNormalFrames.at(frame - 1)),
+        qPrintable(HidSimulator::frameFaultName(fault)), frame,
+        qPrintable(kNormalFrames.at(frame - 1)),
         qPrintable(reached ? QStringLiteral("polling")
                            : QStringLiteral("waits in ") + states.value(states.size() - 1)));
 

@@ -1,9 +1,7 @@
+#include "FirmwareLinkTestBase.h"
 #include "FirmwareTestSupport.h"
-#include "HidSimulator.h"
-#include "LinkFixture.h"
-#include "LinkTestBase.h"
-#include "LogCapture.h"
-#include "QuilTypes.h"
+#include "FirmwareUpdateRig.h"
+#include "QLoggerManager.h"
 #include "ZrqFirmwareConstants.h"
 #include "ZrqFirmwareDb.h"
 #include "ZrqFirmwareUpdateController.h"
@@ -12,21 +10,19 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace FirmwareTestSupport;
+using Rig = FirmwareUpdateRig;
 
-class tst_ZrqFirmwareDb : public LinkTestBase
+class tst_ZrqFirmwareDb : public FirmwareLinkTestBase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanupTestCase();
 
     void emptyUntilAnImageIsLoaded();
     void builtInImage();
@@ -36,65 +32,13 @@ private slots:
     void failedLoadKeepsTheCatalogue();
     void invokablesFromQml();
     void reloadsInALoopWhileTheGuiReads();
-
-private:
-    // Starts a controller on a connected link and waits for the built-in image; the catalogue
-    // follows its fwLoaded as the application wires it.
-    bool start(LinkFixture& link, std::unique_ptr<ZrqFirmwareUpdateController>& controller,
-        ZrqFirmwareDb& db);
-    bool reload(ZrqFirmwareUpdateController& controller, ZrqFirmwareDb& db, const QString& path);
-    QString write(const QByteArray& bytes);
-
-    QTemporaryDir m_dir;
-    int m_files = 0;
 };
 
 void tst_ZrqFirmwareDb::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QuilTypes::registerTypes();
-    LogCapture::install();
+    FirmwareLinkTestBase::initTestCase();
     // The built-in image logs every section; keep the records few.
     QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Warning);
-}
-
-void tst_ZrqFirmwareDb::init()
-{
-    LinkTestBase::init();
-    HidSimulator::setReadTimeoutCap(20);
-}
-
-void tst_ZrqFirmwareDb::cleanupTestCase()
-{
-    LogCapture::uninstall();
-}
-
-QString tst_ZrqFirmwareDb::write(const QByteArray& bytes)
-{
-    return writeNumberedImage(m_dir, QStringLiteral("db"), m_files, bytes);
-}
-
-bool tst_ZrqFirmwareDb::start(
-    LinkFixture& link, std::unique_ptr<ZrqFirmwareUpdateController>& controller, ZrqFirmwareDb& db)
-{
-    controller = std::make_unique<ZrqFirmwareUpdateController>(link.processor);
-    connect(
-        controller.get(), &ZrqFirmwareUpdateController::fwLoaded, &db, &ZrqFirmwareDb::updateDb);
-    QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
-    // The image may be read before the device is connected.
-    return link.connectDevice()
-        && QTest::qWaitFor([&changed] { return changed.count() > 0; }, 10000);
-}
-
-bool tst_ZrqFirmwareDb::reload(
-    ZrqFirmwareUpdateController& controller, ZrqFirmwareDb& db, const QString& path)
-{
-    // fwLoaded comes before the worker is back in Idle, the only state that reads a new file.
-    if (!QTest::qWaitFor([&controller] { return controller.state() == QLatin1String("Idle"); }))
-        return false;
-    QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
-    controller.reload(path);
-    return QTest::qWaitFor([&changed] { return changed.count() > 0; }, 10000);
 }
 
 void tst_ZrqFirmwareDb::emptyUntilAnImageIsLoaded()
@@ -118,10 +62,10 @@ void tst_ZrqFirmwareDb::emptyUntilAnImageIsLoaded()
 
 void tst_ZrqFirmwareDb::builtInImage()
 {
-    LinkFixture link;
-    ZrqFirmwareDb db;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    QVERIFY(start(link, controller, db));
+    Rig rig;
+    QVERIFY(rig.start());
+    ZrqFirmwareDb& db = rig.db;
+    std::unique_ptr<ZrqFirmwareUpdateController>& controller = rig.controller;
 
     QCOMPARE(db.mainFwVersion(), QStringLiteral("2.11"));
     QCOMPARE(db.dspFwVersion(), QStringLiteral("2.11"));
@@ -195,11 +139,11 @@ void tst_ZrqFirmwareDb::queriesOfASmallImage()
         + Builder::frame(builder.preset("ZZ3", "SUB ", 1, 140, "2c11"))
         + Builder::frame(builder.preset("AB7", "SUB ", 1, 140, "2d11"));
 
-    LinkFixture link;
-    ZrqFirmwareDb db;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    QVERIFY(start(link, controller, db));
-    QVERIFY(reload(*controller, db, write(image)));
+    Rig rig;
+    QVERIFY(rig.start());
+    ZrqFirmwareDb& db = rig.db;
+    std::unique_ptr<ZrqFirmwareUpdateController>& controller = rig.controller;
+    QVERIFY(rig.reload(write(image)));
 
     QCOMPARE(db.mainFwVersion(), QStringLiteral("2.11"));
     QCOMPARE(db.dspFwVersion(), QStringLiteral("2.12"));
@@ -250,11 +194,11 @@ void tst_ZrqFirmwareDb::failedLoadKeepsTheCatalogue()
         + Builder::frame(builder.section("ODSP", 1, 16))
         + Builder::frame(builder.preset("QQ1", "PASS", 1, 140)));
 
-    LinkFixture link;
-    ZrqFirmwareDb db;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    QVERIFY(start(link, controller, db));
-    QVERIFY(reload(*controller, db, small));
+    Rig rig;
+    QVERIFY(rig.start());
+    ZrqFirmwareDb& db = rig.db;
+    std::unique_ptr<ZrqFirmwareUpdateController>& controller = rig.controller;
+    QVERIFY(rig.reload(small));
     QCOMPARE(db.presetFwVersion(), QStringLiteral("2.11/"));
     QCOMPARE(db.mains(), QStringList({"QQ1"}));
     QVERIFY(db.subs().isEmpty());
@@ -282,10 +226,10 @@ void tst_ZrqFirmwareDb::failedLoadKeepsTheCatalogue()
 
 void tst_ZrqFirmwareDb::invokablesFromQml()
 {
-    LinkFixture link;
-    ZrqFirmwareDb db;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    QVERIFY(start(link, controller, db));
+    Rig rig;
+    QVERIFY(rig.start());
+    ZrqFirmwareDb& db = rig.db;
+    std::unique_ptr<ZrqFirmwareUpdateController>& controller = rig.controller;
 
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("firmwareDb"), &db);
@@ -318,10 +262,10 @@ void tst_ZrqFirmwareDb::reloadsInALoopWhileTheGuiReads()
         + Builder::frame(builder.preset("BB2", "SUB ", 1, 140)));
     const QString builtIn = QString::fromLatin1(kFwBuiltInImagePath);
 
-    LinkFixture link;
-    ZrqFirmwareDb db;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    QVERIFY(start(link, controller, db));
+    Rig rig;
+    QVERIFY(rig.start());
+    ZrqFirmwareDb& db = rig.db;
+    std::unique_ptr<ZrqFirmwareUpdateController>& controller = rig.controller;
 
     // The worker reads the next image while this thread reads the catalogue and the controller.
     QSignalSpy loaded(controller.get(), &ZrqFirmwareUpdateController::fwLoaded);

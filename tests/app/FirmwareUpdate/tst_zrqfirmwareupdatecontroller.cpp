@@ -1,11 +1,9 @@
-#include "FirmwareSignalLog.h"
+#include "FirmwareLinkTestBase.h"
 #include "FirmwareTestSupport.h"
+#include "FirmwareUpdateRig.h"
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
-#include "LinkFixture.h"
-#include "LinkTestBase.h"
 #include "LogCapture.h"
-#include "QuilTypes.h"
 #include "ZrqFirmwareConstants.h"
 #include "ZrqFirmwareUpdateController.h"
 #include "ZrqFirmwareWorker.h"
@@ -16,7 +14,6 @@
 #include <QQmlExpression>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -24,6 +21,7 @@
 
 using namespace FirmwareTestSupport;
 using Fw = HidSimulatorFirmwareResponder;
+using Rig = FirmwareUpdateRig;
 
 namespace {
 
@@ -37,14 +35,6 @@ constexpr int kSubPresetSteps = 2;
 // A stopped upload must end within a step and one exchange with its retries, far below the
 // waits it interrupts.
 constexpr int kPromptMs = 2500;
-
-QMap<int, QByteArray> blocksOf(const Builder::Section& section)
-{
-    QMap<int, QByteArray> blocks;
-    for (const Builder::Block& block : section.blocks)
-        blocks.insert(int(block.id & 0xFF), block.payload);
-    return blocks;
-}
 
 // The small image's sections, kept to compare what the device received.
 struct Sections
@@ -69,90 +59,13 @@ struct Sections
     }
 };
 
-// The controller on the simulated link, made before the processor starts and destroyed before
-// the link, as the device controller does.
-struct Rig
-{
-    Rig();
-    void recordSignals();
-
-    ~Rig() { controller.reset(); }
-
-    // Starts the link, waits for the built-in image, then loads the image at path, if any.
-    bool start(const QString& path = QString())
-    {
-        // Idle as this thread has heard it, so that no earlier signal is still under way.
-        const QString idle = QStringLiteral("state:Idle");
-        if (!link.connectDevice() || !log.waitFor(idle))
-            return false;
-        if (path.isEmpty())
-            return true;
-        controller->reload(path);
-        return log.waitFor(QStringLiteral("fwLoaded"), 2) && log.waitFor(idle, 2);
-    }
-
-    // The controller reads the worker's state directly, while the log receives the worker's
-    // state changes as queued signals: idle means both, so that no entry is still on its way.
-    bool waitIdle(int timeoutMs = 20000)
-    {
-        return QTest::qWaitFor(
-            [this] {
-                const QStringList seen = states();
-                return controller->state() == QLatin1String("Idle")
-                    && (seen.isEmpty() || seen.last() == QLatin1String("state:Idle"));
-            },
-            timeoutMs);
-    }
-
-    // Entries after the last clear, from the worker's state or the controller.
-    QStringList states() const { return log.only(QStringLiteral("state:")); }
-    QStringList debugTexts() const { return log.only(QStringLiteral("debug:")); }
-    QStringList displayTexts() const { return log.only(QStringLiteral("display:")); }
-    // Signals and states, without the texts.
-    QStringList events() const
-    {
-        QStringList found;
-        for (const QString& entry : log.entries) {
-            if (!entry.startsWith(QLatin1String("debug:"))
-                && !entry.startsWith(QLatin1String("display:")))
-                found << entry;
-        }
-        return found;
-    }
-    QStringList uploadSignals() const
-    {
-        QStringList found;
-        for (const QString& entry : log.entries) {
-            if (entry.endsWith(QLatin1String("Started"))
-                || entry.endsWith(QLatin1String("Completed")) || entry == QLatin1String("failed"))
-                found << entry;
-        }
-        return found;
-    }
-
-    LinkFixture link;
-    std::shared_ptr<Fw> fw;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    FirmwareSignalLog log;
-};
-
 } // namespace
 
-class tst_ZrqFirmwareUpdateController : public LinkTestBase
+class tst_ZrqFirmwareUpdateController : public FirmwareLinkTestBase
 {
     Q_OBJECT
 
-public:
-    static ZrqFirmwareWorker* workerOf(const ZrqFirmwareUpdateController* controller)
-    {
-        return controller->m_worker;
-    }
-
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
-
     void beforeTheProcessorStarts();
     void startsAfterTheProcessorAndLoadsTheImage();
     void failedLoads_data();
@@ -183,70 +96,13 @@ private slots:
     void destroyedDuringASilentStatusPoll();
     void processorStoppedFirstMidUpload();
     void destroyedWhileItsRebootIsWritten();
+    void stoppedControllerRunsNoUpload_data();
+    void stoppedControllerRunsNoUpload();
 
 private:
-    static ZrqFirmwareWorker* workerOf(Rig& rig) { return workerOf(rig.controller.get()); }
     static int totalSteps(Rig& rig) { return rig.controller->m_totalSteps; }
     static int doneSteps(Rig& rig) { return rig.controller->m_doneSteps; }
-    QString write(const QByteArray& bytes);
-
-    QTemporaryDir m_dir;
-    int m_files = 0;
 };
-
-Rig::Rig() : fw(std::make_shared<Fw>())
-{
-    HidSimulator::setResponder(fw);
-    controller = std::make_unique<ZrqFirmwareUpdateController>(link.processor);
-    recordSignals();
-}
-
-void Rig::recordSignals()
-{
-    log.recordStates(tst_ZrqFirmwareUpdateController::workerOf(controller.get()));
-    log.record(link.processor, &ZrqRequestProcessor::started, QStringLiteral("processor"));
-    const ZrqFirmwareUpdateController* c = controller.get();
-    using C = ZrqFirmwareUpdateController;
-    log.record(c, &C::fwLoaded, QStringLiteral("fwLoaded"));
-    log.record(c, &C::failed, QStringLiteral("failed"));
-    log.record(c, &C::loadFailed, QStringLiteral("loadFailed"));
-    log.record(c, &C::mainFwUploadStarted, QStringLiteral("mainStarted"));
-    log.record(c, &C::dspFwUploadStarted, QStringLiteral("dspStarted"));
-    log.record(c, &C::presetUploadStarted, QStringLiteral("presetStarted"));
-    log.record(c, &C::mainFwUploadCompleted, QStringLiteral("mainCompleted"));
-    log.record(c, &C::dspFwUploadCompleted, QStringLiteral("dspCompleted"));
-    log.record(c, &C::presetUploadCompleted, QStringLiteral("presetCompleted"));
-    QObject::connect(c, &C::debugMessageChanged, &log,
-        [this] { log.entries << QStringLiteral("debug:") + controller->debugMessage(); });
-    QObject::connect(c, &C::displayMessageChanged, &log,
-        [this] { log.entries << QStringLiteral("display:") + controller->displayMessage(); });
-}
-
-void tst_ZrqFirmwareUpdateController::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QuilTypes::registerTypes();
-    LogCapture::install();
-}
-
-void tst_ZrqFirmwareUpdateController::init()
-{
-    LinkTestBase::init();
-    // Closing the link waits for the listener's blocked read; keep that short.
-    HidSimulator::setReadTimeoutCap(20);
-    QVERIFY(LogCapture::sync());
-    LogCapture::clear();
-}
-
-void tst_ZrqFirmwareUpdateController::cleanupTestCase()
-{
-    LogCapture::uninstall();
-}
-
-QString tst_ZrqFirmwareUpdateController::write(const QByteArray& bytes)
-{
-    return writeNumberedImage(m_dir, QStringLiteral("controller"), m_files, bytes);
-}
 
 void tst_ZrqFirmwareUpdateController::beforeTheProcessorStarts()
 {
@@ -276,18 +132,17 @@ void tst_ZrqFirmwareUpdateController::startsAfterTheProcessorAndLoadsTheImage()
     QCOMPARE(stateChanged.count(), 2);
     QCOMPARE(rig.controller->mainFwVersion(), QStringLiteral("2.11"));
     QCOMPARE(rig.controller->dspFwVersion(), QStringLiteral("2.11"));
-    const int presets
-        = workerOf(rig)->mainPresetIds().size() + workerOf(rig)->subPresetIds().size();
+    const int presets = rig.worker()->mainPresetIds().size() + rig.worker()->subPresetIds().size();
     QVERIFY(presets > 0);
     QCOMPARE(rig.debugTexts(),
         QStringList({"debug:Parsing file",
             QStringLiteral("debug:Fw version 2.11 loaded, %1 presets available").arg(presets)}));
-    QCOMPARE(rig.controller->mainPresetId(0), workerOf(rig)->mainPresetIds().first());
+    QCOMPARE(rig.controller->mainPresetId(0), rig.worker()->mainPresetIds().first());
     QCOMPARE(rig.controller->mainPresetId(-1), QString());
-    QCOMPARE(rig.controller->subPresetId(workerOf(rig)->subPresetIds().size()), QString());
+    QCOMPARE(rig.controller->subPresetId(rig.worker()->subPresetIds().size()), QString());
     // The built-in image's step counts.
-    QCOMPARE(workerOf(rig)->mainUploadSteps(), 141);
-    QCOMPARE(workerOf(rig)->dspUploadSteps(), 73);
+    QCOMPARE(rig.worker()->mainUploadSteps(), 141);
+    QCOMPARE(rig.worker()->dspUploadSteps(), 73);
 
     QVERIFY(LogCapture::sync());
     QCOMPARE(
@@ -346,7 +201,7 @@ void tst_ZrqFirmwareUpdateController::startWithoutItsFirmwareSendsNothing()
 
     // No image at all: the built-in one is not where the worker looks.
     Rig rig;
-    QVERIFY(workerOf(rig)->setFileName(m_dir.filePath(QStringLiteral("missing.rvf"))));
+    QVERIFY(rig.worker()->setFileName(m_dir.filePath(QStringLiteral("missing.rvf"))));
     QVERIFY(rig.start());
     QCOMPARE(rig.controller->mainFwVersion(), QString());
     rig.log.entries.clear();
@@ -382,7 +237,7 @@ void tst_ZrqFirmwareUpdateController::reloadDuringAnUploadWaitsForItsEnd()
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
     rig.fw->setReboot(Fw::Reboot::Ignored);
-    workerOf(rig)->setDisconnectionTimeout(2000);
+    rig.worker()->setDisconnectionTimeout(2000);
     rig.controller->startUploadMainFirmware();
     QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
     rig.log.entries.clear();
@@ -572,8 +427,8 @@ void tst_ZrqFirmwareUpdateController::uploadsThroughReboot()
     rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
     // Both time-outs run out while the main upload runs (its fixed wait alone takes 2 s from the
     // boot lock on), and must change nothing.
-    workerOf(rig)->setDisconnectionTimeout(2000);
-    workerOf(rig)->setReconnectionTimeout(2000);
+    rig.worker()->setDisconnectionTimeout(2000);
+    rig.worker()->setReconnectionTimeout(2000);
     rig.log.entries.clear();
     HidSimulator::clearReceivedFrames();
 
@@ -683,8 +538,8 @@ void tst_ZrqFirmwareUpdateController::rebootTimeouts()
     QVERIFY(rig.start(write(Sections(builder).bytes())));
     rig.fw->setReboot(Fw::Reboot(reboot));
     // Short, yet long enough for an unplug to be noticed in time under load.
-    workerOf(rig)->setDisconnectionTimeout(2000);
-    workerOf(rig)->setReconnectionTimeout(2000);
+    rig.worker()->setDisconnectionTimeout(2000);
+    rig.worker()->setReconnectionTimeout(2000);
     rig.log.entries.clear();
 
     rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
@@ -692,7 +547,7 @@ void tst_ZrqFirmwareUpdateController::rebootTimeouts()
     // The time-out state comes before failed.
     QCOMPARE(rig.events(), QStringList {"mainStarted"} + entries);
     QCOMPARE(rig.controller->debugMessage(), debugMessage);
-    QCOMPARE(workerOf(rig)->lastErrorCode(), ZrqFirmwareWorker::enErrCode_Timeout);
+    QCOMPARE(rig.worker()->lastErrorCode(), ZrqFirmwareWorker::enErrCode_Timeout);
     QCOMPARE(rig.fw->rebootCount(), 1);
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>());
 
@@ -816,7 +671,7 @@ void tst_ZrqFirmwareUpdateController::busyTextsOfEveryStartSlot()
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
     rig.fw->setReboot(Fw::Reboot::Ignored);
-    workerOf(rig)->setDisconnectionTimeout(3000);
+    rig.worker()->setDisconnectionTimeout(3000);
     rig.controller->startUploadMainFirmware();
     QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
     rig.log.entries.clear();
@@ -1002,8 +857,7 @@ void tst_ZrqFirmwareUpdateController::destroyedWhileItsRebootIsWritten()
     const int writes = HidSimulator::callCount(QStringLiteral("hid_write"));
     rig.controller->startUploadMainFirmware();
     QVERIFY(QTest::qWaitFor(
-        [writes] { return HidSimulator::callCount(QStringLiteral("hid_write")) > writes; },
-        10000));
+        [writes] { return HidSimulator::callCount(QStringLiteral("hid_write")) > writes; }, 10000));
     rig.controller.reset();
     QVERIFY(HidSimulator::receivedFrames().isEmpty());
 
@@ -1011,6 +865,38 @@ void tst_ZrqFirmwareUpdateController::destroyedWhileItsRebootIsWritten()
     HidSimulator::setFaultSlowWrite(0);
     QTRY_COMPARE(rig.fw->rebootCount(), 1);
     rig.link.processor->stop();
+}
+
+void tst_ZrqFirmwareUpdateController::stoppedControllerRunsNoUpload_data()
+{
+    QTest::addColumn<int>("stepsBefore");
+
+    QTest::newRow("as the upload is asked for") << 0;
+    // 13 blocks, then 2 of the 8 steps of the wait.
+    QTest::newRow("during the main wait") << 15;
+}
+
+// Stopped, the controller runs no upload any more, whatever the worker said before it went: a
+// close held back for the upload is not held for good, and no success is announced.
+void tst_ZrqFirmwareUpdateController::stoppedControllerRunsNoUpload()
+{
+    QFETCH(int, stepsBefore);
+
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    QSignalSpy succeeded(rig.controller.get(), &ZrqFirmwareUpdateController::uploadSucceeded);
+    rig.controller->startUploadMainFirmware();
+    QVERIFY(rig.controller->isUploading());
+    QVERIFY(QTest::qWaitFor([&rig, stepsBefore] { return doneSteps(rig) >= stepsBefore; }, 30000));
+
+    rig.controller->stop();
+    QVERIFY(!rig.controller->isUploading());
+    // The worker's thread has ended: all it said is here now.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!rig.controller->isUploading());
+    QCOMPARE(succeeded.count(), 0);
 }
 
 QTEST_MAIN(tst_ZrqFirmwareUpdateController)

@@ -1,19 +1,17 @@
 #include "CrossThreadCount.h"
+#include "FirmwareLinkTestBase.h"
 #include "FirmwareTestSupport.h"
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorFrameCodec.h"
 #include "LinkFixture.h"
-#include "LinkTestBase.h"
 #include "LogCapture.h"
 #include "ZrqFirmwareWorker.h"
-#include "ZrqProtocolTypes.h"
 #include "ZrqRequestProcessor.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <sched.h>
@@ -126,15 +124,6 @@ QStringList receivedHex()
     return hexList(frames);
 }
 
-// The block payloads by id byte, as the device keeps them.
-QMap<int, QByteArray> payloads(const Builder::Section& section)
-{
-    QMap<int, QByteArray> map;
-    for (const Builder::Block& block : section.blocks)
-        map.insert(int(block.id & 0xFF), block.payload);
-    return map;
-}
-
 int dataSize(const Builder::Section& section)
 {
     return int((quint64(section.blockCount % 65536) * section.blockSize) % 65536);
@@ -176,14 +165,12 @@ struct Rig
 
 } // namespace
 
-class tst_ZrqFirmwareUpload : public LinkTestBase
+class tst_ZrqFirmwareUpload : public FirmwareLinkTestBase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanupTestCase();
 
     void uploadsWriteTheExpectedFrames_data();
     void uploadsWriteTheExpectedFrames();
@@ -198,31 +185,14 @@ private:
     static void setUploadType(ZrqFirmwareWorker& worker, ZrqFirmwareWorker::enFwUploadType type);
     QString imagePath(bool withSubPresets) const;
 
-    QTemporaryDir m_dir;
     TestImage m_image;
 };
 
 void tst_ZrqFirmwareUpload::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    ZrqProtocolTypes::registerTypes();
-    LogCapture::install();
+    FirmwareLinkTestBase::initTestCase();
     for (bool withSubPresets : {true, false})
         QVERIFY(writeFile(imagePath(withSubPresets), m_image.bytes(withSubPresets)));
-}
-
-void tst_ZrqFirmwareUpload::init()
-{
-    LinkTestBase::init();
-    // Closing the link waits for the listener's blocked read; keep that short.
-    HidSimulator::setReadTimeoutCap(20);
-    QVERIFY(LogCapture::sync());
-    LogCapture::clear();
-}
-
-void tst_ZrqFirmwareUpload::cleanupTestCase()
-{
-    LogCapture::uninstall();
 }
 
 QString tst_ZrqFirmwareUpload::imagePath(bool withSubPresets) const
@@ -321,7 +291,7 @@ void tst_ZrqFirmwareUpload::uploadsWriteTheExpectedFrames()
     QCOMPARE(rig.failed.count(), 0);
 
     const auto deviceTarget = Device::Target(target);
-    QCOMPARE(rig.device->blocks(deviceTarget), payloads(sent));
+    QCOMPARE(rig.device->blocks(deviceTarget), blocksOf(sent));
     const Device::EndStatus end = rig.device->endStatus(deviceTarget);
     QVERIFY(end.written);
     QCOMPARE(int(end.status), endStatus);
@@ -496,7 +466,7 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     // The state machine reports a failure, not the procedure.
     QCOMPARE(rig.failed.count(), 0);
     if (fault == QLatin1String("presetsOnly") && procedure == MainPresetUpload)
-        QCOMPARE(rig.device->blocks(Device::Target::Dsp), payloads(m_image.xx0));
+        QCOMPARE(rig.device->blocks(Device::Target::Dsp), blocksOf(m_image.xx0));
     if (!logText.isEmpty()) {
         QVERIFY(LogCapture::sync());
         QVERIFY2(LogCapture::contains(logText), qPrintable(logText));

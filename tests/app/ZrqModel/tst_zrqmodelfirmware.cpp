@@ -1,4 +1,4 @@
-#include "../FirmwareUpdate/FirmwareTestSupport.h"
+#include "FirmwareTestSupport.h"
 #include "LinkFixture.h"
 #include "LogCapture.h"
 #include "ModelSignalLog.h"

@@ -1,21 +1,16 @@
-#include "../FirmwareUpdate/FirmwareSignalLog.h"
-#include "../FirmwareUpdate/FirmwareTestSupport.h"
+#include "FirmwareLinkTestBase.h"
+#include "FirmwareTestSupport.h"
+#include "FirmwareUpdateRig.h"
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
-#include "LinkFixture.h"
-#include "LinkTestBase.h"
-#include "LogCapture.h"
 #include "ModelSignalLog.h"
 #include "ModelTestSupport.h"
-#include "QuilTypes.h"
 #include "ZrqFirmwareDb.h"
 #include "ZrqFirmwareUpdateController.h"
 #include "ZrqModel.h"
 #include "ZrqOutputItem.h"
 
-#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -73,16 +68,13 @@ QStringList presetsSent()
     return ids;
 }
 
-// The model, the catalogue and the firmware update controller on the simulated link, wired as
-// the application shell wires them.
-struct Rig
+// The firmware update controller and its catalogue on the simulated link, with the model wired
+// to them as the application shell wires it.
+struct Rig : FirmwareUpdateRig
 {
-    Rig() : fw(std::make_shared<Fw>())
+    Rig()
     {
-        HidSimulator::setResponder(fw);
-        controller = std::make_unique<ZrqFirmwareUpdateController>(link.processor);
         using C = ZrqFirmwareUpdateController;
-        QObject::connect(controller.get(), &C::fwLoaded, &db, &ZrqFirmwareDb::updateDb);
         model.setFirmwareDb(&db);
         QObject::connect(&model, &ZrqModel::notifyRequestToUploadFirmware, controller.get(),
             &C::startUploadFirmware);
@@ -90,100 +82,34 @@ struct Rig
             qOverload<const QString&>(&C::startUploadMainPreset));
         QObject::connect(&model, &ZrqModel::notifyRequestToChangeSubPreset, controller.get(),
             qOverload<const QString&>(&C::startUploadSubPreset));
-
-        const C* c = controller.get();
-        log.record(c, &C::failed, QStringLiteral("failed"));
-        log.record(c, &C::mainFwUploadStarted, QStringLiteral("mainStarted"));
-        log.record(c, &C::dspFwUploadStarted, QStringLiteral("dspStarted"));
-        log.record(c, &C::presetUploadStarted, QStringLiteral("presetStarted"));
-        log.record(c, &C::mainFwUploadCompleted, QStringLiteral("mainCompleted"));
-        log.record(c, &C::dspFwUploadCompleted, QStringLiteral("dspCompleted"));
-        log.record(c, &C::presetUploadCompleted, QStringLiteral("presetCompleted"));
     }
 
-    // The controller goes before the link, as in the device controller.
-    ~Rig() { controller.reset(); }
-
-    // Connects the device and waits for the built-in image in the catalogue.
-    bool start()
-    {
-        QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
-        // The image may be read before the device is connected.
-        return link.connectDevice()
-            && QTest::qWaitFor([&changed] { return changed.count() > 0; }, 10000) && waitIdle();
-    }
-
-    bool reload(const QString& path)
-    {
-        QSignalSpy changed(&db, &ZrqFirmwareDb::dataChanged);
-        controller->reload(path);
-        return changed.wait(10000) && waitIdle();
-    }
-
-    bool waitIdle(int timeoutMs = 20000)
-    {
-        return QTest::qWaitFor(
-            [this] { return controller->state() == QLatin1String("Idle"); }, timeoutMs);
-    }
-
-    LinkFixture link;
-    std::shared_ptr<Fw> fw;
-    ZrqFirmwareDb db;
     ZrqModel model;
-    std::unique_ptr<ZrqFirmwareUpdateController> controller;
-    FirmwareSignalLog log;
 };
 
 } // namespace
 
-class tst_ZrqModelUpload : public LinkTestBase
+class tst_ZrqModelUpload : public FirmwareLinkTestBase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanupTestCase();
 
     void loadedImageRechecksMainAndDspButNotPreset();
     void uploadFirmwareStartsAFullUploadWithTheOutputsIds();
     void fullUploadFromAClearedModelLeavesThePresetsAlone();
     void presetChoiceStartsAPresetUpload_data();
     void presetChoiceStartsAPresetUpload();
-
-private:
-    QString write(const QByteArray& bytes);
-
-    QTemporaryDir m_dir;
-    int m_files = 0;
 };
 
 void tst_ZrqModelUpload::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    FirmwareLinkTestBase::initTestCase();
     QStandardPaths::setTestModeEnabled(true);
     routeLogsTo(m_dir);
-    QuilTypes::registerTypes();
-    LogCapture::install();
     // The built-in image logs every section; keep the records few.
     QLogger::QLoggerManager::getInstance()->overwriteLogLevel(QLogger::Warning);
-}
-
-void tst_ZrqModelUpload::init()
-{
-    LinkTestBase::init();
-    // Closing the link waits for the listener's blocked read; keep that short.
-    HidSimulator::setReadTimeoutCap(20);
-}
-
-void tst_ZrqModelUpload::cleanupTestCase()
-{
-    LogCapture::uninstall();
-}
-
-QString tst_ZrqModelUpload::write(const QByteArray& bytes)
-{
-    return writeNumberedImage(m_dir, QStringLiteral("upload"), m_files, bytes);
 }
 
 void tst_ZrqModelUpload::loadedImageRechecksMainAndDspButNotPreset()
@@ -225,7 +151,7 @@ void tst_ZrqModelUpload::uploadFirmwareStartsAFullUploadWithTheOutputsIds()
     QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted"), 1, 30000));
     QVERIFY(rig.waitIdle());
 
-    QCOMPARE(rig.log.entries,
+    QCOMPARE(rig.uploadSignals(),
         QStringList({"mainStarted", "mainCompleted", "dspCompleted", "presetCompleted"}));
     QCOMPARE(rig.fw->rebootCount(), 1);
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>({0x01, 0x81}));
@@ -255,7 +181,7 @@ void tst_ZrqModelUpload::fullUploadFromAClearedModelLeavesThePresetsAlone()
     QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted"), 1, 30000));
     QVERIFY(rig.waitIdle());
 
-    QCOMPARE(rig.log.entries,
+    QCOMPARE(rig.uploadSignals(),
         QStringList({"mainStarted", "mainCompleted", "dspCompleted", "presetCompleted"}));
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>({0x01, 0x81}));
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x01, 0x81}));
@@ -296,7 +222,7 @@ void tst_ZrqModelUpload::presetChoiceStartsAPresetUpload()
     QVERIFY(rig.log.waitFor(QStringLiteral("presetCompleted")));
     QVERIFY(rig.waitIdle());
 
-    QCOMPARE(rig.log.entries, QStringList({"presetStarted", "presetCompleted"}));
+    QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "presetCompleted"}));
     QCOMPARE(rig.fw->rebootCount(), 0);
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Main), QList<quint8>());
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp),

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Msg = QApplicationMessage;
@@ -226,6 +227,71 @@ private slots:
         message.executeAction(again);
         QCOMPARE(replied.count(), 1);
         QCOMPARE(replied.first().first().toInt(), 0);
+    }
+
+    // A handler that asks again replaces its message's buttons while its own action runs, also
+    // from a run nested in another run of the same action: the action stays whole until its
+    // outermost run has returned, then goes; the message records no answer for it, and is not
+    // being answered once the buttons are replaced.
+    void actionReplacedWhileItRunsGoesAfterItsOutermostRun_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("replaced in its run") << "replace";
+        QTest::newRow("replaced in a nested run") << "nested replace";
+        QTest::newRow("run again after it was replaced") << "replace, then nested";
+        QTest::newRow("replaced by a new button") << "ask again";
+        QTest::newRow("replaced, then its message deleted") << "replace, delete";
+    }
+
+    void actionReplacedWhileItRunsGoesAfterItsOutermostRun()
+    {
+        QFETCH(QString, how);
+        QPointer<Msg> message = new Msg;
+        QPointer<Action> action;
+        int depth = 0;
+        int deepest = 0;
+        bool wholeAfterInnerRun = true;
+        bool answeredAfterReplace = true;
+        const auto replace = [&]() {
+            message->clearActions();
+            answeredAfterReplace = message->isBeingAnswered();
+            if (how == "ask again")
+                message->addAction("Again", Action::QAlertActionStylePreferred, nullptr, -1);
+        };
+        action = message->addAction(
+            "A", Action::QAlertActionStylePreferred,
+            [&](Action* self) {
+                deepest = std::max(deepest, ++depth);
+                if (depth == 1 && how != "nested replace")
+                    replace();
+                if (depth == 2 && how == "nested replace")
+                    replace();
+                if (depth == 1 && how.contains("nested")) {
+                    self->trigger();
+                    wholeAfterInnerRun = !action.isNull() && action->isRunning();
+                }
+                if (depth == 1 && how.endsWith("delete"))
+                    delete message.data();
+                --depth;
+            },
+            -1);
+        QSignalSpy replied(message.data(), &Msg::userReplied);
+
+        message->executeAction(0);
+
+        QVERIFY(action.isNull());
+        QCOMPARE(deepest, how.contains("nested") ? 2 : 1);
+        QVERIFY(wholeAfterInnerRun);
+        QVERIFY(!answeredAfterReplace);
+        if (how.endsWith("delete")) {
+            QVERIFY(message.isNull());
+            return;
+        }
+        QCOMPARE(replied.count(), 0);
+        QVERIFY(!message->userSelectedAction());
+        QVERIFY(!message->isBeingAnswered());
+        QCOMPARE(message->actions().size(), how == "ask again" ? 1 : 0);
+        delete message.data();
     }
 
     void setPreferredActionAlwaysSignals()

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kDescription = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -627,14 +630,18 @@ private slots:
     void firmwareDownload_data()
     {
         QTest::addColumn<bool>("noLength");
-        QTest::newRow("length sent") << false;
-        QTest::newRow("no length") << true;
+        QTest::addColumn<int>("size");
+        QTest::newRow("length sent") << false << 20000;
+        QTest::newRow("no length") << true << 20000;
+        QTest::newRow("the largest file the loader takes")
+            << false << int(CorvanLimits::kFirmwareFileMaxBytes);
     }
 
     void firmwareDownload()
     {
         QFETCH(bool, noLength);
-        const QByteArray firmware(20000, 'f');
+        QFETCH(int, size);
+        const QByteArray firmware(size, 'f');
         LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, firmware);
         if (noLength) {
             // Part of the body, then nothing until the server closes: the end of the body. The
@@ -665,6 +672,7 @@ private slots:
         QVERIFY(finished.wait(10000));
 
         QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(downloader.getErrorString().isEmpty());
         QCOMPARE(states.size(), 2);
         QCOMPARE(states.at(0).first().toInt(), 2);
         QCOMPARE(states.at(1).first().toInt(), 5);
@@ -683,19 +691,41 @@ private slots:
         }
     }
 
+    // Whatever the answer, a download that fails says why and leaves the firmware the user had
+    // byte for byte. An answer past the most the firmware loader takes (4 MiB) is stopped there,
+    // never held whole: 1 GiB streamed by the server costs no more memory than twice that limit.
     void firmwareDownloadFailures_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("no check before") << "unchecked";
-        QTest::newRow("file not found") << "missing";
-        QTest::newRow("cancelled") << "cancel";
-        QTest::newRow("answer that is not the file") << "choices";
-        QTest::newRow("cut body") << "cut";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no check before") << "unchecked"
+                                         << "No firmware to download";
+        QTest::newRow("file not found") << "missing"
+                                        << "code [203]";
+        QTest::newRow("cancelled") << "cancel"
+                                   << "code [5]";
+        QTest::newRow("answer that is not the file") << "choices"
+                                                     << "HTTP status 300";
+        QTest::newRow("cut body") << "cut"
+                                  << "Download error: ";
+        QTest::newRow("empty answer") << "empty"
+                                      << "Empty answer";
+        QTest::newRow("empty answer without a length") << "emptyNoLength"
+                                                       << "Empty answer";
+        QTest::newRow("compressed answer") << "gzip"
+                                           << "Answer in an encoding not asked for: gzip";
+        QTest::newRow("4 MiB and a byte") << "overLimit"
+                                          << "Answer larger than 4194304 bytes";
+        QTest::newRow("1 GiB") << "huge"
+                               << "Answer larger than 4194304 bytes";
+        QTest::newRow("1 GiB without a length") << "hugeNoLength"
+                                                << "Answer larger than 4194304 bytes";
     }
 
     void firmwareDownloadFailures()
     {
         QFETCH(QString, how);
+        QFETCH(QString, reason);
         LoopbackHttpServer::Route slow = LoopbackHttpServer::answer(200, QByteArray(1000, 'f'));
         slow.delayMs = 60000;
         if (how == "cancel")
@@ -706,6 +736,20 @@ private slots:
         cut.partialBytes = 100;
         if (how == "cut")
             m_server->setRoute("GET", "/fw/LOAD3_05.dld", cut);
+        LoopbackHttpServer::Route empty = LoopbackHttpServer::answer(200, QByteArray());
+        empty.noLength = how == "emptyNoLength";
+        if (how.startsWith("empty"))
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", empty);
+        if (how == "gzip") {
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld",
+                LoopbackHttpServer::gzipAnswer(200, QByteArray(1000, 'f')));
+        }
+        LoopbackHttpServer::Route streamed = LoopbackHttpServer::answer(200, QByteArray());
+        streamed.streamedBytes
+            = how == "overLimit" ? CorvanLimits::kFirmwareFileMaxBytes + 1 : qint64(1) << 30;
+        streamed.noLength = how == "hugeNoLength";
+        if (how == "overLimit" || how.startsWith("huge"))
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", streamed);
         // The firmware the user already had stays as it was.
         const QByteArray previous = "older firmware";
         QVERIFY(QDir().mkpath(firmwareFolder()));
@@ -723,16 +767,22 @@ private slots:
         QSignalSpy finished(&downloader, &QDistantVersionDownloader::downloadFirmwareFinished);
         // Nothing under way: nothing to cancel.
         downloader.cancelDownloadFirmware();
+        HeapPeak::start();
         downloader.startDownloadDistantContent();
         if (how == "cancel") {
             QTRY_COMPARE(m_server->requests().size(), 1);
             // The abort ends the transfer at once.
             downloader.cancelDownloadFirmware();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        const std::ptrdiff_t peak = HeapPeak::peak();
 
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY2(
+            downloader.getErrorString().contains(reason), qPrintable(downloader.getErrorString()));
+        QVERIFY2(peak < 2 * CorvanLimits::kFirmwareFileMaxBytes,
+            qPrintable(QString("peak of %1 bytes").arg(peak)));
         QList<int> stateValues;
         for (const QList<QVariant>& state : states)
             stateValues << state.first().toInt();
@@ -753,6 +803,103 @@ private slots:
         QCOMPARE(readFile(path), previous);
         QCOMPARE(QDir(firmwareFolder()).entryList(QDir::Files | QDir::Hidden),
             QStringList {"LOAD3_05.dld"});
+    }
+
+    // The firmware's name in the firmware folder taken by something of the user's, there before
+    // the download or put there while it runs: the download fails with the reason, and neither
+    // what stands there nor what it leads to changes. The same for a link in the folder's place.
+    void firmwareDestinationThatIsNotAFileOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("duringDownload");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to a file of the user's") << "link" << false << "is a link";
+        QTest::newRow("dangling link") << "dangling" << false << "is a link";
+        QTest::newRow("hard link to a file of the user's")
+            << "hard" << false << "has 2 names (hard links)";
+        QTest::newRow("named pipe") << "pipe" << false << "is not a regular file";
+        QTest::newRow("firmware folder a link to the user's")
+            << "folder" << false << "firmwares is a link";
+        QTest::newRow("link put there during the download") << "link" << true << "is a link";
+        QTest::newRow("hard link put there during the download")
+            << "hard" << true << "has 2 names (hard links)";
+    }
+
+    void firmwareDestinationThatIsNotAFileOfItsOwn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, duringDownload);
+        QFETCH(QString, reason);
+        QTemporaryDir theirs;
+        QVERIFY(theirs.isValid());
+        const QByteArray usersBytes = "the user's own file\n";
+        const QString usersFile = theirs.filePath("users-file.txt");
+        QFile users(usersFile);
+        QVERIFY(users.open(QIODevice::WriteOnly) && users.write(usersBytes) == usersBytes.size());
+        users.close();
+        const QString path = firmwareFolder() + "/LOAD3_05.dld";
+        const QString missing = theirs.filePath("nothing-yet.dld");
+        const auto plant = [&]() {
+            if (kind == "link")
+                return QFile::link(usersFile, path);
+            if (kind == "dangling")
+                return QFile::link(missing, path);
+            if (kind == "hard")
+                return ::link(QFile::encodeName(usersFile).constData(),
+                           QFile::encodeName(path).constData())
+                    == 0;
+            if (kind == "pipe")
+                return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+            QDir().rmdir(firmwareFolder());
+            return QFile::link(theirs.path(), firmwareFolder());
+        };
+        QVERIFY(QDir().mkpath(firmwareFolder()));
+        if (!duringDownload)
+            QVERIFY(plant());
+        const QStringList theirsBefore
+            = QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        // During the download: once part of the body has come, before its end. The pause lets
+        // the reply report progress before the end.
+        LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, QByteArray(20000, 'f'));
+        route.noLength = duringDownload;
+        route.partialBytes = duringDownload ? 500 : -1;
+        route.closeAfterPartial = false;
+        route.delayMs = duringDownload ? 150 : 0;
+        m_server->setRoute("GET", "/fw/LOAD3_05.dld", route);
+        QDistantVersionDownloader downloader(true);
+        QVERIFY(check(downloader, "3.5\tmain\n"));
+        m_server->clearRequests();
+        QSignalSpy progress(&downloader, &QDistantVersionDownloader::downloadProgress);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::downloadFirmwareFinished);
+        downloader.startDownloadDistantContent();
+        if (duringDownload) {
+            QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 10000);
+            QVERIFY(plant());
+            m_server->closeConnections();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY2(
+            downloader.getErrorString().contains(reason), qPrintable(downloader.getErrorString()));
+        QVERIFY(downloader.getLocalFirmwareUrl().isEmpty());
+        QCOMPARE(m_server->requests().size(), duringDownload ? 1 : 0);
+        QCOMPARE(readFile(usersFile), usersBytes);
+        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden), theirsBefore);
+        if (kind == "link" || kind == "dangling")
+            QCOMPARE(QFileInfo(path).symLinkTarget(), kind == "link" ? usersFile : missing);
+        if (kind == "folder") {
+            QCOMPARE(QFileInfo(firmwareFolder()).symLinkTarget(), theirs.path());
+            QVERIFY(QFile::remove(firmwareFolder()));
+        } else {
+            // Nothing of the download is left beside it.
+            QCOMPARE(QDir(firmwareFolder())
+                         .entryList(
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                QStringList {"LOAD3_05.dld"});
+        }
     }
 };
 

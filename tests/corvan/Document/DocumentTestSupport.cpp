@@ -9,12 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <vector>
-
-#include <unistd.h>
 
 const QString TestDocument::kTypeName = QStringLiteral("orvi");
 TestDocument::Switches TestDocument::defaultSwitches;
@@ -314,31 +309,6 @@ FullTarget::~FullTarget()
         return;
     setrlimit(RLIMIT_FSIZE, &m_previousLimit);
     std::signal(SIGXFSZ, m_previousHandler);
-}
-
-void restartUnprivilegedWhenRoot(char* argv[])
-{
-    if (geteuid() != 0)
-        return;
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length <= 0)
-        qFatal("Cannot find the test program to restart it: %s", std::strerror(errno));
-    // Root's runtime folder and home are not the unprivileged user's.
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("HOME", "/tmp");
-    qputenv("TMPDIR", "/tmp");
-    static char setpriv[] = "setpriv";
-    static char user[] = "--reuid=65534";
-    static char group[] = "--regid=65534";
-    static char groups[] = "--clear-groups";
-    static char end[] = "--";
-    std::vector<char*> arguments {setpriv, user, group, groups, end, self};
-    for (int i = 1; argv[i]; ++i)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    execvp("setpriv", arguments.data());
-    qFatal("Cannot run as an unprivileged user through setpriv: %s", std::strerror(errno));
 }
 
 DocumentTestFolders::DocumentTestFolders(bool relativeDataFolder)

@@ -2,6 +2,7 @@
 
 #include "QDocument.h"
 #include "RecordingWindowController.h"
+#include "Unprivileged.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -261,11 +262,6 @@ private:
     QTemporaryDir m_root;
     QString m_previousWorkingFolder;
 };
-
-// Started as root, starts the program again through setpriv as the unprivileged user "nobody"
-// (and does not return), for checks that root's rights would pass: a read-only file or folder.
-// Otherwise returns at once.
-void restartUnprivilegedWhenRoot(char* argv[]);
 
 #define DOCUMENT_TEST_MAIN_FULL(TestObject, relativeDataFolder, unprivileged)                      \
     int main(int argc, char* argv[])                                                               \

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -417,6 +418,78 @@ private slots:
         QCOMPARE(controller.messages().size(), 1);
         QVERIFY(LogCapture::sync());
         QVERIFY(LogCapture::count(link + " is a link", "[Warning]") > 0);
+    }
+
+    // The session folder, or the folder of all sessions, renamed away and replaced by a link to
+    // a folder of the user's while an autosave is written on the pool: the write goes on relative
+    // to the folder it opened, never through the link. The autosave fails with the reason,
+    // nothing in the linked folder changes (bytes and modes), and the write's temporary copy goes
+    // from the folder it was made in. The copy used to be removed by its path, through the link:
+    // the user's own "Gig.orvi.temp" went.
+    void sessionFolderSwappedForALinkDuringAWrite_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("sessionsFolder"); // else the session's own folder
+        QTest::newRow("session folder, while the file is written") << "write" << false;
+        QTest::newRow("sessions folder, while the file is written") << "write" << true;
+        QTest::newRow("session folder, before the safe write") << "start" << false;
+    }
+
+    void sessionFolderSwappedForALinkDuringAWrite()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, sessionsFolder);
+        const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
+        QVERIFY(document);
+        document->switches.asynchronousWriting = true;
+        document->switches.content = "autosaved";
+        const QString sessions = QDir::cleanPath(CorvanConstants::qBackupsPath(nullptr));
+        const QString id = document->getSessionID();
+        const QString theirs = path("theirs");
+        const QString theirFolder = sessionsFolder ? theirs + "/" + id : theirs;
+        QVERIFY(writeFileData(theirFolder + "/Gig.orvi.temp", "their copy"));
+        QVERIFY(writeFileData(theirFolder + "/Gig.orvi.autosave", "their autosave"));
+        QVERIFY(QFile::setPermissions(theirFolder + "/Gig.orvi.autosave", QFileDevice::ReadOwner));
+        QVERIFY(writeFileData(theirFolder + "/notes.txt", "their notes"));
+        const QMap<QString, QByteArray> files = snapshot(theirs);
+        const QMap<QString, QFileDevice::Permissions> modes = modesUnder(theirs);
+        const QString swapped = sessionsFolder ? sessions : sessions + "/" + id;
+        const QString moved = swapped + ".moved";
+        const QString movedSession = sessionsFolder ? moved + "/" + id : moved;
+        auto putBack = qScopeGuard([&]() {
+            QFile::remove(swapped);
+            QDir().rename(moved, swapped);
+        });
+        QSemaphore held;
+        QSemaphore release;
+        const auto hold = [&]() {
+            held.release();
+            release.tryAcquire(1, kWriteHoldLimitMs);
+        };
+        if (when == "write")
+            document->switches.beforeWriteToFile = [&](const QString&) { hold(); };
+        else
+            document->switches.beforeSafeWrite = hold;
+        LogCapture::clear();
+
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        document->saveToUrlForSaveAction(
+            document->obtainBackupFileUrl(), "orvi", QDocument::SaveActionAutosaveElsewhere, false);
+        QVERIFY(held.tryAcquire(1, kWriteHoldLimitMs));
+        const bool swappedForALink = QDir().rename(swapped, moved)
+            && QFile::link(sessionsFolder ? theirs : theirFolder, swapped);
+        release.release();
+        QVERIFY(swappedForALink);
+        QTRY_COMPARE(document->completions.size(), 1);
+
+        QVERIFY(document->completions.at(0).hasError);
+        QVERIFY2(document->completions.at(0).errorMessage.contains(swapped + " is a link"),
+            qPrintable(document->completions.at(0).errorMessage));
+        QCOMPARE(snapshot(theirs), files);
+        QCOMPARE(modesUnder(theirs), modes);
+        QCOMPARE(
+            QDir(movedSession).entryList({"*.temp*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
     }
 
     // --- metadata ---

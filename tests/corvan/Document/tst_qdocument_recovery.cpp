@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ChangeType = QDocument::DocumentChangeType;
 
@@ -95,23 +96,46 @@ private slots:
 
     // A link planted at a backup's name is not read: reverting to it, on request or as the
     // recovery's Yes, fails with the reason, and the document's file and the linked file keep
-    // their bytes. Revert used to put the linked file's bytes into the document's file.
+    // their bytes. Revert used to put the linked file's bytes into the document's file. A hard
+    // link (the backup's name given to another file of the user's) is refused the same way, at
+    // each backup's name.
     void revertRefusesALinkAtABackupsName_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("recovery"); // else a revert to the listed backup
-        QTest::newRow("revert to the last saved copy") << "Gig.orvi.lastsaved" << false;
-        QTest::newRow("recovery of the autosave") << "Gig.orvi.autosave" << true;
+        QTest::addColumn<bool>("hard"); // else a symbolic link
+        QTest::newRow("revert to the last saved copy")
+            << "Gig.orvi.lastsaved" << int(QBackupDocument::LastSavedFile) << false << false;
+        QTest::newRow("recovery of the autosave")
+            << "Gig.orvi.autosave" << int(QBackupDocument::LastAutosavedFile) << true << false;
+        QTest::newRow("hard link, revert to the last saved copy")
+            << "Gig.orvi.lastsaved" << int(QBackupDocument::LastSavedFile) << false << true;
+        QTest::newRow("hard link, revert to the opened copy")
+            << "Gig.orvi.lastopened" << int(QBackupDocument::LastOpenedFile) << false << true;
+        QTest::newRow("hard link, revert to a temporary copy")
+            << "Gig.orvi.temp" << int(QBackupDocument::TemporaryFile) << false << true;
+        QTest::newRow("hard link, recovery of the autosave")
+            << "Gig.orvi.autosave" << int(QBackupDocument::LastAutosavedFile) << true << true;
     }
 
     void revertRefusesALinkAtABackupsName()
     {
         QFETCH(QString, name);
+        QFETCH(int, kind);
         QFETCH(bool, recovery);
+        QFETCH(bool, hard);
         QVERIFY(openGig());
         const QByteArray theirs = "another file of the user's\n";
         QVERIFY(writeFileData(path("theirs.txt"), theirs));
-        QVERIFY(QFile::link(path("theirs.txt"), backup(name)));
+        QFile::remove(backup(name));
+        if (hard) {
+            QCOMPARE(::link(QFile::encodeName(path("theirs.txt")).constData(),
+                         QFile::encodeName(backup(name)).constData()),
+                0);
+        } else {
+            QVERIFY(QFile::link(path("theirs.txt"), backup(name)));
+        }
 
         inspect();
         int errorNumber = 1;
@@ -120,7 +144,7 @@ private slots:
             errorNumber = 2;
         } else {
             QBackupDocument* linked
-                = listedOfKind(m_document.data(), QBackupDocument::LastSavedFile);
+                = listedOfKind(m_document.data(), QBackupDocument::QBackupFileSuffix(kind));
             QVERIFY(linked);
             m_document->revertDocumentToSaved(linked, false);
         }
@@ -128,12 +152,18 @@ private slots:
         QApplicationMessage* error = messageNumber(errorNumber);
         QVERIFY(error);
         QCOMPARE(error->title(), QStringLiteral("Document Restoration Issue"));
-        QVERIFY2(
-            error->string().contains(backup(name) + " is a link"), qPrintable(error->string()));
+        const QString reason = hard ? " has 2 names (hard links)" : " is a link";
+        QVERIFY2(error->string().contains(backup(name) + reason), qPrintable(error->string()));
         QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
         QCOMPARE(m_document->switches.content, kSaved);
         QCOMPARE(readFileData(path("theirs.txt")), theirs);
-        QVERIFY(QFileInfo(backup(name)).isSymLink());
+        if (hard) {
+            struct stat status = {};
+            QCOMPARE(::lstat(QFile::encodeName(backup(name)).constData(), &status), 0);
+            QCOMPARE(qulonglong(status.st_nlink), 2ull);
+        } else {
+            QVERIFY(QFileInfo(backup(name)).isSymLink());
+        }
     }
 
     // --- the recovery question ---

@@ -531,24 +531,27 @@ private slots:
 
     // A subclass that does nothing for it: no write on the pool calls it once it is destroyed.
     // Its autosave waits in the pool's queue (the pool's one thread is busy) while the document
-    // goes: deleted with its parent, the document runs the write before its subclass goes;
-    // released by its owner, it goes after the write's completion. The subclass used to be
-    // destroyed first, the write then calling the base class in its place.
+    // goes: deleted with its parent, also with a parent given after the write was asked for, the
+    // document runs the write before its subclass goes; released by its owner, it goes after
+    // the write's completion; deleted directly, it drops the write, which never runs. The
+    // subclass used to be destroyed first, the write then calling the base class in its place
+    // (or the freed document).
     void noPoolWriteOutlivesASubclassThatDoesNotWait_data()
     {
-        QTest::addColumn<bool>("shared");
-        // Released, its autosave's completion is followed by another autosave before the
-        // document goes.
-        QTest::addColumn<bool>("writesAgain");
-        QTest::newRow("deleted with its parent") << false << false;
-        QTest::newRow("released by its owner") << true << false;
-        QTest::newRow("released, written again before it goes") << true << true;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("deleted with its parent") << "parent";
+        QTest::newRow("released by its owner") << "owner";
+        // Its autosave's completion is followed by another autosave before the document goes.
+        QTest::newRow("released, written again before it goes") << "owner again";
+        QTest::newRow("given a parent while writing, deleted with it") << "later parent";
+        QTest::newRow("deleted directly") << "direct";
     }
 
     void noPoolWriteOutlivesASubclassThatDoesNotWait()
     {
-        QFETCH(bool, shared);
-        QFETCH(bool, writesAgain);
+        QFETCH(QString, way);
+        const bool shared = way.startsWith("owner");
+        const bool writesAgain = way == "owner again";
         QThreadPool* pool = QThreadPool::globalInstance();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
@@ -563,7 +566,8 @@ private slots:
         QScopedPointer<QObject> parent(new QObject);
         QAtomicInt written;
         int writtenWhenDestroyed = -1;
-        auto* document = new BareDocument(&written, &writtenWhenDestroyed, parent.data());
+        auto* document = new BareDocument(&written, &writtenWhenDestroyed,
+            way == "later parent" || way == "direct" ? nullptr : parent.data());
         QSharedPointer<QDocument> owner
             = shared ? QDocument::shareDocument(document) : QSharedPointer<QDocument>();
         document->setDefaultName("Untitled");
@@ -614,15 +618,36 @@ private slots:
                 freeAgain.release();
             }
             QTRY_VERIFY(alive.isNull());
+        } else if (way == "direct") {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression("deleted directly while a write of its own waited for the "
+                                   "thread pool: that write is dropped"));
+            delete document;
+            QVERIFY(alive.isNull());
+            free.release();
         } else {
-            parent.reset();
+            if (way == "later parent") {
+                QScopedPointer<QObject> laterParent(new QObject);
+                document->setParent(laterParent.data());
+                laterParent.reset();
+            } else {
+                parent.reset();
+            }
             QVERIFY(alive.isNull());
             free.release();
         }
         blocker.waitForFinished();
         secondBlocker.waitForFinished();
+        // A dropped write, had it run, would have run by now.
+        pool->waitForDone();
         pool->setMaxThreadCount(threads);
 
+        if (way == "direct") {
+            QCOMPARE(writtenWhenDestroyed, 0);
+            QCOMPARE(written.loadAcquire(), 0);
+            QVERIFY(!QFileInfo::exists(target));
+            return;
+        }
         QCOMPARE(writtenWhenDestroyed, writesAgain ? 2 : 1);
         QCOMPARE(readFileData(target), QByteArray("bare content"));
     }

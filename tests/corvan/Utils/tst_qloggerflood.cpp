@@ -1,12 +1,12 @@
 #include "CorvanLimits.h"
 #include "HeapPeak.h"
 #include "QLoggerManager.h"
+#include "ThreadHold.h"
 #include "logtestsupport.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QtTest>
 
 #include <memory>
@@ -89,22 +89,14 @@ private slots:
         const int bound = CorvanLimits::kLogQueueMaxRecords;
         const int sent = 10 * bound;
 
-        QSemaphore held;
-        QSemaphore release;
-        QMetaObject::invokeMethod(
-            logger(),
-            [&] {
-                held.release();
-                release.acquire();
-            },
-            Qt::QueuedConnection);
-        QVERIFY(held.tryAcquire(1, 10000));
+        ThreadHold hold(logger()->thread());
+        QVERIFY(hold.waitHeld());
 
         HeapPeak::start();
         std::unique_ptr<QThread> thread = flood(QStringLiteral("Flood"), sent);
         QVERIFY(thread->wait(60000));
         const std::ptrdiff_t peak = HeapPeak::peak();
-        release.release();
+        hold.release();
 
         // Unbounded, the queue would hold all of them: well over 100 MB.
         QVERIFY2(peak < std::ptrdiff_t(bound) * 3000, qPrintable(QString::number(peak)));

@@ -1,9 +1,8 @@
 #include "QLoggerWriter.h"
+#include "qloggerwritertestsupport.h"
 
 #include <QtTest>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,14 +12,6 @@ namespace {
 
 const QDateTime kWhen(QDate(2024, 5, 1), QTime(10, 20, 30, 456));
 const QString kThreadId = QStringLiteral("a3f1c8");
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 // What is at a path, without following a link: its kind, its link count and, for a link, its
 // target.
@@ -35,42 +26,6 @@ QString pathState(const QString& path)
         .arg(QFileInfo(path).symLinkTarget());
 }
 
-// Standard error into a file while it lives.
-class StandardErrorCapture
-{
-public:
-    explicit StandardErrorCapture(const QString& path) : m_path(path), m_saved(::dup(STDERR_FILENO))
-    {
-        std::fflush(stderr);
-        const int file = ::open(
-            QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(file, STDERR_FILENO);
-        ::close(file);
-    }
-    ~StandardErrorCapture() { restore(); }
-    // Restores standard error and gives what was written to it.
-    QString text()
-    {
-        restore();
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QString m_path;
-    int m_saved;
-};
-
 void writeRecord(QLoggerWriter& writer, const QString& message, LogLevel level = Warning)
 {
     writer.write(kWhen, kThreadId, QStringLiteral("ZrqMonitor"), level, QStringLiteral("onTimeout"),
@@ -84,14 +39,12 @@ class TestQLoggerWriter : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    FreshFolders m_folders;
 
-    // A fresh folder per case, so rotation never sees another case's files.
-    QString freshFolder() { return m_dir.filePath(QString::number(++m_count)); }
+    QString freshFolder() { return m_folders.next(); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase() { QVERIFY(m_folders.isValid()); }
 
     void fileDestinationIsBuiltFromFolderAndName_data()
     {
@@ -272,7 +225,7 @@ private slots:
         writer.write(kWhen, kThreadId, "ZrqMonitor", LogLevel(recordLevel), function, fileName,
             line, message);
         // Every line ends with a blank before the line break.
-        QCOMPARE(readAll(writer.getFileDestination()), expected + " \n");
+        QCOMPARE(readText(writer.getFileDestination()), expected + " \n");
     }
 
     void linesAreAppended()
@@ -281,7 +234,8 @@ private slots:
             "app", Warning, freshFolder(), FileOnly, DateTimeSuffix, LogMessageDisplays(0x41));
         writeRecord(writer, "one");
         writeRecord(writer, "two");
-        QCOMPARE(readAll(writer.getFileDestination()), QString("[Warning] one \n[Warning] two \n"));
+        QCOMPARE(
+            readText(writer.getFileDestination()), QString("[Warning] one \n[Warning] two \n"));
     }
 
     void somethingElseAtTheFilesNameIsLeftAlone_data()
@@ -303,11 +257,7 @@ private slots:
         const QString logs = folder + "/logs/";
         QVERIFY(QDir().mkpath(logs));
         const QString notes = folder + "/notes.txt";
-        {
-            QFile file(notes);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write("the user's\n") == 11);
-        }
+        QVERIFY(writeText(notes, "the user's\n"));
         const QByteArray path = QFile::encodeName(logs + "app.log");
         if (kind == "link")
             QVERIFY(QFile::link(notes, logs + "app.log"));
@@ -321,23 +271,49 @@ private slots:
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         const QString before = pathState(logs + "app.log");
 
-        StandardErrorCapture error(folder + "/stderr.txt");
-        QLoggerWriter first(
-            "app", Warning, folder, FileOnly, NumberSuffix, LogMessageDisplays(0x40));
-        QLoggerWriter second(
-            "app", Warning, folder, FileOnly, NumberSuffix, LogMessageDisplays(0x40));
-        writeRecord(first, "one");
-        writeRecord(second, "two");
-        writeRecord(first, "three");
-        const QString told = error.text();
+        QString destination;
+        const QString told = writeFromTwoWriters(folder, &destination);
 
         QCOMPARE(pathState(logs + "app.log"), before);
-        QCOMPARE(readAll(notes), QString("the user's\n"));
+        QCOMPARE(readText(notes), QString("the user's\n"));
         QVERIFY(!QFileInfo::exists(folder + "/nothing.txt"));
-        QCOMPARE(first.getFileDestination(), logs + "app(2).log");
-        QCOMPARE(readAll(logs + "app(2).log"), QString("one \ntwo \nthree \n"));
+        QCOMPARE(destination, logs + "app(2).log");
+        QCOMPARE(readText(logs + "app(2).log"), QString("one \ntwo \nthree \n"));
         QCOMPARE(told.count("is not a regular file of its own"), 1);
         QVERIFY2(told.contains(logs + "app(2).log"), qPrintable(told));
+    }
+
+    // A log whose folder is gone (its "logs" a link to nowhere, or a file) loses its lines, and
+    // standard error says why, once for every writer of the file. Nothing is made where the
+    // link leads.
+    void logThatCannotBeWrittenIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("logs a link to nowhere") << "dangling";
+        QTest::newRow("logs a file") << "file";
+    }
+
+    void logThatCannotBeWrittenIsToldOnce()
+    {
+        QFETCH(QString, kind);
+        const QString folder = freshFolder();
+        QVERIFY(QDir().mkpath(folder));
+        if (kind == "dangling") {
+            QVERIFY(QFile::link(folder + "/missing", folder + "/logs"));
+        } else {
+            QFile file(folder + "/logs");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString before = pathState(folder + "/logs");
+
+        const QString told = writeFromTwoWriters(folder);
+
+        QCOMPARE(told.count('\n'), 1);
+        QVERIFY2(told.startsWith("Log file cannot be written: " + folder + "/logs/app.log: "),
+            qPrintable(told));
+        QVERIFY2(told.contains("nothing is logged there"), qPrintable(told));
+        QCOMPARE(pathState(folder + "/logs"), before);
+        QVERIFY(!QFileInfo::exists(folder + "/missing"));
     }
 
     void modeOffWritesNothing()
@@ -364,7 +340,7 @@ private slots:
             LogMessageDisplays(0x41));
         QTest::ignoreMessage(QtInfoMsg, "[Warning] \"quoted\" text");
         writeRecord(writer, "\"quoted\" text");
-        QCOMPARE(readAll(writer.getFileDestination()), QString("[Warning] \"quoted\" text \n"));
+        QCOMPARE(readText(writer.getFileDestination()), QString("[Warning] \"quoted\" text \n"));
     }
 
     void fileBelowMaximumIsNotMoved()
@@ -397,8 +373,8 @@ private slots:
         QVERIFY2(allowed.contains(rotated.first()), qPrintable(rotated.first()));
 
         const QString movedPath = folder + "/logs/" + rotated.first();
-        QCOMPARE(readAll(movedPath), QString("first \n"));
-        QCOMPARE(readAll(writer.getFileDestination()),
+        QCOMPARE(readText(movedPath), QString("first \n"));
+        QCOMPARE(readText(writer.getFileDestination()),
             "a3f1c8 - Previous log " + movedPath + "\n \nsecond \n");
     }
 
@@ -418,7 +394,7 @@ private slots:
             QVERIFY(QDir(taken).mkpath("."));
         }
         writeRecord(writer, "second");
-        QCOMPARE(readAll(writer.getFileDestination()), QString("first \nsecond \n"));
+        QCOMPARE(readText(writer.getFileDestination()), QString("first \nsecond \n"));
     }
 
     void fullFileIsMovedAsideWithNumberSuffix()
@@ -431,20 +407,20 @@ private slots:
 
         writeRecord(writer, "first");
         writeRecord(writer, "second");
-        QCOMPARE(readAll(logs + "app(2).log"), QString("first \n"));
-        QCOMPARE(readAll(logs + "app.log"),
+        QCOMPARE(readText(logs + "app(2).log"), QString("first \n"));
+        QCOMPARE(readText(logs + "app.log"),
             "a3f1c8 - Previous log " + logs + "app(2).log\n \nsecond \n");
 
         writeRecord(writer, "third");
-        QCOMPARE(readAll(logs + "app(3).log"),
+        QCOMPARE(readText(logs + "app(3).log"),
             "a3f1c8 - Previous log " + logs + "app(2).log\n \nsecond \n");
-        QCOMPARE(
-            readAll(logs + "app.log"), "a3f1c8 - Previous log " + logs + "app(3).log\n \nthird \n");
+        QCOMPARE(readText(logs + "app.log"),
+            "a3f1c8 - Previous log " + logs + "app(3).log\n \nthird \n");
 
         // A freed number is taken again.
         QVERIFY(QFile::remove(logs + "app(2).log"));
         writeRecord(writer, "fourth");
-        QCOMPARE(readAll(logs + "app(2).log"),
+        QCOMPARE(readText(logs + "app(2).log"),
             "a3f1c8 - Previous log " + logs + "app(3).log\n \nthird \n");
         QCOMPARE(QDir(logs).entryList(QDir::Files).size(), 3);
     }
@@ -466,7 +442,7 @@ private slots:
 
         // No file yet: nothing to move.
         writeRecord(writer, "first");
-        QCOMPARE(readAll(writer.getFileDestination()), QString("first \n"));
+        QCOMPARE(readText(writer.getFileDestination()), QString("first \n"));
 
         writeRecord(writer, "second");
         const QStringList files = QDir(folder + "/logs").entryList(QDir::Files, QDir::Name);
@@ -479,15 +455,15 @@ private slots:
                          .match(moved)
                          .hasMatch(),
                 qPrintable(moved));
-        QCOMPARE(readAll(folder + "/logs/" + moved), QString("first \n"));
-        QCOMPARE(readAll(writer.getFileDestination()),
+        QCOMPARE(readText(folder + "/logs/" + moved), QString("first \n"));
+        QCOMPARE(readText(writer.getFileDestination()),
             "a3f1c8 - Previous log " + folder + "/logs/" + moved + "\n \nsecond \n");
 
         if (fileDisplay == NumberSuffix) {
             writeRecord(writer, "third");
-            QCOMPARE(readAll(folder + "/logs/app(3).log"),
+            QCOMPARE(readText(folder + "/logs/app(3).log"),
                 "a3f1c8 - Previous log " + folder + "/logs/app(2).log\n \nsecond \n");
-            QCOMPARE(readAll(writer.getFileDestination()),
+            QCOMPARE(readText(writer.getFileDestination()),
                 "a3f1c8 - Previous log " + folder + "/logs/app(3).log\n \nthird \n");
         }
     }
@@ -538,8 +514,8 @@ private slots:
         if (fileDisplay == NumberSuffix) {
             QVERIFY(rotatedCount >= 2);
             // The file moved aside last is kept.
-            QVERIFY(readAll(writer.getFileDestination()).contains("Previous log"));
-            const QString previous = readAll(writer.getFileDestination())
+            QVERIFY(readText(writer.getFileDestination()).contains("Previous log"));
+            const QString previous = readText(writer.getFileDestination())
                                          .section("Previous log ", 1)
                                          .section('\n', 0, 0);
             QVERIFY2(QFileInfo::exists(previous), qPrintable(previous));

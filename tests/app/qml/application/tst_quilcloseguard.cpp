@@ -2,8 +2,10 @@
 #include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorProfiles.h"
 #include "QuilCloseGuard.h"
+#include "ThreadHold.h"
 #include "ZrqController.h"
 #include "ZrqFirmwareUpdateController.h"
+#include "ZrqRequestProcessor.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,20 +16,26 @@
 
 namespace {
 
-// The built-in image's DSP upload, which needs no reboot: the cable goes as the device takes
-// this block, or never.
-constexpr int kFailingBlock = 10;
+// The cable goes as the device takes this block, or never.
 constexpr int kNoFault = -1;
+// A DSP block of the built-in image, and a main firmware block taken late enough for the upload
+// to be seen running.
+constexpr int kFailingDspBlock = 10;
+constexpr int kFailingMainBlock = 60;
 constexpr int kConnectTimeoutMs = 20000;
 // A whole DSP upload, or its failure after the device's replies have timed out, under the
 // sanitizers on a busy machine.
 constexpr int kUploadTimeoutMs = 120000;
 
+enum class Upload { Dsp, SubPreset, Everything };
+
 } // namespace
 
-// The window's close asked for during a firmware upload: held back with a notice that says the
-// program closes by itself; the close follows a good upload, while a failed one cancels it and
-// leaves its failure on screen.
+Q_DECLARE_METATYPE(Upload)
+
+// The window's close asked for during a firmware upload: held back with a notice that names the
+// upload and says the program closes by itself; the close follows a good upload, while a failed
+// one cancels it and leaves its failure on screen.
 class tst_QuilCloseGuard : public ViewTestBase
 {
     Q_OBJECT
@@ -58,15 +66,32 @@ void tst_QuilCloseGuard::cleanupTestCase()
 
 void tst_QuilCloseGuard::closeDuringAnUpload_data()
 {
+    QTest::addColumn<Upload>("upload");
     QTest::addColumn<int>("failingBlock");
+    // How the notice names the upload.
+    QTest::addColumn<QString>("named");
+    // The worker's state once it has taken the upload.
+    QTest::addColumn<QString>("running");
 
-    QTest::newRow("the upload fails") << kFailingBlock;
-    QTest::newRow("the upload succeeds") << kNoFault;
+    const QString dsp = QStringLiteral("DSP firmware update in progress");
+    QTest::newRow("a DSP upload that fails")
+        << Upload::Dsp << kFailingDspBlock << dsp << QStringLiteral("UploadingDsp");
+    QTest::newRow("a DSP upload that succeeds")
+        << Upload::Dsp << kNoFault << dsp << QStringLiteral("UploadingDsp");
+    QTest::newRow("a speaker preset upload that succeeds")
+        << Upload::SubPreset << kNoFault << QStringLiteral("Speaker preset upload in progress")
+        << QStringLiteral("UploadingPreset");
+    QTest::newRow("a firmware update that fails")
+        << Upload::Everything << kFailingMainBlock << QStringLiteral("Firmware update in progress")
+        << QStringLiteral("Reboot");
 }
 
 void tst_QuilCloseGuard::closeDuringAnUpload()
 {
+    QFETCH(Upload, upload);
     QFETCH(int, failingBlock);
+    QFETCH(QString, named);
+    QFETCH(QString, running);
     const bool fails = failingBlock != kNoFault;
 
     HidSimulatorProfiles::Profile profile;
@@ -82,40 +107,76 @@ void tst_QuilCloseGuard::closeDuringAnUpload()
     ZrqFirmwareUpdateController* updater = m_fx->controller()->firmwareUpdateController();
     QuilCloseGuard guard(view, updater);
     QSignalSpy cancelled(&guard, &QuilCloseGuard::closeCancelled);
+    QSignalSpy succeeded(updater, &ZrqFirmwareUpdateController::uploadSucceeded);
+    // Each state of the worker as the controller hears it.
+    QSignalSpy statesHeard(updater, &ZrqFirmwareUpdateController::stateChanged);
     QQuickItem* notice = m_fx->item(QStringLiteral("programNotice"));
     QVERIFY(notice);
 
-    updater->startUploadDspFirmware();
-    QTRY_COMPARE(updater->state(), QStringLiteral("UploadingDsp"));
+    // The link's thread held: the upload goes no further than its first exchange (a full
+    // update than its reboot) until the close has been looked at.
+    ThreadHold link(m_fx->controller()->processor()->thread());
+    QVERIFY(link.waitHeld());
+    switch (upload) {
+    case Upload::Dsp:
+        updater->startUploadDspFirmware();
+        break;
+    case Upload::SubPreset:
+        QVERIFY(updater->startUploadSubPreset(updater->subPresetId(0)));
+        break;
+    case Upload::Everything:
+        updater->startUploadFirmware(QStringLiteral("XX0"), QStringLiteral("YY0"));
+        break;
+    }
+    // Held from the request on, before the worker has taken it.
+    QVERIFY(updater->isUploading());
+    QCloseEvent asked;
+    QCoreApplication::sendEvent(view, &asked);
+    QVERIFY(!asked.isAccepted());
+    QVERIFY(guard.isCloseHeld());
+    QVERIFY(view->isVisible());
+    const QString text = notice->property("popupText").toString();
+    QVERIFY2(text.startsWith(named + QLatin1Char(':')), qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("the program will close by itself when")), qPrintable(text));
+    QTRY_COMPARE(notice->opacity(), 0.8);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("held")));
+    // And once the worker runs it.
+    QTRY_COMPARE(updater->state(), running);
     QCloseEvent close;
     QCoreApplication::sendEvent(view, &close);
     QVERIFY(!close.isAccepted());
     QVERIFY(guard.isCloseHeld());
     QVERIFY(view->isVisible());
-    QVERIFY(notice->property("popupText").toString().contains(
-        QStringLiteral("will close by itself when the update has ended")));
-    QTRY_COMPARE(notice->opacity(), 0.8);
-    QVERIFY(m_fx->saveScreenshot(QStringLiteral("held")));
+    QCOMPARE(notice->property("popupText").toString(), text);
+    link.release();
 
     if (!fails) {
         QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), kUploadTimeoutMs);
         QVERIFY(!guard.isCloseHeld());
         QCOMPARE(cancelled.count(), 0);
+        QCOMPARE(succeeded.count(), 1);
         return;
     }
     // Failed: the close is off, the failure says what to do, and the promise of a close goes.
     QTRY_VERIFY_WITH_TIMEOUT(!updater->failureMessage().isEmpty(), kUploadTimeoutMs);
-    // The worker is back in Idle, as the controller has heard it: any close would have come.
-    QTRY_VERIFY(!updater->isUploadUnfinished() && updater->state() == QLatin1String("Idle"));
-    QCoreApplication::processEvents();
+    QVERIFY(!updater->isUploading());
+    // The worker is back in Idle, as the controller has heard it (its upload state, Failed,
+    // Idle, and for the full update the reboot's three states before them): any close would
+    // have come.
+    const int heard = upload == Upload::Everything ? 6 : 3;
+    QTRY_COMPARE(statesHeard.count(), heard);
+    QCOMPARE(updater->state(), QStringLiteral("Idle"));
+    QCOMPARE(succeeded.count(), 0);
     QVERIFY(view->isVisible());
     QCOMPARE(cancelled.count(), 1);
     QVERIFY(!guard.isCloseHeld());
     QQuickItem* failure = m_fx->item(QStringLiteral("uploadFailedNotice"));
     QVERIFY(failure);
     QTRY_COMPARE(failure->opacity(), 0.8);
-    QVERIFY(failure->property("popupText").toString().startsWith(
-        QStringLiteral("Firmware update failed")));
+    QVERIFY(failure->property("popupText")
+                .toString()
+                .startsWith(QStringLiteral("Firmware update failed")));
     QTRY_VERIFY(!notice->isVisible());
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("failed")));
 

@@ -4,6 +4,7 @@
 #include "ZrqFirmwareWorker.h"
 
 #include <QFile>
+#include <QMap>
 #include <QMetaObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -34,6 +35,15 @@ inline SmallImage smallImage(Builder& builder)
     image.mainPreset = Builder::frame(builder.preset("AB1", "PASS", 2, 140, "2.11"));
     image.subPreset = Builder::frame(builder.preset("YY0", "SUB ", 1, 139, "2x11"));
     return image;
+}
+
+// The payloads of a section's blocks by their id's low byte, as the simulated device keeps them.
+inline QMap<int, QByteArray> blocksOf(const Builder::Section& section)
+{
+    QMap<int, QByteArray> blocks;
+    for (const Builder::Block& block : section.blocks)
+        blocks.insert(int(block.id & 0xFF), block.payload);
+    return blocks;
 }
 
 // The worker's loader is a private slot, run on the worker's thread.

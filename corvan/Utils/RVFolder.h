@@ -1,0 +1,96 @@
+#pragma once
+
+#include "corvan_global.h"
+
+#include <QIODevice>
+#include <QString>
+
+class QFile;
+class QFileDevice;
+
+// Files reached by one name only. A file is read or written only when it is a regular file with
+// no other name, reached without following a link at its name: a link, a hard link (a file that
+// has a name elsewhere too, where what is written would land and from where what is read would
+// come), a pipe or a device there is refused, with the reason.
+//
+// A folder is opened once without following a link at its own name (nor, when asked, at the
+// names of the folders just above it); its files are then created, opened, renamed and removed
+// relative to it, so that a link put in its place, or in the place of one of its files, after it
+// was opened is never followed. Nothing is locked: one user at a time.
+class CORVAN_EXPORT RVFolder
+{
+public:
+    enum class Outcome {
+        Done,
+        // Something other than a regular file of one name stands at the name; left alone.
+        Refused,
+        Failed,
+    };
+
+    // What replacing a file does with something that is not a regular file of one name at its
+    // name: replaces that entry (a link goes as a link; what it leads to stays as it was), or
+    // refuses and leaves it.
+    enum class Occupied { Replace, Refuse };
+
+    RVFolder() = default;
+    ~RVFolder();
+    RVFolder(const RVFolder&) = delete;
+    RVFolder& operator=(const RVFolder&) = delete;
+
+    // Opens the folder at path: its own name, and the names of the unlinkedNames - 1 folders
+    // just above it, must not be links. False with the reason in errorString.
+    bool open(const QString& path, int unlinkedNames = 1);
+    void close();
+    bool isOpen() const { return m_descriptor >= 0; }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const;
+    QString errorString() const { return m_error; }
+    // Whether the folder's path still names the folder opened: it was neither removed nor renamed
+    // nor replaced (by a link or another folder) since.
+    bool isStillAtPath() const;
+
+    // Empty when nothing stands at name or a regular file of one name does; otherwise why it is
+    // refused.
+    QString refusal(const QString& name) const;
+    bool exists(const QString& name) const;
+    // A regular file at name that the user may not write.
+    bool isReadOnlyFile(const QString& name) const;
+
+    // Opens the regular file of one name at name: with WriteOnly for appending (made when
+    // missing), otherwise for reading. A pipe never makes it wait.
+    Outcome openFile(
+        const QString& name, QIODevice::OpenMode mode, QFile* file, QString* reason) const;
+
+    // A new file beside name, written through file and put in name's place by commitPart: on
+    // any failure nothing at name changes and the part file goes. partName receives its name.
+    bool createPart(const QString& name, QFile* file, QString* partName, QString* reason) const;
+    // Everything written to the part reaches the disk, then the part takes name's place with the
+    // mode of the regular file it replaces. The part is removed when this fails.
+    bool commitPart(QFile* file, const QString& partName, const QString& name, Occupied occupied,
+        QString* reason) const;
+    void discardPart(QFile* file, const QString& partName) const;
+    // createPart, the bytes of source to its end (or data), commitPart.
+    bool replaceFile(
+        const QString& name, QFileDevice* source, Occupied occupied, QString* reason) const;
+    bool replaceFile(
+        const QString& name, const QByteArray& data, Occupied occupied, QString* reason) const;
+
+    // Neither follows a link at either name.
+    bool rename(const QString& from, const QString& to, QString* reason) const;
+    bool remove(const QString& name, QString* reason) const;
+
+    // The start of name, in whole characters, with tail put on, within maxBytes of the file
+    // system's encoding of names.
+    static QString fittedName(const QString& name, const QString& tail, int maxBytes);
+
+    // The same checks for a path, relative to the working folder: a link at the path's last name
+    // is never followed.
+    static QString refusalAt(const QString& path);
+    static Outcome openFileAt(
+        const QString& path, QIODevice::OpenMode mode, QFile* file, QString* reason);
+
+private:
+    int m_descriptor = -1;
+    QString m_path;
+    QString m_error;
+};
