@@ -911,6 +911,10 @@ private:
 
     void write(const QByteArray& bytes, bool blank = false)
     {
+        // A text without a byte order mark whose first lines went: a line of others that begins
+        // with the mark's bytes would become one, and Qt would read every value as UTF-8.
+        if (m_result.text.isEmpty() && bytes.startsWith(kUtf8Bom))
+            m_result.text += m_scan.lineEnd;
         m_result.text += bytes;
         m_endsWithBlank = blank;
         m_lineStays = true;

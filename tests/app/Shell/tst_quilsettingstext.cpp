@@ -469,6 +469,10 @@ void tst_QuilSettingsText::writtenValuesReadBackAndOtherLinesStay_data()
         << QByteArray("[C]\ny=1\n\n\ngone=1\n\n\nz=2\n");
     QTest::newRow("escaped carriage return and line feed before a comment")
         << QByteArray("[A]\nz=a\\\r\n;c\ni=1\n");
+    // The key in the general group goes: the line after it must not begin the text, where its
+    // bytes would read as a byte order mark and every value as UTF-8.
+    QTest::newRow("a line beginning with a byte order mark after a key of the general group")
+        << "A\\i=3\n" + kBom + "x\n[D]\ny=caf\xe9\n";
 }
 
 // A save: the program's values are written as Qt writes them and read back as they were set, by
