@@ -42,6 +42,22 @@ int lineEndLength(const QByteArray& text, int pos)
     return text.at(pos) == '\r' && pos + 1 < text.size() && text.at(pos + 1) == '\n' ? 2 : 1;
 }
 
+// The line breaks in [from, to): each "\n", and each '\r' not before a '\n'.
+int lineBreaks(const char* text, int size, int from, int to)
+{
+    int count = 0;
+    const char* const end = text + to;
+    for (const char* at = text + from;
+         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+        ++count;
+    for (const char* at = text + from;
+         (at = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)))); ++at) {
+        if (at + 1 == text + size || at[1] != '\n')
+            ++count;
+    }
+    return count;
+}
+
 // What Qt's reader makes of the character after a backslash in a value: a Line::Escape kind,
 // and for a CharacterEscape the character it stands for.
 Line::Escape escapeKind(char c, char* character)
@@ -315,14 +331,25 @@ bool QuilSettingsText::Reader::next(Line* line)
     int i = m_pos;
     while (i < size && isBlank(text[i]))
         ++i;
-    // Blank lines that follow each other are one: Qt's reader skips them all the same.
-    while (i < size && isLineBreak(text[i])) {
-        int next = i + lineEndLength(m_text, i);
-        while (next < size && isBlank(text[next]))
-            ++next;
-        if (next < size && !isLineBreak(text[next]))
-            break;
-        i = next;
+    // Blank lines that follow each other are one: Qt's reader skips them all the same. The run
+    // ends with the line end of its last line break (a '\r' before a '\n' always begins one),
+    // or at the end of the text.
+    if (i < size && isLineBreak(text[i])) {
+        int lastBreak = i;
+        int j = i;
+        for (; j < size; ++j) {
+            const char c = text[j];
+            if (c == '\n' || c == '\r')
+                lastBreak = j;
+            else if (c != ' ' && c != '\t')
+                break;
+        }
+        if (j == size)
+            i = size;
+        else if (text[lastBreak] == '\n' && lastBreak > i && text[lastBreak - 1] == '\r')
+            i = lastBreak - 1;
+        else
+            i = lastBreak;
     }
     line->textStart = i;
     line->textEnd = i;
@@ -354,10 +381,7 @@ bool QuilSettingsText::Reader::next(Line* line)
         line->group = m_group;
     }
 
-    for (int j = line->start; j < line->end; ++j) {
-        if (text[j] == '\n' || (text[j] == '\r' && (j + 1 == size || text[j + 1] != '\n')))
-            ++m_number;
-    }
+    m_number += lineBreaks(text, size, line->start, line->end);
     m_pos = line->end;
     return true;
 }
