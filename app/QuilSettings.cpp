@@ -62,11 +62,12 @@ bool readStoreText(
         return true;
     case QuilSettingsFile::ReadResult::TooLarge:
         // Nothing of it is read: the save replaces it with the program's values.
-        if (loading) {
-            warnings->append(
-                QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
-                    .arg(file.path(), error));
-        }
+        warnings->append(loading
+                ? QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
+                      .arg(file.path(), error)
+                : QStringLiteral("Settings file %1 is %2: written afresh with the program's "
+                                 "values only")
+                      .arg(file.path(), error));
         return true;
     case QuilSettingsFile::ReadResult::NotRegular:
         warnings->append(loading
@@ -86,20 +87,36 @@ bool readStoreText(
     return false;
 }
 
-// One warning per refused value, and their number past the first few. A load uses the
-// defaults of the program's keys; a save leaves every refused value out of the file.
+// One warning per refused line, and their number past the first few, and one per key of the
+// program that the file holds more than once. A load uses the defaults of the program's keys
+// refused; a save writes the program's values over them and leaves every other refused line out
+// of the file.
 void addRefusals(const QuilSettingsText::Checked& checked, StoreUse use, QStringList* warnings)
 {
+    const bool saving = use == StoreUse::Save;
     for (const QuilSettingsText::Refusal& refusal : checked.refused) {
-        const QString outcome = use == StoreUse::Save ? QStringLiteral("removed from the file")
-            : refusal.programKey                      ? QStringLiteral("default used")
-                                                      : QStringLiteral("not kept");
-        warnings->append(QStringLiteral("Settings value %1 refused (%2): %3")
-                             .arg(refusal.key, refusal.reason, outcome));
+        const QString outcome = refusal.programKey
+            ? (saving ? QStringLiteral("the program's value written over it")
+                      : QStringLiteral("default used"))
+            : (saving ? QStringLiteral("removed from the file") : QStringLiteral("not kept"));
+        warnings->append(QStringLiteral("Settings %1 refused (line %2: %3): %4")
+                             .arg(refusal.what)
+                             .arg(refusal.line)
+                             .arg(refusal.reason, outcome));
     }
     const int unnamed = checked.refusedCount - checked.refused.size();
     if (unnamed > 0)
-        warnings->append(QStringLiteral("%1 more settings values refused").arg(unnamed));
+        warnings->append(QStringLiteral("%1 more settings lines refused").arg(unnamed));
+    for (const QuilSettingsText::Repeat& repeat : checked.repeated) {
+        warnings->append(saving
+                ? QStringLiteral("Settings value %1 stood %2 times in the file: written once")
+                      .arg(repeat.key)
+                      .arg(repeat.count)
+                : QStringLiteral("Settings value %1 stands %2 times in the file: the last one "
+                                 "read is used, the others go at the next save")
+                      .arg(repeat.key)
+                      .arg(repeat.count));
+    }
 }
 
 } // namespace
@@ -156,13 +173,12 @@ bool QuilSettings::load()
     const QuilSettingsFile file(storePath());
     QByteArray text;
     if (readStoreText(file, StoreUse::Load, &text, &warnings)) {
-        const QuilSettingsText::Checked checked = QuilSettingsText::check(text, storedTypes());
+        const QuilSettingsText::Checked checked
+            = QuilSettingsText::check(text, storedTypes(), {kDiscardedVersionKey});
         addRefusals(checked, StoreUse::Load, &warnings);
-        QStringList keys;
-        for (const Row& row : kRows)
-            keys.append(row.path());
         // Read from the checked text in memory: no other file or folder is needed.
-        const QHash<QString, QVariant> stored = QuilSettingsText::values(checked.text, keys);
+        const QHash<QString, QVariant> stored
+            = QuilSettingsText::values(checked.text, storedTypes());
         for (int i = 0; i < ValueCount; ++i) {
             const auto value = stored.constFind(kRows[i].path());
             if (value == stored.constEnd())
@@ -193,14 +209,14 @@ bool QuilSettings::save()
         return false;
 
     // What another program wrote meanwhile is checked as at a load, and kept as it was written.
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, storedTypes());
-    addRefusals(checked, StoreUse::Save, &m_saveWarnings);
     QMap<QString, QVariant> values;
     for (int i = 0; i < ValueCount; ++i)
         values.insert(kRows[i].path(), m_values.at(i));
+    const QuilSettingsText::Checked written
+        = QuilSettingsText::withValues(text, storedTypes(), values, {kDiscardedVersionKey});
+    addRefusals(written, StoreUse::Save, &m_saveWarnings);
     QString error;
-    if (!file.write(
-            QuilSettingsText::withValues(checked.text, values, {kDiscardedVersionKey}), &error)) {
+    if (!file.write(written.text, &error)) {
         m_saveWarnings.append(
             QStringLiteral("Settings could not be written to %1 (%2)").arg(file.path(), error));
         return false;

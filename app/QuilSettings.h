@@ -14,13 +14,14 @@
 // which loading, the check of the stored text, saving and the fall-back to the default follow.
 //
 // The file's text is checked by QuilSettingsText before anything of it is used, and the values are
-// read from the checked text in memory and written into it as Qt's settings format has them: a
-// stored value that Qt could not decode safely never reaches a decoder, no other file or folder
-// (a temporary one) is needed to read the store, and entries under keys the program does not use
-// are kept as they were written. A settings path that is not a regular file (or a link to one)
-// is neither opened nor written. Made before the logger is set up, so it logs nothing
-// itself: loadWarnings() and saveWarnings() hold what the last load() and save() met.
-// Setters store a changed value and emit nothing; only load() and resetToDefault() emit
+// read from the checked text in memory and written into the file's text as Qt's settings format
+// has them: a stored value that Qt could not decode safely never reaches a decoder, no other file
+// or folder (a temporary one) is needed to read the store, the program's keys are read wherever
+// the file holds them, and the lines the program does not own (entries under other keys, other
+// groups, comments, blank lines) are kept as they were written. A settings path that is not a
+// regular file (or a link to one) is neither opened nor written. Made before the logger is set up,
+// so it logs nothing itself: loadWarnings() and saveWarnings() hold what the last load() and save()
+// met. Setters store a changed value and emit nothing; only load() and resetToDefault() emit
 // settingsChanged().
 class QuilSettings : public QObject
 {
@@ -65,7 +66,7 @@ public:
 
     // Reads the store; missing keys and refused values give the defaults. Always true.
     bool load();
-    // Writes the values, and drops the discarded-version mark and every entry the check refuses;
+    // Writes the values, and drops the discarded-version mark and every line the check refuses;
     // emits nothing. False when nothing was written.
     bool save();
     // One text per value or part of the store that the last load() refused or could not read.

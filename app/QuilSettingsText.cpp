@@ -5,228 +5,81 @@
 #include <QDataStream>
 #include <QMetaType>
 #include <QPoint>
+#include <QSet>
 #include <QSize>
-#include <QStringList>
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cstring>
+
+using Line = QuilSettingsText::Line;
 
 namespace {
 
 const QByteArray kUtf8Bom("\xef\xbb\xbf");
-const QByteArray kVariantPrefix("@Variant(");
+const QLatin1String kVariantPrefix("@Variant(");
 
-// Qt's reader: spaces it skips before a line, and the characters that end or change a line.
-bool isSpace(char c)
+// Every file a program stores its settings in holds a few hundred bytes of its own: with each
+// kept line of others comes at most the header of one of its groups, written as Qt writes it.
+static_assert(QuilConstants::kForeignLinesMaxBytes * 32 < QuilConstants::kSettingsFileMaxBytes,
+    "a save may write a file larger than a load reads");
+
+bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
-bool isSpecial(char c)
+bool isLineBreak(char c)
 {
-    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+    return c == '\n' || c == '\r';
 }
 
-// The next line of data[pos, end) as Qt's reader finds it: leading spaces and comment lines
-// skipped, a quoted line break or an escaped one kept in the line, an unquoted ';' ending it.
-// equalsPos is the first unquoted '=', or -1.
-// open: the line runs to the end of data inside quotes or in an escape, so that Qt's reader would
-// join whatever followed it to the line.
-bool readLine(const QByteArray& data, int end, int& pos, int& lineStart, int& lineLength,
-    int& equalsPos, bool* open = nullptr)
+// The line end at pos: "\r\n", "\n" or "\r" (0 bytes at the end of the text or elsewhere).
+int lineEndLength(const QByteArray& text, int pos)
 {
-    bool inQuotes = false;
-    bool escapeAtEnd = false;
-    equalsPos = -1;
-    lineStart = pos;
-    while (lineStart < end && isSpace(data.at(lineStart)))
-        ++lineStart;
+    if (pos >= text.size() || !isLineBreak(text.at(pos)))
+        return 0;
+    return text.at(pos) == '\r' && pos + 1 < text.size() && text.at(pos + 1) == '\n' ? 2 : 1;
+}
 
-    int i = lineStart;
-    while (i < end) {
-        char ch = data.at(i);
-        while (!isSpecial(ch)) {
-            if (++i == end)
-                goto lineEnded;
-            ch = data.at(i);
-        }
-        ++i;
-        if (ch == '=') {
-            if (!inQuotes && equalsPos == -1)
-                equalsPos = i - 1;
-        } else if (ch == '\n' || ch == '\r') {
-            if (i == lineStart + 1) {
-                ++lineStart;
-            } else if (!inQuotes) {
-                --i;
-                goto lineEnded;
-            }
-        } else if (ch == '\\') {
-            if (i < end) {
-                const char escaped = data.at(i++);
-                if (i < end) {
-                    const char next = data.at(i);
-                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
-                        ++i;
-                }
-                escapeAtEnd = i == end && (escaped == '\n' || escaped == '\r');
-            } else {
-                escapeAtEnd = true;
-            }
-        } else if (ch == '"') {
-            inQuotes = !inQuotes;
-        } else { // ';'
-            if (i == lineStart + 1) {
-                while (i < end && (ch = data.at(i)) != '\n' && ch != '\r')
-                    ++i;
-                while (i < end && isSpace(data.at(i)))
-                    ++i;
-                lineStart = i;
-            } else if (!inQuotes) {
-                --i;
-                goto lineEnded;
-            }
+// The line breaks in [from, to): each "\n", and each '\r' not before a '\n'.
+int lineBreaks(const char* text, int size, int from, int to)
+{
+    int count = 0;
+    const char* const end = text + to;
+    for (const char* at = text + from;
+         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+        ++count;
+    for (const char* at = text + from;
+         (at = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)))); ++at) {
+        if (at + 1 == text + size || at[1] != '\n')
+            ++count;
+    }
+    return count;
+}
+
+// What Qt's reader makes of the character after a backslash in a value: a Line::Escape kind,
+// and for a CharacterEscape the character it stands for.
+Line::Escape escapeKind(char c, char* character)
+{
+    static const char kCharacters[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+        {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''}, {'\\', '\\'}};
+    for (const auto& pair : kCharacters) {
+        if (c == pair[0]) {
+            *character = pair[1];
+            return Line::CharacterEscape;
         }
     }
-
-lineEnded:
-    if (open)
-        *open = i == end && (inQuotes || escapeAtEnd);
-    pos = i;
-    lineLength = i - lineStart;
-    return lineLength > 0;
+    if (c == 'x' || (c >= '0' && c <= '7'))
+        return Line::CodeEscape;
+    if (isLineBreak(c))
+        return Line::LineBreakEscape;
+    return Line::DroppedEscape;
 }
 
-// A key or group name as Qt unescapes it: '\' is '/', "%XX" and "%UXXXX" are characters.
-QString unescapedKey(const QByteArray& key, int from, int to)
+int hexDigitValue(char c)
 {
-    QString result;
-    int i = from;
-    while (i < to) {
-        const int ch = uchar(key.at(i));
-        if (ch == '\\') {
-            result += QLatin1Char('/');
-            ++i;
-            continue;
-        }
-        if (ch != '%' || i == to - 1) {
-            result += QLatin1Char(char(ch));
-            ++i;
-            continue;
-        }
-        int digits = 2;
-        int firstDigit = i + 1;
-        if (key.at(i + 1) == 'U') {
-            ++firstDigit;
-            digits = 4;
-        }
-        if (firstDigit + digits > to) {
-            result += QLatin1Char('%');
-            ++i;
-            continue;
-        }
-        bool ok = false;
-        const int code = key.mid(firstDigit, digits).toInt(&ok, 16);
-        if (!ok) {
-            result += QLatin1Char('%');
-            ++i;
-            continue;
-        }
-        result += QChar(code);
-        i = firstDigit + digits;
-    }
-    return result;
-}
-
-// The group a header line opens, as Qt names it ("Group/", or empty for the general one), and
-// whether the line holds its closing ']'.
-QString headerGroup(const QByteArray& data, int lineStart, int lineLength, bool* closed)
-{
-    // Qt looks for the ']' anywhere after the line's start but uses it only within the line.
-    int close = -1;
-    for (int i = lineStart; i < lineStart + lineLength && close < 0; ++i) {
-        if (data.at(i) == ']')
-            close = i;
-    }
-    *closed = close >= 0;
-    QByteArray name = *closed ? data.mid(lineStart + 1, close - lineStart - 1)
-                              : data.mid(lineStart + 1, lineLength - 1);
-    name = name.trimmed();
-    if (name.compare("general", Qt::CaseInsensitive) == 0)
-        return QString();
-    if (name.compare("%general", Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
-    return unescapedKey(name, 0, name.size()) + QLatin1Char('/');
-}
-
-// Reads the text as Qt's reader does: a first pass finds the group headers, then the lines
-// between two headers are read again for their entries. onHeader(start, end, closed) and
-// onEntry(entry) are called in text order.
-template<typename OnHeader, typename OnEntry>
-void scan(const QByteArray& data, OnHeader onHeader, OnEntry onEntry)
-{
-    QString group;
-    // Qt leaves a byte order mark out of the first pass only.
-    int pos = data.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
-    int groupStart = 0;
-    int lineStart = 0;
-    int lineLength = 0;
-    int equalsPos = -1;
-
-    const auto readGroup = [&](int end) {
-        int at = groupStart;
-        int start = 0;
-        int length = 0;
-        int equals = -1;
-        bool open = false;
-        while (readLine(data, end, at, start, length, equals, &open)) {
-            if (equals < 0)
-                continue;
-            int keyEnd = equals;
-            while (keyEnd > start && (data.at(keyEnd - 1) == ' ' || data.at(keyEnd - 1) == '\t'))
-                --keyEnd;
-            QuilSettingsText::Entry entry;
-            entry.group = group;
-            entry.key = group + unescapedKey(data, start, keyEnd);
-            entry.open = open;
-            entry.start = start;
-            entry.end = start + length;
-            entry.valueStart = equals + 1;
-            onEntry(entry);
-        }
-    };
-
-    while (readLine(data, data.size(), pos, lineStart, lineLength, equalsPos)) {
-        if (data.at(lineStart) != '[')
-            continue;
-        readGroup(lineStart);
-        bool closed = false;
-        group = headerGroup(data, lineStart, lineLength, &closed);
-        onHeader(lineStart, lineStart + lineLength, closed);
-        groupStart = pos;
-    }
-    readGroup(data.size());
-}
-
-// The value of an entry without the blanks Qt's reader skips around it.
-QByteArray valueText(const QByteArray& data, const QuilSettingsText::Entry& entry)
-{
-    int from = entry.valueStart;
-    int to = entry.end;
-    while (from < to && (data.at(from) == ' ' || data.at(from) == '\t'))
-        ++from;
-    while (to > from && (data.at(to - 1) == ' ' || data.at(to - 1) == '\t'))
-        --to;
-    return data.mid(from, to - from);
-}
-
-int digitValue(char c, int base)
-{
-    if (c >= '0' && c <= '7')
-        return c - '0';
-    if (base == 8)
-        return -1;
-    if (c >= '8' && c <= '9')
+    if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
@@ -235,63 +88,412 @@ int digitValue(char c, int base)
     return -1;
 }
 
-// The bytes Qt's reader makes of an escaped "@Variant(" payload, for the forms Qt writes: ASCII
-// characters, octal and hex escapes of one byte and the C escapes. False for anything Qt would
-// read otherwise (quotes, commas, a character code above 0xff, a byte that a text codec may
-// change).
-bool unescapedPayload(const QByteArray& text, int from, int to, QByteArray* bytes)
+// A key or group name as Qt unescapes it, after what result holds: '\\' is '/', "%XX" and
+// "%UXXXX" are characters, every other byte a Latin-1 character.
+void appendUnescapedKey(QString* result, const QByteArray& text, int from, int to)
 {
-    static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-        {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''}, {'\\', '\\'}};
+    const char* bytes = text.constData();
+    const size_t length = size_t(to - from);
+    if (!std::memchr(bytes + from, '%', length) && !std::memchr(bytes + from, '\\', length)) {
+        result->append(QLatin1String(bytes + from, int(length)));
+        return;
+    }
+    // Never more characters than bytes.
+    const int held = result->size();
+    result->resize(held + to - from);
+    QChar* out = result->data() + held;
+    // The digits of one code, read as Qt reads them; kept, so that each does not allocate.
+    QByteArray digitText;
     int i = from;
     while (i < to) {
-        const char c = text.at(i++);
-        if (c == '"' || c == ',' || c == ';' || uchar(c) >= 0x80)
-            return false;
-        if (c != '\\') {
-            bytes->append(c);
+        const int ch = uchar(bytes[i]);
+        if (ch == '\\') {
+            *out++ = QLatin1Char('/');
+            ++i;
             continue;
         }
-        if (i == to)
-            return false;
-        const char escape = text.at(i++);
-        bool simple = false;
-        for (const auto& pair : kEscapes) {
-            if (escape == pair[0]) {
-                bytes->append(pair[1]);
-                simple = true;
+        if (ch != '%' || i == to - 1) {
+            *out++ = QLatin1Char(char(ch));
+            ++i;
+            continue;
+        }
+        int digits = 2;
+        int firstDigit = i + 1;
+        if (bytes[i + 1] == 'U') {
+            ++firstDigit;
+            digits = 4;
+        }
+        if (firstDigit + digits > to) {
+            *out++ = QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        // Hex digits alone read as they stand; toInt() also takes blanks, a sign or "0x".
+        bool ok = true;
+        int code = 0;
+        for (int digit = firstDigit; digit < firstDigit + digits && ok; ++digit) {
+            const int value = hexDigitValue(bytes[digit]);
+            ok = value >= 0;
+            code = code * 16 + value;
+        }
+        if (!ok) {
+            digitText.resize(digits);
+            std::memcpy(digitText.data(), bytes + firstDigit, size_t(digits));
+            code = digitText.toInt(&ok, 16);
+        }
+        if (!ok) {
+            *out++ = QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        *out++ = QChar(code);
+        i = firstDigit + digits;
+    }
+    result->truncate(int(out - result->constData()));
+}
+
+// A key or group name as Qt's writer escapes it.
+QByteArray escapedKey(const QString& key)
+{
+    QByteArray result;
+    for (const QChar c : key) {
+        const ushort code = c.unicode();
+        if (code == '/') {
+            result += '\\';
+        } else if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')
+            || (code >= '0' && code <= '9') || code == '_' || code == '-' || code == '.') {
+            result += char(code);
+        } else if (code <= 0xff) {
+            result += '%' + QByteArray::number(code, 16).rightJustified(2, '0').toUpper();
+        } else {
+            result += "%U" + QByteArray::number(code, 16).rightJustified(4, '0').toUpper();
+        }
+    }
+    return result;
+}
+
+// The group a header opens, as Qt names it: "Group/", or empty for the general one.
+QString headerGroup(const QByteArray& text, const Line& line)
+{
+    // Qt takes the name up to the first ']' when the line holds one, else the whole line, less
+    // the white space around it.
+    const char* begin = text.constData() + line.textStart;
+    const auto* close
+        = static_cast<const char*>(std::memchr(begin, ']', size_t(line.textEnd - line.textStart)));
+    int from = line.textStart + 1;
+    int to = close ? int(close - text.constData()) : line.textEnd;
+    const auto isSpace = [&text](int at) {
+        const char c = text.at(at);
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    };
+    while (from < to && isSpace(from))
+        ++from;
+    while (to > from && isSpace(to - 1))
+        --to;
+    const QLatin1String name(text.constData() + from, to - from);
+    if (name.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
+        return QString();
+    QString group;
+    group.reserve(to - from + 1);
+    if (name.compare(QLatin1String("%general"), Qt::CaseInsensitive) == 0)
+        group += name.mid(1);
+    else
+        appendUnescapedKey(&group, text, from, to);
+    return group += QLatin1Char('/');
+}
+
+// The group of a key "Group/Key", as a line's group is named: "Group/".
+QString groupOf(const QString& key)
+{
+    return key.left(key.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Shown in the log: printable and short.
+QString displayed(const QString& text)
+{
+    constexpr int kMaxLength = 80;
+    QString shown = text.left(kMaxLength);
+    for (QChar& c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    if (text.size() > kMaxLength)
+        shown += QStringLiteral("...");
+    return shown;
+}
+
+} // namespace
+
+QuilSettingsText::Reader::Reader(const QByteArray& text)
+    : m_text(text), m_bomSize(text.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0), m_pos(m_bomSize)
+{
+}
+
+// Qt's reader: from the first character of a line that is neither blank nor ';', the line runs
+// to an unquoted line break or ';'. A backslash takes the next character with it (both of a
+// "\r\n" or "\n\r"), a quote opens or closes, the first unquoted '=' ends the key.
+void QuilSettingsText::Reader::readText(Line* line)
+{
+    const char* text = m_text.constData();
+    const int size = m_text.size();
+    bool inQuotes = false;
+    bool escapeOpen = false;
+    int equals = -1;
+    int i = line->textStart;
+    while (i < size) {
+        const char c = text[i];
+        if (c == '=') {
+            if (!inQuotes && equals < 0)
+                equals = i;
+        } else if (isLineBreak(c) || c == ';') {
+            if (!inQuotes)
+                break;
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == '\\') {
+            if (++i == size) {
+                escapeOpen = true;
                 break;
             }
-        }
-        if (simple)
+            const char escaped = text[i++];
+            if (i < size
+                && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
+                ++i;
+            char character = 0;
+            if (equals >= 0)
+                line->escapes |= escapeKind(escaped, &character);
+            // An escaped line break goes on with whatever follows it.
+            escapeOpen = isLineBreak(escaped);
             continue;
-        int base = 0;
-        int value = 0;
-        int digits = 0;
-        if (escape == 'x') {
-            base = 16;
-        } else if (digitValue(escape, 8) >= 0) {
-            base = 8;
-            value = escape - '0';
-            digits = 1;
-        } else {
-            return false;
         }
-        while (i < to && digitValue(text.at(i), base) >= 0) {
-            value = value * base + digitValue(text.at(i++), base);
-            ++digits;
-            if (value > 0xff)
-                return false;
-        }
-        if (digits == 0)
-            return false;
-        bytes->append(char(value));
+        ++i;
+        escapeOpen = false;
     }
+    line->textEnd = i;
+    line->open = i == size && (inQuotes || escapeOpen);
+    if (text[line->textStart] == '[') {
+        line->kind = Line::Kind::Header;
+        return;
+    }
+    if (equals < 0) {
+        line->kind = Line::Kind::Other;
+        return;
+    }
+    line->kind = Line::Kind::Entry;
+    line->valueStart = equals + 1;
+    line->atSign
+        = std::memchr(text + line->valueStart, '@', size_t(line->textEnd - line->valueStart))
+        != nullptr;
+    // Qt reads the general group from the text's first byte on: the first line takes the byte
+    // order mark and the blanks after it into its key.
+    line->keyStart = m_bomSize > 0 && line->start == m_bomSize ? 0 : line->textStart;
+    int keyEnd = equals;
+    while (keyEnd > line->keyStart && isBlank(text[keyEnd - 1]))
+        --keyEnd;
+    line->key = key(line->keyStart, keyEnd);
+}
+
+QString QuilSettingsText::Reader::key(int start, int end)
+{
+    const int length = end - start;
+    if (m_keyGroupSerial != m_groupSerial || length != m_keyLength
+        || std::memcmp(m_text.constData() + start, m_text.constData() + m_keyStart, size_t(length))
+            != 0) {
+        QString key;
+        key.reserve(m_group.size() + length);
+        key += m_group;
+        appendUnescapedKey(&key, m_text, start, end);
+        m_key = std::move(key);
+        m_keyGroupSerial = m_groupSerial;
+    }
+    m_keyStart = start;
+    m_keyLength = length;
+    return m_key;
+}
+
+bool QuilSettingsText::Reader::next(Line* line)
+{
+    const char* text = m_text.constData();
+    const int size = m_text.size();
+    if (m_pos >= size)
+        return false;
+    // The line is reused: every field is set again.
+    line->kind = Line::Kind::Blank;
+    line->number = m_number;
+    line->start = m_pos;
+    line->keyStart = 0;
+    line->valueStart = 0;
+    line->group = m_group;
+    line->key.clear();
+    line->escapes = 0;
+    line->atSign = false;
+    line->open = false;
+    int i = m_pos;
+    while (i < size && isBlank(text[i]))
+        ++i;
+    // Blank lines that follow each other are one: Qt's reader skips them all the same. The run
+    // ends with the line end of its last line break (a '\r' before a '\n' always begins one),
+    // or at the end of the text.
+    if (i < size && isLineBreak(text[i])) {
+        int lastBreak = i;
+        int j = i;
+        for (; j < size; ++j) {
+            const char c = text[j];
+            if (c == '\n' || c == '\r')
+                lastBreak = j;
+            else if (c != ' ' && c != '\t')
+                break;
+        }
+        if (j == size)
+            i = size;
+        else if (text[lastBreak] == '\n' && lastBreak > i && text[lastBreak - 1] == '\r')
+            i = lastBreak - 1;
+        else
+            i = lastBreak;
+    }
+    line->textStart = i;
+    line->textEnd = i;
+    if (i < size && !isLineBreak(text[i])) {
+        if (text[i] == ';')
+            line->kind = Line::Kind::Comment;
+        else
+            readText(line);
+    }
+
+    // A comment runs to the line break; Qt's reader skips it and the blanks after it.
+    int commentEnd = line->textEnd;
+    if (commentEnd < size && text[commentEnd] == ';') {
+        const auto* lineBreak
+            = std::find_if(text + commentEnd, text + size, [](char c) { return isLineBreak(c); });
+        commentEnd = int(lineBreak - text);
+    }
+    line->commentEnd = commentEnd;
+    line->end = commentEnd + lineEndLength(m_text, commentEnd);
+    if (line->kind == Line::Kind::Header) {
+        const int length = line->textEnd - line->textStart;
+        if (length != m_headerLength
+            || std::memcmp(text + line->textStart, text + m_headerStart, size_t(length)) != 0) {
+            m_group = headerGroup(m_text, *line);
+            ++m_groupSerial;
+        }
+        m_headerStart = line->textStart;
+        m_headerLength = length;
+        line->group = m_group;
+    }
+
+    m_number += lineBreaks(text, size, line->start, line->end);
+    m_pos = line->end;
     return true;
 }
 
-// Bytes of a value of the type in Qt's stream format of "@Variant(" values; -1 for types a
-// stored value may not take in that form.
+namespace {
+
+// Qt's reading of a value: a text, or a list of texts where an unquoted ',' stands (true then).
+// Blanks before an item are skipped and after it dropped unless it was quoted, quotes only
+// group, backslashes escape as escapeKind() says, and the bytes between are Latin-1, or go
+// through the codec of a text with a byte order mark (which drops a leading mark, as Qt calls
+// it on each run of bytes).
+bool readValue(
+    const QByteArray& text, int from, int to, QTextCodec* codec, QString* string, QStringList* list)
+{
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    int i = from;
+    int chopLimit = 0;
+    const auto skipBlanks = [&] {
+        while (i < to && isBlank(text.at(i)))
+            ++i;
+        chopLimit = string->size();
+    };
+    const auto chopBlanks = [&] {
+        int size = string->size();
+        while (size > chopLimit
+            && (string->at(size - 1) == QLatin1Char(' ')
+                || string->at(size - 1) == QLatin1Char('\t')))
+            --size;
+        string->truncate(size);
+    };
+
+    skipBlanks();
+    while (i < to) {
+        const char c = text.at(i);
+        if (c == '\\') {
+            // A backslash at the end, or "\x" there, ends the value as it stands.
+            if (++i == to)
+                goto end;
+            const char escaped = text.at(i++);
+            char character = 0;
+            switch (escapeKind(escaped, &character)) {
+            case Line::CharacterEscape:
+                *string += QLatin1Char(character);
+                break;
+            case Line::CodeEscape: {
+                const bool hex = escaped == 'x';
+                if (hex && i == to)
+                    goto end;
+                if (hex && hexDigitValue(text.at(i)) < 0)
+                    break;
+                // Only the low 16 bits reach the character, whatever the number of digits.
+                quint32 code = hex ? 0 : quint32(escaped - '0');
+                while (i < to) {
+                    const int digit = hex
+                        ? hexDigitValue(text.at(i))
+                        : (text.at(i) >= '0' && text.at(i) <= '7' ? text.at(i) - '0' : -1);
+                    if (digit < 0)
+                        break;
+                    code = (code << (hex ? 4 : 3)) + quint32(digit);
+                    ++i;
+                }
+                *string += QChar(ushort(code & 0xffff));
+                if (i == to)
+                    goto end;
+                break;
+            }
+            case Line::LineBreakEscape:
+                if (i < to && isLineBreak(text.at(i)) && text.at(i) != escaped)
+                    ++i;
+                break;
+            case Line::DroppedEscape:
+                break;
+            }
+            chopLimit = string->size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipBlanks();
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chopBlanks();
+            isList = true;
+            list->append(*string);
+            string->clear();
+            quoted = false;
+            ++i;
+            skipBlanks();
+        } else {
+            int j = i + 1;
+            while (j < to && text.at(j) != '\\' && text.at(j) != '"' && text.at(j) != ',')
+                ++j;
+            *string += codec ? codec->toUnicode(text.constData() + i, j - i)
+                             : QString::fromLatin1(text.constData() + i, j - i);
+            i = j;
+        }
+    }
+    if (!quoted)
+        chopBlanks();
+end:
+    if (isList) {
+        list->append(*string);
+        string->clear();
+    }
+    return isList;
+}
+
+// Bytes of a value of the type in Qt's stream form of "@Variant(" values; -1 for types a stored
+// value may not take in that form.
 int payloadBytes(int type)
 {
     switch (type) {
@@ -308,15 +510,15 @@ int payloadBytes(int type)
 }
 
 // The "@Name(" form Qt writes for a value of the type, or none.
-QByteArray typedPrefix(int type)
+QString typedPrefix(int type)
 {
     switch (type) {
     case QMetaType::QSize:
-        return QByteArrayLiteral("@Size(");
+        return QStringLiteral("@Size(");
     case QMetaType::QPoint:
-        return QByteArrayLiteral("@Point(");
+        return QStringLiteral("@Point(");
     default:
-        return QByteArray();
+        return QString();
     }
 }
 
@@ -336,298 +538,120 @@ int maxValueBytes(int type)
     return payload < 0 ? 0 : kVariantPrefix.size() + 4 * (4 + payload) + 1;
 }
 
-// Why a value of one of the program's keys cannot be decoded safely; empty when it can.
-QString knownValueRefusal(const QByteArray& value, int type)
+// Qt's reading of the arguments of "@Size(w h)" and the like: split at each blank, an item
+// ended at each ')'.
+QStringList splitArgs(const QString& text, int open)
 {
-    if (value.size() > maxValueBytes(type)) {
-        return QStringLiteral("%1 bytes, more than a value of type %2 takes")
-            .arg(value.size())
-            .arg(typeText(type));
-    }
-    // Plain text: Qt keeps it a text (or a list of texts) and converts it as a QVariant.
-    if (!value.contains('@') && !value.contains('\\'))
-        return QString();
-
-    const QByteArray prefix = typedPrefix(type);
-    if (!prefix.isEmpty() && value.startsWith(prefix) && value.endsWith(')')) {
-        const QByteArray inner = value.mid(prefix.size(), value.size() - prefix.size() - 1);
-        bool plain = true;
-        for (const char c : inner)
-            plain = plain && !QByteArray("()\\\"@,;").contains(c);
-        if (plain)
-            return QString();
-    }
-
-    if (value.startsWith(kVariantPrefix) && value.endsWith(')')) {
-        QByteArray bytes;
-        if (!unescapedPayload(value, kVariantPrefix.size(), value.size() - 1, &bytes))
-            return QStringLiteral("an encoded value written in a form the program does not read");
-        if (bytes.size() < 4)
-            return QStringLiteral("an encoded value without its type");
-        const quint32 stored = (quint32(uchar(bytes.at(0))) << 24)
-            | (quint32(uchar(bytes.at(1))) << 16) | (quint32(uchar(bytes.at(2))) << 8)
-            | quint32(uchar(bytes.at(3)));
-        if (stored != quint32(type)) {
-            return QStringLiteral("an encoded value of type %1 where %2 is stored")
-                .arg(stored <= 0xffff ? typeText(int(stored)) : QString::number(stored),
-                    typeText(type));
-        }
-        // A value of the key's own type holds nothing nested: its length is known.
-        if (bytes.size() != 4 + payloadBytes(type))
-            return QStringLiteral("an encoded %1 of %2 bytes")
-                .arg(typeText(type))
-                .arg(bytes.size());
-        return QString();
-    }
-    return QStringLiteral("a value in a form that this key does not take");
-}
-
-// Whether Qt's reader may make an encoded value of the text: only a text, or an item of a list
-// of texts, that begins with '@' is decoded, and only '@' itself or a hex or octal escape gives
-// one.
-bool mayDecode(const QByteArray& value)
-{
-    for (int i = 0; i < value.size(); ++i) {
-        const char c = value.at(i);
-        if (c == '@')
-            return true;
-        if (c == '\\' && i + 1 < value.size()) {
-            const char next = value.at(++i);
-            if (next == 'x' || digitValue(next, 8) >= 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-// A key fit for a log line: printable and short.
-QString displayKey(const QString& key)
-{
-    constexpr int kMaxLength = 80;
-    QString shown = key.left(kMaxLength);
-    for (QChar& c : shown) {
-        if (!c.isPrint())
-            c = QLatin1Char('?');
-    }
-    if (key.size() > kMaxLength)
-        shown += QStringLiteral("...");
-    return shown;
-}
-
-} // namespace
-
-QVector<QuilSettingsText::Entry> QuilSettingsText::entries(const QByteArray& text)
-{
-    QVector<Entry> found;
-    scan(
-        text, [](int, int, bool) {}, [&found](const Entry& entry) { found.append(entry); });
-    return found;
-}
-
-QuilSettingsText::Checked QuilSettingsText::check(
-    const QByteArray& text, const QHash<QString, int>& keyTypes)
-{
-    Checked checked;
-    // Kept, so that the text keeps being read as UTF-8.
-    if (text.startsWith(kUtf8Bom))
-        checked.text = kUtf8Bom;
-    const int bomSize = checked.text.size();
-    int foreignBytes = 0;
-    // The header of the group being read, written out before its first entry that is kept.
-    int headerStart = -1;
-    int headerEnd = -1;
-    bool headerClosed = true;
-
-    // Lines joined by line breaks. Only the last line of the text can end inside quotes or in
-    // a backslash, so nothing is joined to such a line. A first line that begins with the byte
-    // order mark follows the one already written.
-    const auto append = [&](int start, int end, const QByteArray& suffix) {
-        if (start < bomSize)
-            start = bomSize;
-        else if (checked.text.size() > bomSize)
-            checked.text += '\n';
-        checked.text += text.mid(start, end - start) + suffix;
-    };
-
-    const auto refuse = [&](const QString& key, const QString& reason) {
-        if (checked.refused.size() < QuilConstants::kSettingsWarningsMax)
-            checked.refused.append(Refusal {displayKey(key), reason, keyTypes.contains(key)});
-        ++checked.refusedCount;
-    };
-
-    const auto onHeader = [&](int start, int end, bool closed) {
-        headerStart = start;
-        headerEnd = end;
-        headerClosed = closed;
-    };
-
-    const auto onEntry = [&](const Entry& entry) {
-        const QByteArray value = valueText(text, entry);
-        const auto type = keyTypes.constFind(entry.key);
-        if (type != keyTypes.constEnd()) {
-            const QString refusal = knownValueRefusal(value, *type);
-            if (!refusal.isEmpty()) {
-                refuse(entry.key, refusal);
-                return;
-            }
-        } else {
-            const int length = entry.end - entry.start;
-            if (mayDecode(value)) {
-                refuse(entry.key,
-                    QStringLiteral("a key the program does not use, with text Qt may decode"));
-                return;
-            }
-            if (length > QuilConstants::kForeignEntryMaxBytes) {
-                refuse(entry.key,
-                    QStringLiteral("a key the program does not use, %1 bytes long").arg(length));
-                return;
-            }
-            if (entry.open) {
-                refuse(entry.key,
-                    QStringLiteral("a key the program does not use, its text not closed at the "
-                                   "end of the file"));
-                return;
-            }
-            if (foreignBytes + length > QuilConstants::kForeignEntriesMaxBytes) {
-                refuse(entry.key,
-                    QStringLiteral("beyond the %1 bytes kept for keys the program does not use")
-                        .arg(QuilConstants::kForeignEntriesMaxBytes));
-                return;
-            }
-            foreignBytes += length;
-        }
-        if (headerStart >= 0) {
-            // Qt names a group whose ']' is missing after the rest of its line: closing it keeps
-            // the name and spares Qt's reader a search for ']' through the whole text.
-            append(headerStart, headerEnd, headerClosed ? QByteArray() : QByteArrayLiteral("]"));
-            headerStart = -1;
-        }
-        append(entry.start, entry.end, QByteArray());
-    };
-
-    scan(text, onHeader, onEntry);
-    return checked;
-}
-
-namespace {
-
-// The text of bytes outside quotes and escapes, as Qt's reader makes it: Latin-1, or through
-// the codec of a text with a byte order mark (which, as Qt calls it, drops a leading mark).
-QString decodedRun(const QByteArray& data, int from, int to, QTextCodec* codec)
-{
-    return codec ? codec->toUnicode(data.constData() + from, to - from)
-                 : QString::fromLatin1(data.constData() + from, to - from);
-}
-
-void chopBlanks(QString& text, int limit)
-{
-    int size = text.size();
-    while (size > limit
-        && (text.at(size - 1) == QLatin1Char(' ') || text.at(size - 1) == QLatin1Char('\t')))
-        --size;
-    text.truncate(size);
-}
-
-// Qt's reading of a value without escapes (the plain form the check lets through): blanks
-// before an item are skipped and after it dropped unless it was quoted, quotes only group, and
-// an unquoted comma makes a list of texts.
-QVariant plainValue(const QByteArray& data, int from, int to, QTextCodec* codec)
-{
+    QStringList result;
     QString item;
-    QStringList list;
-    bool isList = false;
-    bool inQuotes = false;
-    bool quoted = false;
-    int i = from;
-    int chopLimit = 0;
-    const auto skipBlanks = [&] {
-        while (i < to && (data.at(i) == ' ' || data.at(i) == '\t'))
-            ++i;
-        chopLimit = item.size();
-    };
-
-    skipBlanks();
-    while (i < to) {
-        const char c = data.at(i);
-        if (c == '"') {
-            ++i;
-            quoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes)
-                skipBlanks();
-        } else if (c == ',' && !inQuotes) {
-            if (!quoted)
-                chopBlanks(item, chopLimit);
-            isList = true;
-            list.append(item);
+    for (int i = open + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(')')) {
+            result.append(item);
+        } else if (c == QLatin1Char(' ')) {
+            result.append(item);
             item.clear();
-            quoted = false;
-            ++i;
-            skipBlanks();
         } else {
-            int j = i + 1;
-            while (j < to && data.at(j) != '\\' && data.at(j) != '"' && data.at(j) != ',')
-                ++j;
-            item += decodedRun(data, i, j, codec);
-            i = j;
+            item.append(c);
         }
     }
-    if (!quoted)
-        chopBlanks(item, chopLimit);
-    if (!isList)
-        return item;
-    list.append(item);
-    return list;
+    return result;
 }
 
-// Qt's reading of "@Size(w h)" and "@Point(x y)": the two numbers between single blanks, else
-// the text itself.
-QVariant typedValue(const QString& text)
+// A "@Variant(" value: only of the key's own type, whose stream form holds nothing that claims
+// a size.
+QVariant variantValue(const QString& text, int type, QString* refusal)
 {
-    const bool size = text.startsWith(QLatin1String("@Size("));
-    const QStringList parts
-        = text.mid(size ? 6 : 7, text.size() - (size ? 7 : 8)).split(QLatin1Char(' '));
-    if (parts.size() != 2)
-        return text;
-    if (size)
-        return QSize(parts.at(0).toInt(), parts.at(1).toInt());
-    return QPoint(parts.at(0).toInt(), parts.at(1).toInt());
-}
-
-// The value Qt's reader makes of an entry that the check kept under one of the program's keys;
-// invalid for a form the check does not let through.
-QVariant decodedValue(
-    const QByteArray& data, const QuilSettingsText::Entry& entry, QTextCodec* codec)
-{
-    const QByteArray value = valueText(data, entry);
-    if (value.startsWith(kVariantPrefix)) {
-        QByteArray bytes;
-        if (!value.endsWith(')')
-            || !unescapedPayload(value, kVariantPrefix.size(), value.size() - 1, &bytes)
-            || bytes.size() < 4)
-            return QVariant();
-        const int type
-            = int((quint32(uchar(bytes.at(0))) << 24) | (quint32(uchar(bytes.at(1))) << 16)
-                | (quint32(uchar(bytes.at(2))) << 8) | quint32(uchar(bytes.at(3))));
-        // Only the types whose stream form holds nothing that claims a size.
-        if (payloadBytes(type) < 0 || bytes.size() != 4 + payloadBytes(type))
-            return QVariant();
-        QDataStream stream(bytes);
-        // As Qt reads these.
-        stream.setVersion(QDataStream::Qt_4_0);
-        QVariant result;
-        stream >> result;
-        return stream.status() == QDataStream::Ok ? result : QVariant();
-    }
-    if (value.startsWith('@')) {
-        if (value.contains('\\') || value.contains('"') || value.contains(',')
-            || !value.endsWith(')'))
-            return QVariant();
-        return typedValue(decodedRun(value, 0, value.size(), codec));
-    }
-    if (value.contains('\\'))
+    // As Qt takes them: the characters' Latin-1 bytes, the closing ')' included.
+    const QByteArray bytes = text.mid(kVariantPrefix.size()).toLatin1();
+    const int payload = bytes.size() - 1;
+    if (payload < 4) {
+        *refusal = QStringLiteral("an encoded value without its type");
         return QVariant();
-    return plainValue(data, entry.valueStart, entry.end, codec);
+    }
+    const quint32 stored = (quint32(uchar(bytes.at(0))) << 24) | (quint32(uchar(bytes.at(1))) << 16)
+        | (quint32(uchar(bytes.at(2))) << 8) | quint32(uchar(bytes.at(3)));
+    if (stored != quint32(type)) {
+        *refusal = QStringLiteral("an encoded value of type %1 where %2 is stored")
+                       .arg(stored <= 0xffff ? typeText(int(stored)) : QString::number(stored),
+                           typeText(type));
+        return QVariant();
+    }
+    if (payload != 4 + payloadBytes(type)) {
+        *refusal = QStringLiteral("an encoded %1 of %2 bytes").arg(typeText(type)).arg(payload);
+        return QVariant();
+    }
+    QDataStream stream(bytes);
+    // As Qt reads these.
+    stream.setVersion(QDataStream::Qt_4_0);
+    QVariant result;
+    stream >> result;
+    if (stream.status() != QDataStream::Ok) {
+        *refusal = QStringLiteral("an encoded %1 that cannot be read").arg(typeText(type));
+        return QVariant();
+    }
+    return result;
+}
+
+// The value Qt's reader gives an entry of one of the program's keys, stored with the type, or
+// why the program does not take it: every form Qt reads as a text, a list of texts, the key's
+// own "@Size(" or "@Point(" form, or a "@Variant(" of its own type.
+QVariant programValue(
+    const QByteArray& text, const Line& line, int type, QTextCodec* codec, QString* refusal)
+{
+    int from = line.valueStart;
+    int to = line.textEnd;
+    while (from < to && isBlank(text.at(from)))
+        ++from;
+    while (to > from && isBlank(text.at(to - 1)))
+        --to;
+    if (to - from > maxValueBytes(type)) {
+        *refusal = QStringLiteral("%1 bytes, more than a value of type %2 takes")
+                       .arg(to - from)
+                       .arg(typeText(type));
+        return QVariant();
+    }
+
+    QString string;
+    QStringList list;
+    if (readValue(text, line.valueStart, line.textEnd, codec, &string, &list)) {
+        // An item that begins with '@' has Qt decode every item on its own; "@@" stands for '@'.
+        for (QString& item : list) {
+            if (!item.startsWith(QLatin1Char('@')))
+                continue;
+            if (!item.startsWith(QLatin1String("@@"))) {
+                *refusal = QStringLiteral("an encoded item of a list");
+                return QVariant();
+            }
+            item.remove(0, 1);
+        }
+        return list;
+    }
+    if (!string.startsWith(QLatin1Char('@')))
+        return string;
+    if (string.endsWith(QLatin1Char(')'))) {
+        const QString prefix = typedPrefix(type);
+        if (!prefix.isEmpty() && string.startsWith(prefix)) {
+            const QStringList args = splitArgs(string, prefix.size() - 1);
+            // Other than two numbers, Qt keeps the text itself.
+            if (args.size() != 2)
+                return string;
+            if (type == QMetaType::QSize)
+                return QSize(args.at(0).toInt(), args.at(1).toInt());
+            return QPoint(args.at(0).toInt(), args.at(1).toInt());
+        }
+        if (string.startsWith(kVariantPrefix))
+            return variantValue(string, type, refusal);
+    }
+    if (string.startsWith(QLatin1String("@@")))
+        return string.mid(1);
+    *refusal = QStringLiteral("a value in a form that this key does not take");
+    return QVariant();
+}
+
+QTextCodec* codecOf(const QByteArray& text)
+{
+    return text.startsWith(kUtf8Bom) ? QTextCodec::codecForName("UTF-8") : nullptr;
 }
 
 // A value of the program as Qt writes it.
@@ -651,104 +675,582 @@ QByteArray encodedValue(const QVariant& value)
     }
 }
 
-} // namespace
-
-QHash<QString, QVariant> QuilSettingsText::values(
-    const QByteArray& checkedText, const QStringList& keys)
+// The entry of each of the program's keys that counts, as Qt's reader reads a text whole: the
+// groups in the order of their names (the parts of a group written twice joined in the order of
+// the text), each group's entries in the order of the text, a later entry of a key taking the
+// place of an earlier one. Of all the others, only their number is kept. Of keys of others, the
+// entry that counts too (of the first QuilConstants::kSettingsOtherKeysTracked keys met).
+struct Scan
 {
-    // Qt reads the lines of a group (all its parts, in order) when a key is asked for whose
-    // group name is the last one up to the key in their order, and begins with it; a key read
-    // with an earlier group stays, and of a key written twice the later line counts.
-    QMap<QString, QVector<Entry>> unread;
-    scan(
-        checkedText,
-        [&](int start, int end, bool) {
-            // A group without entries takes part in the search as well.
-            bool closed = false;
-            unread[headerGroup(checkedText, start, end - start, &closed)];
-        },
-        [&unread](const Entry& entry) { unread[entry.group].append(entry); });
-    QHash<QString, Entry> read;
-    const auto readGroup = [&](QMap<QString, QVector<Entry>>::iterator group) {
-        for (const Entry& entry : qAsConst(group.value()))
-            read.insert(entry.key, entry);
-        unread.erase(group);
+    struct Counted
+    {
+        Line line;
+        // Of the text's lines, and of its groups' parts (0 before the first header).
+        int index = -1;
+        int part = -1;
+        int count = 0;
     };
 
-    QTextCodec* codec
-        = checkedText.startsWith(kUtf8Bom) ? QTextCodec::codecForName("UTF-8") : nullptr;
-    QHash<QString, QVariant> found;
-    for (const QString& key : keys) {
-        if (key.contains(QLatin1Char('/'))) {
-            auto group = unread.upperBound(key);
-            if (group != unread.begin()) {
-                --group;
-                if (!group.key().isEmpty() && key.startsWith(group.key()))
-                    readGroup(group);
+    Scan(const QByteArray& text, const QSet<QString>& keys)
+    {
+        QuilSettingsText::Reader reader(text);
+        Line line;
+        int part = 0;
+        for (int index = 0; reader.next(&line); ++index) {
+            if (lineEnd.isEmpty() && line.hasLineEnd())
+                lineEnd = text.mid(line.commentEnd, line.end - line.commentEnd);
+            if (line.kind == Line::Kind::Header) {
+                ++part;
+                if (!firstParts.contains(line.group))
+                    firstParts.insert(line.group, part);
+                continue;
             }
-        } else if (!unread.isEmpty() && unread.begin().key().isEmpty()) {
-            readGroup(unread.begin());
+            if (line.kind != Line::Kind::Entry)
+                continue;
+            if (!keys.contains(line.key)) {
+                const auto other = others.find(line.key);
+                if (other == others.end()) {
+                    if (others.size() < QuilConstants::kSettingsOtherKeysTracked)
+                        others.insert(line.key, {line.group, index});
+                } else if (line.group >= other->group) {
+                    other->group = line.group;
+                    other->index = index;
+                }
+                continue;
+            }
+            Counted& counted = entries[line.key];
+            ++counted.count;
+            if (counted.index < 0 || line.group >= counted.line.group) {
+                counted.line = line;
+                counted.index = index;
+                counted.part = part;
+            }
         }
-        const auto entry = read.constFind(key);
-        if (entry != read.constEnd())
-            found.insert(key, decodedValue(checkedText, *entry, codec));
+        if (lineEnd.isEmpty())
+            lineEnd = "\n";
     }
-    return found;
-}
 
-QByteArray QuilSettingsText::withValues(const QByteArray& checkedText,
-    const QMap<QString, QVariant>& values, const QStringList& removed)
-{
-    struct Section
+    QHash<QString, Counted> entries;
+    struct Other
     {
         QString group;
-        // Empty for the lines before the first header.
-        QByteArray header;
-        QVector<QByteArray> lines;
+        int index = -1;
     };
-    const int bomSize = checkedText.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
-    QVector<Section> sections {Section()};
-    const auto onHeader = [&](int start, int end, bool) {
-        bool closed = false;
-        sections.append(Section {headerGroup(checkedText, start, end - start, &closed),
-            checkedText.mid(start, end - start), {}});
-    };
-    const auto onEntry = [&](const Entry& entry) {
-        if (values.contains(entry.key) || removed.contains(entry.key))
-            return;
-        // The byte order mark is written once, ahead of everything.
-        const int start = std::max(entry.start, bomSize);
-        sections.last().lines.append(checkedText.mid(start, entry.end - start));
-    };
-    scan(checkedText, onHeader, onEntry);
+    QHash<QString, Other> others;
+    // The part in which each group's header first stands.
+    QHash<QString, int> firstParts;
+    // The line end of the text's first line that has one.
+    QByteArray lineEnd;
+};
 
-    // In order of their keys: new groups, and their keys, come as Qt's writer orders them.
-    for (auto value = values.cbegin(); value != values.cend(); ++value) {
-        const int slash = value.key().lastIndexOf(QLatin1Char('/'));
-        const QString group = value.key().left(slash + 1);
-        auto section = std::find_if(sections.rbegin(), sections.rend(),
-            [&group](const Section& candidate) { return candidate.group == group; });
-        if (section == sections.rend()) {
-            sections.append(Section {group, '[' + group.chopped(1).toLatin1() + ']', {}});
-            section = sections.rbegin();
+// Writes the text again line by line: the program's keys as check() or withValues() say, every
+// other line as it was written when it passes the check. What is kept of lines of others depends
+// only on the text, so that a load and a save keep and refuse the same lines.
+class Rewrite
+{
+public:
+    Rewrite(const QByteArray& text, const QHash<QString, int>& keyTypes,
+        const QMap<QString, QVariant>& values, const QStringList& removed)
+        : m_text(text),
+          m_keyTypes(keyTypes),
+          m_values(values),
+          m_removed(removed.cbegin(), removed.cend()),
+          m_programKeys(programKeys(keyTypes, values, removed)),
+          m_scan(text, m_programKeys),
+          m_codec(codecOf(text))
+    {
+        for (const QString& key : qAsConst(m_programKeys))
+            m_programGroups.insert(groupOf(key));
+        // A group's keys go after the last of their entries in it, else into its first part.
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            const QString group = groupOf(value.key());
+            const auto counted = m_scan.entries.constFind(value.key());
+            if (counted != m_scan.entries.constEnd() && counted->line.group == group)
+                m_insertionParts[group] = std::max(m_insertionParts.value(group), counted->part);
         }
-        section->lines.append(
-            value.key().mid(slash + 1).toLatin1() + '=' + encodedValue(value.value()));
+        for (auto part = m_scan.firstParts.cbegin(); part != m_scan.firstParts.cend(); ++part) {
+            if (m_programGroups.contains(part.key()) && !m_insertionParts.contains(part.key()))
+                m_insertionParts.insert(part.key(), part.value());
+        }
     }
 
-    // As Qt writes a file: a blank line between groups.
-    QByteArray text = checkedText.left(bomSize);
-    bool first = true;
-    for (const Section& section : qAsConst(sections)) {
-        if (section.lines.isEmpty())
-            continue;
-        if (!first)
-            text += '\n';
-        first = false;
-        if (!section.header.isEmpty())
-            text += section.header + '\n';
-        for (const QByteArray& line : section.lines)
-            text += line + '\n';
+    QuilSettingsText::Checked run()
+    {
+        QuilSettingsText::Reader reader(m_text);
+        m_bomSize = reader.bomSize();
+        m_result.text = m_text.left(m_bomSize);
+        Line line;
+        for (int index = 0; reader.next(&line); ++index) {
+            if (line.kind == Line::Kind::Header) {
+                endPart();
+                beginPart(line);
+            } else if (line.kind == Line::Kind::Entry && m_programKeys.contains(line.key)) {
+                onProgramEntry(line, index);
+            } else {
+                onOtherLine(line, index);
+            }
+        }
+        endPart();
+        appendNewGroups();
+
+        QStringList repeated;
+        for (auto counted = m_scan.entries.cbegin(); counted != m_scan.entries.cend(); ++counted) {
+            if (counted->count > 1 && !m_removed.contains(counted.key()))
+                repeated.append(counted.key());
+        }
+        std::sort(repeated.begin(), repeated.end());
+        for (const QString& key : qAsConst(repeated))
+            m_result.repeated.append({displayed(key), m_scan.entries.value(key).count});
+        return m_result;
     }
-    return text;
+
+private:
+    static QSet<QString> programKeys(const QHash<QString, int>& keyTypes,
+        const QMap<QString, QVariant>& values, const QStringList& removed)
+    {
+        QSet<QString> keys(removed.cbegin(), removed.cend());
+        for (auto type = keyTypes.cbegin(); type != keyTypes.cend(); ++type)
+            keys.insert(type.key());
+        for (auto value = values.cbegin(); value != values.cend(); ++value)
+            keys.insert(value.key());
+        return keys;
+    }
+
+    // A line refused: named among the first few (the texts made only then), counted past them.
+    template<typename Reason>
+    void refuse(const Line& line, Reason reason, bool programKey)
+    {
+        if (m_result.refused.size() < QuilConstants::kSettingsWarningsMax)
+            m_result.refused.append({whatOf(line), line.number, reason(), programKey});
+        ++m_result.refusedCount;
+    }
+
+    enum class Admission {
+        Kept,
+        Open,
+        Long,
+        MayDecode,
+        OverBudget,
+    };
+
+    // Whether a line of others, or the bytes [from, to) of it, is kept; when it is, its bytes
+    // count. Line ends do not (a save adds one to a last line without it), nor does the size of
+    // a run of blank lines alone (a save joins two runs when the line between them goes).
+    Admission admit(const Line& line, int from, int to)
+    {
+        const int size = to - from;
+        if (line.open)
+            return Admission::Open;
+        if (size > QuilConstants::kForeignLineMaxBytes && line.kind != Line::Kind::Blank)
+            return Admission::Long;
+        // Only a text, or an item of a list of texts, that begins with '@' is decoded, and only
+        // '@' itself or a character code gives one.
+        if (line.kind == Line::Kind::Entry && (line.atSign || (line.escapes & Line::CodeEscape)))
+            return Admission::MayDecode;
+        if (m_kept + size > QuilConstants::kForeignLinesMaxBytes)
+            return Admission::OverBudget;
+        m_kept += size;
+        return Admission::Kept;
+    }
+
+    static QString admissionText(Admission admission, const Line& line, int size)
+    {
+        const QString prefix = line.kind == Line::Kind::Entry
+            ? QStringLiteral("a key the program does not use, ")
+            : QString();
+        switch (admission) {
+        case Admission::Open:
+            return prefix + QStringLiteral("its text not closed at the end of the file");
+        case Admission::Long:
+            return prefix + QStringLiteral("%1 bytes long").arg(size);
+        case Admission::MayDecode:
+            return prefix + QStringLiteral("with text Qt may decode");
+        case Admission::OverBudget:
+            return QStringLiteral("beyond the %1 bytes kept for lines the program does not use")
+                .arg(QuilConstants::kForeignLinesMaxBytes);
+        case Admission::Kept:
+            break;
+        }
+        return QString();
+    }
+
+    static QString whatOf(const Line& line)
+    {
+        switch (line.kind) {
+        case Line::Kind::Comment:
+            return QStringLiteral("comment");
+        case Line::Kind::Header:
+            return QStringLiteral("group ")
+                + (line.group.isEmpty() ? QStringLiteral("General")
+                                        : displayed(line.group.chopped(1)));
+        case Line::Kind::Entry:
+            return QStringLiteral("value ") + displayed(line.key);
+        case Line::Kind::Blank:
+        case Line::Kind::Other:
+            break;
+        }
+        return QStringLiteral("line");
+    }
+
+    // Where a comment after the text of one of the program's lines begins, with the blanks
+    // before it: the program writes the text, the comment stays.
+    int commentStart(const Line& line) const
+    {
+        int start = line.textEnd;
+        if (start == line.commentEnd)
+            return start;
+        while (start > line.textStart && isBlank(m_text.at(start - 1)))
+            --start;
+        return start;
+    }
+
+    // Such a comment is kept as a line of others.
+    bool admitComment(const Line& line)
+    {
+        if (line.commentEnd == line.textEnd || m_partDropped)
+            return false;
+        Line comment = line;
+        comment.kind = Line::Kind::Comment;
+        const int from = commentStart(line);
+        const Admission admission = admit(comment, from, line.commentEnd);
+        if (admission == Admission::Kept)
+            return true;
+        refuse(
+            comment, [&] { return admissionText(admission, comment, line.commentEnd - from); },
+            false);
+        return false;
+    }
+
+    QByteArray commentOf(const Line& line, bool kept) const
+    {
+        return kept ? bytes(commentStart(line), line.commentEnd) : QByteArray();
+    }
+
+    QByteArray bytes(int from, int to) const { return m_text.mid(from, to - from); }
+
+    QByteArray lineEndOf(const Line& line) const
+    {
+        return line.hasLineEnd() ? bytes(line.commentEnd, line.end) : m_scan.lineEnd;
+    }
+
+    void write(const QByteArray& bytes, bool blank = false)
+    {
+        // A text without a byte order mark whose first lines went: a line of others that begins
+        // with the mark's bytes would become one, and Qt would read every value as UTF-8.
+        if (m_result.text.isEmpty() && bytes.startsWith(kUtf8Bom))
+            m_result.text += m_scan.lineEnd;
+        m_result.text += bytes;
+        m_endsWithBlank = blank;
+        m_lineStays = true;
+    }
+
+    // Qt reads the general group from the text's first byte on: a line dropped there leaves its
+    // line end, so that the byte order mark does not join the line after it.
+    void drop(const Line& line)
+    {
+        if (m_part == 0 && m_bomSize > 0 && m_result.text.size() == m_bomSize)
+            write(bytes(line.commentEnd, line.end));
+        m_lineStays = false;
+    }
+
+    void beginPart(const Line& header)
+    {
+        ++m_part;
+        m_header = header;
+        m_partProgram = m_programGroups.contains(header.group);
+        m_partDropped = false;
+        m_headerWritten = false;
+        m_insertAt = -1;
+        m_heldBlanks.clear();
+        if (m_partProgram) {
+            // Written once the group keeps a line, and with the blank lines after it then.
+            m_lineStays = true;
+            m_headerComment = admitComment(header);
+            if (m_headerComment)
+                writeHeader();
+            return;
+        }
+        const Admission admission = admit(header, header.start, header.commentEnd);
+        if (admission != Admission::Kept) {
+            // Its lines would join the group before it.
+            refuse(
+                header,
+                [&] {
+                    return admissionText(admission, header, header.commentEnd - header.start)
+                        + QStringLiteral(", with its lines");
+                },
+                false);
+            m_partDropped = true;
+            m_lineStays = false;
+            return;
+        }
+        write(bytes(header.start, header.end));
+        m_headerWritten = true;
+        m_insertAt = m_result.text.size();
+    }
+
+    // A group of the program is written when it keeps a line, its header as Qt writes it.
+    void writeHeader()
+    {
+        if (m_headerWritten || !m_partProgram)
+            return;
+        write('[' + escapedKey(m_header.group.chopped(1)) + ']'
+            + commentOf(m_header, m_headerComment) + lineEndOf(m_header));
+        m_headerWritten = true;
+        m_insertAt = m_result.text.size();
+        for (const QByteArray& blank : qAsConst(m_heldBlanks))
+            write(blank, true);
+        m_heldBlanks.clear();
+    }
+
+    void onOtherLine(const Line& line, int index)
+    {
+        if (m_partDropped)
+            return;
+        if (line.kind == Line::Kind::Entry) {
+            const auto other = m_scan.others.constFind(line.key);
+            if (other != m_scan.others.constEnd() && other->index != index) {
+                // Qt reads another entry of the key: were that one refused, this one would stand
+                // in for it.
+                refuse(
+                    line,
+                    [] {
+                        return QStringLiteral("a key the program does not use, another entry of "
+                                              "which is the one read");
+                    },
+                    false);
+                drop(line);
+                return;
+            }
+        }
+        if (line.kind == Line::Kind::Blank) {
+            // Blank lines hold nothing to tell of: beyond what is kept they go unsaid.
+            if (!m_lineStays || admit(line, line.start, line.commentEnd) != Admission::Kept) {
+                drop(line);
+            } else if (m_partProgram && !m_headerWritten) {
+                m_heldBlanks.append(bytes(line.start, line.end));
+            } else {
+                write(bytes(line.start, line.end), true);
+            }
+            return;
+        }
+        const Admission admission = admit(line, line.start, line.commentEnd);
+        if (admission != Admission::Kept) {
+            refuse(
+                line, [&] { return admissionText(admission, line, line.commentEnd - line.start); },
+                false);
+            drop(line);
+            return;
+        }
+        writeHeader();
+        write(bytes(line.start, line.end));
+        if (line.kind == Line::Kind::Entry)
+            m_insertAt = m_result.text.size();
+    }
+
+    // The line of one of the program's keys stands as the key's value on a line of its own, the
+    // comment after it kept.
+    void writeProgramLine(
+        const QByteArray& text, const QByteArray& lineEnd, bool comment, const Line& line)
+    {
+        writeHeader();
+        write(text + commentOf(line, comment) + lineEnd);
+        m_insertAt = m_result.text.size();
+    }
+
+    // A line of the program that goes: the comment after it stays on a line of its own.
+    void dropProgramLine(const Line& line, bool comment)
+    {
+        if (!comment) {
+            drop(line);
+            return;
+        }
+        writeHeader();
+        write(commentOf(line, true) + lineEndOf(line));
+    }
+
+    void onProgramEntry(const Line& line, int index)
+    {
+        const bool comment = admitComment(line);
+        const bool counts
+            = index == m_scan.entries.constFind(line.key)->index && !m_removed.contains(line.key);
+        writeProgramEntry(line, counts, comment);
+        // As a save makes it, whether or not the check keeps the line: the entry that counts is
+        // written over in its own group, and a comment kept stays.
+        m_lineStays = comment || (counts && line.group == groupOf(line.key));
+    }
+
+    void writeProgramEntry(const Line& line, bool counts, bool comment)
+    {
+        if (!counts) {
+            dropProgramLine(line, comment);
+            return;
+        }
+        // The entry that counts: its value is checked even where it is written over, so that
+        // what could not be read is said.
+        QString refusal;
+        const auto type = m_keyTypes.constFind(line.key);
+        if (line.textEnd - line.textStart > QuilConstants::kForeignLineMaxBytes)
+            refusal = QStringLiteral("%1 bytes long").arg(line.textEnd - line.textStart);
+        else if (type != m_keyTypes.constEnd())
+            programValue(m_text, line, *type, m_codec, &refusal);
+        if (refusal.isEmpty() && m_partDropped)
+            refusal = QStringLiteral("in a group that is not kept");
+        if (!refusal.isEmpty())
+            refuse(
+                line, [&refusal] { return refusal; }, true);
+
+        const auto value = m_values.constFind(line.key);
+        if (value != m_values.constEnd()) {
+            const QString group = groupOf(line.key);
+            if (line.group != group || m_partDropped) {
+                // Written in its own group.
+                dropProgramLine(line, comment);
+                return;
+            }
+            writeProgramLine(escapedKey(line.key.mid(group.size())) + '=' + encodedValue(*value),
+                lineEndOf(line), comment, line);
+            m_written.insert(line.key);
+            return;
+        }
+        if (!refusal.isEmpty()) {
+            dropProgramLine(line, comment);
+            return;
+        }
+        // As it was written, the ';' of a comment not kept included, and with its own line end
+        // only: an escaped line break before the ';', or a line left open at the end of the text,
+        // would take another one into its value.
+        writeHeader();
+        const QByteArray semicolon = line.commentEnd > line.textEnd ? ";" : "";
+        write(bytes(line.textStart, line.textEnd)
+            + (comment ? bytes(line.textEnd, line.commentEnd) : semicolon)
+            + bytes(line.commentEnd, line.end));
+        m_insertAt = m_result.text.size();
+    }
+
+    // The keys of the group still to write, as Qt writes them.
+    QByteArray unwrittenLines(const QString& group)
+    {
+        QByteArray lines;
+        for (auto value = m_values.cbegin(); value != m_values.cend(); ++value) {
+            if (groupOf(value.key()) != group || m_written.contains(value.key()))
+                continue;
+            lines += escapedKey(value.key().mid(group.size())) + '=' + encodedValue(*value)
+                + m_scan.lineEnd;
+            m_written.insert(value.key());
+        }
+        return lines;
+    }
+
+    // A line added at the end follows a line end.
+    void endLine()
+    {
+        if (m_result.text.size() > m_bomSize && !isLineBreak(m_result.text.back()))
+            write(m_scan.lineEnd);
+    }
+
+    void endPart()
+    {
+        if (m_partProgram && m_insertionParts.value(m_header.group, -1) == m_part) {
+            const QByteArray lines = unwrittenLines(m_header.group);
+            if (!lines.isEmpty()) {
+                writeHeader();
+                if (m_insertAt == m_result.text.size()) {
+                    endLine();
+                    write(lines);
+                } else {
+                    // After the part's last entry, before the comments and blank lines after it.
+                    m_result.text.insert(m_insertAt, lines);
+                }
+            }
+        }
+        m_heldBlanks.clear();
+    }
+
+    // Groups the text does not hold, in the order Qt's writer puts them, a blank line before
+    // each.
+    void appendNewGroups()
+    {
+        QStringList groups;
+        for (auto value = m_values.cbegin(); value != m_values.cend(); ++value) {
+            if (!m_written.contains(value.key()) && !groups.contains(groupOf(value.key())))
+                groups.append(groupOf(value.key()));
+        }
+        for (const QString& group : qAsConst(groups)) {
+            if (m_result.text.size() > m_bomSize) {
+                endLine();
+                if (!m_endsWithBlank)
+                    write(m_scan.lineEnd);
+            }
+            write(
+                '[' + escapedKey(group.chopped(1)) + ']' + m_scan.lineEnd + unwrittenLines(group));
+        }
+    }
+
+    const QByteArray& m_text;
+    const QHash<QString, int>& m_keyTypes;
+    const QMap<QString, QVariant>& m_values;
+    const QSet<QString> m_removed;
+    const QSet<QString> m_programKeys;
+    const Scan m_scan;
+    QTextCodec* const m_codec;
+    QSet<QString> m_programGroups;
+    // The part of each of the program's groups that takes its keys not written over an entry.
+    QHash<QString, int> m_insertionParts;
+
+    QuilSettingsText::Checked m_result;
+    int m_bomSize = 0;
+    // Bytes of lines of others kept.
+    int m_kept = 0;
+    QSet<QString> m_written;
+    bool m_endsWithBlank = false;
+    // The line before stays in the text a save writes. Blank lines are kept only after one: where
+    // the line between two runs of them goes, they would join, and a run read again would count
+    // more than the two did.
+    bool m_lineStays = true;
+
+    // The part of the text being read: its header, whether it is one of the program's groups
+    // (written when it keeps a line) or a group refused with its lines, and where its keys go.
+    int m_part = 0;
+    Line m_header;
+    bool m_partProgram = false;
+    bool m_partDropped = false;
+    bool m_headerWritten = true;
+    bool m_headerComment = false;
+    int m_insertAt = -1;
+    // Blank lines of a group of the program not written yet.
+    QVector<QByteArray> m_heldBlanks;
+};
+
+} // namespace
+
+QuilSettingsText::Checked QuilSettingsText::check(
+    const QByteArray& text, const QHash<QString, int>& keyTypes, const QStringList& removed)
+{
+    return Rewrite(text, keyTypes, {}, removed).run();
+}
+
+QuilSettingsText::Checked QuilSettingsText::withValues(const QByteArray& text,
+    const QHash<QString, int>& keyTypes, const QMap<QString, QVariant>& values,
+    const QStringList& removed)
+{
+    return Rewrite(text, keyTypes, values, removed).run();
+}
+
+QHash<QString, QVariant> QuilSettingsText::values(
+    const QByteArray& checkedText, const QHash<QString, int>& keyTypes)
+{
+    QSet<QString> keys;
+    for (auto type = keyTypes.cbegin(); type != keyTypes.cend(); ++type)
+        keys.insert(type.key());
+    const Scan scan(checkedText, keys);
+    QTextCodec* codec = codecOf(checkedText);
+    QHash<QString, QVariant> found;
+    for (auto counted = scan.entries.cbegin(); counted != scan.entries.cend(); ++counted) {
+        QString refusal;
+        const QVariant value = programValue(
+            checkedText, counted->line, keyTypes.value(counted.key()), codec, &refusal);
+        found.insert(counted.key(), refusal.isEmpty() ? value : QVariant());
+    }
+    return found;
 }

@@ -4,9 +4,10 @@ crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus
 the settings file's place and a link to one, a file size limit as on a full disk, and stored window
 geometries that would leave the window unusable; and with the user's own files where the program
 keeps its own: old files in the log folder or in a folder it links to, a link at the day's log
-file, text of another program in the settings file, and a temporary folder that is not there. Each run has an X server of its own (Xvfb, at the
-screen size the run needs); the program must show a whole, usable window and end with exit code 0
-on one close request. The runs use the run support of e2e_program.py; what each run leaves stays in
+file, text of another program in the settings file, a group of another program under one of the
+program's own, and a temporary folder that is not there. Each run has an X server of its own (Xvfb,
+at the screen size the run needs); the program must show a whole, usable window and end with exit
+code 0 on one close request. The runs use the run support of e2e_program.py; what each run leaves stays in
 the output folder."""
 
 import datetime
@@ -256,6 +257,30 @@ def foreign_text_run(bom):
     return prepare, after
 
 
+def subgroup_run():
+    """A group of another program under the program's own, named to sort before its key (Qt's
+    lazy reading of the file would miss the program's group): the version check the user turned
+    off stays off, no check is prepared, and the other group stays as written. Developer mode has
+    the log tell whether a check was prepared."""
+    other = b"[OnlineAppVersion\\Beta]\r\nChannel=nightly\r\n"
+
+    def prepare(run, args):
+        e2e.write_settings_text(run, b"[DeveloperMode]\r\nDeveloperModeEnabled=true\r\n\r\n"
+                                b"[FirstUse]\r\nIsFirstUse=false\r\n\r\n[OnlineAppVersion]\r\n"
+                                b"VersionCheckEnabled=false\r\n\r\n" + other)
+
+    def after(run, screen):
+        text = stored_text(run)
+        if b"\r\nVersionCheckEnabled=false\r\n" not in text or other not in text:
+            raise e2e.RunFailure("settings: the version check or the group of another program "
+                                 "not kept: %r" % text)
+        check_log_says(run, "Version check switched off")
+        logs = glob.glob(os.path.join(logs_folder(run), "*.log"))
+        if any("Version check prepared" in program_log_text(log) for log in logs):
+            raise e2e.RunFailure("log: a version check was prepared")
+    return prepare, after
+
+
 def missing_tmpdir_run():
     """TMPDIR names a folder that is not there, for a user who may not write in the root folder
     (where Qt then puts temporary files): the stored window place and choices are used."""
@@ -318,6 +343,7 @@ RUNS = [
     ("loglink", (1280, 800)) + log_link_run(),
     ("foreigntext-plain", (1280, 800)) + foreign_text_run(bom=False),
     ("foreigntext-bom", (1280, 800)) + foreign_text_run(bom=True),
+    ("subgroup", (1280, 800)) + subgroup_run(),
     # The version check the user turned off stays off: check_settings finds it stored off.
     ("tmpdir-missing", (1280, 800)) + missing_tmpdir_run(),
 ]

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -104,6 +105,33 @@ bool anyContains(const QStringList& texts, const QString& part)
             return true;
     }
     return false;
+}
+
+// Every line of the text that the program does not own (neither an entry of its keys nor the
+// header of one of its groups), but for the refused ones, stands in the stored text byte for
+// byte, in the same order.
+void verifyOtherLinesKept(
+    const QByteArray& text, const QByteArray& stored, const QVector<int>& refusedLines)
+{
+    const QHash<QString, int> types = QuilSettings::storedTypes();
+    QuilSettingsText::Reader reader(text);
+    QuilSettingsText::Line line;
+    int at = 0;
+    while (reader.next(&line)) {
+        const bool programs = line.kind == QuilSettingsText::Line::Kind::Entry
+            ? types.contains(line.key)
+            : line.kind == QuilSettingsText::Line::Kind::Header && !line.group.isEmpty()
+                && std::any_of(types.keyBegin(), types.keyEnd(),
+                    [&line](const QString& key) { return key.startsWith(line.group); });
+        if (programs || refusedLines.contains(line.number))
+            continue;
+        const int found = stored.indexOf(text.mid(line.start, line.end - line.start), at);
+        QVERIFY2(found >= 0,
+            qPrintable(QStringLiteral("line %1 not kept in: %2")
+                           .arg(line.number)
+                           .arg(QString::fromLatin1(stored.left(2000).toPercentEncoding()))));
+        at = found + line.end - line.start;
+    }
 }
 
 // What lies at a path, without following a link: its kind and, for a link, its target.
@@ -218,10 +246,15 @@ private slots:
     void storeIsReadWithoutTemporaryFiles_data();
     void storeIsReadWithoutTemporaryFiles();
     void fileTooLargeGivesDefaultsAndIsWrittenAfresh();
+    void startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines_data();
+    void startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines();
+    void keyRepeatedThroughAFullFileIsReadOnce();
+    void fileAtTheLimitKeepsOtherLinesThroughEverySave();
 
     void pathThatIsNotARegularFileIsLeftAlone_data();
     void pathThatIsNotARegularFileIsLeftAlone();
     void linkToARegularFileIsReadAndWrittenThrough();
+    void hardLinkKeepsTheBytesItHad();
     void readOnlyStoreIsLeftWhole();
     void fullDiskLeavesTheStoreWhole();
 
@@ -514,8 +547,9 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
     }
     const QByteArray stored = readFile(storePath());
     QVERIFY2(
-        !stored.contains("Variant") && !stored.contains("DateTime") && !stored.contains("[Other]"),
-        stored.left(400).constData());
+        !stored.contains("Variant") && !stored.contains("DateTime"), stored.left(400).constData());
+    QVERIFY(QuilSettings::storedTypes().contains(refused)
+        || !QSettings(storePath(), QSettings::IniFormat).allKeys().contains(refused));
 
     QuilSettings reloaded;
     QCOMPARE(reloaded.loadWarnings(), QStringList());
@@ -526,7 +560,7 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
 
 void tst_QuilSettings::otherKeysAreCarriedOverOnlyWhenSmallAndPlain()
 {
-    const QByteArray large(QuilConstants::kForeignEntryMaxBytes, 'x');
+    const QByteArray large(QuilConstants::kForeignLineMaxBytes, 'x');
     writeStore("[Other]\nSmall=kept, as it was\nLarge=" + large + "\nEncoded=@@at\n"
         + "[LogSettings]\nLogLevel=2\n");
     QuilSettings settings;
@@ -567,7 +601,6 @@ void tst_QuilSettings::otherKeysKeepTheirBytes()
     QFETCH(QByteArray, ini);
 
     writeStore(ini);
-    const QVector<QuilSettingsText::Entry> before = QuilSettingsText::entries(ini);
     for (int run = 0; run < 2; ++run) {
         QuilSettings settings;
         QCOMPARE(settings.loadWarnings(), QStringList());
@@ -578,12 +611,7 @@ void tst_QuilSettings::otherKeysKeepTheirBytes()
 
     const QByteArray stored = readFile(storePath());
     QCOMPARE(stored.startsWith("\xef\xbb\xbf"), ini.startsWith("\xef\xbb\xbf"));
-    for (const QuilSettingsText::Entry& entry : before) {
-        if (QuilSettings::storedTypes().contains(entry.key))
-            continue;
-        const QByteArray bytes = ini.mid(entry.start, entry.end - entry.start);
-        QVERIFY2(stored.contains(bytes), stored.constData());
-    }
+    verifyOtherLinesKept(ini, stored, {});
     QuilSettings reloaded;
     QCOMPARE(reloaded.isFirstUse(), false);
 }
@@ -639,9 +667,174 @@ void tst_QuilSettings::fileTooLargeGivesDefaultsAndIsWrittenAfresh()
     QVERIFY(anyContains(settings.loadWarnings(), QStringLiteral("written afresh")));
 
     QVERIFY(settings.save());
+    QVERIFY2(anyContains(settings.saveWarnings(), QStringLiteral("written afresh")),
+        qPrintable(settings.saveWarnings().join(QLatin1Char('\n'))));
     QVERIFY(QFileInfo(storePath()).size() < 1000);
     QuilSettings reloaded;
     verifyDefaults(reloaded);
+}
+
+void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    // What a Warning of the load says, and the line it refuses; none when empty.
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("refusedLine");
+
+    // A group under one of the program's, named to sort before its keys (Qt's lazy reading then
+    // misses the group's keys) and after them.
+    for (const QString& group : {QStringLiteral("WindowSettings"), QStringLiteral("LogSettings"),
+             QStringLiteral("DeveloperMode"), QStringLiteral("FirstUse"),
+             QStringLiteral("OnlineAppVersion")}) {
+        for (const QString& sub : {QStringLiteral("Beta"), QStringLiteral("Zone")}) {
+            QTest::addRow("[%s\\%s]", qPrintable(group), qPrintable(sub)) << kWrittenByTheProgram
+                    + "\n[" + group.toLatin1() + '\\' + sub.toLatin1()
+                    + "]\nChannel=nightly\n" << QString() << 0;
+        }
+    }
+    QTest::newRow("sub-group before its group, holding a key of the same name")
+        << "[LogSettings\\Old]\nLogLevel=5\n\n" + kWrittenByTheProgram << QString() << 0;
+    QTest::newRow("keys in the general group and in their own")
+        << "[General]\nLogSettings\\LogLevel=5\nLogSettings\\LogMode=2\n\n" + kWrittenByTheProgram
+        << QStringLiteral("LogSettings/LogLevel stands 2 times") << 0;
+    QByteArray crlf = kWrittenByTheProgram;
+    crlf.replace("\n", "\r\n");
+    crlf.replace("[LogSettings]\r\n", "[LogSettings]\r\n; a comment inside\r\n");
+    QTest::newRow("comments and carriage returns")
+        << "; shared with another tool\r\n# a comment\r\n" + crlf + "\r\n[Other]\r\nk=1\r\n"
+        << QString() << 0;
+    QTest::newRow("byte order mark, comment, general key with an open quote")
+        << QByteArray("\xef\xbb\xbf; a comment\nWindowSettings\\WindowSize=\"700 500") << QString()
+        << 0;
+    QTest::newRow("escaped carriage return before a comment at the end")
+        << QByteArray("[Other]\nPath=C:\\\r; a note") << QString() << 0;
+    QTest::newRow("escaped carriage return before a comment, then the program's group")
+        << QByteArray("[Other]\nPath=C:\\\r; a note\n[LogSettings]\nLogLevel=4\n") << QString()
+        << 0;
+    QTest::newRow("a key repeated")
+        << QByteArray("[LogSettings]\nLogLevel=1\n").repeated(5) + kWrittenByTheProgram
+        << QStringLiteral("LogSettings/LogLevel stands 6 times") << 0;
+    QTest::newRow("a line of others left open at the end")
+        << kWrittenByTheProgram + "[Other]\nk=\"open" << QStringLiteral("Other/k refused") << 18;
+}
+
+// One start and one close as the program makes them (a load, a save at start and one at exit):
+// the program's values are read as Qt reads the file once it has read every group, then read
+// back by Qt and by the program as they were held; every line of others stays byte for byte in
+// its place; a refused line is said.
+void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, warning);
+    QFETCH(int, refusedLine);
+
+    writeStore(ini);
+    QVariantMap expected;
+    {
+        QSettings qt(storePath(), QSettings::IniFormat);
+        qt.allKeys();
+        for (int i = 0; i < QuilSettings::ValueCount; ++i) {
+            const QuilSettings::Row& row = QuilSettings::row(QuilSettings::Value(i));
+            // A value that does not convert is the type's empty one, as the program keeps it.
+            QVariant value = qt.value(row.path(), row.defaultValue);
+            if (!value.convert(row.type))
+                value = QVariant(row.type, nullptr);
+            expected.insert(row.path(), value);
+        }
+    }
+    QVariantMap held;
+    {
+        QuilSettings settings;
+        for (auto value = expected.cbegin(); value != expected.cend(); ++value)
+            QCOMPARE(heldValue(settings, value.key()), *value);
+        if (warning.isEmpty()) {
+            QCOMPARE(settings.loadWarnings(), QStringList());
+        } else {
+            QVERIFY2(anyContains(settings.loadWarnings(), warning),
+                qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
+        }
+        settings.setIsFirstUse(false);
+        QVERIFY(settings.save());
+        QVERIFY(settings.save());
+        for (int i = 0; i < QuilSettings::ValueCount; ++i) {
+            const auto which = QuilSettings::Value(i);
+            held.insert(QuilSettings::row(which).path(), settings.value(which));
+        }
+    }
+
+    const QByteArray stored = readFile(storePath());
+    QSettings qt(storePath(), QSettings::IniFormat);
+    qt.allKeys();
+    QuilSettings reloaded;
+    QCOMPARE(reloaded.loadWarnings(), QStringList());
+    for (auto value = held.cbegin(); value != held.cend(); ++value) {
+        QVariant read = qt.value(value.key());
+        QVERIFY(read.convert(value->userType()));
+        QCOMPARE(read, *value);
+        QCOMPARE(heldValue(reloaded, value.key()), *value);
+    }
+    verifyOtherLinesKept(ini, stored, {refusedLine});
+    if (ini.count('\n') == ini.count("\r\n"))
+        QCOMPARE(stored.count('\n'), stored.count("\r\n"));
+}
+
+// A file of the largest size read, of a group of the program written over and over: each entry
+// but the last goes, said once, and the file written holds one.
+void tst_QuilSettings::keyRepeatedThroughAFullFileIsReadOnce()
+{
+    const QByteArray part = "[LogSettings]\nLogLevel=1\n";
+    const QByteArray last = "[LogSettings]\nLogLevel=4\n";
+    const int parts = int((QuilConstants::kSettingsFileMaxBytes - last.size()) / part.size());
+    writeStore(part.repeated(parts) + last);
+    {
+        QuilSettings settings;
+        QCOMPARE(settings.logLevel(), 4);
+        QCOMPARE(settings.loadWarnings(),
+            QStringList(QStringLiteral("Settings value LogSettings/LogLevel stands %1 times in the "
+                                       "file: the last one read is used, the others go at the "
+                                       "next save")
+                            .arg(parts + 1)));
+        QVERIFY(settings.save());
+    }
+    const QByteArray stored = readFile(storePath());
+    QCOMPARE(stored.count("LogLevel="), 1);
+    QVERIFY(stored.contains("[LogSettings]\nLogLevel=4\n"));
+    QuilSettings reloaded;
+    QCOMPARE(reloaded.loadWarnings(), QStringList());
+    QCOMPARE(reloaded.logLevel(), 4);
+}
+
+// A file of exactly the largest size read: the program's settings, an entry of others, and a
+// group whose header unescapes to 2.8 million characters. The group goes, said; what the saves
+// write is read back whole, the entry of others included.
+void tst_QuilSettings::fileAtTheLimitKeepsOtherLinesThroughEverySave()
+{
+    const QByteArray head = kWrittenByTheProgram + "\n[Other]\nName=kept\n\n[";
+    const QByteArray tail = "]\nk=1\n";
+    const int escapes = int((QuilConstants::kSettingsFileMaxBytes - head.size() - tail.size()) / 3);
+    QByteArray ini = head + QByteArray("%41").repeated(escapes);
+    ini += QByteArray(int(QuilConstants::kSettingsFileMaxBytes) - ini.size() - tail.size(), 'A')
+        + tail;
+    QCOMPARE(ini.size(), int(QuilConstants::kSettingsFileMaxBytes));
+    writeStore(ini);
+
+    for (int run = 0; run < 2; ++run) {
+        QuilSettings settings;
+        verifyNonDefaults(settings);
+        if (run == 0) {
+            QVERIFY2(anyContains(settings.loadWarnings(), QStringLiteral("with its lines")),
+                qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(settings.loadWarnings(), QStringList());
+        }
+        // Start and close.
+        QVERIFY(settings.save());
+        QVERIFY(settings.save());
+        QCOMPARE(settings.saveWarnings(), QStringList());
+        QVERIFY(QFileInfo(storePath()).size() < 1000);
+        QCOMPARE(QSettings(storePath(), QSettings::IniFormat).value(QStringLiteral("Other/Name")),
+            QVariant(QStringLiteral("kept")));
+    }
 }
 
 void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone_data()
@@ -712,6 +905,26 @@ void tst_QuilSettings::linkToARegularFileIsReadAndWrittenThrough()
                  .value(QStringLiteral("LogSettings/LogLevel"))
                  .toInt(),
         2);
+}
+
+// A second name for the file: a save replaces the file at the store's path, and the other name
+// keeps the bytes it had.
+void tst_QuilSettings::hardLinkKeepsTheBytesItHad()
+{
+    writeStore(kWrittenByTheProgram);
+    const QString other = m_dir.filePath(QStringLiteral("second-name.conf"));
+    QFile::remove(other);
+    QCOMPARE(
+        ::link(QFile::encodeName(storePath()).constData(), QFile::encodeName(other).constData()),
+        0);
+
+    QuilSettings settings;
+    verifyNonDefaults(settings);
+    settings.setLogLevel(2);
+    QVERIFY(settings.save());
+
+    QCOMPARE(readFile(other), kWrittenByTheProgram);
+    QCOMPARE(QuilSettings().logLevel(), 2);
 }
 
 int tst_QuilSettings::runUnprivileged(const QString& scenario, const QProcessEnvironment& base)
