@@ -52,6 +52,10 @@ private slots:
     void closeHeldAsAReloadIsQueued();
 
 private:
+    // The views on an unlocked simulated device whose cable goes as it takes failingBlock of an
+    // upload; true once the state machine polls.
+    bool startPolling(int failingBlock = kNoFault);
+
     bool m_quitOnLastWindowClosed = true;
 };
 
@@ -67,6 +71,20 @@ void tst_QuilCloseGuard::cleanupTestCase()
 {
     QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
     ViewTestBase::cleanupTestCase();
+}
+
+bool tst_QuilCloseGuard::startPolling(int failingBlock)
+{
+    HidSimulatorProfiles::Profile profile;
+    if (!HidSimulatorProfiles::profileFor(
+            QStringLiteral("unlocked"), QString(), QString(), &profile))
+        return false;
+    const auto firmware = HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    if (failingBlock != kNoFault)
+        firmware->setUnplugAfterBlock(failingBlock);
+    m_fx->startDevice();
+    return loadRoot(*m_fx, QSize(640, 480))
+        && m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs);
 }
 
 void tst_QuilCloseGuard::closeDuringAnUpload_data()
@@ -99,15 +117,7 @@ void tst_QuilCloseGuard::closeDuringAnUpload()
     QFETCH(QString, running);
     const bool fails = failingBlock != kNoFault;
 
-    HidSimulatorProfiles::Profile profile;
-    QVERIFY(HidSimulatorProfiles::profileFor(
-        QStringLiteral("unlocked"), QString(), QString(), &profile));
-    const auto firmware = HidSimulatorProfiles::configureDevice(m_fx->device, profile);
-    if (fails)
-        firmware->setUnplugAfterBlock(failingBlock);
-    m_fx->startDevice();
-    QVERIFY(loadRoot(*m_fx, QSize(640, 480)));
-    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    QVERIFY(startPolling(failingBlock));
     QQuickView* view = m_fx->view();
     ZrqFirmwareUpdateController* updater = m_fx->controller()->firmwareUpdateController();
     QuilCloseGuard guard(view, updater);
@@ -217,13 +227,7 @@ void tst_QuilCloseGuard::closeHeldAsAReloadIsQueued()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
     file.close();
 
-    HidSimulatorProfiles::Profile profile;
-    QVERIFY(HidSimulatorProfiles::profileFor(
-        QStringLiteral("unlocked"), QString(), QString(), &profile));
-    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
-    m_fx->startDevice();
-    QVERIFY(loadRoot(*m_fx, QSize(640, 480)));
-    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    QVERIFY(startPolling());
     QQuickView* view = m_fx->view();
     ZrqFirmwareUpdateController* updater = m_fx->controller()->firmwareUpdateController();
     QuilCloseGuard guard(view, updater);
