@@ -48,8 +48,8 @@ void QuilTypes::registerTypes()
     qmlRegisterType<RVEq>(module, 1, 0, "RVEq");
     qmlRegisterType<QSortFilterProxyModel>(module, 1, 0, "QSortFilterProxyModel");
     qmlRegisterType<ZrqProtocolTester>(module, 1, 0, "ZrqProtocolTester");
-    // The wheel of a value field or a handle, which a list scrolled by the wheel never gives to
-    // them.
+    // The wheel of a value field or a handle: in a list that scrolls, only the one the user has
+    // chosen takes it.
     qmlRegisterType<QuilWheelArea>(module, 1, 0, "WheelArea");
     // The one clock that steps every LED meter.
     qmlRegisterSingletonType(

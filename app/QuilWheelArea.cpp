@@ -9,11 +9,46 @@ QuilWheelArea::QuilWheelArea(QQuickItem* parent) : QQuickItem(parent)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+void QuilWheelArea::choose()
+{
+    if (m_gesture && isEnabled() && isVisible())
+        m_gesture->choose(this);
+}
+
+void QuilWheelArea::endChoice()
+{
+    if (m_gesture && m_gesture->chosen() == this)
+        m_gesture->choose(nullptr);
+}
+
+void QuilWheelArea::setChosen(bool isChosen)
+{
+    if (m_isChosen == isChosen)
+        return;
+    m_isChosen = isChosen;
+    emit isChosenChanged();
+}
+
+bool QuilWheelArea::isInList() const
+{
+    for (const QQuickItem* item = parentItem(); item; item = item->parentItem()) {
+        if (!item->inherits("QQuickFlickable"))
+            continue;
+        const auto* declared = qobject_cast<const QuilWheelAreaAttached*>(
+            qmlAttachedPropertiesObject<QuilWheelArea>(item, false));
+        if (!declared || !declared->turnsScreens())
+            return true;
+    }
+    return false;
+}
+
 void QuilWheelArea::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
-    QuilWheelGesture* gesture = QuilWheelGesture::of(window());
-    if (delta == 0 || (gesture && !gesture->claim(this))) {
+    // The gesture is asked last: claiming decides who owns it.
+    const bool takes
+        = delta != 0 && (m_isChosen || !isInList()) && (!m_gesture || m_gesture->claim(this));
+    if (!takes) {
         event->ignore();
         return;
     }
@@ -23,7 +58,21 @@ void QuilWheelArea::wheelEvent(QWheelEvent* event)
 
 void QuilWheelArea::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    if (change == ItemSceneChange)
-        QuilWheelGesture::of(value.window);
+    switch (change) {
+    case ItemSceneChange:
+        endChoice();
+        m_gesture = QuilWheelGesture::of(value.window);
+        break;
+    case ItemVisibleHasChanged:
+        if (!value.boolValue)
+            endChoice();
+        break;
+    case ItemEnabledHasChanged:
+        if (!value.boolValue)
+            endChoice();
+        break;
+    default:
+        break;
+    }
     QQuickItem::itemChange(change, value);
 }

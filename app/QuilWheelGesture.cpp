@@ -1,11 +1,13 @@
 #include "QuilWheelGesture.h"
 
 #include "QuilConstants.h"
+#include "QuilWheelArea.h"
 
 #include <QEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QQuickWindow>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 QuilWheelGesture::QuilWheelGesture(QQuickWindow* window) : QObject(window)
@@ -45,7 +47,16 @@ bool QuilWheelGesture::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::TouchBegin:
+            end();
+            onPress(static_cast<const QMouseEvent*>(event)->localPos());
+            break;
+        case QEvent::TouchBegin: {
+            end();
+            const auto* touch = static_cast<const QTouchEvent*>(event);
+            for (const QTouchEvent::TouchPoint& point : touch->touchPoints())
+                onPress(point.pos());
+            break;
+        }
         case QEvent::Leave:
             end();
             break;
@@ -81,6 +92,30 @@ void QuilWheelGesture::onPointerAt(const QPointF& position)
     if (m_isActive
         && QLineF(position, m_place).length() > QuilConstants::kWheelPointerSlop)
         end();
+}
+
+void QuilWheelGesture::onPress(const QPointF& position)
+{
+    QuilWheelArea* chosen = m_chosen;
+    if (!chosen || chosen->contains(chosen->mapFromScene(position)))
+        return;
+    emit chosen->pressedElsewhere();
+    // The area may have ended its choice itself, or chosen again.
+    if (m_chosen == chosen)
+        choose(nullptr);
+}
+
+void QuilWheelGesture::choose(QuilWheelArea* area)
+{
+    if (m_chosen == area)
+        return;
+    QuilWheelArea* previous = m_chosen;
+    m_chosen = area;
+    if (previous)
+        previous->setChosen(false);
+    // The one told above may have chosen another.
+    if (area && m_chosen == area)
+        area->setChosen(true);
 }
 
 void QuilWheelGesture::end()

@@ -6,14 +6,20 @@
 
 class QQuickWindow;
 class QWheelEvent;
+class QuilWheelArea;
 
-// The wheel gestures of one window. A gesture is a run of wheel events that follow each other
-// within QuilConstants::kWheelRestMs (by the events' own time stamps) with the pointer still. The
-// control under the pointer at a gesture's first event may take it (claim); a gesture that began
-// anywhere else, such as on a list it scrolls, is never taken by a control that the scrolling
-// brings under the pointer, so the list goes on scrolling. A move of the pointer, a press or the
-// pointer leaving the window ends the gesture. Watches the window as an event filter, a child of
-// it; GUI thread.
+// The wheel gestures of one window and the wheel area the user has chosen in it.
+//
+// A gesture is a run of wheel events that follow each other within QuilConstants::kWheelRestMs
+// (by the events' own time stamps) with the pointer still. The control under the pointer at a
+// gesture's first event may take it (claim); a gesture that began anywhere else, such as on a
+// list it scrolls, is never taken by a control that the scrolling brings under the pointer, so
+// the list goes on scrolling. A move of the pointer, a press or the pointer leaving the window
+// ends the gesture.
+//
+// At most one area is chosen at a time; a press anywhere outside it ends the choice.
+//
+// Watches the window as an event filter, a child of it; GUI thread.
 class QuilWheelGesture : public QObject
 {
     Q_OBJECT
@@ -26,6 +32,10 @@ public:
     // this event and now becomes the control's.
     bool claim(const QObject* control);
 
+    QuilWheelArea* chosen() const { return m_chosen; }
+    // The area becomes the chosen one (null: none); the one chosen before is told first.
+    void choose(QuilWheelArea* area);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -34,6 +44,7 @@ private:
 
     void onWheel(const QWheelEvent* event);
     void onPointerAt(const QPointF& position);
+    void onPress(const QPointF& position);
     void end();
 
     bool m_isActive = false;
@@ -44,4 +55,5 @@ private:
     ulong m_lastTimestamp = 0;
     // Where the pointer stood at the gesture's first event.
     QPointF m_place;
+    QPointer<QuilWheelArea> m_chosen;
 };

@@ -1,9 +1,11 @@
 #include "BenchSupport.h"
 
+#include "HidSimulatorCallerCpu.h"
 #include "QLoggerManager.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -12,11 +14,14 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,9 +90,79 @@ QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid)
     return samples;
 }
 
+SimulatorAccount::SimulatorAccount(const QString& libraryPath)
+{
+    // Already there when linked: then the same handle.
+    void* library = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        m_error = QStringLiteral("the simulated library cannot be loaded: %1")
+                      .arg(QString::fromLocal8Bit(dlerror()));
+        return;
+    }
+    void* table = dlsym(library, HidSimulatorCallerCpu::kSymbol);
+    Dl_info info {};
+    if (!table || !dladdr(table, &info) || !info.dli_fbase) {
+        m_error = QStringLiteral("the simulated library has no %1")
+                      .arg(QLatin1String(HidSimulatorCallerCpu::kSymbol));
+        return;
+    }
+    m_offset = quintptr(table) - quintptr(info.dli_fbase);
+    // /proc/<pid>/maps names the file by its canonical path.
+    m_canonicalPath = QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
+}
+
+bool SimulatorAccount::addTo(pid_t pid, QHash<qint64, ThreadSample>* samples)
+{
+    if (m_canonicalPath.isEmpty())
+        return false;
+    // "start-end perms offset dev inode path": the library's first mapping is where it begins.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("the maps of process %1 cannot be read").arg(pid);
+        return false;
+    }
+    quintptr base = 0;
+    const QByteArray path = QFile::encodeName(m_canonicalPath);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(5) == path
+            && fields.at(2).toULongLong(nullptr, 16) == 0) {
+            base = quintptr(fields.at(0).split('-').value(0).toULongLong(nullptr, 16));
+            break;
+        }
+    }
+    if (base == 0) {
+        m_error = QStringLiteral("process %1 has not loaded %2").arg(pid).arg(m_canonicalPath);
+        return false;
+    }
+    qint64 table[HidSimulatorCallerCpu::kEntries][5] = {};
+    static_assert(sizeof(table) == sizeof(hidsim_caller_cpu), "the table's layout");
+    const QByteArray memory = QFile::encodeName(QStringLiteral("/proc/%1/mem").arg(pid));
+    const int descriptor = ::open(memory.constData(), O_RDONLY | O_CLOEXEC);
+    const ssize_t read
+        = descriptor < 0 ? -1 : ::pread(descriptor, table, sizeof(table), off_t(base + m_offset));
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (read != ssize_t(sizeof(table))) {
+        m_error = QStringLiteral("the simulated library's account in process %1 cannot be read")
+                      .arg(pid);
+        return false;
+    }
+    // thread, cpuNs, waitNs, calls, waits; a free entry has no thread.
+    for (const auto& entry : table) {
+        const auto sample = samples->find(entry[0]);
+        if (entry[0] > 0 && sample != samples->end()) {
+            sample->simulatorNs = entry[1];
+            sample->simulatorWaitNs = entry[2];
+            sample->simulatorWaits = entry[4];
+        }
+    }
+    return true;
+}
+
 double Usage::usPerWake() const
 {
-    return wakeups > 0 ? cpuSeconds * 1e6 / double(wakeups) : 0;
+    return wakeups > 0 ? ownSeconds() * 1e6 / double(wakeups) : 0;
 }
 
 namespace {
@@ -96,16 +171,23 @@ Usage usageOf(const QHash<qint64, ThreadSample>& before, const QHash<qint64, Thr
     const std::function<bool(qint64, const ThreadSample&)>& counts)
 {
     qint64 ns = 0;
+    qint64 simulatorNs = 0;
+    qint64 simulatorWaitNs = 0;
     Usage usage;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         if (!counts(it.key(), it.value()))
             continue;
         const ThreadSample earlier = before.value(it.key());
         ns += it.value().cpuNs - earlier.cpuNs;
+        simulatorNs += it.value().simulatorNs - earlier.simulatorNs;
+        simulatorWaitNs += it.value().simulatorWaitNs - earlier.simulatorWaitNs;
+        usage.simulatorWaits += it.value().simulatorWaits - earlier.simulatorWaits;
         usage.wakeups += it.value().sleeps - earlier.sleeps;
         usage.preempted += qMax<qint64>(0, it.value().preempted - earlier.preempted);
     }
     usage.cpuSeconds = ns / 1e9;
+    usage.simulatorSeconds = simulatorNs / 1e9;
+    usage.simulatorWaitSeconds = simulatorWaitNs / 1e9;
     return usage;
 }
 
@@ -155,11 +237,35 @@ void nameThisThread(const char* name)
     pthread_setname_np(pthread_self(), name);
 }
 
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Adds the CPU time of a wait (putting the thread to sleep and waking it) to a count, as the
+// simulated library counts the waits of its reads.
+class WaitClock
+{
+public:
+    explicit WaitClock(std::atomic<qint64>& count) : m_count(count), m_start(threadCpuNs()) { }
+    ~WaitClock() { m_count += threadCpuNs() - m_start; }
+    WaitClock(const WaitClock&) = delete;
+    WaitClock& operator=(const WaitClock&) = delete;
+
+private:
+    std::atomic<qint64>& m_count;
+    const qint64 m_start;
+};
+
 } // namespace
 
 struct WakeFloor::Shared
 {
     std::atomic<bool> stopping {false};
+    // The CPU time of the threads' waits.
+    std::atomic<qint64> waitNs {0};
     // The four threads' inboxes: reads to write, reports, reports to parse, replies and
     // completions.
     Inbox reads;
@@ -205,6 +311,7 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                     lock.lock();
                     continue;
                 }
+                const WaitClock clock(shared.waitNs);
                 shared.completions.woken.wait_until(lock, next);
             }
         });
@@ -217,10 +324,12 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                 {
                     std::unique_lock<std::mutex> lock(shared.reads.mutex);
                     if (shared.reads.count == 0) {
+                        const WaitClock clock(shared.waitNs);
                         shared.reads.woken.wait(lock);
                         continue;
                     }
                     if (FloorClock::now() < lastWrite + interval) {
+                        const WaitClock clock(shared.waitNs);
                         shared.reads.woken.wait_until(lock, lastWrite + interval);
                         continue;
                     }
@@ -230,8 +339,10 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                 // Written: the device's reply comes as an input report.
                 shared.reports.post();
                 std::unique_lock<std::mutex> lock(shared.replies.mutex);
-                while (!shared.stopping && shared.replies.count == 0)
+                while (!shared.stopping && shared.replies.count == 0) {
+                    const WaitClock clock(shared.waitNs);
                     shared.replies.woken.wait(lock);
+                }
                 if (shared.stopping)
                     break;
                 --shared.replies.count;
@@ -254,6 +365,7 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                     lock.lock();
                     continue;
                 }
+                const WaitClock clock(shared.waitNs);
                 if (road.detectionMs > 0)
                     shared.toParse.woken.wait_for(lock, std::chrono::milliseconds(road.detectionMs));
                 else
@@ -276,6 +388,7 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                     lock.lock();
                     continue;
                 }
+                const WaitClock clock(shared.waitNs);
                 shared.reports.woken.wait_for(lock, timeout);
             }
         });
@@ -292,6 +405,11 @@ WakeFloor::~WakeFloor()
 QList<QByteArray> WakeFloor::threadNames() const
 {
     return m_names;
+}
+
+double WakeFloor::waitCpuSeconds() const
+{
+    return m_shared->waitNs / 1e9;
 }
 
 // ---- CorePin ------------------------------------------------------------------------------------

@@ -36,7 +36,33 @@ struct ThreadSample
     qint64 preempted = 0;
     // As /proc shows it (at most 15 bytes).
     QByteArray name;
+    // Of cpuNs, what the simulated library spent in the hidapi calls this thread made, and the
+    // CPU time of the waits in them that stand for a real bridge's blocking (the thread's own).
+    qint64 simulatorNs = 0;
+    qint64 simulatorWaitNs = 0;
+    qint64 simulatorWaits = 0;
 };
+
+// The simulated library's account of the CPU time it takes on its callers' threads, read from
+// the memory of a process that has it loaded (this one or another) through the library's symbol.
+class SimulatorAccount
+{
+public:
+    // The library's file; looked up in this process (loaded when it is not yet).
+    explicit SimulatorAccount(const QString& libraryPath);
+    // Why the account cannot be read; empty when it can.
+    QString error() const { return m_error; }
+    // Adds the library's account of each thread to the samples of the process; false, with
+    // error() set, when it cannot be read there.
+    bool addTo(pid_t pid, QHash<qint64, ThreadSample>* samples);
+
+private:
+    QString m_canonicalPath;
+    // The table's place from the start of the library's first mapping.
+    quintptr m_offset = 0;
+    QString m_error;
+};
+
 // Every thread of a process, by thread id. Empty when it cannot be read.
 QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid);
 
@@ -44,10 +70,18 @@ QHash<qint64, ThreadSample> threadSamplesOf(pid_t pid);
 // thread that ended in between is missed.
 struct Usage
 {
+    // Everything the scheduler counted, the simulated library's work on these threads included.
     double cpuSeconds = 0;
+    // Of it, the simulated library's work (a real bridge's driver and device do theirs
+    // elsewhere), and the CPU time of its waits that stand for a real bridge's.
+    double simulatorSeconds = 0;
+    double simulatorWaitSeconds = 0;
+    qint64 simulatorWaits = 0;
     qint64 wakeups = 0;
     qint64 preempted = 0;
-    // Microseconds on a core for each wake-up (0 without wake-ups).
+    // The threads' own time, without the simulated library's work.
+    double ownSeconds() const { return cpuSeconds - simulatorSeconds; }
+    // Microseconds of their own on a core for each wake-up (0 without wake-ups).
     double usPerWake() const;
 };
 // Of every thread, or of the one thread given, leaving out the threads named leftOut.
@@ -94,6 +128,9 @@ public:
 
     // The names of the threads it runs.
     QList<QByteArray> threadNames() const;
+    // The CPU time its threads spent in their waits so far (putting them to sleep and waking
+    // them), as the simulated library counts the waits of its reads.
+    double waitCpuSeconds() const;
 
 private:
     struct Shared;

@@ -26,13 +26,28 @@
 //                    a post costs the same at any queue length).
 //   IdleLink         connected, nothing posted, for 30 s: the CPU share of one core of the link's
 //                    own threads (the processor's, the monitor's and the listener's, from the
-//                    scheduler's account of each), their wake-ups a second and the time on a core
-//                    of each wake-up. ratio: that share over the 0.01 % budget. Beside it, from
-//                    the same window on the same cores, the floor: a bare thread that does
-//                    nothing but the listener's read of an open link, woken by its 1 s time-out,
-//                    and over_floor, the link's share over the floor's. Neither the bench's own
-//                    thread (which reads /proc and waits in its event loop) nor the simulated
-//                    device's is counted.
+//                    scheduler's account of each, less the simulated library's work inside the
+//                    hidapi calls they make, from the library's account: sim_cpu_percent, and
+//                    with_sim_cpu_percent for both), their wake-ups a second and their own time
+//                    on a core of each wake-up, split into the time inside the read's wait
+//                    (wait_us_per_wake: putting the thread to sleep and waking it) and the rest
+//                    (awake_us_per_wake: the link's own work). Beside it, from the same window on
+//                    the same cores, the floor: a bare thread that does nothing but the
+//                    listener's read of an open link, woken by its 1 s time-out, its time split
+//                    alike (floor_wait_us_per_wake, floor_awake_us_per_wake). A wake-up alone
+//                    costs more than the 0.01 % budget on some machines (budget_ratio,
+//                    floor_budget_ratio: the link's and the floor's share over it), so the link
+//                    is judged by its floor: extra_wakes, the link's wake-ups in the window
+//                    beyond the floor's, and ratio (over_floor), the link's share over the
+//                    floor's. The simulated read's wait stands for the bridge's blocking read, a
+//                    bare wake, and what one wake costs varies from some microseconds to a few
+//                    milliseconds with the machine's load and its virtualisation, far more than
+//                    the link's own work: over thirty wakes the two shares differ by a factor of
+//                    two either way for that alone. So over_floor counts each of the link's waits
+//                    at the floor's mean cost of a wait in the same window; raw_over_floor is the
+//                    share over the floor's as measured. Neither the bench's own thread (which
+//                    reads /proc and waits in its event loop) nor the simulated device's is
+//                    counted.
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -439,19 +454,29 @@ void IdleLink(benchmark::State& state)
     }
     const QList<QByteArray> linkThreads {ZrqLinkConstants::kProcessorThreadName,
         ZrqLinkConstants::kMonitorThreadName, ZrqLinkConstants::kListenerThreadName};
+    BenchSupport::SimulatorAccount simulator(QStringLiteral(ORVI_SIMULATOR_LIBRARY));
     BenchSupport::WakeFloor::Road listenerRead;
     listenerRead.listenerTimeoutMs = kListenerReadTimeoutMs;
     const BenchSupport::WakeFloor floorThreads(listenerRead);
     BenchSupport::Usage link;
     BenchSupport::Usage floor;
+    double floorWait = 0;
     double wall = 1;
     for (auto _ : state) {
-        const auto before = BenchSupport::threadSamplesOf(getpid());
+        auto before = BenchSupport::threadSamplesOf(getpid());
+        bool accounted = simulator.addTo(getpid(), &before);
+        const double floorWaitBefore = floorThreads.waitCpuSeconds();
         const Clock::time_point start = Clock::now();
         idleFor(ms);
-        const auto after = BenchSupport::threadSamplesOf(getpid());
+        auto after = BenchSupport::threadSamplesOf(getpid());
+        accounted = simulator.addTo(getpid(), &after) && accounted;
+        floorWait = floorThreads.waitCpuSeconds() - floorWaitBefore;
         wall = msSince(start) / 1000.0;
         state.SetIterationTime(wall);
+        if (!accounted) {
+            BenchSupport::fail(state, simulator.error());
+            return;
+        }
         for (const QByteArray& name : linkThreads) {
             const bool found = std::any_of(after.cbegin(), after.cend(),
                 [&](const BenchSupport::ThreadSample& sample) { return sample.name == name; });
@@ -464,16 +489,39 @@ void IdleLink(benchmark::State& state)
         link = BenchSupport::usageOfNamed(before, after, linkThreads);
         floor = BenchSupport::usageOfNamed(before, after, floorThreads.threadNames());
     }
-    const double share = link.cpuSeconds / wall;
+    // The link's own share: without the simulated library's work on its threads.
+    const double share = link.ownSeconds() / wall;
     const double floorShare = floor.cpuSeconds / wall;
+    const auto perWake = [](double seconds, qint64 wakeups) {
+        return wakeups > 0 ? seconds / double(wakeups) : 0;
+    };
+    // The link's waits at the floor's cost of a wait (the floor's thread sleeps only there), its
+    // own work as measured.
+    const double pairedShare
+        = (link.ownSeconds() - link.simulatorWaitSeconds
+              + double(link.simulatorWaits) * perWake(floorWait, floor.wakeups))
+        / wall;
+    const double overFloor = floorShare > 0 ? pairedShare / floorShare : 0;
     state.counters["cpu_percent"] = share * 100;
+    state.counters["sim_cpu_percent"] = link.simulatorSeconds / wall * 100;
+    state.counters["with_sim_cpu_percent"] = link.cpuSeconds / wall * 100;
     state.counters["wakes_per_s"] = link.wakeups / wall;
     state.counters["us_per_wake"] = link.usPerWake();
+    state.counters["wait_us_per_wake"] = perWake(link.simulatorWaitSeconds, link.wakeups) * 1e6;
+    state.counters["awake_us_per_wake"]
+        = perWake(link.ownSeconds() - link.simulatorWaitSeconds, link.wakeups) * 1e6;
     state.counters["floor_cpu_percent"] = floorShare * 100;
     state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
     state.counters["floor_us_per_wake"] = floor.usPerWake();
-    state.counters["over_floor"] = floorShare > 0 ? share / floorShare : 0;
-    state.counters["ratio"] = share / kIdleTargetShare;
+    state.counters["floor_wait_us_per_wake"] = perWake(floorWait, floor.wakeups) * 1e6;
+    state.counters["floor_awake_us_per_wake"]
+        = perWake(floor.cpuSeconds - floorWait, floor.wakeups) * 1e6;
+    state.counters["extra_wakes"] = double(link.wakeups - floor.wakeups);
+    state.counters["budget_ratio"] = share / kIdleTargetShare;
+    state.counters["floor_budget_ratio"] = floorShare / kIdleTargetShare;
+    state.counters["raw_over_floor"] = floorShare > 0 ? share / floorShare : 0;
+    state.counters["over_floor"] = overFloor;
+    state.counters["ratio"] = overFloor;
     state.SetLabel(pin.description().toStdString());
 }
 

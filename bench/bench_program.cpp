@@ -15,23 +15,30 @@
 //                program's threads (in the scheduler's nanoseconds) as a share of one core,
 //                their wake-ups a second, those of the GUI thread alone, those of the request
 //                processor's thread (with its time on a core per wake-up and how often it was
-//                taken off its core while it could still run), and the resident memory at the
-//                end. The simulated device's own thread, which stands for work a real device
-//                does itself, is left out and shown apart (device_cpu_percent). The program and
-//                its floor run pinned to the same two quiet cores. The floor, from the same
-//                window: bare threads woken as the rules prescribe, whatever the program does:
-//                the main screen's four reads every 250 ms, each written 10 ms after the one
-//                before and taking its road (the processor's thread woken to write it and again
-//                for its reply, the listener for the report, the monitor to parse it, the GUI
-//                thread for the completion), the GUI thread's tick and the listener's read
-//                with its 1 s time-out; without a device, the monitor's check every 250 ms.
-//                over_floor: the program's share over the floor's; floor_budget_ratio: the
-//                floor's share over the budget (what the wake-ups alone take of it). absent
-//                runs first: the same program without a device, the reference beside which the
-//                cost of polling and meters stands on its own (over_absent_percent). Then with
-//                the device's meters moving (as run-simulated.sh shows them) and still. ratio
-//                (the program's own choice of back end only): the share over the budget, 3 %
-//                with the meters moving, 0.5 % with them still.
+//                taken off its core while it could still run), those of the monitor's thread,
+//                and the resident memory at the end. The simulated device's own thread, which
+//                stands for work a real device does itself, is left out and shown apart
+//                (device_cpu_percent). So is the simulated library's work inside the hidapi
+//                calls on the program's threads (sim_cpu_percent, from the library's own account
+//                of each caller's thread, read from the program's memory): cpu_percent and the
+//                figures per wake are the program's own, with_sim_cpu_percent what the scheduler
+//                counted. The program and its floor run pinned to the same two quiet cores.
+//                The floor, from the same window: bare threads woken as the rules prescribe,
+//                whatever the program does: the main screen's four reads every 250 ms, each
+//                written 10 ms after the one before and taking its road (the processor's thread
+//                woken to write it and again for its reply, the listener for the report, the
+//                monitor to parse it, the GUI thread for the completion), the GUI thread's tick
+//                and the listener's read with its 1 s time-out; without a device, the monitor's
+//                check every 250 ms. over_floor: the program's share over the floor's;
+//                floor_budget_ratio: the floor's share over the budget (what the wake-ups alone
+//                take of it). absent runs first: the same program without a device, the
+//                reference beside which the cost of polling and meters stands on its own
+//                (over_absent_percent). Then with the device's meters moving (as
+//                run-simulated.sh shows them) and still. ratio (the program's own choice of back
+//                end only): the share over the budget, 3 % with the meters moving, 0.5 % with
+//                them still.
+// ORVI_BENCH_PROGRAM names another build of the program to run in place of this tree's (an
+// older one: its figures then come from the same bench, simulator and window as this one's).
 
 #include "BenchSupport.h"
 #include "HidSimulator.h"
@@ -166,7 +173,9 @@ public:
     {
         m_started = QDateTime::currentDateTime();
         m_clock.start();
-        m_process.start(QStringLiteral(ORVI_QUIL_BINARY), QStringList());
+        m_process.start(
+            qEnvironmentVariable("ORVI_BENCH_PROGRAM", QStringLiteral(ORVI_QUIL_BINARY)),
+            QStringList());
         return m_process.waitForStarted();
     }
 
@@ -299,6 +308,8 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     options.deviceAbsent = deviceAbsent;
     options.stillMeters = stillMeters;
     const QByteArray processorThread = ZrqLinkConstants::kProcessorThreadName;
+    const QByteArray monitorThread = ZrqLinkConstants::kMonitorThreadName;
+    BenchSupport::SimulatorAccount simulator(QStringLiteral(ORVI_SIMULATOR_LIBRARY));
     // Before the program starts: it inherits the cores.
     const BenchSupport::CorePin pin(kPinnedCores);
     double residentMb = 0;
@@ -307,6 +318,7 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     BenchSupport::Usage device;
     BenchSupport::Usage gui;
     BenchSupport::Usage processor;
+    BenchSupport::Usage monitor;
     BenchSupport::Usage floor;
     BenchSupport::Usage floorProcessor;
     double wall = 1;
@@ -318,11 +330,13 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
         }
         program.waitUntil(settleMs);
         const BenchSupport::WakeFloor floorThreads(prescribedRoad(deviceAbsent));
-        const auto before = BenchSupport::threadSamplesOf(program.pid());
+        auto before = BenchSupport::threadSamplesOf(program.pid());
+        bool accounted = simulator.addTo(program.pid(), &before);
         const auto floorBefore = BenchSupport::threadSamplesOf(getpid());
         const qint64 wallBefore = program.elapsedMs();
         program.waitUntil(wallBefore + measureMs);
-        const auto after = BenchSupport::threadSamplesOf(program.pid());
+        auto after = BenchSupport::threadSamplesOf(program.pid());
+        accounted = simulator.addTo(program.pid(), &after) && accounted;
         const auto floorAfter = BenchSupport::threadSamplesOf(getpid());
         wall = (program.elapsedMs() - wallBefore) / 1000.0;
         residentMb = BenchSupport::residentMegabytesOf(program.pid());
@@ -331,12 +345,17 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
             return;
         }
+        if (!accounted) {
+            BenchSupport::fail(state, simulator.error());
+            return;
+        }
         // The simulated device's thread stands for work a real device does itself.
         all = BenchSupport::usageBetween(before, after, -1, kSimulatorThread);
         device = BenchSupport::usageOfNamed(before, after, {kSimulatorThread});
         // The GUI thread is the process's first: its id is the process's.
         gui = BenchSupport::usageBetween(before, after, program.pid());
         processor = BenchSupport::usageOfNamed(before, after, {processorThread});
+        monitor = BenchSupport::usageOfNamed(before, after, {monitorThread});
         floor = BenchSupport::usageOfNamed(floorBefore, floorAfter, floorThreads.threadNames());
         floorProcessor = BenchSupport::usageOfNamed(
             floorBefore, floorAfter, {BenchSupport::WakeFloor::kFloorProcessor});
@@ -349,20 +368,26 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             return;
         }
     }
-    const double share = all.cpuSeconds / wall;
+    // The program's own share: without the simulated library's work on its threads.
+    const double share = all.ownSeconds() / wall;
     const double floorShare = floor.cpuSeconds / wall;
     const double budget = stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare;
     state.counters["cpu_percent"] = share * 100;
+    state.counters["sim_cpu_percent"] = all.simulatorSeconds / wall * 100;
+    state.counters["with_sim_cpu_percent"] = all.cpuSeconds / wall * 100;
     state.counters["wakes_per_s"] = all.wakeups / wall;
     state.counters["floor_cpu_percent"] = floorShare * 100;
     state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
     state.counters["over_floor"] = floorShare > 0 ? share / floorShare : 0;
-    state.counters["proc_cpu_percent"] = processor.cpuSeconds / wall * 100;
+    state.counters["proc_cpu_percent"] = processor.ownSeconds() / wall * 100;
     state.counters["proc_wakes_per_s"] = processor.wakeups / wall;
     state.counters["proc_us_per_wake"] = processor.usPerWake();
     state.counters["proc_preempted_per_s"] = processor.preempted / wall;
+    state.counters["mon_cpu_percent"] = monitor.ownSeconds() / wall * 100;
+    state.counters["mon_wakes_per_s"] = monitor.wakeups / wall;
+    state.counters["mon_us_per_wake"] = monitor.usPerWake();
     state.counters["device_cpu_percent"] = device.cpuSeconds / wall * 100;
-    state.counters["gui_cpu_percent"] = gui.cpuSeconds / wall * 100;
+    state.counters["gui_cpu_percent"] = gui.ownSeconds() / wall * 100;
     state.counters["gui_wakes_per_s"] = gui.wakeups / wall;
     state.counters["rss_mb"] = residentMb;
     state.counters["os_threads"] = threads;

@@ -10,6 +10,10 @@ LIGHT = "#83DBFC"
 DARK = "#2c6fb8"
 WHITE = "#ffffff"
 GRAY = "#8b97a3"
+# The views' text colours for titles and labels, which stand at 4.5:1 or more on the ground and
+# on the panels.
+TITLE = "#9acfff"
+LABEL = "#c4c9d1"
 OFF = "#5f7281"
 BLACK = "#1f262d"
 GROUND_TOP = "#26536b"
@@ -59,8 +63,9 @@ def rect(x, y, w, h, r, color, width=STROKE, filled=None, extra=""):
 
 
 def text(color, string, x, y, height, anchor="middle", width=None):
+    """A line of capitals height high; marked as text, for the checks of its contrast."""
     width = width if width is not None else max(1.2, height * 0.15)
-    return stroke(color, text_path(string, x, y, height, anchor), width)
+    return stroke(color, text_path(string, x, y, height, anchor), width, ' class="text"')
 
 
 def rotate(points, degrees, cx=24.0, cy=24.0):
@@ -241,7 +246,7 @@ def ground(width, height):
 
 def caption(step, line):
     height = min(13.0, 440.0 / text_width(line, 1.0))
-    return (text(BLUE, "STEP %d" % step, 30, 28, 11, anchor="start", width=2)
+    return (text(TITLE, "STEP %d" % step, 30, 28, 11, anchor="start", width=2)
             + text(LIGHT, line, 240, 298, height, width=2.2))
 
 
@@ -290,7 +295,7 @@ def connect(android):
         out += circle(115, 78, 2.5, BLUE, filled=True)
         out += '<g transform="translate(91 101) scale(1)">\n' + app_mark(BLUE) + "</g>\n"
         out += rect(188, 118, 26, 16, 3, LIGHT, 2.5)
-        out += text(LIGHT, "OTG", 201, 154, 8, width=1.6)
+        out += text(LIGHT, "OTG", 201, 155, 9, width=1.6)
         cable = "M214 126 C250 126 250 200 300 200 L318 200"
         caption_text = "CONNECT THE ZRQ WITH A USB OTG ADAPTER"
     else:
@@ -310,7 +315,7 @@ def toolbar(title):
     out = rect(40, 48, 400, 34, 6, None, filled=PANEL)
     out += circle(60, 65, 12, "#49a3fc", 2)
     out += '<g transform="translate(50.5 55.5) scale(0.4)">\n' + device_mark(LIGHT) + "</g>\n"
-    out += text(BLUE, title, 84, 71, 10, anchor="start", width=1.8)
+    out += text(TITLE, title, 84, 71, 10, anchor="start", width=1.8)
     return out
 
 
@@ -333,7 +338,7 @@ def output_screen():
         out += text(LIGHT, name, x + 55, 110, 9, width=1.6)
         for row, (label, pos) in enumerate((("GAIN", 0.55), ("DELAY", 0.2), ("SPEAKER", 0.0))):
             y = 132 + row * 40
-            out += text(GRAY, label, x + 10, y, 7, anchor="start", width=1.3)
+            out += text(LABEL, label, x + 10, y, 9, anchor="start", width=1.4)
             if label == "SPEAKER":
                 out += rect(x + 10, y + 6, 90, 16, 4, LIGHT, 1.5)
             else:

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "Buttons"
+import "javascript/ViewStyle.js" as ViewStyle
 
 // The tutorial: one picture at a time. A click on the first picture, or in the right half of any
 // other, moves forward; a click in the left half moves back. "Skip" and "Done" end it.
@@ -13,6 +14,9 @@ Rectangle {
     property real progressBulletSize: 20 * devicePixelRatio
     property real horizontalMargin: 10 * devicePixelRatio
     property real verticalMargin: 8 * devicePixelRatio
+    // Behind the buttons' white text: idle, and darker while hovered or pressed.
+    readonly property color _buttonColor: ViewStyle.kSelectedBackground
+    readonly property color _buttonDownColor: "#1b4f9c"
 
     readonly property var pictureNames: {
         var first
@@ -124,12 +128,12 @@ Rectangle {
         height: demo.buttonHeight
         fontSize: demo.buttonFontSize
         cornerRadius: 7 * devicePixelRatio
-        rvColorBkgdIdle: "#29A8D1"
-        rvColorBkgdHovered: "#1482A6"
-        rvColorBkgdHighlighted: "#1482A6"
-        rvColorBorderIdle: "#1482A6"
-        rvColorBorderHovered: "#1482A6"
-        rvColorBorderHighlighted: "#1482A6"
+        rvColorBkgdIdle: demo._buttonColor
+        rvColorBkgdHovered: demo._buttonDownColor
+        rvColorBkgdHighlighted: demo._buttonDownColor
+        rvColorBorderIdle: demo._buttonDownColor
+        rvColorBorderHovered: demo._buttonDownColor
+        rvColorBorderHighlighted: demo._buttonDownColor
         rvColorTextIdle: "#FFFFFF"
         onClicked: demo.demoCompleted()
     }
@@ -146,12 +150,12 @@ Rectangle {
         height: demo.buttonHeight
         fontSize: demo.buttonFontSize
         cornerRadius: 7 * devicePixelRatio
-        rvColorBkgdIdle: "#29A8D1"
-        rvColorBkgdHovered: "#1482A6"
-        rvColorBkgdHighlighted: "#1482A6"
-        rvColorBorderIdle: "#1482A6"
-        rvColorBorderHovered: "#1482A6"
-        rvColorBorderHighlighted: "#1482A6"
+        rvColorBkgdIdle: demo._buttonColor
+        rvColorBkgdHovered: demo._buttonDownColor
+        rvColorBkgdHighlighted: demo._buttonDownColor
+        rvColorBorderIdle: demo._buttonDownColor
+        rvColorBorderHovered: demo._buttonDownColor
+        rvColorBorderHighlighted: demo._buttonDownColor
         rvColorTextIdle: "#FFFFFF"
         onClicked: demo.demoCompleted()
     }

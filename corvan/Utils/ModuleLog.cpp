@@ -2,7 +2,10 @@
 
 #include "QLoggerManager.h"
 
-ModuleLog::ModuleLog(const QString& module, bool enabled) : m_module(module), m_enabled(enabled) { }
+ModuleLog::ModuleLog(const QString& module, bool enabled)
+    : m_module(module), m_enabled(enabled), m_level(QLogger::QLoggerManager::levelCell(module))
+{
+}
 
 void ModuleLog::addDestination(QLogger::LogLevel level) const
 {
@@ -14,8 +17,8 @@ bool ModuleLog::passes(QLogger::LogLevel level, bool withoutDestination) const
 {
     if (!m_enabled)
         return false;
-    QLogger::LogLevel destinationLevel = QLogger::DefaultLevel;
-    if (!QLogger::QLoggerManager::getInstance()->levelOf(m_module, &destinationLevel))
+    const int destinationLevel = m_level->loadAcquire();
+    if (destinationLevel == QLogger::QLoggerManager::kNoDestination)
         return withoutDestination;
     return level >= destinationLevel;
 }

@@ -3,13 +3,15 @@
 #include "QLoggerLevel.h"
 #include "corvan_global.h"
 
+#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 
 // The log of one module. A record goes to the logger only when the level of the module's
 // destination lets it through, and its text is built only then: use MODULE_LOG, never build the
-// text first. Reentrant; the level is read afresh for every record.
+// text first. Reentrant; the level is read afresh for every record, from the module's level cell
+// (no lock, no lookup by name: checks run on every frame of the link).
 class CORVAN_EXPORT ModuleLog
 {
 public:
@@ -33,6 +35,8 @@ public:
 private:
     QString m_module;
     bool m_enabled;
+    // The module's level cell in the logger, looked up once.
+    const QAtomicInt* m_level;
 };
 
 // Thins out a record that can repeat without end (a device that streams frames nobody asked

@@ -14,6 +14,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -50,6 +51,19 @@ QBasicAtomicPointer<QLoggerManager> s_instance = Q_BASIC_ATOMIC_INITIALIZER(null
 QThread* s_thread = nullptr; // never deleted: asked for up to the very end of the process
 bool s_deleted = false;
 QLoggerManager* s_standIn = nullptr; // closed manager handed out after deleteLogger
+
+// The level cells, one per module name: made on first use and never freed, so that a check keeps
+// its cell's address for the life of the process (a map's nodes never move).
+QBasicMutex s_cellMutex; // guards s_cells, not the values in the cells
+std::map<QString, QAtomicInt>* s_cells = nullptr;
+
+QAtomicInt* levelCellOf(const QString& module)
+{
+    QMutexLocker lock(&s_cellMutex);
+    if (!s_cells)
+        s_cells = new std::map<QString, QAtomicInt>;
+    return &s_cells->try_emplace(module, QLoggerManager::kNoDestination).first->second;
+}
 
 // Shared by closeLogger and its marker, so a marker consumed after its waiter gave up is harmless.
 struct DrainReport
@@ -118,6 +132,7 @@ QLoggerManager::QLoggerManager(bool closed) : m_paused(closed), m_closed(closed 
 QLoggerManager::~QLoggerManager()
 {
     QMutexLocker lock(&m_mutex);
+    unpublishLevelsLocked();
     qDeleteAll(m_moduleDest);
     m_moduleDest.clear();
 }
@@ -338,6 +353,7 @@ bool QLoggerManager::addDestination(const QString& fileDest, const QString& modu
     writer->setMaxFileSize(m_defaultMaxFileSize);
     writer->setPaused(m_paused);
     m_moduleDest.insert(module, writer);
+    levelCellOf(module)->storeRelease(writer->getLevel());
     return true;
 }
 
@@ -363,6 +379,23 @@ bool QLoggerManager::levelOf(const QString& module, LogLevel* level) const
     if (level)
         *level = writer->getLevel();
     return true;
+}
+
+const QAtomicInt* QLoggerManager::levelCell(const QString& module)
+{
+    return levelCellOf(module);
+}
+
+void QLoggerManager::publishLevelsLocked() const
+{
+    for (auto it = m_moduleDest.cbegin(); it != m_moduleDest.cend(); ++it)
+        levelCellOf(it.key())->storeRelease(it.value()->getLevel());
+}
+
+void QLoggerManager::unpublishLevelsLocked() const
+{
+    for (auto it = m_moduleDest.cbegin(); it != m_moduleDest.cend(); ++it)
+        levelCellOf(it.key())->storeRelease(kNoDestination);
 }
 
 QLoggerWriter* QLoggerManager::getLogWriter(const QString& module) const
@@ -431,6 +464,7 @@ void QLoggerManager::overwriteLogLevel(LogLevel level)
     m_defaultLevel = level;
     for (QLoggerWriter* writer : qAsConst(m_moduleDest))
         writer->setLogLevel(level);
+    publishLevelsLocked();
 }
 
 void QLoggerManager::overwriteLogMode(LogMode mode)
@@ -551,6 +585,7 @@ bool QLoggerManager::closeLogger()
             writeDroppedCount(m_lastWriter ? m_lastWriter : m_moduleDest.first(),
                 std::max(0, m_queued.loadAcquire()));
         }
+        unpublishLevelsLocked();
         qDeleteAll(m_moduleDest);
         m_moduleDest.clear();
         m_lastWriter = nullptr;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+
 class QRegularExpression;
 class QThread;
 
@@ -71,6 +73,12 @@ public:
     // Level of the module's destination, read under the manager's lock; false (and *level
     // untouched) when the module has no destination.
     bool levelOf(const QString& module, LogLevel* level) const;
+    // What a level check of the module reads, from any thread, without a lock or a lookup: the
+    // level of its destination, or kNoDestination. The cell is the module's for the life of the
+    // process and follows its destination: set when it is added, when its level is overwritten,
+    // and back to kNoDestination when the logger closes.
+    static constexpr int kNoDestination = INT_MIN;
+    static const QAtomicInt* levelCell(const QString& module);
     // The module's writer or null. The pointer is only valid until closeLogger; other threads
     // should read the level through levelOf.
     QLoggerWriter* getLogWriter(const QString& module) const;
@@ -136,6 +144,10 @@ private:
     // With the mutex held: one line through the writer telling how many records were dropped
     // since the last such line.
     void writeDroppedCount(QLoggerWriter* writer, int alsoDropped = 0);
+    // With the mutex held: the level cells of every module with a destination, after a change of
+    // their levels; and before the destinations go, the cells told that there are none.
+    void publishLevelsLocked() const;
+    void unpublishLevelsLocked() const;
 
     bool m_paused = false;
     QMap<QString, QLoggerWriter*> m_moduleDest;

@@ -2,6 +2,7 @@
 
 #include "HidSimulator.h"
 #include "HidSimulatorAckResponder.h"
+#include "HidSimulatorCallerCpu.h"
 #include "HidSimulatorFrameCodec.h"
 #include "HidSimulatorProfiles.h"
 
@@ -733,6 +734,8 @@ int HidSimulatorBackend::readTimeout(
         if (waitMs == 0) {
             break;
         }
+        // The wait of a real bridge's read: its cost is the caller's.
+        const HidSimulatorCallerCpu::Wait bridgeWait;
         if (waitMs < 0) {
             inputChanged.wait(lock);
         } else if (inputChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
@@ -769,6 +772,7 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
     }
     // The report is on its way: a close now would free the handle under the write.
     if (slowWriteMs > 0) {
+        const HidSimulatorCallerCpu::Wait bridgeWait;
         std::this_thread::sleep_for(std::chrono::milliseconds(slowWriteMs));
     } else {
         std::this_thread::yield();

@@ -1,4 +1,5 @@
 #include "HidSimulator.h"
+#include "HidSimulatorCallerCpu.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorFrameCodec.h"
 #include "LinkTestBase.h"
@@ -8,8 +9,12 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 using Outcome = HidSimulatorFrameCodec::Outcome;
@@ -79,6 +84,28 @@ hid_device* openWithUart()
 
 // A Device Info read of the device type, 8 bytes on the wire.
 const QByteArray kRequest = hex("550003000100ffa7");
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 thisThreadId()
+{
+    return qint64(syscall(SYS_gettid));
+}
+
+// The simulator's account of a thread, or null.
+const HidSimulatorCallerCpuEntry* callerCpuOf(qint64 thread)
+{
+    for (const HidSimulatorCallerCpuEntry& entry : hidsim_caller_cpu) {
+        if (entry.thread.load() == thread)
+            return &entry;
+    }
+    return nullptr;
+}
 } // namespace
 
 class tst_HidSimulator : public LinkTestBase
@@ -102,6 +129,8 @@ private slots:
     void uartPaceTakesTenBitsPerByte();
 
     void faultFilterHitsMatchingFramesOnly();
+    void callerCpuIsTheSimulatorsWorkOnTheCallersThread();
+    void callerCpuEntryIsFreedWhenItsThreadEnds();
     void firmwareDeviceRefusesExchangesOutOfOrder();
     void firmwareDeviceRebootLeavesTheBusAsSet_data();
     void firmwareDeviceRebootLeavesTheBusAsSet();
@@ -429,6 +458,75 @@ void tst_HidSimulator::faultFilterHitsMatchingFramesOnly()
     QCOMPARE(writeUart(handle, blockWrite), 64);
     QCOMPARE(HidSimulator::receivedFrames().size(), 4);
     hid_close(handle);
+}
+
+void tst_HidSimulator::callerCpuIsTheSimulatorsWorkOnTheCallersThread()
+{
+    constexpr qint64 kDeviceWorkNs = 30 * 1000 * 1000;
+    // The device's answer takes CPU time on the thread that writes (the UART's pace off).
+    HidSimulator::setReplyHandler([&](const HidSimulatorFrame&) {
+        const qint64 start = threadCpuNs();
+        while (threadCpuNs() - start < kDeviceWorkNs) { }
+        return QList<QByteArray> {hex("550003800100ff27")};
+    });
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    qint64 threadNs = 0;
+    qint64 countedNs = 0;
+    qint64 waitedNs = 0;
+    qint64 calls = 0;
+    qint64 waits = 0;
+    QByteArray reply;
+    QByteArray late;
+    std::unique_ptr<QThread> caller(QThread::create([&] {
+        const qint64 start = threadCpuNs();
+        if (writeUart(handle, kRequest) == 64)
+            reply = readUart(handle, 0);
+        // Nothing more comes: this read waits out its time-out.
+        late = readUart(handle, 50);
+        threadNs = threadCpuNs() - start;
+        if (const HidSimulatorCallerCpuEntry* entry = callerCpuOf(thisThreadId())) {
+            countedNs = entry->cpuNs.load();
+            waitedNs = entry->waitNs.load();
+            calls = entry->calls.load();
+            waits = entry->waits.load();
+        }
+    }));
+    caller->start();
+    QVERIFY(caller->wait());
+    hid_close(handle);
+
+    QCOMPARE(reply.toHex(), QByteArray("550003800100ff27"));
+    QVERIFY(late.isEmpty());
+    QCOMPARE(calls, qint64(3));
+    QCOMPARE(waits, qint64(1));
+    QVERIFY2(countedNs >= kDeviceWorkNs && countedNs + waitedNs <= threadNs,
+        qPrintable(QStringLiteral("%1 ns counted, %2 ns waiting, %3 ns on the thread")
+                       .arg(countedNs)
+                       .arg(waitedNs)
+                       .arg(threadNs)));
+    // Putting the thread to sleep and waking it is the caller's, as on a real bridge.
+    QVERIFY(waitedNs > 0);
+}
+
+void tst_HidSimulator::callerCpuEntryIsFreedWhenItsThreadEnds()
+{
+    QList<qint64> threads;
+    QList<qint64> found;
+    // More threads, one after the other, than the table has entries.
+    for (int i = 0; i < HidSimulatorCallerCpu::kEntries + 8; ++i) {
+        std::unique_ptr<QThread> caller(QThread::create([&] {
+            hid_init();
+            threads << thisThreadId();
+            const HidSimulatorCallerCpuEntry* entry = callerCpuOf(thisThreadId());
+            found << (entry ? entry->calls.load() : 0);
+        }));
+        caller->start();
+        QVERIFY(caller->wait());
+    }
+    QCOMPARE(found, QList<qint64>(QVector<qint64>(threads.size(), 1).toList()));
+    for (const qint64 thread : qAsConst(threads))
+        QVERIFY(!callerCpuOf(thread));
 }
 
 void tst_HidSimulator::firmwareDeviceRefusesExchangesOutOfOrder()

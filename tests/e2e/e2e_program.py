@@ -52,9 +52,10 @@ MAIN_BLOCK = (WRITE, 0x02, 0x01)
 DSP_STATUS_WRITE = (WRITE, 0x02, 0x02)
 SUB_PRESET_END = 0x83
 
-# Points of the 640 x 480 window the runs click, in window coordinates.
-OUTPUTS_BUTTON = (543, 80)
-PATCH_BUTTON = (483, 80)
+# Points of the 640 x 480 window the runs click, in window coordinates. The main screen's
+# toolbar keeps the lock button's place, hidden or not.
+OUTPUTS_BUTTON = (483, 80)
+PATCH_BUTTON = (420, 80)
 BACK_BUTTON = (40, 67)
 OUTPUT_LIST = (300, 320)
 MAIN_L_COMPRESSOR = (100, 210)

@@ -79,9 +79,11 @@ void UsbHidUartListener_Desktop::listen()
             storeAlive(true);
         }
     }
+    // One buffer for every read: an idle link wakes once a time-out with nothing to keep, and
+    // allocates nothing for it.
+    QByteArray buffer(kReportSize, '\0');
     while (isAlive()) {
         MODULE_LOG(kLog, Trace, QStringLiteral("Listening"));
-        QByteArray buffer(kReportSize, '\0');
         const int result = hid_read_timeout(m_device,
             reinterpret_cast<unsigned char*>(buffer.data()), size_t(buffer.size()), kReadTimeoutMs);
         if (result < 0) {
@@ -95,8 +97,8 @@ void UsbHidUartListener_Desktop::listen()
         } else if (result > 1) {
             // Only what was read: the rest of the buffer is no part of the report. A report
             // without UART bytes is not kept, so such reports cannot pile up in the queue.
-            buffer.truncate(result);
-            if (payloadOf(buffer) > 0 && enqueueReport(buffer)) {
+            const QByteArray report(buffer.constData(), qMin(result, kReportSize));
+            if (payloadOf(report) > 0 && enqueueReport(report)) {
                 MODULE_LOG(kLog, Trace, QStringLiteral("Data arrived"));
                 emit readyRead();
             }

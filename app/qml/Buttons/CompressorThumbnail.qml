@@ -3,6 +3,7 @@ import QtQuick.XmlListModel 2.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/CompressorHelper.js" as CompressorHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A small drawing of a compressor curve, with an on/off switch. A click on the switch emits
 // activationClicked (the state asked for); a click elsewhere emits clicked (open the editor).
@@ -139,37 +140,18 @@ Rectangle {
         onClicked: thumbnail.clicked()
     }
 
-    Rectangle {
+    ThumbnailSwitch {
         id: activationSwitch
 
         objectName: "compressorThumbnailSwitch"
+        areaName: "compressorThumbnailSwitchArea"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 4 * _unit
-        width: 34 * _unit
-        height: 18 * _unit
-        radius: height / 2
-        color: thumbnail.isOn ? "#479efc" : "#4E4D59"
-        opacity: thumbnail.isReadOnly ? 0.6 : 1
+        isOn: thumbnail.isOn
+        isReadOnly: thumbnail.isReadOnly
 
-        Text {
-            anchors.centerIn: parent
-            text: thumbnail.isOn ? "On" : "Off"
-            color: thumbnail.isOn ? "#FFFFFF" : "#cb5139"
-            font.family: applicationFont
-            font.pixelSize: parent.height * 0.6
-        }
-
-        MouseArea {
-            objectName: "compressorThumbnailSwitchArea"
-            anchors.fill: parent
-            anchors.margins: -4 * _unit
-            onClicked: {
-                if (thumbnail.isReadOnly)
-                    thumbnail.readOnlyInteraction()
-                else
-                    thumbnail.activationClicked(!thumbnail.isOn)
-            }
-        }
+        onReadOnlyInteraction: thumbnail.readOnlyInteraction()
+        onActivationClicked: thumbnail.activationClicked(turnOn)
     }
 }

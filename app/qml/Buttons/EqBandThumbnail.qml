@@ -2,6 +2,7 @@ import QtQuick 2.10
 import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // The response of one band, drawn small, with its on/off switch underneath. A click on the
 // drawing reports clicked; a click on the switch asks to turn the band on or off.
@@ -100,7 +101,7 @@ Item {
         anchors.bottom: parent.bottom
         height: parent.height * 0.35
         radius: height / 2
-        color: thumbnail.isOn ? "#479efc" : "#223e4c"
+        color: thumbnail.isOn ? ViewStyle.kSelectedBackground : "#223e4c"
         border.color: thumbnail.isOn ? "#83DBFC" : "#807F80"
         border.width: 1
 
@@ -108,9 +109,9 @@ Item {
             anchors.centerIn: parent
             text: thumbnail.isOn ? "On" : "Off"
             textFormat: Text.PlainText
-            color: thumbnail.isOn ? "#FFFFFF" : "#8F8F8F"
+            color: thumbnail.isOn ? "#FFFFFF" : ViewStyle.kLabelTextColor
             font.family: applicationFont
-            font.pixelSize: parent.height * 0.7
+            font.pixelSize: LayoutUnit.textPixels(parent.height * 0.7, devicePixelRatio)
         }
 
         MouseArea {

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import "../javascript/EqCurve.js" as EqCurve
 import "../javascript/PlotHelper.js" as PlotHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A small drawing of an EQ's summed response, with an on/off switch. A click on the switch emits
 // activationClicked (the state asked for); a click elsewhere emits clicked (open the editor). The
@@ -179,37 +180,18 @@ Rectangle {
         onClicked: thumbnail.clicked()
     }
 
-    Rectangle {
+    ThumbnailSwitch {
         id: activationSwitch
 
         objectName: "eqThumbnailSwitch"
+        areaName: "eqThumbnailSwitchArea"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 4 * _unit
-        width: 34 * _unit
-        height: 18 * _unit
-        radius: height / 2
-        color: thumbnail.isOn ? "#479efc" : "#4E4D59"
-        opacity: thumbnail.isReadOnly ? 0.6 : 1
+        isOn: thumbnail.isOn
+        isReadOnly: thumbnail.isReadOnly
 
-        Text {
-            anchors.centerIn: parent
-            text: thumbnail.isOn ? "On" : "Off"
-            color: thumbnail.isOn ? "#FFFFFF" : "#cb5139"
-            font.family: applicationFont
-            font.pixelSize: parent.height * 0.6
-        }
-
-        MouseArea {
-            objectName: "eqThumbnailSwitchArea"
-            anchors.fill: parent
-            anchors.margins: -4 * _unit
-            onClicked: {
-                if (thumbnail.isReadOnly)
-                    thumbnail.readOnlyInteraction()
-                else
-                    thumbnail.activationClicked(!thumbnail.isOn)
-            }
-        }
+        onReadOnlyInteraction: thumbnail.readOnlyInteraction()
+        onActivationClicked: thumbnail.activationClicked(turnOn)
     }
 }

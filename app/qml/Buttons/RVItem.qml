@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // The colour set of a button: one colour per part and look, and the colours of the current look.
 // The look is chosen by the flags below, strongest first: highlighted (pressed), activated,
@@ -16,7 +17,7 @@ Item {
     property bool isHighlighted: false
 
     property color rvColorBkgdIdle: _isLight ? "#FFFFFF" : "#223e4c"
-    property color rvColorBkgdActivated: "#479efc"
+    property color rvColorBkgdActivated: ViewStyle.kSelectedBackground
     property color rvColorBkgdMultiple: _isLight ? "#BFD9F7" : "#2f6f8f"
     property color rvColorBkgdHovered: _isLight ? "#E6F1FE" : "#2c5a72"
     property color rvColorBkgdHighlighted: "#1482A6"

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../javascript/CompressorHelper.js" as CompressorHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // Interactive compressor graph: input level across, output level up, both over
 // minThreshold..maxThreshold. The "T" handle sets the threshold, the "R" handle at the right
@@ -21,7 +22,7 @@ Item {
 
     property color curveColor: "#007AFF"
     property color gridColor: "#707070"
-    property color labelColor: "#838992"
+    property color labelColor: ViewStyle.kLabelTextColor
     property color handleColor: "#283542"
 
     // Plot geometry (pixels, from the plot's top left; the curve is measured from the bottom left)
@@ -37,7 +38,7 @@ Item {
                                         ? "∞:1"
                                         : (Math.round(10 / inverseCompressionRatio) / 10) + ":1"
 
-    readonly property real _fontSize: 12 * _unit
+    readonly property real _fontSize: LayoutUnit.textPixels(12 * _unit, devicePixelRatio)
     readonly property real _labelGap: 0.4 * _fontSize
     // The axis labels stand beyond the handles' reach, half a handle out from the plot's edges:
     // a handle at either end of an axis (the threshold at the bottom, the ratio at the bottom

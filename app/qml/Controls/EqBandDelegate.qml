@@ -2,6 +2,7 @@ import QtQuick 2.10
 import "../Buttons"
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // One row of the band list: type, on/off, frequency, gain and Q, and a more/less toggle that
 // swaps the fields for copy, paste and remove. Values are device values; the row edits nothing
@@ -79,7 +80,7 @@ Rectangle {
             width: 20 * _unit
             text: row.displayIndex
             textFormat: Text.PlainText
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: 16 * _unit
         }

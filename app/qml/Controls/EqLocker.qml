@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A latch beside the EQ plot that keeps one axis of a handle drag fixed.
 Item {
@@ -36,9 +37,9 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         text: locker.text
         textFormat: Text.PlainText
-        color: locker.isLocked ? "#83DBFC" : "#8F8F8F"
+        color: locker.isLocked ? "#83DBFC" : ViewStyle.kLabelTextColor
         font.family: applicationFont
-        font.pixelSize: 14 * _unit
+        font.pixelSize: LayoutUnit.textPixels(14 * _unit, devicePixelRatio)
     }
 
     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // Shows or hides the crossover regions of the EQ plot.
 Rectangle {
@@ -13,7 +14,7 @@ Rectangle {
     implicitWidth: 60 * _unit
     implicitHeight: 30 * _unit
     radius: 4 * _unit
-    color: checked ? "#479efc" : "#223e4c"
+    color: checked ? ViewStyle.kSelectedBackground : "#223e4c"
     border.color: checked ? "#83DBFC" : "#807F80"
     border.width: Math.max(1, _unit)
     opacity: mouseArea.pressed ? 0.7 : 1
@@ -22,9 +23,9 @@ Rectangle {
         anchors.centerIn: parent
         text: toggle.text
         textFormat: Text.PlainText
-        color: toggle.checked ? "#FFFFFF" : "#8F8F8F"
+        color: toggle.checked ? "#FFFFFF" : ViewStyle.kLabelTextColor
         font.family: applicationFont
-        font.pixelSize: 14 * _unit
+        font.pixelSize: LayoutUnit.textPixels(14 * _unit, devicePixelRatio)
     }
 
     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A row of labelled choices (a list model with the role "name", or a list of texts); the current
 // one is drawn with the selected colours. Clicking another choice makes it current and reports it
@@ -13,7 +14,7 @@ Rectangle {
     property int currentIndex: 0
     property bool isReadOnly: false
     property color textColor: "#83DBFC"
-    property color selectedColor: "#479efc"
+    property color selectedColor: ViewStyle.kSelectedBackground
     property color selectedTextColor: "#FFFFFF"
     property real fontSize: 18 * _unit
 

@@ -9,9 +9,11 @@ QtObject {
     id: clock
 
     readonly property int interval: 80
-    // While false nothing ticks (tests step the meters themselves).
+    // While false the timer stays still (tests tick the clock with advance).
     property bool enabled: true
     readonly property bool running: _timer.running
+    // A meter has asked for ticks and is still moving.
+    readonly property bool isAwake: _awake
 
     property bool _awake: false
     property bool _moving: false
@@ -26,15 +28,18 @@ QtObject {
         _moving = true
     }
 
+    // One tick: every shown meter steps; the clock sleeps when none of them moved.
+    function advance() {
+        _moving = false
+        tick()
+        if (!_moving)
+            _awake = false
+    }
+
     property Timer _timer: Timer {
         interval: clock.interval
         repeat: true
         running: clock.enabled && clock._awake
-        onTriggered: {
-            clock._moving = false
-            clock.tick()
-            if (!clock._moving)
-                clock._awake = false
-        }
+        onTriggered: clock.advance()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.10
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // The start-up cover: the maker's logo, a turning ring and the program's name and version.
 Rectangle {
@@ -56,7 +57,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         text: Qt.application.name + " " + Qt.application.version
         textFormat: Text.PlainText
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pointSize: 15
     }

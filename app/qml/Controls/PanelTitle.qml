@@ -1,6 +1,7 @@
 import QtQuick 2.10
+import "../javascript/ViewStyle.js" as ViewStyle
 
-// The title of a panel on one line: a name in "#479efc", then a suffix in "#83DBFC", drawn
+// The title of a panel on one line: a name in the title colour, then a suffix in "#83DBFC", drawn
 // smaller in proportion when it is wider than the item.
 Item {
     id: title
@@ -29,7 +30,7 @@ Item {
             objectName: title.nameObjectName
             text: title.name
             textFormat: Text.PlainText
-            color: "#479efc"
+            color: ViewStyle.kTitleTextColor
             font.family: applicationFont
             font.pixelSize: title.fontSize
         }

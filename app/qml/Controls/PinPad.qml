@@ -22,6 +22,17 @@ Item {
     property int _bulletCount: 0
     readonly property int _dimDelay: 200
     readonly property int _dimDuration: 100
+    // The answers that keep one title size; later ones shrink to fit.
+    readonly property int _mostAttemptsFitted: 99
+    readonly property real _titlePixelSize: titleMetrics.advanceWidth > width && width > 0
+                                            ? Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
+                                                       Math.floor(titleFontSize * width
+                                                                  / titleMetrics.advanceWidth))
+                                            : titleFontSize
+
+    function _attemptText(count) {
+        return count > 1 ? " (attempt " + count + ")" : ""
+    }
 
     signal pinEntered
 
@@ -49,6 +60,23 @@ Item {
         onTriggered: pad._bulletCount = pad.pin.length
     }
 
+    // An answer is fitted to the width with the attempt it may name later, so that the next
+    // answer, naming its attempt, is drawn as large as the first.
+    TextMetrics {
+        id: titleMetrics
+
+        font.family: applicationFont
+        font.pixelSize: pad.titleFontSize
+        text: pad.titleText + (pad.answerCount > 0 ? pad._attemptText(pad._mostAttemptsFitted) : "")
+    }
+
+    FontMetrics {
+        id: titleLine
+
+        font.family: applicationFont
+        font.pixelSize: pad.titleFontSize
+    }
+
     Text {
         id: title
 
@@ -57,13 +85,16 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         horizontalAlignment: Text.AlignHCenter
-        text: pad.titleText + (pad.answerCount > 1 ? " (attempt " + pad.answerCount + ")" : "")
+        text: pad.titleText + pad._attemptText(pad.answerCount)
         textFormat: Text.PlainText
         color: pad.titleColor
         font.family: applicationFont
-        font.pixelSize: pad.titleFontSize
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
+        font.pixelSize: pad._titlePixelSize
+        // One line of the title's size, whatever the answer, so that the keys below never move;
+        // an answer too long for one line even at the smallest text takes two.
+        height: titleLine.height
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
 
         NumberAnimation on opacity {
             id: titleFadeIn

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../Buttons"
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A notice that offers a download: it stays until one of its two buttons, which each report
 // their choice and hide the bar.
@@ -28,7 +29,7 @@ Popup {
             text: "Download"
             fontSize: popup.fontSize * 0.8
             cornerRadius: height / 4
-            rvColorBkgdIdle: "#479efc"
+            rvColorBkgdIdle: ViewStyle.kSelectedBackground
             rvColorTextIdle: "#FFFFFF"
             onClicked: {
                 popup.downloadButtonClicked()

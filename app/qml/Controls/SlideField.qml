@@ -3,16 +3,25 @@ import QtQuick.XmlListModel 2.0
 import com.orvi.qmlcomponents 1.0
 import "../javascript/ParameterXmlModelHelper.js" as XmlModelHelper
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A value from a value list, shown as text with its unit. The user changes it by dragging the
-// handle sideways, turning the wheel over the text, typing, or double-clicking (reset value and
-// back). Every change emits the device value of the new row. Views set deviceValue (and bind it);
-// value is the row the field shows and is set by the field itself. A click on the unit cycles
-// unitOfMeasureIndex, which breaks a plain binding on it: follow an outside index with a Binding
-// element. The field stays inert until its list has loaded. Its text shrinks when the longest
-// value of the list would not fit beside the unit; requiredWidth is the width that needs no
-// shrinking, for rows that choose between one line and two.
-Item {
+// handle sideways, turning the wheel over the number and unit, typing, or double-clicking (reset
+// value and back). Every change emits the device value of the new row. Views set deviceValue (and
+// bind it); value is the row the field shows and is set by the field itself. A click on the unit
+// cycles unitOfMeasureIndex, which breaks a plain binding on it: follow an outside index with a
+// Binding element. The field stays inert until its list has loaded. Its text shrinks when the
+// longest value of the list would not fit beside the unit; requiredWidth is the width that needs
+// no shrinking, for rows that choose between one line and two.
+//
+// The wheel follows WheelArea's rule: in a list that scrolls the field takes it only once the
+// user has chosen the field, by a touch on its number, unit or handle (framed while chosen).
+// Typing is part of the choice, and the user ends both: Enter, Tab, a press anywhere outside the
+// field or a wheel turned over it confirms what was typed, Escape puts back the shown value.
+// Whatever else ends the choice (the list dragged, the field made read-only or hidden, the focus
+// taken elsewhere, the window closing) puts back the shown value: nothing typed is written but
+// when the user confirms it.
+FocusScope {
     id: field
 
     readonly property real _unit: LayoutUnit.of(parent, devicePixelRatio)
@@ -35,8 +44,9 @@ Item {
     property color outOfRangeColor: "#FF0000"
     property real fontPixelSize: height * 0.5
     // The size the value and its unit are drawn at: fontPixelSize, or less where the longest
-    // value would not fit.
-    readonly property real fittedFontPixelSize: Math.max(1, Math.floor(fontPixelSize * _fitScale))
+    // value would not fit, but never under the views' smallest text.
+    readonly property real fittedFontPixelSize: LayoutUnit.textPixels(
+        Math.floor(fontPixelSize * _fitScale), devicePixelRatio)
 
     signal notifyDeviceValueChanged(int devValue)
     signal notifyEditingStarted
@@ -60,6 +70,7 @@ Item {
     readonly property string unitText: (showK ? "k" : "") + (unitOfMeasureIndex < unitCount
                                        ? unitOfMeasuresModel.get(unitOfMeasureIndex).labelValue : "")
     readonly property bool isTyping: _typing
+    readonly property bool isChosen: wheelArea.isChosen
     readonly property bool isOutOfRange: _typing && !enableInfiniteAtLast && _typedOutOfRange()
     // The longest text of the current list: the lists run one way, so it is at one of their ends
     // (or just before an infinite last row).
@@ -77,6 +88,10 @@ Item {
     readonly property real _textMargin: 4 * _unit
     // The handle and the margins around the text.
     readonly property real _fixedWidth: (isSliderVisible ? height : 0) + 2 * _textMargin
+    // The width of the drawn number: the longest value's, so that the wheel's place does not
+    // shrink from under the pointer as the value changes, or a longer typed text's.
+    readonly property real _numberWidth: Math.min(input.width, Math.max(input.contentWidth,
+        longestMetrics.advanceWidth * fittedFontPixelSize / Math.max(1, fontPixelSize)))
     // Drawn glyphs may round up a little against the measured advance.
     readonly property real _fitSlack: 0.96
     readonly property real _fitScale: {
@@ -182,15 +197,19 @@ Item {
         notifyEditingEnded()
     }
 
-    // Typing ends: the keys go to the field itself, and from it to the items around it (a
+    // The caret goes; the keys go to the field itself, and from it to the items around it (a
     // screen's back keys), not to no item at all.
     function leaveText() {
-        if (input.activeFocus)
-            forceActiveFocus()
-        else
-            input.focus = false
+        input.focus = false
     }
 
+    // What was typed is written (when it names another row) and the caret goes.
+    function confirmTyping() {
+        finishTyping()
+        leaveText()
+    }
+
+    // What was typed is dropped: the shown value is back.
     function cancelTyping() {
         var wasTyping = _typing
         _typing = false
@@ -198,6 +217,34 @@ Item {
         leaveText()
         if (wasTyping)
             notifyEditingEnded()
+    }
+
+    function choose() {
+        wheelArea.choose()
+        if (isChosen && !activeFocus)
+            forceActiveFocus()
+    }
+
+    // Enter or Tab: what was typed is written and the field is left; with nothing to leave, the
+    // key goes on to the items around.
+    function leaveByKey(event) {
+        if (!isChosen && !_typing) {
+            event.accepted = false
+            return
+        }
+        confirmTyping()
+        wheelArea.endChoice()
+    }
+
+    // Escape: what was typed is dropped and the field is left; with nothing to leave, the key
+    // goes on to the items around.
+    function cancelByKey(event) {
+        if (!isChosen && !_typing) {
+            event.accepted = false
+            return
+        }
+        cancelTyping()
+        wheelArea.endChoice()
     }
 
     function toggleReset() {
@@ -228,6 +275,19 @@ Item {
     onShowKChanged: refreshText()
     onEnableInfiniteAtLastChanged: refreshText()
     Component.onCompleted: showDeviceValue()
+    // The focus went elsewhere (another control, another screen, another window): the choice
+    // ends and what was typed is dropped.
+    onActiveFocusChanged: {
+        if (!activeFocus) {
+            wheelArea.endChoice()
+            cancelTyping()
+        }
+    }
+    Keys.onEscapePressed: cancelByKey(event)
+    Keys.onTabPressed: leaveByKey(event)
+    Keys.onBacktabPressed: leaveByKey(event)
+    Keys.onReturnPressed: leaveByKey(event)
+    Keys.onEnterPressed: leaveByKey(event)
 
     TextMetrics {
         id: longestMetrics
@@ -241,7 +301,7 @@ Item {
         id: unitMetrics
 
         font.family: applicationFont
-        font.pixelSize: Math.max(1, field.fontPixelSize * 0.8)
+        font.pixelSize: LayoutUnit.textPixels(field.fontPixelSize * 0.8, devicePixelRatio)
         text: field.unitText
     }
 
@@ -275,6 +335,7 @@ Item {
                 }
                 if (!field.isLoaded)
                     return
+                field.choose()
                 field._pressY = mouse.y
                 field._lastX = mouse.x
                 field._accumulated = 0
@@ -338,51 +399,12 @@ Item {
                 field._typing = true
                 field.notifyEditingStarted()
             }
+            if (!field.isChosen)
+                field.choose()
         }
-        onAccepted: field.leaveText()
-        onActiveFocusChanged: {
-            if (!activeFocus)
-                field.finishTyping()
-        }
-        Keys.onEscapePressed: field.cancelTyping()
-    }
-
-    MouseArea {
-        id: textArea
-
-        objectName: "slideFieldTextArea"
-        anchors.fill: input
-
-        onPressed: {
-            if (field.isReadOnly)
-                field.readOnlyInteraction()
-        }
-        onClicked: {
-            if (field.isReadOnly || !field.isLoaded)
-                return
-            input.forceActiveFocus()
-            input.selectAll()
-        }
-        onDoubleClicked: {
-            if (field.isReadOnly || !field.isLoaded)
-                return
-            field.leaveText()
-            field.toggleReset()
-        }
-
-        // A wheel turned on the text steps the value; one that was scrolling a list goes on
-        // scrolling it.
-        WheelArea {
-            objectName: "slideFieldWheelArea"
-            anchors.fill: parent
-            enabled: !field.isReadOnly && field.isLoaded
-
-            onTurned: {
-                field.notifyEditingStarted()
-                field.stepTo(field.value + (angleDelta > 0 ? 1 : -1))
-                field.notifyEditingEnded()
-            }
-        }
+        // Before the input's own handling, which would take the key.
+        Keys.onReturnPressed: field.leaveByKey(event)
+        Keys.onEnterPressed: field.leaveByKey(event)
     }
 
     Text {
@@ -393,8 +415,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: field.unitText
         font.family: applicationFont
-        font.pixelSize: Math.max(1, field.fittedFontPixelSize * 0.8)
-        color: field.unitCount > 1 ? "#83DBFC" : "#838992"
+        font.pixelSize: LayoutUnit.textPixels(field.fittedFontPixelSize * 0.8, devicePixelRatio)
+        color: field.unitCount > 1 ? "#83DBFC" : ViewStyle.kLabelTextColor
 
         MouseArea {
             objectName: "slideFieldUnitArea"
@@ -406,8 +428,84 @@ Item {
                     field.readOnlyInteraction()
             }
             onClicked: {
-                if (!field.isReadOnly)
-                    field.cycleUnit()
+                if (field.isReadOnly)
+                    return
+                // What was typed is in the unit shown when it was typed.
+                field.confirmTyping()
+                field.cycleUnit()
+                field.choose()
+            }
+            onCanceled: wheelArea.endChoice()
+        }
+    }
+
+    // The drawn number and its unit: where the field is touched, turned and framed while chosen.
+    // The rest of the field's width is blank and belongs to what lies around it.
+    Item {
+        id: face
+
+        x: Math.max(input.x - field._textMargin,
+                    input.x + input.width - field._numberWidth - field._textMargin)
+        width: field.width - x
+        height: field.height
+
+        Rectangle {
+            objectName: "slideFieldChosenFrame"
+            anchors.fill: parent
+            // As far from the unit as from the number.
+            anchors.rightMargin: -field._textMargin
+            visible: field.isChosen
+            color: "transparent"
+            border.color: "#479efc"
+            border.width: Math.max(1, 2 * _unit)
+            radius: 4 * _unit
+        }
+
+        MouseArea {
+            id: textArea
+
+            objectName: "slideFieldTextArea"
+            width: unitLabel.x - face.x
+            height: parent.height
+
+            onPressed: {
+                if (field.isReadOnly)
+                    field.readOnlyInteraction()
+            }
+            onClicked: {
+                if (field.isReadOnly || !field.isLoaded)
+                    return
+                field.choose()
+                input.forceActiveFocus()
+                input.selectAll()
+            }
+            onDoubleClicked: {
+                if (field.isReadOnly || !field.isLoaded)
+                    return
+                field.cancelTyping()
+                field.toggleReset()
+            }
+            // The list took the press to move: the choice ends.
+            onCanceled: wheelArea.endChoice()
+        }
+
+        WheelArea {
+            id: wheelArea
+
+            objectName: "slideFieldWheelArea"
+            anchors.fill: parent
+            enabled: !field.isReadOnly && field.isLoaded
+
+            onTurned: {
+                field.confirmTyping()
+                field.notifyEditingStarted()
+                field.stepTo(field.value + (angleDelta > 0 ? 1 : -1))
+                field.notifyEditingEnded()
+            }
+            onPressedElsewhere: field.confirmTyping()
+            onIsChosenChanged: {
+                if (!isChosen)
+                    field.cancelTyping()
             }
         }
     }

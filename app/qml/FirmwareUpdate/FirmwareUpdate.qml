@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
 import "../Buttons"
+import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // Developer page of the firmware uploader: its log and progress, and a drop area that loads
 // another firmware image file in place of the built-in one.
@@ -128,9 +129,10 @@ Rectangle {
                 text: firmwareUpdater ? firmwareUpdater.debugMessage : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: "#83DBFC"
+                // Dark on the area's light veil, idle or under a drag (light blue stood at 1.6:1).
+                color: "#0f2533"
                 font.family: applicationFont
-                font.pixelSize: 14 * devicePixelRatio
+                font.pixelSize: LayoutUnit.textPixels(14 * devicePixelRatio, devicePixelRatio)
             }
         }
 

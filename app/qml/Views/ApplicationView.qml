@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3 as QQC2
 import QtQml.Models 2.3
+import com.orvi.qmlcomponents 1.0
 import "../Controls"
 import "ApplicationView"
 import "../javascript/LayoutUnit.js" as LayoutUnit
@@ -75,6 +76,8 @@ Item {
 
         objectName: "screenList"
         anchors.fill: parent
+        // It moves only between whole screens: the value fields on them follow their own lists.
+        WheelArea.turnsScreens: true
         orientation: ListView.Vertical
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
@@ -180,7 +183,10 @@ Item {
     FullSizeTextView {
         id: waitingView
 
-        readonly property bool isWanted: zrq.state === "FatalError" || zrq.state === "CheckStatus"
+        // From the first read of a device that has come (its identity), so that the cover comes
+        // as the titles lose "(Offline)", not after them.
+        readonly property bool isWanted: zrq.state === "ReadStartupInfos"
+                                         || zrq.state === "FatalError" || zrq.state === "CheckStatus"
                                          || zrq.state === "ReadLockStatus"
         // The states that want it may pass in less than its fade: once asked for, it stays until
         // it has been seen whole, over whatever is open (an editor), rather than a faint ghost.
@@ -224,8 +230,16 @@ Item {
         }
     }
 
-    // The notice of a refused edit, at the place showRefusal chose.
+    // The notice of a refused edit, at the place showRefusal chose. It goes as soon as what it
+    // says no longer holds (the device is back, unlocked, in its user mode).
     component RefusalNotice: Popup {
+        property bool holds: true
+
+        onHoldsChanged: {
+            if (!holds && visible)
+                hide()
+        }
+
         anchors.horizontalCenter: parent.horizontalCenter
         y: main._refusalY
         jumpOffset: main._refusalAtTop ? 10 : -10
@@ -241,6 +255,7 @@ Item {
         id: hwModePopup
 
         objectName: "hwModePopup"
+        holds: zrq.isHwMode
         popupText: "Device in hardware mode. Please put mode switch in USER position to edit"
     }
 
@@ -248,6 +263,7 @@ Item {
         id: lockedPopup
 
         objectName: "lockedPopup"
+        holds: zrq.isLocked
         popupText: "Device is locked. Unlock to edit settings"
     }
 
@@ -255,6 +271,7 @@ Item {
         id: offlinePopup
 
         objectName: "offlinePopup"
+        holds: !zrq.isConnected
         popupText: "No device connected"
     }
 
@@ -262,6 +279,7 @@ Item {
         id: readingPopup
 
         objectName: "readingPopup"
+        holds: zrq.isConnected
         popupText: "Reading the device, please wait"
     }
 

@@ -20,6 +20,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -410,14 +411,16 @@ QString rectText(const QRectF& rect)
 
 bool isText(const QQuickItem* item)
 {
-    return item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty();
+    return (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+               || item->inherits("QQuickTextEdit"))
+        && !item->property("text").toString().trimmed().isEmpty();
 }
 
 // isClipped: below a clipping item, whose content may reach past it (a scrolled list). Items
 // without a size of their own (a plain Item holding others) are not compared, but what they
 // hold is.
 void walkLayout(const QQuickItem* item, const QRectF& area, bool isClipped,
-    const QStringList& mayOverlap, qreal minTextPixels, QStringList& faults)
+    const QStringList& mayOverlap, qreal minCapitalHeight, QStringList& faults)
 {
     QList<const QQuickItem*> shown;
     for (const QQuickItem* child : item->childItems()) {
@@ -439,18 +442,19 @@ void walkLayout(const QQuickItem* item, const QRectF& area, bool isClipped,
                 && !mayOverlap.contains(child->objectName()))
                 shown << child;
             if (isText(child)) {
-                const qreal drawn = ViewFixture::drawnPixelSize(child);
-                if (drawn < minTextPixels - kTextSizeTolerance)
-                    faults << QStringLiteral("%1 is drawn at %2 px, smaller than %3 px")
-                                  .arg(describe(child))
+                const qreal drawn = ViewFixture::drawnCapitalHeight(child);
+                if (drawn < minCapitalHeight - kTextSizeTolerance)
+                    faults << QStringLiteral("%1 \"%2\" has capitals %3 px high, lower than %4 px")
+                                  .arg(describe(child), child->property("text").toString().left(30))
                                   .arg(drawn, 0, 'f', 1)
-                                  .arg(minTextPixels, 0, 'f', 1);
+                                  .arg(minCapitalHeight, 0, 'f', 1);
             }
         } else if (child->clip()) {
             continue;
         }
         const QRectF childArea = child->clip() ? area.intersected(rect) : area;
-        walkLayout(child, childArea, isClipped || item->clip(), mayOverlap, minTextPixels, faults);
+        walkLayout(
+            child, childArea, isClipped || item->clip(), mayOverlap, minCapitalHeight, faults);
     }
     // Compared where they lie in their parent: a turned parent's perspective (a carousel's side
     // tiles) widens their rectangles in the scene, not what they cover.
@@ -535,7 +539,7 @@ QStringList ViewFixture::layoutFaults(QQuickItem* from, const QStringList& mayOv
     if (!contains(window, topRect))
         faults << QStringLiteral("%1 reaches outside the window").arg(describe(top));
     walkLayout(top, top->clip() ? window.intersected(topRect) : window, false, mayOverlap,
-        minTextPixels(), faults);
+        minCapitalHeight(), faults);
     noticeFaults(m_view->contentItem(), window, faults);
     return faults;
 }
@@ -578,6 +582,51 @@ qreal ViewFixture::drawnPixelSize(const QQuickItem* text)
     return size * qMin(down, across);
 }
 
+qreal ViewFixture::drawnCapitalHeight(const QQuickItem* text)
+{
+    QFont font = text->property("font").value<QFont>();
+    const qreal size = drawnPixelSize(text);
+    if (size <= 0)
+        return 0;
+    font.setPixelSize(qMax(1, qRound(size)));
+    return QFontMetricsF(font).capHeight() * size / font.pixelSize();
+}
+
+qreal ViewFixture::drawnOpacity(const QQuickItem* item)
+{
+    qreal opacity = 1;
+    for (const QQuickItem* up = item; up; up = up->parentItem())
+        opacity *= up->opacity();
+    return opacity;
+}
+
+QList<QPointF> ViewFixture::scenePlacesAfterAFrame(const QStringList& names) const
+{
+    if (!m_view)
+        return {};
+    QSignalSpy frames(m_view.get(), &QQuickWindow::frameSwapped);
+    m_view->update();
+    if (!frames.wait())
+        return {};
+    QList<QPointF> places;
+    for (const QString& name : names) {
+        const QQuickItem* named = item(name);
+        if (!named)
+            return {};
+        places << named->mapToScene(QPointF());
+    }
+    return places;
+}
+
+qreal ViewFixture::minCapitalHeight() const
+{
+    if (!m_view)
+        return 0;
+    QFont font(context()->contextProperty(QStringLiteral("applicationFont")).toString());
+    font.setPixelSize(qRound(minTextPixels()));
+    return QFontMetricsF(font).capHeight();
+}
+
 QImage ViewFixture::grab(QQuickItem* item) const
 {
     QQuickItem* target = item ? item : m_root.data();
@@ -618,6 +667,21 @@ bool ViewFixture::hasContent(const QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ViewFixture::showsColour(const QImage& image, const QColor& colour)
+{
+    constexpr int kTolerance = 24;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < kTolerance
+                && qAbs(pixel.green() - colour.green()) < kTolerance
+                && qAbs(pixel.blue() - colour.blue()) < kTolerance)
                 return true;
         }
     }

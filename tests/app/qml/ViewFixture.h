@@ -3,6 +3,7 @@
 #include "HidSimulatorDeviceResponder.h"
 #include "LinkTestBase.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -96,18 +97,30 @@ public:
     // Faults in the layout of the visible items below an item (the root by default), one line
     // each: an item that reaches outside the window (or, below a clipping item, outside that
     // item), two siblings that both show something (a text, an image or a named item) and
-    // overlap, and a text drawn smaller than minTextPixels. Items that are hidden, transparent,
-    // empty or that fill their parent (backgrounds, mouse areas) are not compared; names in
-    // mayOverlap are allowed to overlap their siblings. Over the whole window besides: a notice
-    // with something that shows content drawn on top of it.
+    // overlap, and a text whose capitals are drawn lower than minCapitalHeight. Items that are
+    // hidden, transparent, empty or that fill their parent (backgrounds, mouse areas) are not
+    // compared; names in mayOverlap are allowed to overlap their siblings. Over the whole window
+    // besides: a notice with something that shows content drawn on top of it.
     QStringList layoutFaults(QQuickItem* from = nullptr, const QStringList& mayOverlap = {}) const;
     // The smallest text the views may draw, in pixels: the views' own minimum (the layout unit's
     // library) at the published devicePixelRatio.
     qreal minTextPixels() const;
+    // How high the capitals of the smallest text stand as the program draws them: those of the
+    // font the views name (applicationFont), as the font database resolves it, at
+    // minTextPixels.
+    qreal minCapitalHeight() const;
     // The size in pixels a text item's glyphs are drawn at: its font's size, fitted to its box
     // when it fits itself, times the scale of the item and its parents (the smaller of the two
     // directions).
     static qreal drawnPixelSize(const QQuickItem* text);
+    // How high a text item's capitals are drawn, in pixels: its resolved font's capital height
+    // at drawnPixelSize. A text in a font of lower capitals reads as the smaller.
+    static qreal drawnCapitalHeight(const QQuickItem* text);
+    // How far an item is drawn: its opacity and that of every item above it.
+    static qreal drawnOpacity(const QQuickItem* item);
+    // Where the named items lie in the scene once the window has drawn again (rows place their
+    // items as it draws); empty when no frame came.
+    QList<QPointF> scenePlacesAfterAFrame(const QStringList& names) const;
 
     // The item as drawn (the root by default); null when it cannot be grabbed.
     QImage grab(QQuickItem* item = nullptr) const;
@@ -116,6 +129,8 @@ public:
     bool saveScreenshot(const QString& name, QQuickItem* item = nullptr) const;
     // True when the image has more than one colour.
     static bool hasContent(const QImage& image);
+    // True when some pixel of the image is within 24 of the colour in each of red, green and blue.
+    static bool showsColour(const QImage& image, const QColor& colour);
 
 private:
     void ensureView();

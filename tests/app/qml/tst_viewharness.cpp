@@ -114,23 +114,27 @@ void tst_ViewHarness::layoutWalkFindsCoveredNoticesAndSmallTexts_data()
     QTest::newRow("a notice over a control") << control + notice << QString();
     QTest::newRow("a hidden notice under a control")
         << QByteArray(notice).replace("opacity: 0.8", "opacity: 0") + control << QString();
-    // The smallest text at devicePixelRatio 0.8 is 9 pixels.
-    QTest::newRow("a small font") << QByteArray("Text { text: \"Small\"; font.pixelSize: 8 }\n")
-                                  << "is drawn at 8.0 px, smaller than 9.0 px";
+    // The smallest text at devicePixelRatio 0.8 is 12 pixels, whose capitals stand 9 pixels high
+    // in the tests' font; those of 11 pixels, 8.
+    QTest::newRow("a small font") << QByteArray("Text { text: \"Small\"; font.pixelSize: 11 }\n")
+                                  << "has capitals 8.0 px high, lower than 9.0 px";
     QTest::newRow("the smallest font")
-        << QByteArray("Text { text: \"Smallest\"; font.pixelSize: 9 }\n") << QString();
+        << QByteArray("Text { text: \"Smallest\"; font.pixelSize: 12 }\n") << QString();
+    QTest::newRow("a small typed text")
+        << QByteArray("TextInput { text: \"Typed\"; font.pixelSize: 11 }\n")
+        << "has capitals 8.0 px high";
     QTest::newRow("a scaled parent")
         << QByteArray("Item { width: 100; height: 40; scale: 0.5\n"
-                      "    Text { text: \"Scaled\"; font.pixelSize: 16 } }\n")
-        << "is drawn at 8.0 px";
+                      "    Text { text: \"Scaled\"; font.pixelSize: 22 } }\n")
+        << "has capitals 8.0 px high";
     QTest::newRow("a text turned away")
-        << QByteArray("Text { x: 100; text: \"Turned\"; font.pixelSize: 12\n"
+        << QByteArray("Text { x: 100; text: \"Turned\"; font.pixelSize: 16\n"
                       "    transform: Rotation { axis { x: 0; y: 1; z: 0 } angle: 60 } }\n")
-        << "smaller than 9.0 px";
+        << "lower than 9.0 px";
     QTest::newRow("a text fitted to a small box")
         << QByteArray("Text { width: 30; height: 6; text: \"Fitted text\"; font.pixelSize: 20;\n"
                       "    fontSizeMode: Text.Fit; minimumPixelSize: 1 }\n")
-        << "smaller than 9.0 px";
+        << "lower than 9.0 px";
 }
 
 void tst_ViewHarness::layoutWalkFindsCoveredNoticesAndSmallTexts()

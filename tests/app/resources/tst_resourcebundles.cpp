@@ -2,10 +2,14 @@
 // path that the sources name is in a bundle, every bundle entry is on disk, and the generated
 // files are what the generator and the renderer make of their sources.
 
+#include "TextContrast.h"
+
 #include <QDirIterator>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -92,6 +96,7 @@ private slots:
     void bundlesHoldTheirFolders();
     void everyPictureDecodes();
     void tutorialPicturesShowTheScreens();
+    void tutorialTextsAreReadable();
     void pathsNamedInTheSourcesAreInTheBundles();
     void bundleEntriesAreOnDiskAndListed();
     void generatorRerunGivesTheSameFiles();
@@ -151,6 +156,69 @@ void tst_ResourceBundles::tutorialPicturesShowTheScreens()
         // Drawn on the 480 x 320 design surface, stored at twice that.
         QCOMPARE(reader.size(), QSize(960, 640));
     }
+}
+
+// Every text of every tutorial drawing (the generator marks them), as the picture is drawn:
+// 4.5 times as light (or dark) as what lies behind it, and its capitals as high as the views'
+// smallest at the smallest window (512 x 384, where the 480 x 320 picture is drawn 16/15 as
+// large): 9 px.
+void tst_ResourceBundles::tutorialTextsAreReadable()
+{
+    const QRegularExpression textPath(QStringLiteral("<path [^>]*class=\"text\"[^>]*/>"));
+    const QRegularExpression stroke(QStringLiteral("stroke=\"(#[0-9a-fA-F]{6})\""));
+    constexpr qreal kShownScale = 512.0 / 480.0;
+    constexpr qreal kMinCapitals = 9;
+    const QStringList drawings
+        = sourceFiles(kSource + "/tools/drawings", {QStringLiteral("Quil_Step_*.svg")});
+    QCOMPARE(drawings.size(), 9);
+    QStringList faults;
+    for (const QString& path : drawings) {
+        const QString drawing = QString::fromUtf8(readFile(path));
+        // The drawing with each text named, and without its texts: what lies behind them.
+        QString named = drawing;
+        QString bare = drawing;
+        QList<QColor> colours;
+        auto match = textPath.globalMatch(drawing);
+        while (match.hasNext()) {
+            const QString element = match.next().captured(0);
+            const QString id = QStringLiteral("text%1").arg(colours.size());
+            named.replace(element,
+                QString(element).replace(QStringLiteral("<path "), "<path id=\"" + id + "\" "));
+            bare.remove(element);
+            colours << QColor(stroke.match(element).captured(1));
+        }
+        QVERIFY2(!colours.isEmpty(), qPrintable(path));
+        QSvgRenderer withNames(named.toUtf8());
+        QSvgRenderer behind(bare.toUtf8());
+        QVERIFY(withNames.isValid() && behind.isValid());
+        QImage ground(QSize(960, 640), QImage::Format_ARGB32);
+        ground.fill(Qt::transparent);
+        QPainter painter(&ground);
+        behind.render(&painter);
+        painter.end();
+        const qreal toImage = ground.width() / withNames.viewBoxF().width();
+        for (int i = 0; i < colours.size(); ++i) {
+            const QString id = QStringLiteral("text%1").arg(i);
+            const QRectF bounds = withNames.boundsOnElement(id);
+            const QRect area(
+                QRectF(bounds.topLeft() * toImage, bounds.size() * toImage).toAlignedRect());
+            const QColor background = TextContrast::dominantColour(ground, area);
+            const qreal ratio = TextContrast::contrastRatio(colours.at(i), background);
+            const QString where = QStringLiteral("%1, text at (%2, %3)")
+                                      .arg(QFileInfo(path).fileName())
+                                      .arg(bounds.x())
+                                      .arg(bounds.y());
+            if (ratio < TextContrast::kMinContrast)
+                faults << QStringLiteral("%1: %2 on %3 is %4:1")
+                              .arg(where, colours.at(i).name(), background.name())
+                              .arg(ratio, 0, 'f', 2);
+            if (bounds.height() * kShownScale < kMinCapitals - 0.25)
+                faults << QStringLiteral("%1: %2 px high")
+                              .arg(where)
+                              .arg(bounds.height() * kShownScale, 0, 'f', 1);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void tst_ResourceBundles::pathsNamedInTheSourcesAreInTheBundles()

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace QLogger;
 
 namespace {
@@ -36,6 +39,9 @@ private slots:
     void recordNamesModuleFunctionAndMessage();
     void moduleWithoutDestinationKeepsItsRecords();
     void logNotEnabledPassesNothing();
+    void checkSeesEveryLevelChange();
+    void levelSetOnOneThreadIsSeenByTheNextCheckOnAnother();
+    void levelsSetWhileAnotherThreadChecks();
     void rateLimitPassesABurstThenOneAnInterval_data();
     void rateLimitPassesABurstThenOneAnInterval();
 };
@@ -140,6 +146,104 @@ void tst_ModuleLog::logNotEnabledPassesNothing()
     MODULE_LOG(loud, Info, QStringLiteral("written"));
     sync();
     QCOMPARE(readLines(logsPath("quiet.log")), QStringList({"written "}));
+}
+
+void tst_ModuleLog::checkSeesEveryLevelChange()
+{
+    const ModuleLog early(QStringLiteral("Changes"));
+    QVERIFY(!early.passes(Fatal, false));
+    QVERIFY(early.passes(Trace));
+
+    QVERIFY(logger()->addDestination(QStringLiteral("changes"), early.module(), Error, QString(),
+        FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage)));
+    // A log made after the destination reads the same level as one made before it.
+    const ModuleLog late(early.module());
+    for (const ModuleLog* log : {&early, &late}) {
+        QVERIFY(!log->passes(Warning));
+        QVERIFY(log->passes(Error, false));
+    }
+
+    logger()->overwriteLogLevel(Trace);
+    for (const ModuleLog* log : {&early, &late})
+        QVERIFY(log->passes(Trace));
+    logger()->overwriteLogLevel(Warning);
+    for (const ModuleLog* log : {&early, &late}) {
+        QVERIFY(!log->passes(Info));
+        QVERIFY(log->passes(Warning));
+    }
+}
+
+void tst_ModuleLog::levelSetOnOneThreadIsSeenByTheNextCheckOnAnother()
+{
+    QVERIFY(logger()->addDestination(QStringLiteral("handed"), QStringLiteral("Handed"), Warning,
+        QString(), FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage)));
+    const QList<LogLevel> levels {Trace, Error, Debug, Fatal, Info, Warning};
+    QSemaphore set;
+    QSemaphore checked;
+    QList<bool> seen;
+    // Made on the checking thread: it looks its cell up there.
+    std::unique_ptr<QThread> checker(QThread::create([&] {
+        const ModuleLog log(QStringLiteral("Handed"));
+        for (int i = 0; i < levels.size(); ++i) {
+            set.acquire();
+            seen << log.passes(Info);
+            checked.release();
+        }
+    }));
+    checker->start();
+    QList<bool> expected;
+    for (const LogLevel level : levels) {
+        logger()->overwriteLogLevel(level);
+        expected << (Info >= level);
+        set.release();
+        checked.acquire();
+    }
+    QVERIFY(checker->wait());
+    QCOMPARE(seen, expected);
+}
+
+// A thread checks levels, and makes logs of modules whose destinations are being added, while
+// this thread overwrites the level: each check reads a level that was set (with the sanitizers,
+// a cell freed or moved under a check shows too), and every log sees the last one.
+void tst_ModuleLog::levelsSetWhileAnotherThreadChecks()
+{
+    constexpr int kModules = 100;
+    constexpr int kRounds = 2000;
+    const auto moduleName = [](int i) { return QStringLiteral("Busy%1").arg(i); };
+    QVERIFY(logger()->addDestination(QStringLiteral("busy"), moduleName(0), Error, QString(),
+        FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage)));
+    std::atomic<bool> stop {false};
+    std::atomic<int> impossible {0};
+    QSemaphore started;
+    std::unique_ptr<QThread> checker(QThread::create([&] {
+        const ModuleLog first(moduleName(0));
+        started.release();
+        for (int i = 1; !stop; i = i % (kModules - 1) + 1) {
+            // Trace and Error are the only levels set: a Fatal record always passes.
+            if (!first.passes(Fatal, false))
+                ++impossible;
+            // Added or not yet: either may be seen, but a destination seen once stays.
+            const ModuleLog added(moduleName(i));
+            if (added.passes(Trace, false) && !added.passes(Fatal, false))
+                ++impossible;
+        }
+    }));
+    checker->start();
+    started.acquire();
+    for (int round = 0; round < kRounds; ++round) {
+        if (round > 0 && round < kModules)
+            logger()->addDestination(QStringLiteral("busy"), moduleName(round), Error, QString(),
+                FileOnly, NumberSuffix, LogMessageDisplays(ShowMessage));
+        logger()->overwriteLogLevel(round % 2 ? Trace : Error);
+    }
+    logger()->overwriteLogLevel(Warning);
+    stop = true;
+    QVERIFY(checker->wait());
+    QCOMPARE(impossible.load(), 0);
+    for (int i = 0; i < kModules; ++i) {
+        const ModuleLog log(moduleName(i));
+        QVERIFY2(log.passes(Warning, false) && !log.passes(Info), qPrintable(log.module()));
+    }
 }
 
 void tst_ModuleLog::rateLimitPassesABurstThenOneAnInterval_data()

@@ -1,4 +1,5 @@
 #include "CorvanLimits.h"
+#include "ModuleLog.h"
 #include "QLoggerManager.h"
 #include "logtestsupport.h"
 
@@ -146,10 +147,14 @@ private slots:
         QVERIFY(!QLoggerManager::getInstanceThread()->isRunning());
         QVERIFY(QLoggerManager::instanceIsAlive());
         QVERIFY(!logger()->getLogWriter("Bulk"));
+        // A level check sees that the destination is gone.
+        const ModuleLog bulk(QStringLiteral("Bulk"));
+        QVERIFY(!bulk.passes(Fatal, false));
 
         // Destinations added now are paused; records go nowhere.
         QVERIFY(addMessageOnly("Bulk", "bulk"));
         QVERIFY(logger()->getLogWriter("Bulk")->isPaused());
+        QVERIFY(bulk.passes(Trace, false));
         log("Bulk", Fatal, "after close");
         QCoreApplication::processEvents();
         QCOMPARE(readLines(logsPath("bulk.log")).size(), m_bulkLines);
@@ -162,6 +167,7 @@ private slots:
         QVERIFY(logger()->closeLogger());
         QVERIFY(timer.elapsed() < 1000);
         QVERIFY(!logger()->getLogWriter("Bulk"));
+        QVERIFY(!bulk.passes(Fatal, false));
     }
 
     void deleteAfterCloseLeavesNoLoggerBehind()

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../../Controls"
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // Cover during a firmware upload: the uploader's progress and message.
 Rectangle {
@@ -61,7 +62,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             text: firmwareUpdater ? firmwareUpdater.displayMessage : ""
-            color: "#479efc"
+            color: ViewStyle.kTitleTextColor
             font.family: applicationFont
             font.pixelSize: 45 * devicePixelRatio
             fontSizeMode: Text.HorizontalFit

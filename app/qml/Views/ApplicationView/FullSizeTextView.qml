@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // A full-size cover with a centred text; further children are laid out under the text. Shown
 // while its opacity is above 0; nothing under it can be operated.
@@ -62,7 +63,7 @@ Rectangle {
             fontSizeMode: Text.Fit
             minimumPixelSize: LayoutUnit.minTextPixels(devicePixelRatio)
             textFormat: Text.PlainText
-            color: "#479efc"
+            color: ViewStyle.kTitleTextColor
             font.family: applicationFont
             font.pixelSize: cover.textPixelSize
         }

@@ -6,6 +6,8 @@ import "../../Controls"
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/OutputValueOf.js" as OutputValueOf
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // The inputs and patching screen: the six inputs with their meters, the matrix that patches them
 // to the pre-processing channels, each channel's EQ thumbnail (which opens the EQ editor over the
@@ -42,6 +44,24 @@ Item {
 
     signal backButtonClicked
     signal readOnlyInteraction
+
+    // What was last read of every output's speaker and variant, for the crossover regions of
+    // the EQ editor: it is made anew each time it opens, and with the device away it shows the
+    // speakers that were read.
+    OutputValues {
+        id: keptSpeakerIds
+
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        valueOf: OutputValueOf.speakerId
+        noValue: ""
+    }
+    OutputValues {
+        id: keptVariants
+
+        group: ZrqModel.ReadGroup_SpeakerMode
+        valueOf: OutputValueOf.speakerVariant
+        noValue: 0
+    }
 
     // The digital source row follows the last device type known: it keeps its place while the
     // device is away.
@@ -92,10 +112,13 @@ Item {
         eqPanel.open()
     }
 
+    // Two different EQs are linked only once the user has said which one both take: until
+    // then the button and the editor show them unlinked.
     function toggleEqLink() {
-        preProcList.toggleLinkEq()
-        if (preProcList.isEqLinked && !preProcList.hasSameEq())
+        if (!preProcList.isEqLinked && !preProcList.hasSameEq())
             linkageChoice.isOpen = true
+        else
+            preProcList.toggleLinkEq()
     }
 
     // The EQ of channel from pasted over channel to, between the target's editing flags. The EQ
@@ -121,9 +144,9 @@ Item {
 
     property bool _backKeyDown: false
 
-    // An open linkage choice is the level a back key leaves: as its "Cancel".
+    // An open linkage choice is the level a back key leaves: as its "Cancel", which leaves the
+    // EQs unlinked.
     function cancelLinkageChoice() {
-        preProcList.toggleLinkEq()
         linkageChoice.isOpen = false
     }
 
@@ -216,7 +239,7 @@ Item {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: "Digital source"
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: screen._titleFontSize / 2
         }
@@ -518,6 +541,8 @@ Item {
                         } else {
                             screen.copyEq(1, 0)
                         }
+                        if (!screen.preProcList.isEqLinked)
+                            screen.preProcList.toggleLinkEq()
                         linkageChoice.isOpen = false
                     }
                 }
@@ -583,6 +608,10 @@ Item {
             source: active ? "qrc:/Views/ApplicationView/PreProcessingEq.qml" : ""
 
             onLoaded: {
+                if (item.keptSpeakerIds !== undefined)
+                    item.keptSpeakerIds = keptSpeakerIds
+                if (item.keptVariants !== undefined)
+                    item.keptVariants = keptVariants
                 if (item.currentChannelIndex !== undefined)
                     item.currentChannelIndex = Qt.binding(function () {
                         return screen._eqChannelIndex

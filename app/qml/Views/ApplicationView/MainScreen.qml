@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import "../../Buttons"
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // The screen shown at start: the device's name and connection, the toolbar, and per output its
 // speaker, level and names.
@@ -65,7 +66,7 @@ Item {
                 anchors.top: parent.top
                 text: zrq.name + StringUtils.offlineSuffix(zrq.isConnected)
                 textFormat: Text.PlainText
-                color: "#479efc"
+                color: ViewStyle.kTitleTextColor
                 font.family: applicationFont
                 width: titleArea.width
                 font.pixelSize: toolBar.height * 0.3
@@ -82,7 +83,7 @@ Item {
                 visible: !zrq.isConnected
                 text: zrq.lastConnectionTimeString
                 textFormat: Text.PlainText
-                color: "#479efc"
+                color: ViewStyle.kTitleTextColor
                 font.family: applicationFont
                 width: titleArea.width
                 font.pixelSize: titleText.font.pixelSize * 0.7
@@ -120,12 +121,19 @@ Item {
                 onClicked: mainScreen.openPage("qrc:/Views/SettingsView.qml")
             }
 
-            LockButton {
-                objectName: "lockButton"
+            // The lock button's place stays when it hides, so that the buttons beside it never
+            // move under the pointer (an unlock hides it).
+            Item {
+                objectName: "lockButtonPlace"
                 width: mainScreen._buttonSize
                 height: mainScreen._buttonSize
-                visible: zrq.isConnected && zrq.isLocked
-                onClicked: mainScreen.openPage("qrc:/Views/PinView.qml")
+
+                LockButton {
+                    objectName: "lockButton"
+                    anchors.fill: parent
+                    visible: zrq.isConnected && zrq.isLocked
+                    onClicked: mainScreen.openPage("qrc:/Views/PinView.qml")
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../Controls"
+import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/ViewStyle.js" as ViewStyle
 
 // One output of the main screen: its speaker, its level and its names. While the device's
@@ -19,6 +20,16 @@ Item {
     readonly property string _modeName: speakerDb ? speakerDb.getCabinetModeName(_speakerId) : ""
     readonly property bool _hasModeName: _modeName !== " "
     readonly property real _fontSize: 24 * devicePixelRatio
+    // The name line is shrunk no further than to the views' smallest text.
+    readonly property real _minScale: Math.min(1, LayoutUnit.minTextPixels(devicePixelRatio)
+                                                  / _fontSize)
+    readonly property bool _hasTwoLines: _hasModeName && wholeLineMetrics.advanceWidth > 0
+                                         && output.width / wholeLineMetrics.advanceWidth < _minScale
+    // Both lines at one size: that of the wider.
+    readonly property real _lineScale: {
+        var widest = Math.max(nameLine.width, modeLine.width)
+        return widest > output.width ? Math.max(_minScale, output.width / widest) : 1
+    }
 
     signal editSpeaker(int channelIndex)
 
@@ -91,8 +102,18 @@ Item {
         text: " "
     }
 
+    TextMetrics {
+        id: wholeLineMetrics
+
+        font.family: applicationFont
+        font.pixelSize: output._fontSize
+        text: output.outputName + " " + output._cabinetName
+              + (output._hasModeName ? " " + output._modeName : "")
+    }
+
     // Three colours on one line, each part plain text, a blank between them; a line wider than
-    // the output is shrunk in proportion.
+    // the output is shrunk in proportion. Where that would take it under the smallest text, the
+    // mode name goes on a second line.
     Row {
         id: nameLine
 
@@ -102,13 +123,13 @@ Item {
         anchors.topMargin: 4 * devicePixelRatio
         spacing: blankMetrics.advanceWidth
         transformOrigin: Item.Top
-        scale: width > output.width && width > 0 ? output.width / width : 1
+        scale: output._lineScale
 
         Text {
             objectName: "outputName"
             text: output.outputName
             textFormat: Text.PlainText
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: output._fontSize
         }
@@ -125,13 +146,24 @@ Item {
 
         Text {
             objectName: "modeName"
+            parent: output._hasTwoLines ? modeLine : nameLine
             visible: output._hasModeName
             opacity: shownSpeaker.shownOpacity
             text: output._modeName
             textFormat: Text.PlainText
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: output._fontSize
         }
+    }
+
+    Row {
+        id: modeLine
+
+        objectName: "outputModeLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: nameLine.y + nameLine.height * nameLine.scale
+        transformOrigin: Item.Top
+        scale: output._lineScale
     }
 }

@@ -9,6 +9,7 @@ import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
 import "../../javascript/OutputValueOf.js" as OutputValueOf
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // Compressor editor of one output: threshold and ratio as fields, sliders and a graph, the
 // compressor's level, on/off and undo. It follows the device values through the value lists
@@ -321,8 +322,8 @@ Rectangle {
                 text: isOn ? "On" : "Off"
                 isPushButton: true
                 setActivated: isOn
-                rvColorTextIdle: "#cb5139"
-                rvColorBkgdActivated: "#479efc"
+                rvColorTextIdle: ViewStyle.kOffTextColor
+                rvColorBkgdActivated: ViewStyle.kSelectedBackground
                 width: 90 * layoutUnit
                 height: 0.6 * editor.titleBarHeight
                 opacity: editor.isReadOnly ? 0.5 * editor.compressorOpacity : 1
@@ -357,7 +358,7 @@ Rectangle {
                 Text {
                     id: thresholdLabel
                     text: "Threshold:     "
-                    color: "#838992"
+                    color: ViewStyle.kLabelTextColor
                     font.family: applicationFont
                     font.pixelSize: editor.paramFontSize
                     anchors.verticalCenter: parent.verticalCenter
@@ -413,7 +414,7 @@ Rectangle {
                 height: rows.fieldHeight
                 Text {
                     text: "Ratio:         "
-                    color: "#838992"
+                    color: ViewStyle.kLabelTextColor
                     font.family: applicationFont
                     font.pixelSize: editor.paramFontSize
                     anchors.verticalCenter: parent.verticalCenter
@@ -479,7 +480,7 @@ Rectangle {
                 Text {
                     id: levelLabel
                     text: "Level:          "
-                    color: "#838992"
+                    color: ViewStyle.kLabelTextColor
                     font.family: applicationFont
                     font.pixelSize: editor.paramFontSize
                 }

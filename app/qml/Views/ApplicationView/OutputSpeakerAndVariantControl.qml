@@ -8,6 +8,7 @@ import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
 import "../../javascript/OutputValueOf.js" as OutputValueOf
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // Speaker and mode of one output: its cabinet with the button that opens the speaker chooser,
 // and the frequency-range variants of its mode. A lost device is said in the title; the panel
@@ -250,7 +251,7 @@ Rectangle {
                     Text {
                         id: speakerLabel
                         text: "Speaker "
-                        color: "#838992"
+                        color: ViewStyle.kLabelTextColor
                         font.family: applicationFont
                         font.pixelSize: panel.paramFontSize
                         width: Math.max(implicitWidth, freqLabel.implicitWidth)
@@ -291,6 +292,8 @@ Rectangle {
                             font.pixelSize: panel.paramFontSize
                         }
                     }
+                    // Faded with the speaker while it is not the device's, and refused at the
+                    // first touch while nothing can be chosen, as every control of the panel.
                     RVCommonButton {
                         objectName: "changeButton"
                         text: "Change"
@@ -298,7 +301,16 @@ Rectangle {
                         width: 110 * layoutUnit
                         height: 40 * layoutUnit
                         anchors.verticalCenter: parent.verticalCenter
-                        onClicked: panel.openChooser()
+                        opacity: panel.shownSpeakerId && panel.shownSpeakerId.isRead
+                                 ? 1 : ViewStyle.kStaleOpacity
+                        onPressed: {
+                            if (panel.isReadOnly)
+                                panel.readOnlyInteraction()
+                        }
+                        onClicked: {
+                            if (!panel.isReadOnly)
+                                panel.openChooser()
+                        }
                     }
                 }
 
@@ -310,7 +322,7 @@ Rectangle {
                     Text {
                         id: freqLabel
                         text: "Freq Range"
-                        color: "#838992"
+                        color: ViewStyle.kLabelTextColor
                         font.family: applicationFont
                         font.pixelSize: panel.paramFontSize
                         width: speakerLabel.width
@@ -338,7 +350,7 @@ Rectangle {
                                     anchors.centerIn: parent
                                     text: speakerDb.getCabinetVariantName(panel.speakerId,
                                                                           variantLine.variant)
-                                    color: variantLine.isCurrent ? "#479efc" : "#83DBFC"
+                                    color: variantLine.isCurrent ? ViewStyle.kTitleTextColor : "#83DBFC"
                                     font.family: applicationFont
                                     font.pixelSize: panel.paramFontSize
                                 }

@@ -6,6 +6,7 @@ import "../../javascript/LogHelper.js" as LogHelper
 import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // Speaker chooser: the cabinets of one family (or of all) in a carousel, and a picker of the
 // chosen cabinet's modes that the firmware image holds. It starts at the output's speaker as
@@ -390,11 +391,13 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 // The face's bottom edge, as scaled about its centre.
                 y: face.height * (1 + tile.itemScale) / 2
-                width: face.width * tile.itemScale
+                // The tile's whole width, not its scaled picture's: a side tile's name, drawn
+                // no smaller than the smallest text, keeps its end.
+                width: face.width
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: cabinetName
-                color: tile.isCurrent ? "#479efc" : "#838992"
+                color: tile.isCurrent ? ViewStyle.kTitleTextColor : ViewStyle.kLabelTextColor
                 font.family: applicationFont
                 font.pixelSize: Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
                                          carousel.nameFontSize * tile.itemScale)

@@ -8,6 +8,7 @@ import "../../javascript/BackKey.js" as BackKey
 import "../../javascript/LayoutUnit.js" as LayoutUnit
 import "../../javascript/StringUtils.js" as StringUtils
 import "../../javascript/ViewStyle.js" as ViewStyle
+import "../../javascript/OutputValueOf.js" as OutputValueOf
 
 // The EQ editor of one pre-processing channel: the response plot with its band handles, the
 // lockers and the crossover toggle, the toolbar (copy, paste, clear, on/off) and the band list,
@@ -45,10 +46,17 @@ Rectangle {
     readonly property QtObject selectedBand: eq && eq.selectedBandId >= 0
                                              ? eq.bandAt(eq.selectedBandId) : null
 
-    // [{ name, minFrequency, maxFrequency }] of the main speaker (output 0) and the sub (output 1).
-    property var crossOverBands: []
-    readonly property QtObject mainOutput: zrq ? zrq.getOutput(0) : null
-    readonly property QtObject subOutput: zrq ? zrq.getOutput(1) : null
+    // The speaker and the variant of every output as last read: the inputs screen's, which
+    // outlive the editor, or the editor's own when it stands alone.
+    property QtObject keptSpeakerIds: ownSpeakerIds
+    property QtObject keptVariants: ownVariants
+    // [{ name, minFrequency, maxFrequency }] of the main speaker (output 0) and the sub (output 1),
+    // as last read: with the device away they stay as they were, also in an editor opened then.
+    readonly property var crossOverBands: _crossOverBands(
+                                              [_keptValue(keptSpeakerIds, 0, ""),
+                                               _keptValue(keptSpeakerIds, 1, "")],
+                                              [_keptValue(keptVariants, 0, 0),
+                                               _keptValue(keptVariants, 1, 0)])
 
     // The user's hide button; the reduced bar also shows whenever the full one does not fit.
     property bool isBottomBarHidden: false
@@ -77,14 +85,21 @@ Rectangle {
 
         group: ZrqModel.ReadGroup_Eq
     }
-    // The crossover regions follow the speakers while they are read, and stay as they were
-    // while the device is away.
-    DeviceValue {
-        id: speakers
+    OutputValues {
+        id: ownSpeakerIds
 
-        group: ZrqModel.ReadGroup_SpeakerPreset | ZrqModel.ReadGroup_SpeakerMode
+        active: editor.keptSpeakerIds === ownSpeakerIds
+        group: ZrqModel.ReadGroup_SpeakerPreset
+        valueOf: OutputValueOf.speakerId
+        noValue: ""
+    }
+    OutputValues {
+        id: ownVariants
 
-        onIsReadChanged: editor.rebuildCrossOverBands()
+        active: editor.keptVariants === ownVariants
+        group: ZrqModel.ReadGroup_SpeakerMode
+        valueOf: OutputValueOf.speakerVariant
+        noValue: 0
     }
 
     function _channelTitle() {
@@ -284,26 +299,24 @@ Rectangle {
             forceActiveFocus()
     }
 
-    function rebuildCrossOverBands() {
-        if (!speakers.isRead)
-            return
+    function _keptValue(kept, index, noValue) {
+        var value = kept ? kept.at(index) : null
+        return value ? value.value : noValue
+    }
+
+    function _crossOverBands(speakerIds, variants) {
         var bands = []
-        var sources = [{ name: "main", output: mainOutput }, { name: "sub", output: subOutput }]
-        for (var i = 0; i < sources.length; ++i) {
-            var output = sources[i].output
-            if (!speakerDb || !output)
-                continue
-            if (speakerDb.getCabinetVariantName(output.speakerId, output.speakerVariant) === "")
+        var names = ["main", "sub"]
+        for (var i = 0; i < names.length; ++i) {
+            if (!speakerDb || speakerDb.getCabinetVariantName(speakerIds[i], variants[i]) === "")
                 continue
             bands.push({
-                name: sources[i].name,
-                minFrequency: speakerDb.getSpeakerCrossOverMinFrequency(output.speakerId,
-                                                                        output.speakerVariant),
-                maxFrequency: speakerDb.getSpeakerCrossOverMaxFrequency(output.speakerId,
-                                                                        output.speakerVariant)
+                name: names[i],
+                minFrequency: speakerDb.getSpeakerCrossOverMinFrequency(speakerIds[i], variants[i]),
+                maxFrequency: speakerDb.getSpeakerCrossOverMaxFrequency(speakerIds[i], variants[i])
             })
         }
-        crossOverBands = bands
+        return bands
     }
 
     objectName: "preProcessingEq"
@@ -315,12 +328,7 @@ Rectangle {
         GradientStop { position: 1.0; color: "#223e4c" }
     }
 
-    onMainOutputChanged: rebuildCrossOverBands()
-    onSubOutputChanged: rebuildCrossOverBands()
-    Component.onCompleted: {
-        rebuildCrossOverBands()
-        takeFocusWhenShown()
-    }
+    Component.onCompleted: takeFocusWhenShown()
 
     property bool _backKeyDown: false
 
@@ -341,26 +349,6 @@ Rectangle {
         target: zrq
         function onActiveScreenChanged() {
             editor.takeFocusWhenShown()
-        }
-    }
-
-    Connections {
-        target: editor.mainOutput
-        function onSpeakerIdChanged() {
-            editor.rebuildCrossOverBands()
-        }
-        function onSpeakerVariantChanged() {
-            editor.rebuildCrossOverBands()
-        }
-    }
-
-    Connections {
-        target: editor.subOutput
-        function onSpeakerIdChanged() {
-            editor.rebuildCrossOverBands()
-        }
-        function onSpeakerVariantChanged() {
-            editor.rebuildCrossOverBands()
         }
     }
 
@@ -490,19 +478,28 @@ Rectangle {
             }
 
             // Both faded with the EQ's values while they are not the device's, and refused at
-            // the first touch while nothing can be edited, as every editing control is.
-            RVCommonButton {
-                objectName: "eqClearButton"
+            // the first touch while nothing can be edited, as every editing control is. The
+            // place of "Clear" stays when it hides (a clear hides it), so that the buttons
+            // beside it never move under the pointer.
+            Item {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: editor.eq ? editor.eq.usedBandCount > 0 : false
-                text: "Clear"
-                opacity: editor._valuesOpacity
-                minItemHeight: titleBar.height * 0.5
-                minItemWidth: 60 * layoutUnit
-                onPressed: editor.refuse()
-                onClicked: {
-                    if (!editor.isReadOnly)
-                        editor.clearEq()
+                width: clearButton.width
+                height: clearButton.height
+
+                RVCommonButton {
+                    id: clearButton
+
+                    objectName: "eqClearButton"
+                    visible: editor.eq ? editor.eq.usedBandCount > 0 : false
+                    text: "Clear"
+                    opacity: editor._valuesOpacity
+                    minItemHeight: titleBar.height * 0.5
+                    minItemWidth: 60 * layoutUnit
+                    onPressed: editor.refuse()
+                    onClicked: {
+                        if (!editor.isReadOnly)
+                            editor.clearEq()
+                    }
                 }
             }
 
@@ -640,7 +637,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Bands"
                     textFormat: Text.PlainText
-                    color: "#838992"
+                    color: ViewStyle.kLabelTextColor
                     font.family: applicationFont
                     font.pixelSize: 18 * layoutUnit
                 }

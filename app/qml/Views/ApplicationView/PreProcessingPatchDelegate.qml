@@ -3,6 +3,7 @@ import com.orvi.qmlcomponents 1.0
 import "../../Controls"
 import "../../Buttons"
 import "../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../javascript/ViewStyle.js" as ViewStyle
 
 // The EQ of one pre-processing channel under the patch matrix: the label "Eq" and a thumbnail of
 // the channel's EQ curve, built in the background. A click opens the EQ editor, the thumbnail's
@@ -40,7 +41,7 @@ Item {
         anchors.leftMargin: delegate._margin
         anchors.verticalCenter: parent.verticalCenter
         text: "Eq"
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pixelSize: Math.min(23 * _unit, delegate.height * 0.4)
     }

@@ -58,6 +58,42 @@ inline QQuickItem* loadRoot(ViewFixture& fx, const QSize& size = QSize(480, 320)
     return fx.item(QStringLiteral("main"));
 }
 
+// The program's list of screens turned at once to a screen (0 the inputs, 1 the main screen, 2
+// the outputs) as the program turns it (the main screen's toolbar, the screens' back buttons),
+// and come to rest there; false when it did not come.
+inline bool turnScreens(ViewFixture& fx, int screenIndex)
+{
+    QQuickItem* screens = fx.item(QStringLiteral("screenList"));
+    if (!screens)
+        return false;
+    // At once: the list's move between screens is no part of what the tests look at.
+    screens->setProperty("highlightMoveVelocity", -1);
+    screens->setProperty("highlightMoveDuration", 0);
+    if (screenIndex == 1)
+        screens->setProperty("currentIndex", 1);
+    else
+        fx.eval(QStringLiteral("leaveMainFor(%1)").arg(screenIndex), screens);
+    auto* screen = fx.eval(QStringLiteral("currentItem"), screens).value<QQuickItem*>();
+    return screen && QTest::qWaitFor([screens, screen] {
+        return !screens->property("moving").toBool()
+            && qAbs(screen->mapToScene(QPointF()).y() - screens->mapToScene(QPointF()).y()) < 0.5;
+    });
+}
+
+// The program's root in a window of that size, its list of screens turned to one of the working
+// screens (turnScreens); the screen, or null when it did not come.
+inline QQuickItem* showWorkingScreen(ViewFixture& fx, int screenIndex, const QSize& size)
+{
+    if (!loadRoot(fx, size))
+        return nullptr;
+    QQuickItem* splash = fx.item(QStringLiteral("splash"));
+    if (!splash || !QTest::qWaitFor([splash] { return !splash->isVisible(); })
+        || !turnScreens(fx, screenIndex))
+        return nullptr;
+    return fx.eval(QStringLiteral("currentItem"), fx.item(QStringLiteral("screenList")))
+        .value<QQuickItem*>();
+}
+
 // Base of the tests on the application view: the root over a device side whose bridge is not
 // plugged in, so that the state text is the test's to set, and a stub firmware uploader.
 class ApplicationViewTestBase : public ViewTestBase

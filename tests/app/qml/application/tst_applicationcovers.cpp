@@ -24,6 +24,7 @@ private slots:
     void coversSwallowInput();
     void updateButtonAsksForTheUpload();
     void loadingCoverShowsWholeOverAnOpenEditor();
+    void titlesAndTheCoverChangeTogetherWhenTheDeviceReturns();
 };
 
 void tst_ApplicationCovers::coverFollowsTheStates()
@@ -39,6 +40,7 @@ void tst_ApplicationCovers::coverFollowsTheStates()
     const QList<Case> cases = {
         {"firmware request", "RequireMainFw", "Idle", {"firmwareRequestView"}},
         {"fatal error", "FatalError", "Idle", {"waitingView"}},
+        {"reading the identity", "ReadStartupInfos", "Idle", {"waitingView"}},
         {"checking status", "CheckStatus", "Idle", {"waitingView"}},
         {"reading lock", "ReadLockStatus", "Idle", {"waitingView"}},
         {"locked on boot", "LockedOnBoot", "Idle", {"fatalView"}},
@@ -144,6 +146,35 @@ void tst_ApplicationCovers::loadingCoverShowsWholeOverAnOpenEditor()
     QTRY_COMPARE(cover->opacity(), 1.0);
     QVERIFY(item("eqPanel")->isVisible());
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("overTheEditor")));
+    QTRY_VERIFY(!cover->isVisible());
+}
+
+// A device back after an unplug: as the titles lose "(Offline)" the cover comes, before its
+// first values are read, and stays until they are; the faded values never stand under a title
+// that says the device is there without the cover over them.
+void tst_ApplicationCovers::titlesAndTheCoverChangeTogetherWhenTheDeviceReturns()
+{
+    loadWithoutDevice();
+    m_fx->setModelConnected(true);
+    m_fx->model()->setState(QStringLiteral("Polling"));
+    m_fx->setModelConnected(false);
+    m_fx->model()->setState(QStringLiteral("WaitingZrq"));
+    QQuickItem* title = item("mainTitle");
+    QQuickItem* cover = item("waitingView");
+    QVERIFY(title->property("text").toString().endsWith(QLatin1String(" (Offline)")));
+    QVERIFY(!cover->isVisible());
+
+    // As the link reports the device and the state machine enters its first state with it.
+    m_fx->model()->onZrqConnected();
+    m_fx->model()->setState(QStringLiteral("ReadStartupInfos"));
+    QVERIFY(!title->property("text").toString().endsWith(QLatin1String(" (Offline)")));
+    QTRY_COMPARE(cover->opacity(), 1.0);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("deviceBack")));
+    for (const char* state : {"CheckStatus", "ReadLockStatus"}) {
+        m_fx->model()->setState(QLatin1String(state));
+        QCOMPARE(cover->opacity(), 1.0);
+    }
+    m_fx->model()->setState(QStringLiteral("Polling"));
     QTRY_VERIFY(!cover->isVisible());
 }
 

@@ -20,6 +20,8 @@ private slots:
     void refusedEditShowsTheMatchingNotice_data();
     void refusedEditShowsTheMatchingNotice();
     void outputsScreenRefusesEditsWithNoDevice();
+    void noticeGoesWhenWhatItSaysNoLongerHolds_data();
+    void noticeGoesWhenWhatItSaysNoLongerHolds();
     void newVersionNoticeNamesTheVersion_data();
     void newVersionNoticeNamesTheVersion();
     void newVersionNoticeButtons_data();
@@ -141,6 +143,58 @@ void tst_ApplicationNotices::outputsScreenRefusesEditsWithNoDevice()
     QCOMPARE(patchWrites.count(), 0);
     QVERIFY(!output->isEditingGain());
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("offline-edit")));
+}
+
+void tst_ApplicationNotices::noticeGoesWhenWhatItSaysNoLongerHolds_data()
+{
+    QTest::addColumn<QString>("before"); // "offline", "locked", "hardware mode", "reading"
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("after");
+
+    // The device back: the cover "Loading, please wait" comes, and nothing stays over it.
+    QTest::newRow("no device, then the device back") << "offline" << "offlinePopup" << "reading";
+    QTest::newRow("locked, then unlocked") << "locked" << "lockedPopup" << "unlocked";
+    QTest::newRow("hardware mode, then user mode")
+        << "hardware mode" << "hwModePopup" << "unlocked";
+    QTest::newRow("reading, then the device gone") << "reading" << "readingPopup" << "offline";
+}
+
+// A notice says why an edit was refused; once that is no longer so it goes at once rather than
+// stay over what now holds (a cover, a screen that takes edits again).
+void tst_ApplicationNotices::noticeGoesWhenWhatItSaysNoLongerHolds()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, notice);
+    QFETCH(QString, after);
+
+    loadWithoutDevice();
+    ZrqModel* model = m_fx->model();
+    const auto enter = [this, model](const QString& state) {
+        if (state == QLatin1String("offline")) {
+            m_fx->setModelConnected(false);
+            model->setState(QStringLiteral("WaitingZrq"));
+            return;
+        }
+        if (state == QLatin1String("reading")) {
+            // Connected, nothing read yet, the device's identity asked for.
+            model->onZrqConnected();
+            model->setState(QStringLiteral("ReadStartupInfos"));
+            return;
+        }
+        m_fx->setModelConnected(true);
+        model->setState(QStringLiteral("Polling"));
+        model->updateSecurityStatus(
+            state == QLatin1String("locked") ? QStringLiteral("locked") : QStringLiteral("unlocked"));
+        model->updateIsHwMode(state == QLatin1String("hardware mode"));
+    };
+    enter(before);
+    QVERIFY(QMetaObject::invokeMethod(item("outputScreen"), "readOnlyInteraction"));
+    QQuickItem* shown = item(notice);
+    QTRY_COMPARE(shown->opacity(), 0.8);
+
+    // Gone well before its own stay of 5 s would end.
+    enter(after);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->isVisible(), 4000);
 }
 
 void tst_ApplicationNotices::newVersionNoticeNamesTheVersion_data()

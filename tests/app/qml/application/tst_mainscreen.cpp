@@ -6,6 +6,7 @@
 #include "ZrqOutputItem.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +29,8 @@ private slots:
     void connectionDropsTheOfflineTexts();
     void lockButtonOnlyWhileConnectedAndLocked_data();
     void lockButtonOnlyWhileConnectedAndLocked();
+    void toolbarButtonsKeepTheirPlaces_data();
+    void toolbarButtonsKeepTheirPlaces();
     void modeNamedBlankIsLeftOut();
     void outputListGeometry_data();
     void outputListGeometry();
@@ -36,11 +39,21 @@ private slots:
     void stillDeviceDrawsNothing();
 
 private:
+    // The main screen at the design size over a device that answers (and is polled) or does
+    // not (and is waited for).
+    bool loadOverDevice(bool answering);
     QQuickItem* output(int index) const;
     QQuickItem* outputChild(int index, const QString& objectName) const;
     // Opacity of both pictures of the connection indicator.
     bool indicatorOpacityIs(qreal opacity) const;
 };
+
+bool tst_MainScreen::loadOverDevice(bool answering)
+{
+    m_fx->startDevice(answering);
+    return m_fx->waitForState(answering ? QStringLiteral("Polling") : QStringLiteral("WaitingZrq"))
+        && m_fx->load(kMainScreen, QSize(480, 320));
+}
 
 QQuickItem* tst_MainScreen::output(int index) const
 {
@@ -62,9 +75,7 @@ bool tst_MainScreen::indicatorOpacityIs(qreal opacity) const
 
 void tst_MainScreen::offlineTitleShowsTheLastConnection()
 {
-    m_fx->startDevice(false);
-    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
-    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    QVERIFY(loadOverDevice(false));
 
     QCOMPARE(m_fx->item(QStringLiteral("mainTitle"))->property("text").toString(),
         QStringLiteral("ZRQ (Offline)"));
@@ -83,9 +94,7 @@ void tst_MainScreen::offlineTitleShowsTheLastConnection()
 
 void tst_MainScreen::connectionDropsTheOfflineTexts()
 {
-    m_fx->startDevice(true);
-    QVERIFY(m_fx->waitForState(QStringLiteral("Polling")));
-    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    QVERIFY(loadOverDevice(true));
 
     QQuickItem* title = m_fx->item(QStringLiteral("mainTitle"));
     QCOMPARE(title->property("text").toString(), m_fx->model()->name());
@@ -119,15 +128,51 @@ void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked()
     QFETCH(QString, security);
     QFETCH(bool, visible);
 
-    m_fx->startDevice(false);
-    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
-    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    QVERIFY(loadOverDevice(false));
     if (connected)
         m_fx->model()->onZrqConnected();
     m_fx->model()->updateSecurityStatus(security);
     QCOMPARE(m_fx->item(QStringLiteral("lockButton"))->isVisible(), visible);
     // The other toolbar buttons stay whatever the lock.
     QVERIFY(m_fx->item(QStringLiteral("settingsButton"))->isVisible());
+}
+
+void tst_MainScreen::toolbarButtonsKeepTheirPlaces_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("connectedAfter");
+    QTest::addColumn<QString>("after");
+
+    // The lock button goes, or comes, beside the others.
+    QTest::newRow("unlocked with the PIN") << "locked" << true << "unlocked";
+    QTest::newRow("a locked device unplugged") << "locked" << false << "locked";
+    QTest::newRow("locked from another place") << "unlocked" << true << "locked";
+}
+
+// Whatever shows or hides the lock button, the buttons beside it stay where the pointer found
+// them: the next click lands on the button that was there.
+void tst_MainScreen::toolbarButtonsKeepTheirPlaces()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, connectedAfter);
+    QFETCH(QString, after);
+
+    QVERIFY(loadOverDevice(false));
+    m_fx->model()->onZrqConnected();
+    m_fx->model()->updateSecurityStatus(before);
+    QQuickItem* lock = m_fx->item(QStringLiteral("lockButton"));
+    QVERIFY(lock);
+    QCOMPARE(lock->isVisible(), before == QLatin1String("locked"));
+    const QStringList names{QStringLiteral("patchButton"), QStringLiteral("outputSettingsButton"),
+        QStringLiteral("settingsButton")};
+    const QList<QPointF> places = m_fx->scenePlacesAfterAFrame(names);
+    QCOMPARE(places.size(), names.size());
+
+    if (!connectedAfter)
+        m_fx->model()->onZrqDisconnected();
+    m_fx->model()->updateSecurityStatus(after);
+    QCOMPARE(lock->isVisible(), connectedAfter && after == QLatin1String("locked"));
+    QCOMPARE(m_fx->scenePlacesAfterAFrame(names), places);
 }
 
 void tst_MainScreen::modeNamedBlankIsLeftOut()
@@ -267,9 +312,7 @@ void tst_MainScreen::toolbarAndSpeakersReport()
 void tst_MainScreen::stillDeviceDrawsNothing()
 {
     m_fx->device->setOutputMeters(QByteArray::fromHex("283c50"));
-    m_fx->startDevice(true);
-    QVERIFY(m_fx->waitForState(QStringLiteral("Polling")));
-    QVERIFY(m_fx->load(kMainScreen, QSize(480, 320)));
+    QVERIFY(loadOverDevice(true));
     QQuickItem* meter = outputChild(1, QStringLiteral("outputLevelMeter"));
     QVERIFY(meter);
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);

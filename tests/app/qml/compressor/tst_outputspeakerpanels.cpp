@@ -62,6 +62,8 @@ private slots:
     void choiceWhileLockedChangesNothing();
     void okRefusesAtOnceWhileNothingCanBeChosen_data();
     void okRefusesAtOnceWhileNothingCanBeChosen();
+    void changeRefusesAtOnceWhileNothingCanBeChosen_data();
+    void changeRefusesAtOnceWhileNothingCanBeChosen();
 
 private:
     void prepareModel();
@@ -472,6 +474,50 @@ void tst_OutputSpeakerPanels::okRefusesAtOnceWhileNothingCanBeChosen()
     QVERIFY(!m_fx->item("modePicker")->isVisible());
     QCOMPARE(output(0)->speakerId(), QStringLiteral("AA0"));
     QCOMPARE(stackDepth(), 2);
+}
+
+void tst_OutputSpeakerPanels::changeRefusesAtOnceWhileNothingCanBeChosen_data()
+{
+    QTest::addColumn<QString>("deviceState");
+    // Faded with the speaker shown: only while it is not the device's.
+    QTest::addColumn<bool>("isFaded");
+
+    QTest::newRow("no device") << "offline" << true;
+    QTest::newRow("hardware mode") << "hardware mode" << false;
+    QTest::newRow("locked") << "locked" << false;
+}
+
+// "Change" is one of the panel's controls: with the device away it fades with the speaker, and
+// whenever nothing can be chosen it says why as it is pressed and opens no chooser.
+void tst_OutputSpeakerPanels::changeRefusesAtOnceWhileNothingCanBeChosen()
+{
+    QFETCH(QString, deviceState);
+    QFETCH(bool, isFaded);
+    prepareModel();
+    output(0)->updateSpeakerId(QStringLiteral("AA0"));
+    QVERIFY(loadPanel(0));
+    QSignalSpy refused(panel(), SIGNAL(readOnlyInteraction()));
+    QQuickItem* change = m_fx->item("changeButton");
+    QQuickItem* picture = m_fx->item("cabinetPicture");
+    QCOMPARE(change->opacity(), 1.0);
+    if (deviceState == QLatin1String("offline"))
+        m_fx->setModelConnected(false);
+    else if (deviceState == QLatin1String("hardware mode"))
+        m_fx->model()->updateIsHwMode(true);
+    else
+        m_fx->model()->updateSecurityStatus(QStringLiteral("locked"));
+    QVERIFY(change->isVisible());
+    QCOMPARE(change->opacity() < 1.0, isFaded);
+    QCOMPARE(change->opacity(), picture->opacity());
+    const QString screen = m_fx->model()->activeScreen();
+
+    m_fx->press(change);
+    QCOMPARE(refused.count(), 1);
+    m_fx->release(change);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(stackDepth(), 1);
+    QVERIFY(!chooser());
+    QCOMPARE(m_fx->model()->activeScreen(), screen);
 }
 
 QTEST_MAIN(tst_OutputSpeakerPanels)

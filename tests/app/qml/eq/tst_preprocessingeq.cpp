@@ -1,5 +1,6 @@
 #include "EqEditorTestBase.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 using namespace EqTest;
@@ -16,6 +17,7 @@ private slots:
     void doubleClickAddsABandAtThePoint();
     void bandListEditsTheSelectedBand();
     void toolbarActsOnTheLinkedPair();
+    void clearLeavesTheButtonsBesideItInPlace();
     void toolbarWithoutADeviceLooksAndRefusesAsTheRest();
 };
 
@@ -109,10 +111,11 @@ void tst_PreProcessingEq::bandListEditsTheSelectedBand()
     QCOMPARE(int(eq()->bandAt(0)->bandType()), int(kHighShelf));
     QVERIFY(!m_fx->item(QStringLiteral("eqTypeMenu"))->isVisible());
 
-    // A wheel over the frequency field moves one row.
-    m_fx->wheel(childOf(bandRowItem(1, QStringLiteral("bandFrequencyField")),
-                    QStringLiteral("slideFieldTextArea")),
-        120);
+    // A wheel over the frequency field, once chosen by a click on its number, moves one row.
+    QQuickItem* frequency = childOf(
+        bandRowItem(1, QStringLiteral("bandFrequencyField")), QStringLiteral("slideFieldTextArea"));
+    m_fx->click(frequency);
+    m_fx->wheel(frequency, 120);
     QCOMPARE(eq()->selectedBandId(), 1);
     QCOMPARE(int(eq()->bandAt(1)->frequency()), kHz2000 + 1);
 
@@ -199,6 +202,24 @@ void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()
     // In hardware mode On/Off is disabled.
     m_fx->model()->updateSpeakerMode(0, 0, 0);
     QVERIFY(!onOff->isEnabled());
+}
+
+// Clear hides as it empties the EQ: the buttons beside it stay under the pointer.
+void tst_PreProcessingEq::clearLeavesTheButtonsBesideItInPlace()
+{
+    QVERIFY(loadEditor());
+    eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
+    QQuickItem* clear = m_fx->item(QStringLiteral("eqClearButton"));
+    QTRY_VERIFY(clear->isVisible());
+    const QStringList names{QStringLiteral("eqCopyButton"), QStringLiteral("eqPasteButton"),
+        QStringLiteral("eqOnOffButton")};
+    const QList<QPointF> places = m_fx->scenePlacesAfterAFrame(names);
+    QCOMPARE(places.size(), names.size());
+
+    m_fx->click(clear);
+    QCOMPARE(eq(0)->usedBandCount(), 0);
+    QVERIFY(!clear->isVisible());
+    QCOMPARE(m_fx->scenePlacesAfterAFrame(names), places);
 }
 
 // With no device, Clear and On/Off fade with the EQ's values and refuse as they are pressed,

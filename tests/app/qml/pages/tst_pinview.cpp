@@ -204,7 +204,12 @@ void tst_PinView::everyAnswerIsSaidAsNew()
     QQuickItem* shown = m_fx->item("pinTitle");
     // Two wrong codes of different lengths, as a technician tries them: the second answer does
     // not look like the first left on screen.
-    const QStringList codes {QStringLiteral("4321"), QStringLiteral("12")};
+    // Each answer is drawn as large as the first, the attempt it names included.
+    const QStringList codes {QStringLiteral("4321"), QStringLiteral("12"), QStringLiteral("9")};
+    qreal firstSize = 0;
+    // The keys stay under the fingers from one answer to the next.
+    QQuickItem* key = m_fx->item(QStringLiteral("pinKey1"));
+    const QPointF keyPlace = key->mapToScene(QPointF());
     for (int attempt = 1; attempt <= codes.size(); ++attempt) {
         QSignalSpy faded(shown, &QQuickItem::opacityChanged);
         type(codes.at(attempt - 1));
@@ -212,6 +217,17 @@ void tst_PinView::everyAnswerIsSaidAsNew()
         QCOMPARE(typed(), QString());
         QCOMPARE(shown->property("text").toString(),
             attempt == 1 ? answer : answer + QStringLiteral(" (attempt %1)").arg(attempt));
+        QVERIFY(waitForFrame(m_fx->view()));
+        const qreal size = ViewFixture::drawnPixelSize(shown);
+        if (attempt == 1)
+            firstSize = size;
+        QVERIFY2(qAbs(size - firstSize) < 0.5,
+            qPrintable(QStringLiteral("attempt %1 at %2 px, the first at %3 px")
+                           .arg(attempt)
+                           .arg(size)
+                           .arg(firstSize)));
+        QVERIFY(shown->property("contentWidth").toReal() <= shown->width() + 0.5);
+        QCOMPARE(key->mapToScene(QPointF()), keyPlace);
         // Shown again: it fades in anew.
         QTRY_COMPARE(shown->opacity(), 1.0);
         QVERIFY(faded.count() > 0);

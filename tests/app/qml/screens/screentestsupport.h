@@ -72,6 +72,30 @@ inline QQuickItem* child(QQuickItem* parent, const QString& objectName)
     return nullptr;
 }
 
+// The first visible text item below an item that shows exactly that text, or null.
+inline QQuickItem* textItem(QQuickItem* below, const QString& text)
+{
+    QList<QQuickItem*> pending = below->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* candidate = pending.takeFirst();
+        if (candidate->inherits("QQuickText") && candidate->isVisible()
+            && candidate->property("text").toString() == text)
+            return candidate;
+        pending << candidate->childItems();
+    }
+    return nullptr;
+}
+
+// A Flickable scrolled so that an item of its content lies a third down its height, or as near
+// as it goes.
+inline void bringIntoView(QQuickItem* list, const QQuickItem* item)
+{
+    const auto* content = list->property("contentItem").value<QQuickItem*>();
+    const qreal itemY = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+    const qreal bottom = list->property("contentHeight").toReal() - list->height();
+    list->setProperty("contentY", qBound(0.0, itemY - list->height() / 3, bottom));
+}
+
 // The device side without a device, the model named for the device type, and a screen loaded
 // from its address with the value lists of the named fields read.
 inline bool loadScreen(ViewFixture& fixture, const QString& url, int deviceType, QSize size,

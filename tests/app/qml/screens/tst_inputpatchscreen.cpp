@@ -219,9 +219,14 @@ void tst_InputPatchScreen::linkEqAndTheLinkageChoice()
         child(linkButton, "buttonText")->property("text").toString(), QStringLiteral("Link Eq"));
 
     m_fx->click(linkButton);
-    QVERIFY(preProcs()->isEqLinked());
     QCOMPARE(linkageChoice->isVisible(), differ);
+    // Two different EQs are linked only once the question is answered: till then the button,
+    // its picture and the model say they are not.
+    QCOMPARE(preProcs()->isEqLinked(), !differ);
     if (differ) {
+        QCOMPARE(child(linkButton, "buttonText")->property("text").toString(),
+            QStringLiteral("Link Eq"));
+        QCOMPARE(m_fx->item("eqLinkIcon")->opacity(), 0.0);
         const RVEq expected(differ && choice == QLatin1String("copyRightToLeft")
                 ? *preProc(1)->eq()
                 : *preProc(0)->eq());

@@ -86,8 +86,10 @@ void tst_OutputScreen::gainEditsAreWrittenInsideTheGainFlag()
         QVERIFY2(item, what);
         const QByteArray gesture(edit.gesture);
         if (gesture.startsWith("wheel")) {
-            m_fx->wheel(child(item, QStringLiteral("slideFieldTextArea")),
-                gesture == "wheelUp" ? 120 : -120);
+            // In the outputs' list the field takes the wheel once the user has chosen it.
+            QQuickItem* number = child(item, QStringLiteral("slideFieldTextArea"));
+            m_fx->click(number);
+            m_fx->wheel(number, gesture == "wheelUp" ? 120 : -120);
         } else if (gesture == "dragToTheEnd") {
             const QPointF beyond(item->width() + 40, item->height() / 2);
             m_fx->press(child(item, QStringLiteral("sliderHandle")));

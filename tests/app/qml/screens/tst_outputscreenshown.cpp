@@ -78,7 +78,9 @@ void tst_OutputScreenShown::delayEditsAndUnitsInEveryColumn()
     QCOMPARE(fieldText("delayField2"), QStringLiteral("190.00"));
     QCOMPARE(fieldText("delayField2", "slideFieldUnit"), QStringLiteral("ms"));
 
+    // In the outputs' list the field takes the wheel once the user has chosen it.
     QQuickItem* textArea = child(m_fx->item("delayField1"), QStringLiteral("slideFieldTextArea"));
+    m_fx->click(textArea);
     m_fx->wheel(textArea, 120);
     QCOMPARE(int(edited->delay()), 101);
     m_fx->wheel(textArea, -120);

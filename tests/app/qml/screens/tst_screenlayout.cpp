@@ -2,6 +2,7 @@
 #include "screentestsupport.h"
 
 #include "QuilCloseGuard.h"
+#include "TextContrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -9,7 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cmath>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -22,9 +24,13 @@ constexpr qreal kThumbnailAspect = 140.0 / 104.0;
 const QSize kWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1280, 800), QSize(1800, 1100),
     QSize(1600, 500), QSize(560, 1000)};
 
+// Where every text is measured against what is drawn behind it: the minimum, the default and a
+// large window.
+const QSize kContrastWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1800, 1100)};
+
 // A slider's handle rides on its track; a thumbnail's switch sits in its plot's corner.
 const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
-    QStringLiteral("eqThumbnailSwitch")};
+    QStringLiteral("eqThumbnailSwitch"), QStringLiteral("compressorThumbnailSwitch")};
 
 // Threshold list rows (-60, -55, -30 and 0 dB) and ratio list rows (1:1 and infinite).
 constexpr int kThresholdRows[] = {0, 10, 60, 120};
@@ -57,58 +63,159 @@ QString sizeName(const QSize& size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-// The usual floor of a text's contrast with what lies behind it.
-constexpr qreal kMinContrast = 4.5;
+using TextContrast::contrastRatio;
+using TextContrast::dominantColour;
+using TextContrast::kMinContrast;
 
-qreal relativeLuminance(const QColor& colour)
+bool isTextItem(const QQuickItem* item)
 {
-    const auto linear = [](qreal value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-        + 0.0722 * linear(colour.blueF());
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit");
 }
 
-qreal contrastRatio(const QColor& a, const QColor& b)
+// Where a text's glyphs lie in the item: its content placed by its alignment.
+QRectF paintedRect(const QQuickItem* text)
 {
-    const qreal la = relativeLuminance(a);
-    const qreal lb = relativeLuminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    const qreal width = qMin(text->width(), text->property("contentWidth").toReal());
+    const qreal height = qMin(text->height(), text->property("contentHeight").toReal());
+    const int horizontal = text->property("effectiveHorizontalAlignment").isValid()
+        ? text->property("effectiveHorizontalAlignment").toInt()
+        : text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    qreal x = 0;
+    if (horizontal & Qt::AlignRight)
+        x = text->width() - width;
+    else if (horizontal & Qt::AlignHCenter)
+        x = (text->width() - width) / 2;
+    qreal y = 0;
+    if (vertical & Qt::AlignBottom)
+        y = text->height() - height;
+    else if (vertical & Qt::AlignVCenter)
+        y = (text->height() - height) / 2;
+    return text->mapRectToScene(QRectF(x, y, width, height));
 }
 
-// The colour most of the area shows: behind a text, what its glyphs stand on.
-QColor dominantColour(const QImage& image, const QRect& area)
+// What of a rectangle the clipping items above an item let through.
+QRectF unclipped(const QQuickItem* item, QRectF rect)
 {
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y)];
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip())
+            rect = rect.intersected(up->mapRectToScene(QRectF(QPointF(), up->size())));
     }
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
+    return rect;
+}
+
+// An item and those below it that are drawn (visible, not transparent, as is every item
+// above them), parents before their children.
+QList<QQuickItem*> drawnItems(QQuickItem* from)
+{
+    QList<QQuickItem*> drawn;
+    QList<QQuickItem*> pending{from};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            continue;
+        drawn << item;
+        pending << item->childItems();
+    }
+    return drawn;
+}
+
+// The visible texts below an item, with the part of the window their glyphs cover.
+QList<QPair<QQuickItem*, QRect>> visibleTexts(QQuickItem* from, const QSize& window)
+{
+    QList<QPair<QQuickItem*, QRect>> texts;
+    for (QQuickItem* item : drawnItems(from)) {
+        if (!isTextItem(item) || item->property("text").toString().trimmed().isEmpty())
+            continue;
+        const QRect area = unclipped(item, paintedRect(item))
+                               .intersected(QRectF(QPointF(), QSizeF(window)))
+                               .toAlignedRect();
+        if (area.width() > 1 && area.height() > 1)
+            texts << qMakePair(item, area);
+    }
+    return texts;
+}
+
+// The views below an item that hold more than they show: the visible flickables (lists
+// included) that the user moves and whose content reaches past them.
+QList<QQuickItem*> scrollables(QQuickItem* from)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* item : drawnItems(from)) {
+        // One the user cannot move (the tutorial's pictures) shows what it holds by other means.
+        if (!item->inherits("QQuickFlickable") || !item->property("interactive").toBool())
+            continue;
+        if (item->property("contentHeight").toReal() > item->height() + 0.5
+            || item->property("contentWidth").toReal() > item->width() + 0.5)
+            found << item;
+    }
+    return found;
+}
+
+// check where nothing is scrolled, then with each scrollable view below an item moved through
+// its content a page at a time (the others at their start), so that what lies past the fold
+// (and the list rows made only once they come into view) is checked too; every view is put
+// back after. check is given where the view stands, empty at the start.
+void forEachScrollPage(QQuickItem* from, const std::function<void(const QString&)>& check)
+{
+    check(QString());
+    for (QQuickItem* view : scrollables(from)) {
+        const QPointF start(
+            view->property("contentX").toReal(), view->property("contentY").toReal());
+        for (const bool down : {true, false}) {
+            const char* position = down ? "contentY" : "contentX";
+            const char* origin = down ? "originY" : "originX";
+            const char* extent = down ? "contentHeight" : "contentWidth";
+            const qreal page = down ? view->height() : view->width();
+            // A list's content size is an estimate until its rows are made: read it at each step.
+            const auto end = [&] {
+                return view->property(origin).toReal() + view->property(extent).toReal() - page;
+            };
+            qreal at = view->property(position).toReal();
+            for (int step = 0; page > 1 && at < end() - 0.5 && step < 50; ++step) {
+                at = qMin(at + page * 0.9, end());
+                view->setProperty(position, at);
+                QCoreApplication::processEvents();
+                if (QTest::currentTestFailed())
+                    break;
+                check(QStringLiteral("%1 %2 at %3")
+                          .arg(view->objectName().isEmpty()
+                                  ? QString::fromLatin1(view->metaObject()->className())
+                                  : view->objectName(),
+                              QLatin1String(position))
+                          .arg(at));
+            }
+            view->setProperty("contentX", start.x());
+            view->setProperty("contentY", start.y());
         }
     }
-    return QColor::fromRgb(most);
+}
+
+QColor blend(const QColor& over, qreal opacity, const QColor& under)
+{
+    const qreal alpha = over.alphaF() * opacity;
+    return QColor::fromRgbF(over.redF() * alpha + under.redF() * (1 - alpha),
+        over.greenF() * alpha + under.greenF() * (1 - alpha),
+        over.blueF() * alpha + under.blueF() * (1 - alpha));
 }
 
 } // namespace
 
-// Every working screen at every window size, connected and with the device gone: nothing of it
-// outside the window, no two of its parts on each other, no text smaller than the views' minimum,
-// headers over the middle of their columns, thumbnails in their shape, the compressor graph's
-// labels clear of its handles, a notice on top of everything and clear of what it is about, and
-// an overlay that dims the whole window.
+// Every working screen, page, cover and tutorial picture at every window size, connected and with
+// the device gone, each scrollable view moved through what it holds: nothing of it outside the
+// window, no two of its parts on each other, no text smaller than the views' minimum, every text
+// readable against what lies behind it, headers over the middle of their columns, thumbnails in
+// their shape, the compressor graph's labels clear of its handles, a notice on top of everything
+// and clear of what it is about, and an overlay that dims the whole window.
 class tst_ScreenLayout : public ViewTestBase
 {
     Q_OBJECT
 
 private slots:
     void init();
+    void cleanup();
+    void cleanupTestCase();
     void screenHoldsAtEveryWindowSize_data();
     void screenHoldsAtEveryWindowSize();
     void compressorLabelsStayClearOfTheHandles();
@@ -130,22 +237,135 @@ private:
         const QString& shownName = QString());
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
+    // Every visible text below an item, as drawn, against what is drawn behind its glyphs (the
+    // window as drawn, the text's own pixels left out, so that no item is changed): a line for
+    // each under 4.5:1. A text faded to say its value is not current (with the device away) is
+    // left out unless fadedToo.
+    QStringList contrastFaults(QQuickItem* from, const QSize& window, bool fadedToo) const;
+    // The screen the loader of the screens' window holds, or null.
+    QQuickItem* loadedScreen() const;
+
+    // The rows share windows, each made once: one whose loader takes each row's screen, and one
+    // with the program's root for the notices. A row that fails leaves its window to be made
+    // anew.
+    enum class Window { None, Screens, Root };
+    static Window windowOfCurrentRow();
+    void dropSharedWindows();
+    std::unique_ptr<ViewFixture> m_screensWindow;
+    std::unique_ptr<ViewFixture> m_rootWindow;
 
     // Outlives the fixture, which cleanup destroys.
     StubUploader m_uploader;
 };
 
+tst_ScreenLayout::Window tst_ScreenLayout::windowOfCurrentRow()
+{
+    const QByteArray function(QTest::currentTestFunction());
+    if (function == "noticeStaysClearOfWhatItIsAbout")
+        return Window::Root;
+    if (function == "overlayDimsTheWholeWindow")
+        return Window::None;
+    return Window::Screens;
+}
+
 void tst_ScreenLayout::init()
 {
     ViewTestBase::init();
     m_uploader.set(QStringLiteral("Idle"));
+    std::unique_ptr<ViewFixture>* shared = nullptr;
+    switch (windowOfCurrentRow()) {
+    case Window::Screens:
+        shared = &m_screensWindow;
+        break;
+    case Window::Root:
+        shared = &m_rootWindow;
+        break;
+    case Window::None:
+        dropSharedWindows();
+        return;
+    }
+    if (*shared)
+        m_fx = std::move(*shared);
+}
+
+void tst_ScreenLayout::cleanup()
+{
+    const Window window = windowOfCurrentRow();
+    if (window != Window::None && m_fx && m_fx->root() && !QTest::currentTestFailed()) {
+        // The device back as a new row finds it.
+        m_fx->setModelConnected(true);
+        m_fx->model()->updateSecurityStatus(QStringLiteral("unlocked"));
+        m_fx->model()->updateIsHwMode(false);
+        m_uploader.set(QStringLiteral("Idle"));
+        (window == Window::Screens ? m_screensWindow : m_rootWindow) = std::move(m_fx);
+    }
+    ViewTestBase::cleanup();
+}
+
+void tst_ScreenLayout::cleanupTestCase()
+{
+    dropSharedWindows();
+    ViewTestBase::cleanupTestCase();
+}
+
+void tst_ScreenLayout::dropSharedWindows()
+{
+    m_screensWindow.reset();
+    m_rootWindow.reset();
+    const QStringList warnings = takeQmlWarnings();
+    QVERIFY2(warnings.isEmpty(),
+        qPrintable(QStringLiteral("QML warnings:\n") + warnings.join(QLatin1Char('\n'))));
+}
+
+QQuickItem* tst_ScreenLayout::loadedScreen() const
+{
+    QObject* loader = m_fx->object(QStringLiteral("screenLoader"));
+    return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
+                  : nullptr;
+}
+
+QStringList tst_ScreenLayout::contrastFaults(
+    QQuickItem* from, const QSize& window, bool fadedToo) const
+{
+    const auto texts = visibleTexts(from, window);
+    const QImage drawnWindow = m_fx->grab();
+    if (drawnWindow.isNull())
+        return {QStringLiteral("the window could not be drawn")};
+    QStringList faults;
+    for (const auto& text : texts) {
+        const qreal opacity = ViewFixture::drawnOpacity(text.first);
+        if (!fadedToo && opacity < 0.99)
+            continue;
+        // The text's own pixels left out: first those of its colour, then of its colour as
+        // drawn over what was found behind it (a faded text).
+        const QColor colour = text.first->property("color").value<QColor>();
+        const QColor firstFound = dominantColour(drawnWindow, text.second, colour);
+        const QColor background
+            = dominantColour(drawnWindow, text.second, blend(colour, opacity, firstFound));
+        const QColor drawn = blend(colour, opacity, background);
+        const qreal ratio = contrastRatio(drawn, background);
+        if (ratio < kMinContrast) {
+            const QString name = text.first->objectName().isEmpty()
+                ? QString::fromLatin1(text.first->parentItem()->metaObject()->className())
+                    + QStringLiteral("/")
+                : text.first->objectName();
+            faults << QStringLiteral("%1 \"%2\": %3 on %4 is %5:1")
+                          .arg(name, text.first->property("text").toString().left(30),
+                              drawn.name(), background.name())
+                          .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return faults;
 }
 
 void tst_ScreenLayout::showIn(const QSize& window)
 {
     m_fx->view()->resize(window);
     m_fx->root()->setSize(window);
-    if (QQuickItem* screen = m_fx->item("screen")) {
+    QQuickItem* screen = loadedScreen();
+    if (!screen)
+        screen = m_fx->item(QStringLiteral("screen"));
+    if (screen) {
         const QRectF page = pageIn(window);
         screen->setPosition(page.topLeft());
         screen->setSize(page.size());
@@ -159,23 +379,43 @@ void tst_ScreenLayout::showIn(const QSize& window)
 QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& opens,
     const QString& ready, const QString& then, const QString& shownName)
 {
-    m_fx->setDevicePixelRatio(kSmallestScale);
-    if (!ScreenTest::startWithoutDevice(*m_fx))
-        return nullptr;
+    if (!m_fx->root()) {
+        m_fx->setDevicePixelRatio(kSmallestScale);
+        if (!ScreenTest::startWithoutDevice(*m_fx))
+            return nullptr;
+        // A screen's page of the stack over the program root's gradient, which the screens
+        // without a background of their own show.
+        if (!m_fx->loadSource("import QtQuick 2.10\nimport QtQuick.Controls 2.3\n"
+                              "Rectangle {\n"
+                              "    gradient: Gradient {\n"
+                              "        GradientStop { position: 0.0; color: \"#26536b\" }\n"
+                              "        GradientStop { position: 1.0; color: \"#223e4c\" }\n"
+                              "    }\n"
+                              "    Loader { objectName: \"screenLoader\" }\n}\n",
+                kWindows[0])) {
+            qWarning("%s", qPrintable(m_fx->errors().join('\n')));
+            return nullptr;
+        }
+    }
     m_fx->model()->updateDeviceName(ScreenTest::deviceNameOfType(1));
     fillOutputs(m_fx->model());
-    const QByteArray qml = "import QtQuick 2.10\nimport QtQuick.Controls 2.3\nimport \""
-        + QFileInfo(screen).path().toUtf8() + "\"\nItem {\n    "
-        + QFileInfo(screen).baseName().toUtf8() + " { objectName: \"screen\" }\n}\n";
-    if (!m_fx->loadSource(qml, kWindows[0])) {
-        qWarning("%s", qPrintable(m_fx->errors().join('\n')));
+    // Made anew for each row, with nothing open over it.
+    QObject* screenLoader = m_fx->object(QStringLiteral("screenLoader"));
+    screenLoader->setProperty("source", QUrl());
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    screenLoader->setProperty("source", QUrl(QStringLiteral("qrc:/") + screen));
+    QQuickItem* shown = loadedScreen();
+    if (!shown) {
+        qWarning("%s did not load", qPrintable(screen));
         return nullptr;
     }
     showIn(kWindows[0]);
-    QQuickItem* shown = m_fx->item("screen");
     if (opens.isEmpty())
         return shown;
     m_fx->eval(opens, shown);
+    if (ready.isEmpty())
+        return shown;
     QObject* loader = m_fx->object(ready);
     const auto panel = [loader] {
         return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
@@ -206,6 +446,10 @@ QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& o
             const QQuickItem* carousel
                 = page ? ScreenTest::child(page, QStringLiteral("carousel")) : nullptr;
             if (!page || page->opacity() != 1.0)
+                return false;
+            // In its place: the stack's push slides it in.
+            const QQuickItem* stack = ScreenTest::child(shown, QStringLiteral("speakerStack"));
+            if (stack && stack->property("busy").toBool())
                 return false;
             if (!carousel)
                 return true;
@@ -278,6 +522,33 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
                                << QStringList{QStringLiteral("eqPanel")};
     QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
                               << QString() << QString() << QStringList();
+    QTest::newRow("PIN") << QStringLiteral("Views/PinView.qml") << QString() << QString()
+                         << QString() << QString() << QStringList();
+    QTest::newRow("firmware") << QStringLiteral("FirmwareUpdate/FirmwareUpdate.qml") << QString()
+                              << QString() << QString() << QString() << QStringList();
+    QTest::newRow("recovery PIN") << QStringLiteral("Views/ApplicationView/RecoveryPinView.qml")
+                                  << QString() << QString() << QString() << QString()
+                                  << QStringList();
+    // The covers over the screens, each with its own text.
+    QTest::newRow("loading cover")
+        << QStringLiteral("Views/ApplicationView/FullSizeTextView.qml")
+        << QStringLiteral("text = \"Loading, please wait\"") << QString() << QString()
+        << QString() << QStringList();
+    QTest::newRow("firmware request cover")
+        << QStringLiteral("Views/ApplicationView/FirmwareRequestView.qml") << QString()
+        << QString() << QString() << QString() << QStringList();
+    QTest::newRow("firmware upload cover")
+        << QStringLiteral("Views/ApplicationView/FirmwareUploadingView.qml") << QString()
+        << QString() << QString() << QString() << QStringList();
+    QTest::newRow("locked on boot cover")
+        << QStringLiteral("Views/ApplicationView/FatalView.qml") << QString() << QString()
+        << QString() << QString() << QStringList();
+    // Each picture of the tutorial, with the buttons it shows.
+    for (int step = 0; step < 6; ++step) {
+        QTest::newRow(qPrintable(QStringLiteral("tutorial step %1").arg(step)))
+            << QStringLiteral("QuilDemo.qml") << QStringLiteral("tutorialIndex = %1").arg(step)
+            << QString() << QString() << QString() << QStringList();
+    }
 }
 
 void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
@@ -302,8 +573,21 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
         for (const QSize& window : kWindows) {
             showIn(window);
             const QString where = sizeName(window) + (isOffline ? ", offline" : "");
-            const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
-            QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+            const bool measuresContrast
+                = std::find(std::begin(kContrastWindows), std::end(kContrastWindows), window)
+                != std::end(kContrastWindows);
+            forEachScrollPage(shown, [&](const QString& scrolled) {
+                const QString here = scrolled.isEmpty() ? where : where + ", " + scrolled;
+                const QStringList faults = m_fx->layoutFaults(shown, mayOverlap);
+                QVERIFY2(faults.isEmpty(), qPrintable(here + ":\n" + faults.join('\n')));
+                if (measuresContrast) {
+                    const QStringList unreadable = contrastFaults(shown, window, !isOffline);
+                    QVERIFY2(
+                        unreadable.isEmpty(), qPrintable(here + ":\n" + unreadable.join('\n')));
+                }
+            });
+            if (QTest::currentTestFailed())
+                return;
             if (isInputs) {
                 for (int channel = 0; channel < 2; ++channel) {
                     verifyCentredOn(QStringLiteral("channelHeader%1").arg(channel),
@@ -500,14 +784,19 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
     QFETCH(bool, isAtTop);
     QFETCH(QString, alsoClear);
 
-    m_fx->setDevicePixelRatio(kSmallestScale);
-    m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
-    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    if (!m_fx->root()) {
+        m_fx->setDevicePixelRatio(kSmallestScale);
+        m_fx->publish(
+            QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(&m_uploader));
+        QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+        QVERIFY(loadRoot(*m_fx, kWindows[0]));
+        QTRY_VERIFY(!m_fx->item("splash")->isVisible());
+    }
     ZrqModel* model = m_fx->model();
     model->updateDeviceName(ScreenTest::deviceNameOfType(1));
     fillOutputs(model);
-    QVERIFY(loadRoot(*m_fx, kWindows[0]));
-    QTRY_VERIFY(!m_fx->item("splash")->isVisible());
+    // The last row's cover gone, which would take the clicks.
+    QTRY_VERIFY(!m_fx->item("firmwareUploadingView")->isVisible());
     if (deviceState == QLatin1String("offline"))
         m_fx->setModelConnected(false);
     // Gone and back: connected, nothing read since.
@@ -566,6 +855,16 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
             QStringList{QStringLiteral("stackView"), QStringLiteral("devModeButton")}
                 + kMayAlwaysOverlap);
         QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
+        // The notice (drawn at 0.8) and every other text of the window readable, the values
+        // faded as not current (a lost device's, those not read again yet) aside.
+        if (std::find(std::begin(kContrastWindows), std::end(kContrastWindows), window)
+            != std::end(kContrastWindows)) {
+            const bool isCurrent = deviceState != QLatin1String("offline")
+                && deviceState != QLatin1String("reading");
+            const QStringList unreadable = contrastFaults(shown, window, true)
+                + contrastFaults(m_fx->root(), window, isCurrent);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(where + ":\n" + unreadable.join('\n')));
+        }
         m_fx->saveScreenshot(QString(QTest::currentDataTag()).left(20).replace(' ', '-') + "-"
             + QStringLiteral("%1x%2").arg(window.width()).arg(window.height()));
         m_fx->eval(QStringLiteral("hide()"), shown);

@@ -50,15 +50,6 @@ struct Probe
     QVariant back;
 };
 
-// How far an item is drawn: its opacity and that of every item above it.
-qreal drawnOpacity(QQuickItem* item)
-{
-    qreal opacity = 1;
-    for (QQuickItem* up = item; up; up = up->parentItem())
-        opacity *= up->opacity();
-    return opacity;
-}
-
 } // namespace
 
 // Every working screen as a technician meets a pulled cable: the device goes, then comes back
@@ -72,6 +63,7 @@ private slots:
     void lostDeviceIsSaidAndItsValuesKept_data();
     void lostDeviceIsSaidAndItsValuesKept();
     void panelKeepsWhatWasReadForItsOwnOutput();
+    void eqEditorOpenedWhileAwayShowsTheCrossover();
 
 private:
     // The outputs screen's panel opened for an output (made anew when it was closed), and the
@@ -80,6 +72,9 @@ private:
     // Closed as its back button does, and released.
     bool closeOutputPanel(const QString& loaderName);
     void configureDevice(const DeviceValues& values);
+    // A device of type 1 (front-panel gains and a Dante input, so every row shows) with the
+    // first values.
+    bool configureFirstDevice();
     // The screen loaded (and its panel opened), its probes and the item its title ends in.
     bool openScreen(const QString& screen, QList<Probe>* probes, QQuickItem** title);
     QQuickItem* probeItem(const Probe& probe) const;
@@ -95,6 +90,17 @@ private:
 
     QQuickItem* m_screenRoot = nullptr;
 };
+
+bool tst_ScreensOffline::configureFirstDevice()
+{
+    HidSimulatorProfiles::Profile profile;
+    if (!HidSimulatorProfiles::profileFor(
+            QStringLiteral("unlocked"), QStringLiteral("ZRQ-T-N-104233"), QString(), &profile))
+        return false;
+    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    configureDevice(kFirst);
+    return true;
+}
 
 void tst_ScreensOffline::configureDevice(const DeviceValues& values)
 {
@@ -236,12 +242,7 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     QFETCH(QString, screen);
     QFETCH(QString, titleText);
 
-    // A device of type 1: front-panel gains and a Dante input, so every row shows.
-    HidSimulatorProfiles::Profile profile;
-    QVERIFY(HidSimulatorProfiles::profileFor(
-        QStringLiteral("unlocked"), QStringLiteral("ZRQ-T-N-104233"), QString(), &profile));
-    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
-    configureDevice(kFirst);
+    QVERIFY(configureFirstDevice());
     QList<Probe> probes;
     QQuickItem* title = nullptr;
     QVERIFY(openScreen(screen, &probes, &title));
@@ -251,7 +252,7 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     // Where the values stand once the screen has faded in and laid itself out.
     QList<QPointF> places;
     for (const Probe& probe : probes)
-        QTRY_COMPARE(drawnOpacity(shownItem(probe)), 1.0);
+        QTRY_COMPARE(ViewFixture::drawnOpacity(shownItem(probe)), 1.0);
     // Rows and columns place their items when the window next draws.
     QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
     m_fx->view()->update();
@@ -269,7 +270,7 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
     for (int i = 0; i < probes.size(); ++i) {
         const Probe& probe = probes.at(i);
         QVERIFY2(probeItem(probe)->mapToScene(QPointF()) == places.at(i), qPrintable(probe.item));
-        QTRY_VERIFY2(drawnOpacity(shownItem(probe)) < 0.5, qPrintable(probe.item));
+        QTRY_VERIFY2(ViewFixture::drawnOpacity(shownItem(probe)) < 0.5, qPrintable(probe.item));
     }
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-offline").arg(screen)));
 
@@ -283,7 +284,7 @@ void tst_ScreensOffline::lostDeviceIsSaidAndItsValuesKept()
         mismatches(probes, true).isEmpty(), qPrintable(mismatches(probes, true)), kValuesTimeoutMs);
     QTRY_COMPARE(title->property("text").toString(), titleText);
     for (const Probe& probe : probes)
-        QTRY_COMPARE(drawnOpacity(shownItem(probe)), 1.0);
+        QTRY_COMPARE(ViewFixture::drawnOpacity(shownItem(probe)), 1.0);
 }
 
 QQuickItem* tst_ScreensOffline::openOutputPanel(const QString& call, const QString& loaderName)
@@ -313,11 +314,7 @@ bool tst_ScreensOffline::closeOutputPanel(const QString& loaderName)
 // output.
 void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
 {
-    HidSimulatorProfiles::Profile profile;
-    QVERIFY(HidSimulatorProfiles::profileFor(
-        QStringLiteral("unlocked"), QStringLiteral("ZRQ-T-N-104233"), QString(), &profile));
-    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
-    configureDevice(kFirst);
+    QVERIFY(configureFirstDevice());
     // -40, -45 and -50 dB.
     const quint8 thresholds[] = {40, 30, 20};
     const QStringList thresholdTexts {"-40.0", "-45.0", "-50.0"};
@@ -361,8 +358,9 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
         QTRY_COMPARE(shown(editor, "thresholdField", "slideFieldText"), thresholdTexts.at(output));
         // Faded as a kept value, once the panel has faded in.
         QQuickItem* field = child(editor, QStringLiteral("thresholdField"));
-        QTRY_VERIFY2(drawnOpacity(field) > 0.3 && drawnOpacity(field) < 0.5,
-            qPrintable(QString::number(drawnOpacity(field))));
+        QTRY_VERIFY2(
+            ViewFixture::drawnOpacity(field) > 0.3 && ViewFixture::drawnOpacity(field) < 0.5,
+            qPrintable(QString::number(ViewFixture::drawnOpacity(field))));
         if (output == 1)
             QVERIFY(m_fx->saveScreenshot(QStringLiteral("compressor-offline-1")));
     }
@@ -378,13 +376,61 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
         QVERIFY(panel);
         QTRY_COMPARE(shown(panel, "cabinetName", QString()), speakerNames.at(output));
         QQuickItem* name = child(panel, QStringLiteral("cabinetName"));
-        QTRY_VERIFY2(drawnOpacity(name) > 0.3 && drawnOpacity(name) < 0.5,
-            qPrintable(QString::number(drawnOpacity(name))));
+        QTRY_VERIFY2(ViewFixture::drawnOpacity(name) > 0.3 && ViewFixture::drawnOpacity(name) < 0.5,
+            qPrintable(QString::number(ViewFixture::drawnOpacity(name))));
         if (output == 1)
             QVERIFY(m_fx->saveScreenshot(QStringLiteral("speaker-offline-1")));
         if (output == 0)
             QVERIFY(closeOutputPanel(speakerLoader));
     }
+}
+
+// The speakers' crossover regions are among the values kept while the device is away: an EQ
+// editor opened then shows those of the speakers last read, as one left open does.
+void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
+{
+    QVERIFY(configureFirstDevice());
+    QVERIFY(m_fx->load(QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml"), kTallView));
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    m_fx->model()->setActiveScreen(QStringLiteral("input"));
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    QVERIFY(loader);
+    const auto open = [&]() -> QQuickItem* {
+        m_fx->eval(QStringLiteral("openEq(0)"));
+        QQuickItem* editor = nullptr;
+        const bool isOpen = QTest::qWaitFor([&] {
+            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+            return editor && loader->property("isItemReady").toBool();
+        }, kValuesTimeoutMs);
+        return isOpen ? editor : nullptr;
+    };
+    const auto regions = [this](QQuickItem* editor) {
+        QStringList shown;
+        for (const QVariant& band : m_fx->eval(QStringLiteral("crossOverBands"), editor).toList()) {
+            const QVariantMap each = band.toMap();
+            shown << QStringLiteral("%1 %2-%3 Hz")
+                         .arg(each.value(QStringLiteral("name")).toString())
+                         .arg(each.value(QStringLiteral("minFrequency")).toDouble())
+                         .arg(each.value(QStringLiteral("maxFrequency")).toDouble());
+        }
+        return shown;
+    };
+    QQuickItem* editor = open();
+    QVERIFY(editor);
+    QTRY_VERIFY(!regions(editor).isEmpty());
+    const QStringList read = regions(editor);
+    QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(editor, "back"));
+    QTRY_VERIFY(!loader->property("item").value<QObject*>());
+
+    HidSimulator::unplug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    editor = open();
+    QVERIFY(editor);
+    QCOMPARE(regions(editor), read);
+    QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
+    QTRY_VERIFY(m_fx->object(QStringLiteral("crossOver_main")));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("eq-opened-offline")));
 }
 
 QTEST_MAIN(tst_ScreensOffline)

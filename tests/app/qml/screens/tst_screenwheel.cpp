@@ -1,6 +1,7 @@
+#include "../application/ApplicationTestSupport.h"
 #include "screentestsupport.h"
 
-#include "QuilConstants.h"
+#include "RVEQBand.h"
 #include "RVEq.h"
 #include "ZrqOutputItem.h"
 #include "ZrqPreProcItem.h"
@@ -9,99 +10,128 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <functional>
+
 using ScreenTest::child;
+using ScreenTest::textItem;
 using ScreenTest::WriteSpies;
 
 namespace {
 
-const QString kOutputScreen = QStringLiteral("qrc:/Views/ApplicationView/OutputScreen.qml");
-const QString kInputScreen = QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml");
 // The design's window: the outputs' columns are higher than their panel.
-const QSize kDesignView(480, 320);
+const QSize kOutputsWindow(480, 320);
 // High enough for the EQ editor's full band list, which eight bands overfill.
-const QSize kEqView(750, 500);
+const QSize kEqWindow(750, 500);
 constexpr int kListsTimeoutMs = 240000;
-// One notch of a mouse wheel, up: a value field goes one row up.
+// One notch of a mouse wheel: up takes a value field one row up and scrolls a list back.
 constexpr int kNotchUp = 120;
+constexpr int kNotchDown = -120;
 // Notches of one gesture: well within the rest time of each other.
-constexpr ulong kNotchGapMs = 60;
-constexpr ulong kRestMs = QuilConstants::kWheelRestMs + 100;
+constexpr int kNotchGapMs = 60;
+// Before the first notch of a gesture.
+constexpr int kRestMs = 2000;
+// The frame of a chosen field.
+const QColor kChosenFrame("#479efc");
+
+QPointF centreOf(const QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
 
 } // namespace
 
-// Scrolling with the wheel over a screen whose list brings value fields under the pointer: the
-// gesture scrolls the list to its end and changes no value; a wheel turned on a field once the
-// pointer has rested there, or moved onto it, changes it by one row per notch.
+// The wheel over the value fields of a list that scrolls (the outputs, the EQ editor's band
+// list) in the program's window: a scroll never writes, whatever the pauses, wherever it begins
+// and however the pointer drifts; a field the user has chosen takes the wheel, one row and one
+// write per notch, until the user leaves it. A field in nothing that scrolls takes the wheel over
+// its number and unit, and only there.
 class tst_ScreenWheel : public ViewTestBase
 {
     Q_OBJECT
 
 private slots:
-    void scrollGestureNeverChangesAValue_data();
-    void scrollGestureNeverChangesAValue();
+    void scrollNeverWrites_data();
+    void scrollNeverWrites();
+    void chosenFieldTakesTheWheelUntilLeft_data();
+    void chosenFieldTakesTheWheelUntilLeft();
+    void fieldOutsideAListTakesTheWheelOverItsNumberOnly_data();
+    void fieldOutsideAListTakesTheWheelOverItsNumberOnly();
 
 private:
-    // The screen (and the EQ editor), its list and the value fields that pass under the pointer.
-    bool openScreen(const QString& screen);
-    // One wheel event at a point of the window, with its time stamp.
-    void notch(const QPointF& point, ulong timestamp, int delta = kNotchUp);
-    // A point of the list at that x over no value field, from the list's y highest down to
-    // lowest.
-    bool freePoint(qreal x, qreal highest, qreal lowest, QPointF* point) const;
-    // Where the field's text lies in the list's content.
-    qreal contentYOf(QQuickItem* field) const;
-    qreal bottom() const
-    {
-        return m_list->property("contentHeight").toReal() - m_list->height();
-    }
-    // The list scrolled so that the field's text lies under the point; false when it cannot.
-    bool bringUnder(QQuickItem* field, const QPointF& point);
-    QQuickItem* textArea(QQuickItem* field) const
-    {
-        return child(field, QStringLiteral("slideFieldTextArea"));
-    }
-    qreal contentY() const { return m_list->property("contentY").toReal(); }
+    // The data rows of the lists, by the name open takes.
+    static void addLists();
+    // The list's screen in the program's window: the list, the field a gesture begins on, another
+    // field, a label beside the field and every value the list's fields edit.
+    bool open(const QString& list);
+    // One wheel event at a point of the window, that long after the last mouse or wheel event.
+    // Wheel and mouse events share one clock, the one that QTest stamps its mouse events with:
+    // a list reads the time between them.
+    void notch(const QPointF& point, int delta, int afterMs);
+    // A point on the blank width of the field beside its number: half-way from the handle (or the
+    // field's left edge) to the number.
+    QPointF besideNumber(QQuickItem* field) const;
     bool waitStill() const
     {
         return QTest::qWaitFor([this] { return !m_list->property("moving").toBool(); });
     }
+    qreal contentY() const { return m_list->property("contentY").toReal(); }
+    qreal bottom() const { return m_list->property("contentHeight").toReal() - m_list->height(); }
+    void bringIntoView(const QQuickItem* item) { ScreenTest::bringIntoView(m_list, item); }
+    // The field's drawn number and unit, where it takes the wheel.
+    QQuickItem* face(QQuickItem* field) const
+    {
+        return child(field, QStringLiteral("slideFieldWheelArea"));
+    }
+    int row(QQuickItem* field) const { return field->property("value").toInt(); }
+    bool isFramed(QQuickItem* field) const
+    {
+        // The number and its frame, nothing else.
+        return ViewFixture::showsColour(m_fx->grab(face(field)->parentItem()), kChosenFrame);
+    }
 
     QQuickItem* m_list = nullptr;
-    QList<QQuickItem*> m_fields;
-    // The field's row and how to read its device value.
-    std::function<int(int)> m_valueOf;
-    // The field the wheel turns once it has rested, and the one the pointer moves onto: one far
-    // enough down the list to be brought under the pointer with room left to scroll.
-    int m_restField = 0;
-    int m_otherField = 1;
+    QQuickItem* m_field = nullptr;
+    QQuickItem* m_otherField = nullptr;
+    QQuickItem* m_label = nullptr;
+    std::function<QVariantList()> m_values;
 };
 
-bool tst_ScreenWheel::openScreen(const QString& screen)
+bool tst_ScreenWheel::open(const QString& list)
 {
-    m_list = nullptr;
-    m_fields.clear();
     if (!ScreenTest::startWithoutDevice(*m_fx))
         return false;
     ZrqModel* model = m_fx->model();
-    if (screen == QLatin1String("outputs")) {
-        if (!m_fx->load(kOutputScreen, kDesignView))
+    QList<QQuickItem*> fields;
+    if (list == QLatin1String("outputs")) {
+        for (int i = 0; i < 3; ++i) {
+            model->getOutput(i)->updateGain(uchar(30 + i));
+            model->getOutput(i)->updateDelay(ushort(100 * i));
+        }
+        if (!showWorkingScreen(*m_fx, 2, kOutputsWindow))
             return false;
         m_list = m_fx->item(QStringLiteral("outputFlickable"));
         for (int i = 0; i < 3; ++i) {
-            model->getOutput(i)->updateGain(uchar(30 + i));
-            m_fields << m_fx->item(QStringLiteral("gainField%1").arg(i));
+            fields << m_fx->item(QStringLiteral("gainField%1").arg(i))
+                   << m_fx->item(QStringLiteral("delayField%1").arg(i));
         }
-        m_valueOf = [model](int i) { return int(model->getOutput(i)->gain()); };
-        m_restField = 0;
-        m_otherField = 1;
+        m_field = fields.value(0);
+        m_otherField = fields.value(2);
+        m_label = m_list ? textItem(m_list, QStringLiteral("User Gain")) : nullptr;
+        m_values = [model] {
+            QVariantList values;
+            for (int i = 0; i < 3; ++i)
+                values << model->getOutput(i)->gain() << model->getOutput(i)->delay();
+            return values;
+        };
     } else {
         RVEq* eq = model->getPreProc(0)->eq();
         for (int band = 0; band < eq->maxBandCount(); ++band)
             eq->addBand(uchar(20 + 10 * band), 36, 17, true, RVEQBand::BandType1);
         eq->clearSelected();
-        if (!m_fx->load(kInputScreen, kEqView))
+        QQuickItem* screen = showWorkingScreen(*m_fx, 0, kEqWindow);
+        if (!screen)
             return false;
-        m_fx->eval(QStringLiteral("openEq(0)"));
+        m_fx->eval(QStringLiteral("openEq(0)"), screen);
         QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
         if (!loader
             || !QTest::qWaitFor(
@@ -109,16 +139,27 @@ bool tst_ScreenWheel::openScreen(const QString& screen)
             return false;
         m_list = m_fx->item(QStringLiteral("eqBandList"));
         for (int band = 0; band < eq->maxBandCount(); ++band) {
-            m_fields << child(m_fx->item(QStringLiteral("eqBandRow_%1").arg(band)),
-                QStringLiteral("bandFrequencyField"));
+            QQuickItem* row = m_fx->item(QStringLiteral("eqBandRow_%1").arg(band));
+            fields << child(row, QStringLiteral("bandFrequencyField"))
+                   << child(row, QStringLiteral("bandGainField"))
+                   << child(row, QStringLiteral("bandQField"));
         }
-        m_valueOf = [eq](int band) { return int(eq->bandAt(band)->frequency()); };
-        m_restField = 4;
-        m_otherField = 6;
+        // Band 2's gain; band 3's.
+        m_field = fields.value(4);
+        m_otherField = fields.value(7);
+        m_label = textItem(m_fx->item(QStringLiteral("eqBandRow_1")), QStringLiteral("2"));
+        m_values = [eq] {
+            QVariantList values;
+            for (int band = 0; band < eq->maxBandCount(); ++band) {
+                const RVEQBand* each = eq->bandAt(band);
+                values << each->frequency() << each->gain() << each->qualityFactor();
+            }
+            return values;
+        };
     }
-    if (!m_list || m_fields.contains(nullptr))
+    if (!m_list || fields.contains(nullptr) || !m_label)
         return false;
-    for (QQuickItem* field : qAsConst(m_fields)) {
+    for (QQuickItem* field : qAsConst(fields)) {
         if (!QTest::qWaitFor(
                 [field] { return field->property("isLoaded").toBool(); }, kListsTimeoutMs))
             return false;
@@ -126,153 +167,240 @@ bool tst_ScreenWheel::openScreen(const QString& screen)
     // Positioners lay their rows out when the window next draws: draw it now, so that where a
     // field lies is where the wheel finds it.
     m_fx->view()->grabWindow();
-    return m_list->property("contentHeight").toReal() > m_list->height() + 1;
+    bringIntoView(m_field);
+    return bottom() > 0;
 }
 
-void tst_ScreenWheel::notch(const QPointF& point, ulong timestamp, int delta)
+void tst_ScreenWheel::notch(const QPointF& point, int delta, int afterMs)
 {
-    QWheelEvent event(point, m_fx->view()->mapToGlobal(point.toPoint()), QPoint(),
-        QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    event.setTimestamp(timestamp);
+    QWheelEvent event(point, m_fx->view()->mapToGlobal(point.toPoint()), QPoint(), QPoint(0, delta),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QTest::lastMouseTimestamp += afterMs;
+    event.setTimestamp(ulong(QTest::lastMouseTimestamp));
     QCoreApplication::sendEvent(m_fx->view(), &event);
 }
 
-bool tst_ScreenWheel::freePoint(qreal x, qreal highest, qreal lowest, QPointF* point) const
+QPointF tst_ScreenWheel::besideNumber(QQuickItem* field) const
 {
-    for (qreal y = qMin(highest, m_list->height() - 2); y >= qMax(lowest, 1.0); y -= 1) {
-        const QPointF candidate(x, m_list->mapToScene(QPointF(0, y)).y());
-        bool isFree = true;
-        for (QQuickItem* field : m_fields) {
-            const QQuickItem* text = textArea(field);
-            if (text->isVisible() && text->contains(text->mapFromScene(candidate)))
-                isFree = false;
-        }
-        if (isFree) {
-            *point = candidate;
-            return true;
-        }
-    }
-    return false;
+    const QQuickItem* number = face(field);
+    const QQuickItem* handle = child(field, QStringLiteral("slideFieldHandle"));
+    const qreal left = handle->isVisible() ? handle->mapToScene(QPointF(handle->width(), 0)).x()
+                                           : field->mapToScene(QPointF()).x();
+    return QPointF((left + number->mapToScene(QPointF()).x()) / 2, centreOf(number).y());
 }
 
-qreal tst_ScreenWheel::contentYOf(QQuickItem* field) const
+void tst_ScreenWheel::addLists()
 {
-    const QQuickItem* text = textArea(field);
-    const auto* content = m_list->property("contentItem").value<QQuickItem*>();
-    return text->mapToItem(content, QPointF(0, text->height() / 2)).y();
-}
-
-bool tst_ScreenWheel::bringUnder(QQuickItem* field, const QPointF& point)
-{
-    if (!waitStill())
-        return false;
-    const QQuickItem* text = textArea(field);
-    const qreal left = text->mapToScene(QPointF()).x();
-    if (point.x() < left || point.x() >= left + text->width())
-        return false;
-    const qreal target = contentYOf(field) - m_list->mapFromScene(point).y();
-    if (target < 0 || target > bottom())
-        return false;
-    m_list->setProperty("contentY", target);
-    const QPointF local = text->mapFromScene(point);
-    return text->contains(local);
-}
-
-void tst_ScreenWheel::scrollGestureNeverChangesAValue_data()
-{
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("list");
 
     QTest::newRow("outputs") << "outputs";
-    QTest::newRow("inputs, the EQ editor's band list") << "inputs";
+    QTest::newRow("EQ band list") << "eq";
 }
 
-void tst_ScreenWheel::scrollGestureNeverChangesAValue()
+void tst_ScreenWheel::scrollNeverWrites_data()
 {
-    QFETCH(QString, screen);
+    addLists();
+}
 
-    QVERIFY(openScreen(screen));
+void tst_ScreenWheel::scrollNeverWrites()
+{
+    QFETCH(QString, list);
+
+    QVERIFY(open(list));
     WriteSpies writes(m_fx->model());
-    QList<int> values;
-    for (int i = 0; i < m_fields.size(); ++i)
-        values << m_valueOf(i);
-    // The pointer rests in the first field's column, the list scrolled to its end: the field
-    // lies above the pointer, out of sight, and what lies under the pointer is no field. (The
-    // pointer stands where the list, scrolling up, brings the field under it with room left to
-    // scroll.)
-    QQuickItem* first = m_fields.at(m_restField);
-    const qreal end = bottom();
-    const qreal firstY = contentYOf(first);
-    m_list->setProperty("contentY", end);
-    QPointF point;
-    QVERIFY(freePoint(textArea(first)->mapToScene(QPointF(textArea(first)->width() / 2, 0)).x(),
-        firstY - end / 3, firstY - end, &point));
-    ulong time = 1000;
-    m_fx->move(m_fx->root(), m_fx->root()->mapFromScene(point));
-
-    // The gesture begins on the list, which scrolls up.
-    notch(point, time);
-    QTRY_VERIFY(contentY() < end);
-    // Every field of the column that the scrolling brings under the pointer, twice: the next
-    // notches go on scrolling.
-    int passed = 0;
-    for (int i = m_fields.size() - 1; i >= 0; --i) {
-        for (int again = 0; again < 2; ++again) {
-            if (!bringUnder(m_fields.at(i), point))
-                continue;
-            ++passed;
-            const qreal before = contentY();
-            time += kNotchGapMs;
-            notch(point, time);
-            QTRY_VERIFY2(contentY() < before, qPrintable(m_fields.at(i)->objectName()));
-            QCOMPARE(writes.total(), 0);
-            for (int j = 0; j < m_fields.size(); ++j)
-                QCOMPARE(m_valueOf(j), values.at(j));
-        }
-    }
-    QVERIFY2(passed >= 2, "too few fields passed under the pointer");
-    // On to the list's top, where the gesture's further notches do nothing.
-    for (int i = 0; i < 30 && contentY() > 0; ++i) {
-        time += kNotchGapMs;
-        notch(point, time);
+    const QVariantList values = m_values();
+    const struct
+    {
+        const char* name;
+        bool isOnNumber; // else on the blank beside it
+        int pauseMs; // between notches
+        int driftPx; // the pointer's move between notches
+    } gestures[] = {
+        {"one gesture begun beside a number", false, kNotchGapMs, 0},
+        {"one gesture begun on a number", true, kNotchGapMs, 0},
+        {"on a number, 0.3 s pauses", true, 300, 0},
+        {"on a number, 0.8 s pauses", true, 800, 0},
+        {"on a number, 2 s pauses", true, 2000, 0},
+        {"beside a number, 2 s pauses", false, 2000, 0},
+        {"on a number, 10 px drift", true, kNotchGapMs, 10},
+    };
+    for (const auto& gesture : gestures) {
+        const QByteArray name(gesture.name);
         QVERIFY(waitStill());
-    }
-    QCOMPARE(contentY(), 0.0);
-    QCOMPARE(writes.total(), 0);
+        bringIntoView(m_field);
+        const QQuickItem* number = face(m_field);
+        const QPointF point = gesture.isOnNumber ? centreOf(number) : besideNumber(m_field);
+        QVERIFY2(m_list->contains(m_list->mapFromScene(point)), name);
+        QVERIFY2(m_field->contains(m_field->mapFromScene(point)), name);
+        QVERIFY2(number->contains(number->mapFromScene(point)) == gesture.isOnNumber, name);
+        m_fx->move(m_fx->root(), point);
 
-    // The wheel rests, then turns on the field under the pointer: one row per notch, and the
-    // list stays.
-    QVERIFY(bringUnder(first, point));
-    const qreal still = contentY();
-    time += kRestMs;
-    for (int step = 1; step <= 3; ++step) {
-        notch(point, time);
-        time += kNotchGapMs;
-        QCOMPARE(m_valueOf(m_restField), values.at(m_restField) + step);
+        // Down the list, the pointer resting (or drifting) where the gesture began: each notch
+        // scrolls and changes nothing.
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray where = name + ", notch " + QByteArray::number(i + 1);
+            const QPointF at = point + QPointF(i % 2 ? gesture.driftPx : 0, 0);
+            if (gesture.driftPx != 0)
+                m_fx->move(m_fx->root(), at);
+            const qreal before = contentY();
+            QVERIFY2(before < bottom(), where + ": no room left to scroll");
+            notch(at, kNotchDown, i == 0 ? kRestMs : gesture.pauseMs);
+            QTRY_VERIFY2(contentY() > before, where);
+            QVERIFY2(waitStill(), where);
+            QVERIFY2(writes.total() == 0, where);
+        }
+        QVERIFY2(m_values() == values, name);
     }
-    QCOMPARE(contentY(), still);
-    QVERIFY(writes.total() > 0);
+}
 
-    // Scrolling again from a place with no field, then the pointer moves onto another field:
-    // the wheel turns that one.
-    QQuickItem* second = m_fields.at(m_otherField);
-    m_list->setProperty("contentY", 0);
-    QPointF away;
-    QVERIFY(freePoint(point.x(), m_list->height(), 0, &away));
-    m_fx->move(m_fx->root(), m_fx->root()->mapFromScene(away));
-    time += kRestMs;
-    notch(away, time, -kNotchUp);
-    QTRY_VERIFY(contentY() > 0);
-    QVERIFY(waitStill());
-    m_list->setProperty("contentY",
-        qBound(0.0, contentYOf(second) - m_list->height() / 2, bottom()));
-    const QQuickItem* secondText = textArea(second);
-    const QPointF onSecond
-        = secondText->mapToScene(QPointF(secondText->width() / 2, secondText->height() / 2));
-    QVERIFY(m_list->contains(m_list->mapFromScene(onSecond)));
-    m_fx->move(m_fx->root(), m_fx->root()->mapFromScene(onSecond));
-    time += kNotchGapMs;
-    notch(onSecond, time, -kNotchUp);
-    QCOMPARE(m_valueOf(m_otherField), values.at(m_otherField) - 1);
+void tst_ScreenWheel::chosenFieldTakesTheWheelUntilLeft_data()
+{
+    addLists();
+}
+
+void tst_ScreenWheel::chosenFieldTakesTheWheelUntilLeft()
+{
+    QFETCH(QString, list);
+
+    QVERIFY(open(list));
+    WriteSpies writes(m_fx->model());
+    QQuickItem* number = face(m_field);
+    QQuickItem* scrollBar = m_fx->item(QStringLiteral("outputScrollBar"));
+    QStringList leavings
+        = {"a click beside the number", "a click on a label", "a click on another field", "Escape",
+            "Tab", "a drag of the list begun on the number", "a drag of the list begun beside it"};
+    if (list == QLatin1String("outputs"))
+        leavings << "a press on the scroll bar";
+    int direction = 1;
+    for (const QString& leaving : qAsConst(leavings)) {
+        const QByteArray name = leaving.toUtf8();
+        QVERIFY(waitStill());
+        bringIntoView(m_field);
+        QVERIFY2(!isFramed(m_field), name);
+        m_fx->click(number);
+        QVERIFY2(m_field->property("isChosen").toBool(), name);
+        QVERIFY2(isFramed(m_field), name);
+
+        // Each notch over it, whatever the pauses, is one row and a write; the list stays.
+        // (Up for one leaving, down for the next, so that the rows stay within the list.)
+        const QPointF point = centreOf(number);
+        const int first = row(m_field);
+        const qreal still = contentY();
+        const int pauses[] = {kRestMs, kNotchGapMs, 300, 800, 2000};
+        int step = 0;
+        for (int pause : pauses) {
+            const int before = writes.total();
+            notch(point, direction * kNotchUp, pause);
+            ++step;
+            QVERIFY2(row(m_field) == first + direction * step, name);
+            QVERIFY2(writes.total() > before, name);
+        }
+        QVERIFY(waitStill());
+        QVERIFY2(contentY() == still, name);
+
+        // The user leaves it.
+        const QPointF beside = besideNumber(m_field);
+        if (leaving == QLatin1String("a click beside the number")) {
+            m_fx->click(m_fx->root(), Qt::LeftButton, beside);
+        } else if (leaving == QLatin1String("a click on a label")) {
+            m_fx->click(m_label);
+        } else if (leaving == QLatin1String("a click on another field")) {
+            m_fx->click(face(m_otherField));
+            QVERIFY2(m_otherField->property("isChosen").toBool(), name);
+        } else if (leaving == QLatin1String("Escape")) {
+            m_fx->key(Qt::Key_Escape);
+        } else if (leaving == QLatin1String("Tab")) {
+            m_fx->key(Qt::Key_Tab);
+        } else if (leaving.startsWith(QLatin1String("a drag"))) {
+            const QPointF from = leaving.endsWith(QLatin1String("number")) ? point : beside;
+            m_fx->press(m_fx->root(), Qt::LeftButton, from);
+            for (int y = 5; y <= 60; y += 5)
+                m_fx->move(m_fx->root(), from - QPointF(0, y));
+            m_fx->release(m_fx->root(), Qt::LeftButton, from - QPointF(0, 60));
+            QTRY_VERIFY2(contentY() > still, name);
+        } else {
+            QVERIFY2(scrollBar && scrollBar->isVisible(), name);
+            m_fx->click(scrollBar, Qt::LeftButton,
+                QPointF(scrollBar->width() / 2, scrollBar->height() - 2));
+        }
+        QVERIFY2(!m_field->property("isChosen").toBool(), name);
+        QVERIFY2(!isFramed(m_field), name);
+        const int left = row(m_field);
+        QVERIFY2(left == first + direction * step, name);
+
+        // Scrolling again: the notch over its number moves the list and writes nothing.
+        QVERIFY(waitStill());
+        bringIntoView(m_field);
+        const int written = writes.total();
+        const qreal before = contentY();
+        notch(centreOf(number), kNotchDown, kRestMs);
+        QTRY_VERIFY2(contentY() > before, name);
+        QVERIFY2(row(m_field) == left, name);
+        QVERIFY2(writes.total() == written, name);
+        direction = -direction;
+    }
+}
+
+void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QStringList>("fieldNames");
+
+    QTest::newRow("compressor editor")
+        << "compressor" << QStringList {"thresholdField", "ratioField"};
+    QTest::newRow("EQ editor's reduced bar") << "reduced" << QStringList {"reducedGainField"};
+}
+
+void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly()
+{
+    QFETCH(QString, panel);
+    QFETCH(QStringList, fieldNames);
+
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    // Large: the fields are wider than their numbers.
+    const QSize window(1800, 1100);
+    if (panel == QLatin1String("compressor")) {
+        QQuickItem* screen = showWorkingScreen(*m_fx, 2, window);
+        QVERIFY(screen);
+        m_fx->eval(QStringLiteral("editCompressor(0)"), screen);
+    } else {
+        RVEq* eq = m_fx->model()->getPreProc(0)->eq();
+        eq->addBand(68, 48, 17, true, RVEQBand::BandType1);
+        eq->selectBand(0);
+        QQuickItem* screen = showWorkingScreen(*m_fx, 0, window);
+        QVERIFY(screen);
+        m_fx->eval(QStringLiteral("openEq(0)"), screen);
+        QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+        QVERIFY(loader);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->property("isItemReady").toBool(), kListsTimeoutMs);
+        m_fx->click(m_fx->item(QStringLiteral("eqHideButton")));
+    }
+    for (const QString& fieldName : qAsConst(fieldNames)) {
+        const QByteArray name = fieldName.toUtf8();
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = m_fx->item(fieldName)) != nullptr, kListsTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
+        QTRY_VERIFY(field->isVisible() && field->property("opacity").toReal() == 1.0);
+        m_fx->view()->grabWindow();
+        const QQuickItem* number = face(field);
+        const QPointF onNumber = centreOf(number);
+        const QPointF beside = besideNumber(field);
+        QVERIFY2(field->contains(field->mapFromScene(beside))
+                && !number->contains(number->mapFromScene(beside)),
+            name + ": no blank width beside the number");
+
+        WriteSpies writes(m_fx->model());
+        const int first = row(field);
+        notch(beside, kNotchUp, kRestMs);
+        QVERIFY2(row(field) == first, name);
+        QVERIFY2(writes.total() == 0, name);
+        // Not chosen, each notch of a gesture begun over the number is a row and a write.
+        notch(onNumber, kNotchUp, kRestMs);
+        notch(onNumber, kNotchUp, kNotchGapMs);
+        QVERIFY2(row(field) == first + 2, name);
+        QVERIFY2(writes.total() > 0, name);
+        QVERIFY2(!field->property("isChosen").toBool(), name);
+    }
 }
 
 QTEST_MAIN(tst_ScreenWheel)

@@ -33,20 +33,6 @@ QByteArray sliderScene(const QString& settings)
         .toUtf8();
 }
 
-// Whether some pixel of the image is near a colour.
-bool showsColour(const QImage& image, const QColor& colour)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) < 24 && qAbs(pixel.green() - colour.green()) < 24
-                && qAbs(pixel.blue() - colour.blue()) < 24)
-                return true;
-        }
-    }
-    return false;
-}
-
 bool near(const QColor& actual, const QColor& expected)
 {
     return qAbs(actual.red() - expected.red()) < 8 && qAbs(actual.green() - expected.green()) < 8
@@ -113,7 +99,8 @@ private slots:
 
 private:
     QStringList events() const { return m_fx->eval("events").toStringList(); }
-    // Stops the meters' shared clock: the test ticks them.
+    // Stops the meters' shared clock: the test ticks them (tick() of a meter, or
+    // MeterClock.advance() for all).
     void holdMeterTicks() { m_fx->eval(QStringLiteral("MeterClock.enabled = false")); }
 };
 
@@ -412,48 +399,59 @@ void tst_ValueControls::meterDrawsEachLed()
 
 void tst_ValueControls::metersStepTogetherWhileAnyMoves()
 {
-    // After each tick of the clock, once every handler has run, the scene records both meters'
-    // levels.
     QVERIFY(loadValueListScene(*m_fx,
-        "property var steps: []\n"
         "HorizontalVUMeter { id: across; objectName: \"across\"; width: 200; height: 12 }\n"
-        "VerticalVUMeter { id: up; objectName: \"up\"; x: 210; width: 12; height: 200 }\n"
-        "function record() { steps.push([across.displayedLevel, up.displayedLevel]) }\n"
-        "Connections { target: MeterClock; function onTick() { Qt.callLater(scene.record) } }\n",
+        "VerticalVUMeter { id: up; objectName: \"up\"; x: 210; width: 12; height: 200 }\n",
         {}, QSize(230, 210), kControls));
     QQuickItem* across = m_fx->item("across");
     QQuickItem* up = m_fx->item("up");
-    auto clockRunning = [this] { return m_fx->eval("MeterClock.running").toBool(); };
-    QTRY_VERIFY(!clockRunning());
-    m_fx->eval("steps = []");
+    auto isAwake = [this] { return m_fx->eval("MeterClock.isAwake").toBool(); };
+    // Ticks of the clock until it sleeps, at most `limit`; -1 when it is still awake then.
+    auto ticksUntilAsleep = [&](int limit) {
+        for (int ticks = 0; ticks < limit; ++ticks) {
+            if (!isAwake())
+                return ticks;
+            m_fx->eval("MeterClock.advance()");
+        }
+        return isAwake() ? -1 : limit;
+    };
+    // The test ticks the clock: each tick is one step of every meter, with nothing between.
+    holdMeterTicks();
+    QVERIFY(ticksUntilAsleep(100) >= 0);
 
     across->setProperty("currentValue", 100);
     up->setProperty("currentValue", 100);
-    QVERIFY(clockRunning());
-    QTRY_COMPARE(up->property("litCount").toInt(), 37);
-    QCOMPARE(across->property("litCount").toInt(), 37);
+    QVERIFY(isAwake());
     // Rising by 0.15 a tick, both in the same ticks.
-    const QVariantList steps = m_fx->eval("steps").toList();
-    QVERIFY(steps.size() >= 7);
     for (int i = 0; i < 7; ++i) {
-        const QVariantList levels = steps.at(i).toList();
-        QCOMPARE(levels.value(0).toDouble(), levels.value(1).toDouble());
-        QVERIFY2(qAbs(levels.value(0).toDouble() - qMin(1.0, 0.15 * (i + 1))) < 1e-9,
-            qPrintable(QString::number(levels.value(0).toDouble())));
+        m_fx->eval("MeterClock.advance()");
+        const double level = across->property("displayedLevel").toDouble();
+        QCOMPARE(up->property("displayedLevel").toDouble(), level);
+        QVERIFY2(
+            qAbs(level - qMin(1.0, 0.15 * (i + 1))) < 1e-9, qPrintable(QString::number(level)));
     }
-    // Still: the clock stops.
-    QTRY_VERIFY(!clockRunning());
-
-    // A falling level keeps it going until the held peak has come down to the level.
-    m_fx->eval("steps = []");
-    across->setProperty("currentValue", 0);
-    QVERIFY(clockRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(across->property("peakLed").toInt(), 0, 10000);
-    QCOMPARE(across->property("litCount").toInt(), 0);
-    QTRY_VERIFY(!clockRunning());
-    // Held 1000 ms, then falling.
-    QVERIFY(m_fx->eval("steps.length").toInt() > 1000 / 80);
     QCOMPARE(up->property("litCount").toInt(), 37);
+    QCOMPARE(across->property("litCount").toInt(), 37);
+    // Still: the tick that brought them there was the clock's last.
+    QVERIFY(!isAwake());
+
+    // A falling level keeps it going until the held peak has come down to the level: held
+    // 1000 ms, then falling.
+    across->setProperty("currentValue", 0);
+    QVERIFY(isAwake());
+    const int falling = ticksUntilAsleep(200);
+    QVERIFY2(falling > 1000 / 80, qPrintable(QString::number(falling)));
+    QCOMPARE(across->property("peakLed").toInt(), 0);
+    QCOMPARE(across->property("litCount").toInt(), 0);
+    QCOMPARE(up->property("litCount").toInt(), 37);
+
+    // The clock's own timer: it runs while a meter moves and stops once all are still.
+    m_fx->eval("MeterClock.enabled = true");
+    QVERIFY(!m_fx->eval("MeterClock.running").toBool());
+    across->setProperty("currentValue", 100);
+    QVERIFY(m_fx->eval("MeterClock.running").toBool());
+    QTRY_COMPARE(across->property("litCount").toInt(), 37);
+    QTRY_VERIFY(!m_fx->eval("MeterClock.running").toBool());
 }
 
 void tst_ValueControls::knobArcCoversItsShare_data()
@@ -525,12 +523,12 @@ void tst_ValueControls::eqThumbnailDrawsTheSummedResponse()
     QVERIFY(*std::min_element(levels.begin(), levels.end()) < -5.8);
 
     QVERIFY(m_fx->saveScreenshot("on", thumbnail));
-    QVERIFY(showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
     m_fx->eval("eq.isEnabled = false");
     QVERIFY(m_fx->saveScreenshot("off", thumbnail));
     const QImage off = m_fx->grab(thumbnail);
-    QVERIFY(showsColour(off, QColor("#FF4C33")));
-    QVERIFY(!showsColour(off, QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(off, QColor("#FF4C33")));
+    QVERIFY(!ViewFixture::showsColour(off, QColor("#007AFF")));
 
     m_fx->click(m_fx->item("eqThumbnailSwitch"));
     m_fx->click(thumbnail, Qt::LeftButton, QPointF(30, 30));
@@ -562,7 +560,7 @@ void tst_ValueControls::compressorThumbnailLooksUpItsDeviceValues()
     QCOMPARE(thumbnail->property("minThreshold").toDouble(), -60.0);
     QCOMPARE(thumbnail->property("maxThreshold").toDouble(), 0.0);
     QVERIFY(m_fx->saveScreenshot("on", thumbnail));
-    QVERIFY(showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(m_fx->grab(thumbnail), QColor("#007AFF")));
 
     // Values the lists do not hold leave the drawing as it was.
     thumbnail->setProperty("thresholdDeviceValue", 500);
@@ -575,8 +573,8 @@ void tst_ValueControls::compressorThumbnailLooksUpItsDeviceValues()
     thumbnail->setProperty("isOn", false);
     QVERIFY(m_fx->saveScreenshot("off", thumbnail));
     const QImage off = m_fx->grab(thumbnail);
-    QVERIFY(showsColour(off, QColor("#FF4C33")));
-    QVERIFY(!showsColour(off, QColor("#007AFF")));
+    QVERIFY(ViewFixture::showsColour(off, QColor("#FF4C33")));
+    QVERIFY(!ViewFixture::showsColour(off, QColor("#007AFF")));
 
     m_fx->click(m_fx->item("compressorThumbnailSwitch"));
     m_fx->click(thumbnail, Qt::LeftButton, QPointF(30, 30));

@@ -3,6 +3,7 @@ import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../Buttons"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The output's compressor: a thumbnail of its curve that opens the compressor editor, with the
 // switch that turns the user compressor on or off.
@@ -41,7 +42,7 @@ Item {
         anchors.leftMargin: row._margin
         anchors.top: parent.top
         text: "Compressor"
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pixelSize: row.titleFontSize / 2
     }

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The delay of one output: a value field over the three delay lists (time, metres, feet) with
 // its unit choice. The unit is shared by every output: a choice here goes to the output list and
@@ -54,7 +55,7 @@ Item {
         height: row._titleLineHeight
         verticalAlignment: Text.AlignVCenter
         text: "Delay"
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pixelSize: row.titleFontSize / 2
     }

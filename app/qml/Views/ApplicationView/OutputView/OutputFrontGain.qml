@@ -2,6 +2,7 @@ import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The gain set on the device's front panel: shown, never edited.
 Item {
@@ -38,7 +39,7 @@ Item {
         height: row._lineHeight
         verticalAlignment: Text.AlignVCenter
         text: "Front Gain"
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pixelSize: row.titleFontSize / 2
     }

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The user gain of one output: a value field over the gain list and a slider in dB. Every edit
 // goes through the output list, bracketed by the output's gain editing flag.
@@ -49,7 +50,7 @@ Item {
         height: row._lineHeight
         verticalAlignment: Text.AlignVCenter
         text: "User Gain"
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pixelSize: row.titleFontSize / 2
     }

@@ -60,7 +60,7 @@ Rectangle {
             color: "#83DBFC"
             elide: Text.ElideRight
             font.family: applicationFont
-            font.pixelSize: row.titleFontSize * 0.7
+            font.pixelSize: LayoutUnit.textPixels(row.titleFontSize * 0.7, devicePixelRatio)
         }
         Text {
             objectName: "cabinetName"
@@ -71,7 +71,7 @@ Rectangle {
             color: "white"
             elide: Text.ElideRight
             font.family: applicationFont
-            font.pixelSize: row.titleFontSize * 0.5
+            font.pixelSize: LayoutUnit.textPixels(row.titleFontSize * 0.5, devicePixelRatio)
         }
         Text {
             objectName: "cabinetModeName"
@@ -83,7 +83,7 @@ Rectangle {
             color: "white"
             elide: Text.ElideRight
             font.family: applicationFont
-            font.pixelSize: row.titleFontSize * 0.4
+            font.pixelSize: LayoutUnit.textPixels(row.titleFontSize * 0.4, devicePixelRatio)
         }
         Text {
             objectName: "variantName"
@@ -94,7 +94,7 @@ Rectangle {
             color: "white"
             elide: Text.ElideRight
             font.family: applicationFont
-            font.pixelSize: row.titleFontSize * 0.3
+            font.pixelSize: LayoutUnit.textPixels(row.titleFontSize * 0.3, devicePixelRatio)
         }
     }
 

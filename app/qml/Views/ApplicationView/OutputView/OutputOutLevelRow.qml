@@ -25,7 +25,7 @@ Item {
         anchors.top: parent.top
         anchors.topMargin: row._margin
         text: "Out level"
-        color: "#838992"
+        color: ViewStyle.kLabelTextColor
         font.family: applicationFont
         font.pixelSize: row.titleFontSize / 2
     }

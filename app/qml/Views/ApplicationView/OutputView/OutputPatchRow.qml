@@ -2,6 +2,7 @@ import QtQuick 2.10
 import com.orvi.qmlcomponents 1.0
 import "../../../Controls"
 import "../../../javascript/LayoutUnit.js" as LayoutUnit
+import "../../../javascript/ViewStyle.js" as ViewStyle
 
 // The inputs of one output: the left ("L", bit 1) and right ("R", bit 2) pre-processing channels.
 // A click flips only the clicked bit; no input at all (0) is allowed.
@@ -56,7 +57,7 @@ Item {
 
         Text {
             text: "Patch"
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: row.titleFontSize / 2
         }
@@ -65,7 +66,7 @@ Item {
             visible: row._patch === 3
             opacity: patch.shownOpacity
             text: "(-6dB)"
-            color: "#838992"
+            color: ViewStyle.kLabelTextColor
             font.family: applicationFont
             font.pixelSize: row.titleFontSize / 3
         }
@@ -88,17 +89,19 @@ Item {
                 width: row._bulletSize
                 height: width
                 radius: width / 2
-                opacity: 0.6 * patch.shownOpacity
-                color: isSet ? "#A8A8A8" : "#223e4c"
-                border.color: isSet ? "#FFFFFF" : "#807F80"
+                // Drawn whole: the label, light on a set bullet and grey on one not set, stands
+                // out from what lies behind it (grey on light grey, faded to 0.6, did not).
+                opacity: patch.shownOpacity
+                color: isSet ? ViewStyle.kSelectedBackground : "#223e4c"
+                border.color: isSet ? "#FFFFFF" : ViewStyle.kLabelTextColor
                 border.width: Math.max(1, 2 * _unit)
 
                 Text {
                     anchors.centerIn: parent
                     text: modelData.label
-                    color: parent.isSet ? "#FFFFFF" : "#807F80"
+                    color: parent.isSet ? "#FFFFFF" : ViewStyle.kLabelTextColor
                     font.family: applicationFont
-                    font.pixelSize: parent.height * 0.45
+                    font.pixelSize: LayoutUnit.textPixels(parent.height * 0.45, devicePixelRatio)
                 }
 
                 MouseArea {
