@@ -108,21 +108,6 @@ int ZrqFirmwareUpdateController::timeToEnd() const
     return timeToEndOf(m_totalSteps, m_doneSteps, m_uploadClock.elapsed());
 }
 
-bool ZrqFirmwareUpdateController::isUploadingState(ZrqFirmwareWorker::enState state)
-{
-    switch (state) {
-    case ZrqFirmwareWorker::enState_Reboot:
-    case ZrqFirmwareWorker::enState_WaitReconnection:
-    case ZrqFirmwareWorker::enState_LockOnBoot:
-    case ZrqFirmwareWorker::enState_UploadingMain:
-    case ZrqFirmwareWorker::enState_UploadingDsp:
-    case ZrqFirmwareWorker::enState_UploadingPreset:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString ZrqFirmwareUpdateController::presetFwVersion() const
 {
     return m_worker ? m_worker->presetFwVersion() : QString();
@@ -233,7 +218,9 @@ QString ZrqFirmwareUpdateController::failureText(
 
 bool ZrqFirmwareUpdateController::isBusy(const QString& busyMessage)
 {
-    if (m_worker && m_worker->state() == ZrqFirmwareWorker::enState_Idle)
+    // The worker's thread may not have taken the upload asked for yet, and would drop a second.
+    if (m_worker && m_worker->state() == ZrqFirmwareWorker::enState_Idle
+        && m_uploadPhase == enUploadPhase_None)
         return false;
     setDebugMessage(busyMessage);
     return true;
@@ -390,7 +377,7 @@ void ZrqFirmwareUpdateController::onUploadStarted()
 void ZrqFirmwareUpdateController::onStateChanged(ZrqFirmwareWorker::enState state)
 {
     // An Idle heard before the upload's own states is the one before it.
-    if (m_uploadPhase == enUploadPhase_Asked && isUploadingState(state))
+    if (m_uploadPhase == enUploadPhase_Asked && ZrqFirmwareWorker::isUploadingState(state))
         m_uploadPhase = enUploadPhase_Running;
     switch (state) {
     case ZrqFirmwareWorker::enState_Idle:
@@ -482,9 +469,12 @@ void ZrqFirmwareUpdateController::onPresetFinished(int executionTime)
 
 void ZrqFirmwareUpdateController::onUploadFailed()
 {
+    // Refused by the worker before any state of the upload: nothing was sent.
+    const bool refused = m_uploadPhase == enUploadPhase_Asked;
     m_uploadPhase = enUploadPhase_None;
-    setFailureMessage(failureText(
-        m_uploadType, m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok));
+    const ZrqFirmwareWorker::enErrCode code
+        = m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok;
+    setFailureMessage(refused ? refusalText(code) : failureText(m_uploadType, code));
     emit failed();
 }
 

@@ -113,6 +113,7 @@ public slots:
 
 private:
     friend class tst_ZrqFirmwareUpdateController;
+    friend class tst_QuilCloseGuard;
     friend struct FirmwareUpdateRig;
 
     enum enPresetKind { enPresetKind_Main, enPresetKind_Sub };
@@ -120,13 +121,13 @@ private:
     // record of whether an upload runs.
     enum enUploadPhase { enUploadPhase_None, enUploadPhase_Asked, enUploadPhase_Running };
 
-    static bool isUploadingState(ZrqFirmwareWorker::enState state);
     // Hands the upload to the worker.
     void askWorker(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
         const QString& subPresetId = QString());
 
     void initialize(ZrqRequestProcessor* requestProcessor);
-    // True, with busyMessage as debug message, unless the worker is Idle.
+    // True, with busyMessage as debug message, unless the worker is Idle and no upload asked
+    // for is still to be heard of.
     bool isBusy(const QString& busyMessage);
     bool startUploadPreset(enPresetKind kind);
     bool startUploadPreset(enPresetKind kind, const QString& presetId);

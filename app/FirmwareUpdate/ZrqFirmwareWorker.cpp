@@ -52,6 +52,21 @@ QString ZrqFirmwareWorker::stateToString(int state)
     }
 }
 
+bool ZrqFirmwareWorker::isUploadingState(enState state)
+{
+    switch (state) {
+    case enState_Reboot:
+    case enState_WaitReconnection:
+    case enState_LockOnBoot:
+    case enState_UploadingMain:
+    case enState_UploadingDsp:
+    case enState_UploadingPreset:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString ZrqFirmwareWorker::errorCodeToString(int code)
 {
     switch (code) {

@@ -75,6 +75,8 @@ public:
 
     // The identifier as text; "Unknown" for any other value.
     static QString stateToString(int state);
+    // The states an upload runs in, from its reboot to its last exchange.
+    static bool isUploadingState(enState state);
     // The display text; "Unknown" for any other value.
     static QString errorCodeToString(int code);
 
@@ -142,6 +144,10 @@ signals:
 
 public slots:
     void initialize();
+    // Any thread. Stores the type and the non-empty ids; the worker's thread then takes the
+    // upload in Idle, after an image file asked for before it has been read, or refuses it with
+    // failed() when the image lacks what it sends. An upload asked for while another runs is
+    // dropped.
     void uploadFirmware(ZrqFirmwareWorker::enFwUploadType fwUploadType, const QString& mainPresetId,
         const QString& subPresetId);
     void uploadFirmware(ZrqFirmwareWorker::enFwUploadType fwUploadType, const QString& mainPresetId);
@@ -151,6 +157,8 @@ public slots:
     ZrqFirmwareWorker::enErrCode lastErrorCode() const;
 
 private slots:
+    // Worker's thread: starts or refuses the upload asked for, once the machine is in Idle.
+    void takeUploadRequest();
     // Sends every block of a section.
     ZrqFirmwareWorker::enErrCode uploadFirmwareSlot(
         ZrqFirmwareWorker::enFwTarget target, ZrqFirmware* firmware);
@@ -246,9 +254,11 @@ private:
     friend class tst_ZrqFirmwareUpload;
     friend class tst_ZrqFirmwareWorkerStates;
 
-    // Guards the file names and the pending reload, the preset ids and the upload type, which
-    // the GUI thread writes.
+    // Guards the file names and the pending reload, the preset ids, the upload type and the
+    // pending upload, which the GUI thread writes.
     mutable QMutex m_requestMutex;
+    // An upload asked for that the machine has not yet taken, refused or dropped.
+    bool m_uploadAsked = false;
 
     mutable QMutex m_actionMutex;
     mutable QWaitCondition m_actionDone;

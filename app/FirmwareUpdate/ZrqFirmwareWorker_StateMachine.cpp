@@ -142,8 +142,6 @@ void ZrqFirmwareWorker::initialize()
 void ZrqFirmwareWorker::uploadFirmware(
     enFwUploadType fwUploadType, const QString& mainPresetId, const QString& subPresetId)
 {
-    QString mainId;
-    QString subId;
     {
         QMutexLocker lock(&m_requestMutex);
         if (!mainPresetId.isEmpty())
@@ -151,22 +149,49 @@ void ZrqFirmwareWorker::uploadFirmware(
         if (!subPresetId.isEmpty())
             m_subPresetId = subPresetId;
         m_uploadType = fwUploadType;
+        m_uploadAsked = true;
+    }
+    // The caller's view of the state may be old: a file asked for just before may be read
+    // first. Only the machine's own thread knows where it stands.
+    QMetaObject::invokeMethod(this, &ZrqFirmwareWorker::takeUploadRequest, Qt::QueuedConnection);
+}
+
+void ZrqFirmwareWorker::takeUploadRequest()
+{
+    const enState state = m_state.load();
+    // Before the first image is in, or while one is read or a failure passes: Idle's entry
+    // comes next and takes it.
+    if (!m_stateMachine || !m_stateMachine->isRunning()
+        || (state != enState_Idle && !isUploadingState(state)))
+        return;
+    int uploadType = enFwUploadType_None;
+    QString mainId;
+    QString subId;
+    {
+        QMutexLocker lock(&m_requestMutex);
+        if (!m_uploadAsked)
+            return;
+        m_uploadAsked = false;
+        uploadType = m_uploadType;
         mainId = m_mainPresetId;
         subId = m_subPresetId;
     }
-    // Nothing is sent, not even the reboot, for an upload whose firmware is missing.
-    if (m_state.load() == enState_Idle) {
-        const enErrCode code = checkUpload(fwUploadType, mainId, subId);
-        if (code != enErrCode_Ok) {
-            MODULE_LOG(kLog, Error,
-                QStringLiteral("Upload refused, %1").arg(errorCodeToString(code)));
-            m_lastErrorCode = code;
-            emit failed();
-            return;
-        }
+    if (state != enState_Idle) {
+        MODULE_LOG(kLog, Warning,
+            QStringLiteral("Upload request dropped, state is %1").arg(stateToString(state)));
+        return;
     }
-    // Only Idle takes these; elsewhere they are dropped.
-    switch (fwUploadType) {
+    // Checked against the image the upload would send: nothing is sent, not even the reboot,
+    // for an upload whose firmware is missing.
+    const enErrCode code = checkUpload(enFwUploadType(uploadType), mainId, subId);
+    if (code != enErrCode_Ok) {
+        MODULE_LOG(
+            kLog, Error, QStringLiteral("Upload refused, %1").arg(errorCodeToString(code)));
+        m_lastErrorCode = code;
+        emit failed();
+        return;
+    }
+    switch (uploadType) {
     case enFwUploadType_Main:
     case enFwUploadType_Chain:
         emit requestToUploadMain();
@@ -204,9 +229,11 @@ void ZrqFirmwareWorker::onIdleEntered()
         QMutexLocker lock(&m_requestMutex);
         reloadPending = m_reloadPending;
     }
-    // A file asked for while busy.
+    // A file asked for while busy is read first, then an upload asked for meanwhile is taken.
     if (reloadPending)
         emit fwFileChanged();
+    else
+        takeUploadRequest();
 }
 
 void ZrqFirmwareWorker::onLoadEntered()

@@ -473,14 +473,22 @@ void ZrqRequestProcessor::stopStateMachine()
         return;
     m_stopping = true;
     if (machine) {
+        // The monitor's thread asks for the machine's start as it begins, maybe only now: that
+        // start would run the machine after this stop, against a monitor that is going.
+        disconnect(&m_monitorThread, nullptr, machine, nullptr);
         const bool onOwnThread = QThread::currentThread() == thread();
         if (onOwnThread) {
             m_replyTimer->stop();
-            machine->stop();
-            // The stop takes effect in a call the machine has queued for itself: deliver it now,
-            // unless the machine is the caller further up this stack.
-            if (m_handlerDepth == 0)
-                QCoreApplication::sendPostedEvents(machine, QEvent::MetaCall);
+            if (machine->isRunning()) {
+                machine->stop();
+                // The stop takes effect in a call the machine has queued for itself: deliver it
+                // now, unless the machine is the caller further up this stack.
+                if (m_handlerDepth == 0)
+                    QCoreApplication::sendPostedEvents(machine, QEvent::MetaCall);
+            } else {
+                // A start already on its way never runs.
+                QCoreApplication::removePostedEvents(machine, QEvent::MetaCall);
+            }
         }
         // Whatever the machine still does, nothing of it reaches the processor.
         disconnect(machine, nullptr, this, nullptr);

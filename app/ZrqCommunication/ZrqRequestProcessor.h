@@ -128,6 +128,8 @@ private slots:
     void onMessageArrived(const ZrqMessageGeneric& msg);
 
 private:
+    friend class tst_ZrqRequestProcessor;
+
     enum enRunState { enRunState_NotStarted, enRunState_Running, enRunState_Stopped };
     enum enQueueResult { enQueueResult_Appended, enQueueResult_Merged, enQueueResult_Refused };
 

@@ -4,6 +4,7 @@
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "LogCapture.h"
+#include "ThreadHold.h"
 #include "ZrqFirmwareConstants.h"
 #include "ZrqFirmwareUpdateController.h"
 #include "ZrqFirmwareWorker.h"
@@ -73,6 +74,9 @@ private slots:
     void startWithoutItsFirmwareSendsNothing_data();
     void startWithoutItsFirmwareSendsNothing();
     void reloadDuringAnUploadWaitsForItsEnd();
+    void uploadAskedAsAReloadIsQueued_data();
+    void uploadAskedAsAReloadIsQueued();
+    void secondStartBeforeTheWorkerTookTheFirstIsBusy();
     void failureSaysWhatFailedAndWhatToDo_data();
     void failureSaysWhatFailedAndWhatToDo();
     void failureTextStaysUntilDismissedOrTheDeviceIsBack();
@@ -254,6 +258,93 @@ void tst_ZrqFirmwareUpdateController::reloadDuringAnUploadWaitsForItsEnd()
             "fwLoaded", "state:Idle"}));
     QCOMPARE(rig.controller->mainFwVersion(), QStringLiteral("2.60"));
     QCOMPARE(rig.controller->fileMessage(), QString());
+}
+
+void tst_ZrqFirmwareUpdateController::uploadAskedAsAReloadIsQueued_data()
+{
+    QTest::addColumn<bool>("presetKept");
+
+    QTest::newRow("the new image holds the preset") << true;
+    QTest::newRow("the new image lacks it") << false;
+}
+
+void tst_ZrqFirmwareUpdateController::uploadAskedAsAReloadIsQueued()
+{
+    QFETCH(bool, presetKept);
+
+    Builder builder;
+    const Sections sections(builder);
+    Rig rig;
+    QVERIFY(rig.start(write(sections.bytes())));
+    // Another AB1, or none at all (and no "XX0" to fall back on).
+    const Builder::Section otherPreset = builder.preset("AB1", "PASS", 3, 140, "2x11");
+    QByteArray other = Builder::frame(sections.main) + Builder::frame(sections.dsp)
+        + Builder::frame(sections.subPreset);
+    if (presetKept)
+        other += Builder::frame(otherPreset);
+    const QString otherPath = write(other);
+    rig.log.entries.clear();
+    HidSimulator::clearReceivedFrames();
+
+    {
+        // Both reach the worker's thread before it has looked at either.
+        ThreadHold hold(&rig.controller->m_thread);
+        QVERIFY(hold.waitHeld());
+        rig.controller->reload(otherPath);
+        QVERIFY(rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
+        QVERIFY(rig.controller->isUploading());
+    }
+    // The upload ends either way, after the new image has been read.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isUploading(), 20000);
+    QVERIFY(rig.waitIdle());
+    const QStringList states = rig.states();
+    QCOMPARE(states.mid(0, 2), QStringList({"state:Parsing", "state:Idle"}));
+    QCOMPARE(rig.controller->mainPresetIds().contains(QStringLiteral("AB1")), presetKept);
+    if (presetKept) {
+        // Taken, and sent from the image read just before.
+        QCOMPARE(states.mid(2), QStringList({"state:UploadingPreset", "state:Idle"}));
+        QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "presetCompleted"}));
+        QCOMPARE(rig.fw->blocks(Fw::Target::Dsp), blocksOf(otherPreset));
+        QCOMPARE(rig.controller->failureMessage(), QString());
+        return;
+    }
+    // Refused before anything was sent, and said so.
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "failed"}));
+    QCOMPARE(rig.controller->failureMessage(),
+        QStringLiteral(
+            "Firmware update failed: Firmware Not Loaded. Nothing was sent to the ZRQ."));
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+}
+
+void tst_ZrqFirmwareUpdateController::secondStartBeforeTheWorkerTookTheFirstIsBusy()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start(write(Sections(builder).bytes())));
+    rig.log.entries.clear();
+
+    {
+        // The worker still shows Idle: it has not taken the first upload yet.
+        ThreadHold hold(&rig.controller->m_thread);
+        QVERIFY(hold.waitHeld());
+        rig.controller->startUploadDspFirmware();
+        QCOMPARE(rig.controller->state(), QStringLiteral("Idle"));
+        rig.controller->startUploadMainFirmware();
+        QCOMPARE(rig.controller->debugMessage(),
+            QStringLiteral("Firmware uploader is busy, state is Idle"));
+        QVERIFY(!rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
+        QCOMPARE(rig.controller->debugMessage(), QStringLiteral("Firmware uploader is busy"));
+        QCOMPARE(rig.controller->displayMessage(), QStringLiteral("Uploading dsp firmware"));
+        QCOMPARE(totalSteps(rig), kDspSteps);
+    }
+    QVERIFY(rig.log.waitFor(QStringLiteral("dspCompleted")));
+    QVERIFY(rig.waitIdle());
+    QTRY_VERIFY(!rig.controller->isUploading());
+    QCOMPARE(rig.uploadSignals(), QStringList({"dspStarted", "dspCompleted"}));
+    QCOMPARE(rig.states(), QStringList({"state:UploadingDsp", "state:Idle"}));
+    QCOMPARE(rig.fw->rebootCount(), 0);
+    QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x01, 0x81}));
 }
 
 void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo_data()

@@ -1,8 +1,10 @@
+#include "CrossThreadCount.h"
 #include "HidSimulator.h"
 #include "HidSimulatorResponder.h"
 #include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
+#include "ThreadHold.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
@@ -16,7 +18,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QStandardPaths>
+#include <QStateMachine>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
@@ -282,6 +286,7 @@ private slots:
     void stopOrClearWakesSenderWaitingForCompletion_data();
     void stopOrClearWakesSenderWaitingForCompletion();
     void postAfterStopIsRefused();
+    void stopBeforeItsMachineStartedKeepsItStopped();
 
     void pinNeverReachesTheLog();
 
@@ -1094,6 +1099,48 @@ void tst_ZrqRequestProcessor::postAfterStopIsRefused()
     ZrqRequest* executed = fixture.newRequest(readOfDeviceInfo(1));
     QVERIFY(!fixture.processor->executeRequest(executed));
     QCOMPARE(executed->status(), int(ZrqRequest::enStatus_NotSent));
+}
+
+void tst_ZrqRequestProcessor::stopBeforeItsMachineStartedKeepsItStopped()
+{
+    ProcessorFixture fixture(kReplyTimeoutMs, false);
+    ZrqRequestProcessor* processor = fixture.processor;
+    // The processor's thread goes on after the stop, to whatever it still holds.
+    QObject::disconnect(processor, &ZrqRequestProcessor::finished, &fixture.worker, &QThread::quit);
+    const CrossThreadCount finished(processor, &ZrqRequestProcessor::finished);
+    // The monitor's thread held as it begins, before it asks for the machine's start, and again
+    // once it has asked.
+    QSemaphore monitorBegun;
+    QSemaphore monitorGoesOn;
+    QObject::connect(&processor->m_monitorThread, &QThread::started, [&] {
+        monitorBegun.release();
+        monitorGoesOn.acquire();
+    });
+    ThreadHold monitorAsked(&processor->m_monitorThread);
+    // The processor's thread held once it has started the monitor's.
+    ThreadHold processorHeld(&fixture.worker);
+    fixture.worker.start();
+    QVERIFY(processorHeld.waitHeld());
+    QVERIFY(monitorBegun.tryAcquire(1, 10000));
+    QStateMachine* machine = processor->m_stateMachine;
+    QVERIFY(machine);
+    const CrossThreadCount machineStarted(machine, &QStateMachine::started);
+
+    // A stop reaches the processor's thread first, the machine's start behind it.
+    QMetaObject::invokeMethod(
+        processor, [processor] { processor->stop(); }, Qt::QueuedConnection);
+    monitorGoesOn.release();
+    QVERIFY(monitorAsked.waitHeld());
+    monitorAsked.release();
+    processorHeld.release();
+    QVERIFY(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    // Behind everything the processor's thread held.
+    QMetaObject::invokeMethod(
+        processor, [] {}, Qt::BlockingQueuedConnection);
+
+    QCOMPARE(machineStarted.count(), 0);
+    QCOMPARE(fixture.started, 0);
+    QVERIFY(processor->monitor() == nullptr);
 }
 
 void tst_ZrqRequestProcessor::pinNeverReachesTheLog()

@@ -4,14 +4,17 @@
 #include "QuilCloseGuard.h"
 #include "ThreadHold.h"
 #include "ZrqController.h"
+#include "ZrqFirmwareImageBuilder.h"
 #include "ZrqFirmwareUpdateController.h"
 #include "ZrqRequestProcessor.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -45,8 +48,14 @@ private slots:
     void cleanupTestCase();
     void closeDuringAnUpload_data();
     void closeDuringAnUpload();
+    void closeHeldAsAReloadIsQueued_data();
+    void closeHeldAsAReloadIsQueued();
 
 private:
+    // The views on an unlocked simulated device whose cable goes as it takes failingBlock of an
+    // upload; true once the state machine polls.
+    bool startPolling(int failingBlock = kNoFault);
+
     bool m_quitOnLastWindowClosed = true;
 };
 
@@ -62,6 +71,20 @@ void tst_QuilCloseGuard::cleanupTestCase()
 {
     QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
     ViewTestBase::cleanupTestCase();
+}
+
+bool tst_QuilCloseGuard::startPolling(int failingBlock)
+{
+    HidSimulatorProfiles::Profile profile;
+    if (!HidSimulatorProfiles::profileFor(
+            QStringLiteral("unlocked"), QString(), QString(), &profile))
+        return false;
+    const auto firmware = HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    if (failingBlock != kNoFault)
+        firmware->setUnplugAfterBlock(failingBlock);
+    m_fx->startDevice();
+    return loadRoot(*m_fx, QSize(640, 480))
+        && m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs);
 }
 
 void tst_QuilCloseGuard::closeDuringAnUpload_data()
@@ -94,15 +117,7 @@ void tst_QuilCloseGuard::closeDuringAnUpload()
     QFETCH(QString, running);
     const bool fails = failingBlock != kNoFault;
 
-    HidSimulatorProfiles::Profile profile;
-    QVERIFY(HidSimulatorProfiles::profileFor(
-        QStringLiteral("unlocked"), QString(), QString(), &profile));
-    const auto firmware = HidSimulatorProfiles::configureDevice(m_fx->device, profile);
-    if (fails)
-        firmware->setUnplugAfterBlock(failingBlock);
-    m_fx->startDevice();
-    QVERIFY(loadRoot(*m_fx, QSize(640, 480)));
-    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    QVERIFY(startPolling(failingBlock));
     QQuickView* view = m_fx->view();
     ZrqFirmwareUpdateController* updater = m_fx->controller()->firmwareUpdateController();
     QuilCloseGuard guard(view, updater);
@@ -181,6 +196,77 @@ void tst_QuilCloseGuard::closeDuringAnUpload()
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("failed")));
 
     // Read, the user closes again: nothing holds it now.
+    QCloseEvent again;
+    QCoreApplication::sendEvent(view, &again);
+    QVERIFY(again.isAccepted());
+}
+
+void tst_QuilCloseGuard::closeHeldAsAReloadIsQueued_data()
+{
+    QTest::addColumn<bool>("presetKept");
+
+    QTest::newRow("the new image holds the speaker preset") << true;
+    QTest::newRow("the new image lacks it") << false;
+}
+
+void tst_QuilCloseGuard::closeHeldAsAReloadIsQueued()
+{
+    QFETCH(bool, presetKept);
+
+    // The device's firmware versions, a main preset and one sub preset: "YY0", or another.
+    using Builder = ZrqFirmwareImageBuilder;
+    Builder builder;
+    const QByteArray image = Builder::frame(builder.section("OZRQ", 1, 16))
+        + Builder::frame(builder.section("ODSP", 1, 16))
+        + Builder::frame(builder.preset("XX0", "PASS", 1, 140))
+        + Builder::frame(builder.preset(presetKept ? "YY0" : "AS1", "SUB ", 2, 139));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("other.rvf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
+    file.close();
+
+    QVERIFY(startPolling());
+    QQuickView* view = m_fx->view();
+    ZrqFirmwareUpdateController* updater = m_fx->controller()->firmwareUpdateController();
+    QuilCloseGuard guard(view, updater);
+    QSignalSpy cancelled(&guard, &QuilCloseGuard::closeCancelled);
+    QSignalSpy succeeded(updater, &ZrqFirmwareUpdateController::uploadSucceeded);
+
+    {
+        // The new file and the upload reach the worker's thread before it has looked at either.
+        ThreadHold worker(&updater->m_thread);
+        QVERIFY(worker.waitHeld());
+        updater->reload(path);
+        QVERIFY(updater->startUploadSubPreset(QStringLiteral("YY0")));
+        QCloseEvent close;
+        QCoreApplication::sendEvent(view, &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(guard.isCloseHeld());
+    }
+
+    if (presetKept) {
+        // Taken after the new image was read: the close follows its end.
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), kUploadTimeoutMs);
+        QCOMPARE(succeeded.count(), 1);
+        QCOMPARE(cancelled.count(), 0);
+        return;
+    }
+    // Refused: the close is off and the refusal is on screen.
+    const QString refusal = QStringLiteral(
+        "Firmware update failed: Firmware Not Loaded. Nothing was sent to the ZRQ.");
+    QTRY_COMPARE_WITH_TIMEOUT(updater->failureMessage(), refusal, kUploadTimeoutMs);
+    QVERIFY(!updater->isUploading());
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(succeeded.count(), 0);
+    QVERIFY(!guard.isCloseHeld());
+    QVERIFY(view->isVisible());
+    QQuickItem* failure = m_fx->item(QStringLiteral("uploadFailedNotice"));
+    QVERIFY(failure);
+    QTRY_COMPARE(failure->opacity(), 0.8);
+    QCOMPARE(failure->property("popupText").toString(), refusal);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("refused")));
     QCloseEvent again;
     QCoreApplication::sendEvent(view, &again);
     QVERIFY(again.isAccepted());
