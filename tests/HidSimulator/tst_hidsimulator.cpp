@@ -11,6 +11,7 @@
 
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/syscall.h>
@@ -513,16 +514,17 @@ void tst_HidSimulator::callerCpuEntryIsFreedWhenItsThreadEnds()
 {
     QList<qint64> threads;
     QList<qint64> found;
-    // More threads, one after the other, than the table has entries.
+    // More threads, one after the other, than the table has entries. A thread's entry is freed
+    // by its thread-local destructor, which runs after QThread::wait() has returned: a join
+    // waits for it.
     for (int i = 0; i < HidSimulatorCallerCpu::kEntries + 8; ++i) {
-        std::unique_ptr<QThread> caller(QThread::create([&] {
+        std::thread caller([&] {
             hid_init();
             threads << thisThreadId();
             const HidSimulatorCallerCpuEntry* entry = callerCpuOf(thisThreadId());
             found << (entry ? entry->calls.load() : 0);
-        }));
-        caller->start();
-        QVERIFY(caller->wait());
+        });
+        caller.join();
     }
     QCOMPARE(found, QList<qint64>(QVector<qint64>(threads.size(), 1).toList()));
     for (const qint64 thread : qAsConst(threads))

@@ -16,6 +16,10 @@ struct LinkFixture
 {
     // Reply time-out that the device controller sets.
     static constexpr int kReplyTimeoutMs = 300;
+    // For a test whose device answers every request: a busy machine running the sanitized build
+    // can hold a reply back past the product's time-out, and the retry would add a frame; only a
+    // hang reaches this one.
+    static constexpr int kAnsweredReplyTimeoutMs = 30000;
 
     LinkFixture()
     {

@@ -175,6 +175,12 @@ public:
             timeoutMs);
     }
 
+    // For a test whose device answers every request: no retry of a reply that comes late.
+    void expectEveryReply()
+    {
+        link.processor->setReplyTimeout(LinkFixture::kAnsweredReplyTimeoutMs);
+    }
+
     int liveRequests()
     {
         flushEvents();

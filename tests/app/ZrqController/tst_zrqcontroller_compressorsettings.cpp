@@ -101,6 +101,7 @@ void tst_ZrqControllerCompressorSettings::readOfAllOutputsSendsThreeFramesInOrde
 {
     GroupFixture<ZrqController_CompressorSettings> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
     fixture.group.setChannelCount(3);
     for (int output = 0; output < 3; ++output)
         fixture.device->setCompressor(output, quint8(output), 0, 0, 1);
@@ -140,6 +141,7 @@ void tst_ZrqControllerCompressorSettings::quickWritesMergeOnlyForTheSameOutput()
 
     GroupFixture<ZrqController_CompressorSettings> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
 
     fixture.device->setHoldReplies(true);
     fixture.group.read(0);

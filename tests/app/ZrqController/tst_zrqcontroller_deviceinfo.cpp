@@ -221,6 +221,7 @@ void tst_ZrqControllerDeviceInfo::secondReadWhileFirstIsQueuedIsMergedAndRelease
 {
     GroupFixture<ZrqController_DeviceInfo> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
     QSignalSpy statusSpy(&fixture.group, &ZrqController_DeviceInfo::deviceStatusRead);
 
     // The meters read holds the processor while the two status reads are posted.

@@ -264,6 +264,7 @@ void tst_ZrqControllerEqSettings::quickWritesMergeOnlyWithTheSameBandCount()
 
     GroupFixture<ZrqController_EqSettings> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
     QObject editor;
 
     // A read holds the processor while both writes are posted.

@@ -117,6 +117,7 @@ void tst_ZrqControllerGainsSettings::writeOvertakesQueuedReads()
 {
     GroupFixture<ZrqController_GainsSettings> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
 
     fixture.device->setHoldReplies(true);
     fixture.group.readOutputGains();

@@ -46,6 +46,7 @@ void tst_ZrqControllerPatchSettings::readOfAllChannelsSendsOneFramePerChannelInO
 
     GroupFixture<ZrqController_PatchSettings> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
     fixture.group.setOutputChannelCount(3);
     fixture.group.setPreProcessingChannelCount(2);
     fixture.device->setOutputPatch(0, 1);

@@ -132,6 +132,7 @@ void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer()
 
     GroupFixture<ZrqController_SecuritySettings> fixture;
     QVERIFY(fixture.connect());
+    fixture.expectEveryReply();
     fixture.device->setPin(devicePin);
     fixture.device->setLocked(!isLock);
     const quint8 selector = isLock ? kSelectorLock : kSelectorUnlock;

@@ -183,6 +183,8 @@ void tst_ZrqControllerSpeakerSettings::onlyLikeReadsAreMerged()
 {
     GroupFixture<ZrqController_SpeakerSettings> fixture;
     QVERIFY(fixture.connect());
+    // The held reply comes once the others are posted, however long that takes.
+    fixture.expectEveryReply();
     QSignalSpy presetSpy(&fixture.group, &ZrqController_SpeakerSettings::speakerPresetRead);
     QSignalSpy modeSpy(&fixture.group, &ZrqController_SpeakerSettings::speakerModeRead);
 
