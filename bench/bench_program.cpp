@@ -36,7 +36,8 @@
 //                (over_absent_percent). Then with the device's meters moving (as
 //                run-simulated.sh shows them) and still. ratio (the program's own choice of back
 //                end only): the share over the budget, 3 % with the meters moving, 0.5 % with
-//                them still.
+//                them still; where the floor alone costs more than the budget on the machine,
+//                the case is judged by over_floor instead (bench/report.py).
 // ORVI_BENCH_PROGRAM names another build of the program to run in place of this tree's (an
 // older one: its figures then come from the same bench, simulator and window as this one's).
 

@@ -9,6 +9,17 @@ ratio (or figure) should stay within, and whether it did.
 import json
 import sys
 
+# An idle program's share stays within its budget; where the wakes its polling prescribes cost
+# more than the budget on their own on this machine (a wake's cost moves with the load and the
+# virtualisation), the program adds at most a fifth to what those bare wakes cost in the same
+# window.
+WITHIN_BUDGET_OR_FLOOR = "ratio < 1, or over_floor <= 1.2 where floor_budget_ratio >= 1"
+
+
+def within_budget_or_floor(c):
+    return c["ratio"] < 1.0 or (c["floor_budget_ratio"] >= 1.0 and c["over_floor"] <= 1.2)
+
+
 # Case name prefix: (reference of the ratio, target text, check on the counters). The first
 # prefix that matches holds. A check that needs a counter the case does not have (its reference
 # was not measured in this run) fails.
@@ -35,10 +46,10 @@ TARGETS = {
                                lambda c: c["ratio"] <= 1.1),
     "Startup": ("none: shown only", "-", None),
     "IdleProgram/absent": ("none: the reference of over_absent", "-", None),
-    "IdleProgram/moving_meters": ("3 % of one core; floor: 16 polling reads/s", "ratio < 1",
-                                  lambda c: c["ratio"] < 1.0),
-    "IdleProgram/still_meters": ("0.5 % of one core; floor: 16 polling reads/s", "ratio < 1",
-                                 lambda c: c["ratio"] < 1.0),
+    "IdleProgram/moving_meters": ("3 % of one core; floor: 16 polling reads/s",
+                                  WITHIN_BUDGET_OR_FLOOR, within_budget_or_floor),
+    "IdleProgram/still_meters": ("0.5 % of one core; floor: 16 polling reads/s",
+                                 WITHIN_BUDGET_OR_FLOOR, within_budget_or_floor),
     "IdleProgram/": ("none: shown only", "-", None),
     "EqCurve": ("same sums in double; scipy_ratio: sosfreqz",
                 "curve_ms < 16 (one frame), scipy_ratio <= 1",
