@@ -45,11 +45,9 @@ int lineEndLength(const QByteArray& text, int pos)
 // The line breaks in [from, to): each "\n", and each '\r' not before a '\n'.
 int lineBreaks(const char* text, int size, int from, int to)
 {
-    int count = 0;
     const char* const end = text + to;
-    for (const char* at = text + from;
-         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
-        ++count;
+    // A count, not a search per break: a run of blank lines holds a break in every byte.
+    int count = int(std::count(text + from, end, '\n'));
     for (const char* at = text + from;
          (at = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)))); ++at) {
         if (at + 1 == text + size || at[1] != '\n')
