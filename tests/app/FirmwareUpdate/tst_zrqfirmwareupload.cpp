@@ -35,12 +35,10 @@ using Code = ZrqFirmwareWorker::enErrCode;
 using Device = HidSimulatorFirmwareResponder;
 using Filter = HidSimulatorFrameFilter;
 
-// The device answers within a few ms, but a busy machine running the sanitized build can hold
-// a reply back for longer than the product's 300 ms, and the retry would add a frame: where the
-// device answers, only a hang reaches the time-out.
-constexpr int kReplyTimeoutMs = 30000;
+// Where the device answers, only a hang reaches the reply time-out.
+constexpr int kReplyTimeoutMs = LinkFixture::kAnsweredReplyTimeoutMs;
 // The product's time-out, where the device stays silent and the time-out is what is tested.
-constexpr int kSilenceReplyTimeoutMs = 300;
+constexpr int kSilenceReplyTimeoutMs = LinkFixture::kReplyTimeoutMs;
 constexpr int kPollRounds = 3;
 
 constexpr quint8 kOpDeviceInfo = 0x01;
