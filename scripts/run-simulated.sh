@@ -4,8 +4,8 @@
 # locked, mismatch, boot, hwmode, absent; unlocked when not given), ZRQ_SIM_NAME its name,
 # ZRQ_SIM_PLUG_MS the delay before it is plugged in, ZRQ_SIM_UNPLUG_MS the delay before it is
 # unplugged, ZRQ_SIM_REPLUG_MS the delay before it comes back, ZRQ_SIM_UNPLUG_AT_BLOCK the
-# firmware block at which it is unplugged for good, and ZRQ_SIM_TRANSCRIPT a file that receives
-# every frame the device gets.
+# firmware block at which it is unplugged for good, ZRQ_SIM_UNPLUG_AT_FRAME the frame at which it
+# is, and ZRQ_SIM_TRANSCRIPT a file that receives every frame the device gets.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
