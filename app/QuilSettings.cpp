@@ -3,10 +3,12 @@
 #include "QuilConstants.h"
 #include "QuilSettingsFile.h"
 #include "QuilSettingsText.h"
+#include "RVQuilConstants.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -34,6 +36,11 @@ static_assert(std::size(kRows) == QuilSettings::ValueCount, "one row per value")
 // Not a value of the program: every save removes it.
 const QString kDiscardedVersionKey = QStringLiteral("OnlineAppVersion/LastVersionToDiscard");
 
+// Read by the device model at each recovery code's check; the maker supplies it.
+const QString kRecoveryKeyPath
+    = QStringLiteral("%1/%2").arg(QLatin1String(RVQuilConstants::kRecoverySettingsGroup),
+        QLatin1String(RVQuilConstants::kRecoveryKeyName));
+
 QVariant converted(const QVariant& value, int type)
 {
     QVariant result = value;
@@ -49,10 +56,11 @@ enum class StoreUse {
     Save,
 };
 
-// The store's text, empty for a missing file or one too large to read; false (with the reason
-// in warnings) when the file is to be left alone: it is not a regular file, or cannot be read.
-bool readStoreText(
-    const QuilSettingsFile& file, StoreUse use, QByteArray* text, QStringList* warnings)
+// The store's text, empty for a missing file or one too large to read (then *tooLarge says so);
+// false (with the reason in warnings) when the file is to be left alone: it is not a regular
+// file, or cannot be read.
+bool readStoreText(const QuilSettingsFile& file, StoreUse use, QByteArray* text,
+    QStringList* warnings, QString* tooLarge = nullptr)
 {
     const bool loading = use == StoreUse::Load;
     QString error;
@@ -62,12 +70,13 @@ bool readStoreText(
         return true;
     case QuilSettingsFile::ReadResult::TooLarge:
         // Nothing of it is read: the save replaces it with the program's values.
-        warnings->append(loading
-                ? QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
-                      .arg(file.path(), error)
-                : QStringLiteral("Settings file %1 is %2: written afresh with the program's "
-                                 "values only")
-                      .arg(file.path(), error));
+        if (tooLarge)
+            *tooLarge = error;
+        if (loading) {
+            warnings->append(
+                QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
+                    .arg(file.path(), error));
+        }
         return true;
     case QuilSettingsFile::ReadResult::NotRegular:
         warnings->append(loading
@@ -87,35 +96,30 @@ bool readStoreText(
     return false;
 }
 
-// One warning per refused line, and their number past the first few, and one per key of the
-// program that the file holds more than once. A load uses the defaults of the program's keys
-// refused; a save writes the program's values over them and leaves every other refused line out
-// of the file.
-void addRefusals(const QuilSettingsText::Checked& checked, StoreUse use, QStringList* warnings)
+bool isWritten(const QString& key)
 {
-    const bool saving = use == StoreUse::Save;
-    for (const QuilSettingsText::Refusal& refusal : checked.refused) {
-        const QString outcome = refusal.programKey
-            ? (saving ? QStringLiteral("the program's value written over it")
-                      : QStringLiteral("default used"))
-            : (saving ? QStringLiteral("removed from the file") : QStringLiteral("not kept"));
-        warnings->append(QStringLiteral("Settings %1 refused (line %2: %3): %4")
-                             .arg(refusal.what)
+    return std::any_of(std::begin(kRows), std::end(kRows),
+        [&key](const QuilSettings::Row& row) { return row.path() == key; });
+}
+
+// One warning per key whose value the program does not take (the default is used), and one per
+// key that the store holds more than once.
+void addReadWarnings(const QuilSettingsText::Values& read, QStringList* warnings)
+{
+    for (const QuilSettingsText::Refusal& refusal : read.refused) {
+        warnings->append(QStringLiteral("Settings value %1 refused (line %2: %3): default used")
+                             .arg(refusal.key)
                              .arg(refusal.line)
-                             .arg(refusal.reason, outcome));
+                             .arg(refusal.reason));
     }
-    const int unnamed = checked.refusedCount - checked.refused.size();
-    if (unnamed > 0)
-        warnings->append(QStringLiteral("%1 more settings lines refused").arg(unnamed));
-    for (const QuilSettingsText::Repeat& repeat : checked.repeated) {
-        warnings->append(saving
-                ? QStringLiteral("Settings value %1 stood %2 times in the file: written once")
-                      .arg(repeat.key)
-                      .arg(repeat.count)
-                : QStringLiteral("Settings value %1 stands %2 times in the file: the last one "
-                                 "read is used, the others go at the next save")
-                      .arg(repeat.key)
-                      .arg(repeat.count));
+    for (const QuilSettingsText::Repeat& repeat : read.repeated) {
+        warnings->append(
+            QStringLiteral("Settings value %1 stands %2 times in the file: the last one read is "
+                           "used%3")
+                .arg(repeat.key)
+                .arg(repeat.count)
+                .arg(isWritten(repeat.key) ? QStringLiteral(", the others go at the next save")
+                                           : QString()));
     }
 }
 
@@ -150,7 +154,20 @@ QHash<QString, int> QuilSettings::storedTypes()
     QHash<QString, int> types;
     for (const Row& row : kRows)
         types.insert(row.path(), row.type);
+    types.insert(kRecoveryKeyPath, QMetaType::QString);
     return types;
+}
+
+QString QuilSettings::recoveryKey(QStringList* warnings)
+{
+    const QuilSettingsFile file(storePath());
+    QByteArray text;
+    if (!readStoreText(file, StoreUse::Load, &text, warnings))
+        return QString();
+    const QuilSettingsText::Values read
+        = QuilSettingsText::read(text, {{kRecoveryKeyPath, QMetaType::QString}});
+    addReadWarnings(read, warnings);
+    return converted(read.values.value(kRecoveryKeyPath), QMetaType::QString).toString();
 }
 
 QSize QuilSettings::defaultWindowSize()
@@ -173,21 +190,12 @@ bool QuilSettings::load()
     const QuilSettingsFile file(storePath());
     QByteArray text;
     if (readStoreText(file, StoreUse::Load, &text, &warnings)) {
-        const QuilSettingsText::Checked checked
-            = QuilSettingsText::check(text, storedTypes(), {kDiscardedVersionKey});
-        addRefusals(checked, StoreUse::Load, &warnings);
-        // Read from the checked text in memory: no other file or folder is needed.
-        const QHash<QString, QVariant> stored
-            = QuilSettingsText::values(checked.text, storedTypes());
+        const QuilSettingsText::Values read = QuilSettingsText::read(text, storedTypes());
+        addReadWarnings(read, &warnings);
         for (int i = 0; i < ValueCount; ++i) {
-            const auto value = stored.constFind(kRows[i].path());
-            if (value == stored.constEnd())
-                continue;
-            if (value->isValid())
+            const auto value = read.values.constFind(kRows[i].path());
+            if (value != read.values.constEnd())
                 loaded[i] = *value;
-            else
-                warnings.append(QStringLiteral("Settings value %1 cannot be decoded, default used")
-                                    .arg(kRows[i].path()));
         }
     }
 
@@ -205,21 +213,50 @@ bool QuilSettings::save()
     m_saveWarnings.clear();
     const QuilSettingsFile file(storePath());
     QByteArray text;
-    if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings))
+    QString tooLarge;
+    if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings, &tooLarge))
         return false;
 
-    // What another program wrote meanwhile is checked as at a load, and kept as it was written.
+    // What another program wrote meanwhile stays as it was written.
     QMap<QString, QVariant> values;
     for (int i = 0; i < ValueCount; ++i)
         values.insert(kRows[i].path(), m_values.at(i));
-    const QuilSettingsText::Checked written
-        = QuilSettingsText::withValues(text, storedTypes(), values, {kDiscardedVersionKey});
-    addRefusals(written, StoreUse::Save, &m_saveWarnings);
+    const QuilSettingsText::Written written
+        = QuilSettingsText::withValues(text, values, {kDiscardedVersionKey});
+    if (!written.failure.isEmpty()) {
+        m_saveWarnings.append(QStringLiteral("Settings not saved, %1 is left as it was: %2")
+                                  .arg(file.path(), written.failure));
+        return false;
+    }
+    // Never made by leaving out lines of others: the next load would not read the file.
+    if (written.text.size() > QuilConstants::kSettingsFileMaxBytes) {
+        m_saveWarnings.append(
+            QStringLiteral("Settings not saved, %1 is left as it was: with the program's values "
+                           "it would be %2 bytes, larger than the %3 bytes a settings file may "
+                           "have")
+                .arg(file.path())
+                .arg(written.text.size())
+                .arg(QuilConstants::kSettingsFileMaxBytes));
+        return false;
+    }
     QString error;
     if (!file.write(written.text, &error)) {
         m_saveWarnings.append(
-            QStringLiteral("Settings could not be written to %1 (%2)").arg(file.path(), error));
+            QStringLiteral("Settings could not be written to %1 (%2): nothing was saved, the file "
+                           "is left as it was")
+                .arg(file.path(), error));
         return false;
+    }
+    if (!tooLarge.isEmpty()) {
+        m_saveWarnings.append(
+            QStringLiteral("Settings file %1 was %2: written afresh with the program's values only")
+                .arg(file.path(), tooLarge));
+    }
+    for (const QuilSettingsText::Repeat& repeat : written.repeated) {
+        m_saveWarnings.append(
+            QStringLiteral("Settings value %1 stood %2 times in the file: written once")
+                .arg(repeat.key)
+                .arg(repeat.count));
     }
     return true;
 }

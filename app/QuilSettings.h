@@ -11,18 +11,16 @@
 // The program's persistent preferences, kept in the platform's settings store under the
 // application's organisation and name (an INI file, "ORVI/ORVI Quil.conf" under the user's
 // config folder). Every value is one row of a table (group, key, type, default, bounds) from
-// which loading, the check of the stored text, saving and the fall-back to the default follow.
+// which loading, saving and the fall-back to the default follow.
 //
-// The file's text is checked by QuilSettingsText before anything of it is used, and the values are
-// read from the checked text in memory and written into the file's text as Qt's settings format
-// has them: a stored value that Qt could not decode safely never reaches a decoder, no other file
-// or folder (a temporary one) is needed to read the store, the program's keys are read wherever
-// the file holds them, and the lines the program does not own (entries under other keys, other
-// groups, comments, blank lines) are kept as they were written. A settings path that is not a
-// regular file (or a link to one) is neither opened nor written. Made before the logger is set up,
-// so it logs nothing itself: loadWarnings() and saveWarnings() hold what the last load() and save()
-// met. Setters store a changed value and emit nothing; only load() and resetToDefault() emit
-// settingsChanged().
+// The file may be shared with other programs, and Qt's own reader would decode whatever it holds:
+// QuilSettingsText reads the program's keys from the file's text in memory, each from its entry
+// that counts and only in a form that decodes safely into its type, and a save writes them over
+// those entries. Every line the program does not own is carried over byte for byte, whatever it
+// holds. A settings path that is not a regular file (or a link to one) is neither opened nor
+// written. Made before the logger is set up, so it logs nothing itself: loadWarnings() and
+// saveWarnings() hold what the last load() and save() met. Setters store a changed value and emit
+// nothing; only load() and resetToDefault() emit settingsChanged().
 class QuilSettings : public QObject
 {
     Q_OBJECT
@@ -61,17 +59,22 @@ public:
     // application's organisation and name.
     static QString storePath();
     static const Row& row(Value which);
-    // The type of each stored value by its path ("Group/Key").
+    // The type of each key the program reads, by its path ("Group/Key"): the stored values, and
+    // the key of the recovery codes, which the program never writes.
     static QHash<QString, int> storedTypes();
+    // The key of the recovery codes as the store holds it now; empty when it holds none, or one
+    // the program does not take. What kept it from being read goes to warnings (never the key).
+    static QString recoveryKey(QStringList* warnings);
 
     // Reads the store; missing keys and refused values give the defaults. Always true.
     bool load();
-    // Writes the values, and drops the discarded-version mark and every line the check refuses;
+    // Writes the values over their entries in the store and removes the discarded-version mark;
     // emits nothing. False when nothing was written.
     bool save();
-    // One text per value or part of the store that the last load() refused or could not read.
+    // One text per key or part of the store that the last load() refused or could not read.
     QStringList loadWarnings() const { return m_loadWarnings; }
-    // What kept the last save() from writing, or what it dropped from the store.
+    // What kept the last save() from writing, or what a save that wrote changed beyond the
+    // values.
     QStringList saveWarnings() const { return m_saveWarnings; }
 
     QVariant value(Value which) const { return m_values.at(which); }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using Line = QuilSettingsText::Line;
 
@@ -18,11 +19,7 @@ namespace {
 
 const QByteArray kUtf8Bom("\xef\xbb\xbf");
 const QLatin1String kVariantPrefix("@Variant(");
-
-// Every file a program stores its settings in holds a few hundred bytes of its own: with each
-// kept line of others comes at most the header of one of its groups, written as Qt writes it.
-static_assert(QuilConstants::kForeignLinesMaxBytes * 32 < QuilConstants::kSettingsFileMaxBytes,
-    "a save may write a file larger than a load reads");
+const QLatin1String kByteArrayPrefix("@ByteArray(");
 
 bool isBlank(char c)
 {
@@ -56,23 +53,35 @@ int lineBreaks(const char* text, int size, int from, int to)
     return count;
 }
 
-// What Qt's reader makes of the character after a backslash in a value: a Line::Escape kind,
-// and for a CharacterEscape the character it stands for.
-Line::Escape escapeKind(char c, char* character)
+// What a backslash in a value stands for, as Qt's reader unescapes it.
+enum class Escape {
+    // "\x" and "\0" to "\7": a character code.
+    Code,
+    // "\n", "\"", "\\" and the like: one given character.
+    Character,
+    // An escaped line break: the value goes on past it.
+    LineBreak,
+    // Any other character after '\', which Qt's reader drops.
+    Dropped,
+};
+
+// What Qt's reader makes of the character after a backslash in a value, and for a character
+// escape the character it stands for.
+Escape escapeKind(char c, char* character)
 {
     static const char kCharacters[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
         {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''}, {'\\', '\\'}};
     for (const auto& pair : kCharacters) {
         if (c == pair[0]) {
             *character = pair[1];
-            return Line::CharacterEscape;
+            return Escape::Character;
         }
     }
     if (c == 'x' || (c >= '0' && c <= '7'))
-        return Line::CodeEscape;
+        return Escape::Code;
     if (isLineBreak(c))
-        return Line::LineBreakEscape;
-    return Line::DroppedEscape;
+        return Escape::LineBreak;
+    return Escape::Dropped;
 }
 
 int hexDigitValue(char c)
@@ -206,20 +215,6 @@ QString groupOf(const QString& key)
     return key.left(key.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Shown in the log: printable and short.
-QString displayed(const QString& text)
-{
-    constexpr int kMaxLength = 80;
-    QString shown = text.left(kMaxLength);
-    for (QChar& c : shown) {
-        if (!c.isPrint())
-            c = QLatin1Char('?');
-    }
-    if (text.size() > kMaxLength)
-        shown += QStringLiteral("...");
-    return shown;
-}
-
 } // namespace
 
 QuilSettingsText::Reader::Reader(const QByteArray& text)
@@ -257,9 +252,6 @@ void QuilSettingsText::Reader::readText(Line* line)
             if (i < size
                 && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
                 ++i;
-            char character = 0;
-            if (equals >= 0)
-                line->escapes |= escapeKind(escaped, &character);
             // An escaped line break goes on with whatever follows it.
             escapeOpen = isLineBreak(escaped);
             continue;
@@ -279,9 +271,6 @@ void QuilSettingsText::Reader::readText(Line* line)
     }
     line->kind = Line::Kind::Entry;
     line->valueStart = equals + 1;
-    line->atSign
-        = std::memchr(text + line->valueStart, '@', size_t(line->textEnd - line->valueStart))
-        != nullptr;
     // Qt reads the general group from the text's first byte on: the first line takes the byte
     // order mark and the blanks after it into its key.
     line->keyStart = m_bomSize > 0 && line->start == m_bomSize ? 0 : line->textStart;
@@ -323,8 +312,6 @@ bool QuilSettingsText::Reader::next(Line* line)
     line->valueStart = 0;
     line->group = m_group;
     line->key.clear();
-    line->escapes = 0;
-    line->atSign = false;
     line->open = false;
     int i = m_pos;
     while (i < size && isBlank(text[i]))
@@ -423,10 +410,10 @@ bool readValue(
             const char escaped = text.at(i++);
             char character = 0;
             switch (escapeKind(escaped, &character)) {
-            case Line::CharacterEscape:
+            case Escape::Character:
                 *string += QLatin1Char(character);
                 break;
-            case Line::CodeEscape: {
+            case Escape::Code: {
                 const bool hex = escaped == 'x';
                 if (hex && i == to)
                     goto end;
@@ -448,11 +435,11 @@ bool readValue(
                     goto end;
                 break;
             }
-            case Line::LineBreakEscape:
+            case Escape::LineBreak:
                 if (i < to && isLineBreak(text.at(i)) && text.at(i) != escaped)
                     ++i;
                 break;
-            case Line::DroppedEscape:
+            case Escape::Dropped:
                 break;
             }
             chopLimit = string->size();
@@ -527,11 +514,13 @@ QString typeText(int type)
                 : QString::number(type);
 }
 
-// The longest text a value of the type is written in: its "@Variant(" form with every byte
-// escaped as "\xff". A longer text holds no value of the type; decoded, it could still be a list
-// of as many items as it has commas.
+// The longest text a value of the type is written in: a text's bound, or the "@Variant(" form
+// with every byte escaped as "\xff". A longer text holds no value of the type; decoded, it could
+// still be a list of as many items as it has commas.
 int maxValueBytes(int type)
 {
+    if (type == QMetaType::QString)
+        return QuilConstants::kSettingsTextMaxBytes;
     const int payload = payloadBytes(type);
     return payload < 0 ? 0 : kVariantPrefix.size() + 4 * (4 + payload) + 1;
 }
@@ -591,11 +580,8 @@ QVariant variantValue(const QString& text, int type, QString* refusal)
     return result;
 }
 
-// The value Qt's reader gives an entry of one of the program's keys, stored with the type, or
-// why the program does not take it: every form Qt reads as a text, a list of texts, the key's
-// own "@Size(" or "@Point(" form, or a "@Variant(" of its own type.
-QVariant programValue(
-    const QByteArray& text, const Line& line, int type, QTextCodec* codec, QString* refusal)
+// Where an entry's value stands, without the blanks around it.
+std::pair<int, int> valueSpan(const QByteArray& text, const Line& line)
 {
     int from = line.valueStart;
     int to = line.textEnd;
@@ -603,6 +589,17 @@ QVariant programValue(
         ++from;
     while (to > from && isBlank(text.at(to - 1)))
         --to;
+    return {from, to};
+}
+
+// The value Qt's reader gives an entry of one of the program's keys, stored with the type, or
+// why the program does not take it: every form Qt reads as a text, a list of texts, the key's
+// own "@Size(" or "@Point(" form, a "@Variant(" of its own type, or for a text its bytes in the
+// "@ByteArray(" form.
+QVariant programValue(
+    const QByteArray& text, const Line& line, int type, QTextCodec* codec, QString* refusal)
+{
+    const auto [from, to] = valueSpan(text, line);
     if (to - from > maxValueBytes(type)) {
         *refusal = QStringLiteral("%1 bytes, more than a value of type %2 takes")
                        .arg(to - from)
@@ -640,6 +637,9 @@ QVariant programValue(
         }
         if (string.startsWith(kVariantPrefix))
             return variantValue(string, type, refusal);
+        if (type == QMetaType::QString && string.startsWith(kByteArrayPrefix))
+            return string.mid(kByteArrayPrefix.size(), string.size() - kByteArrayPrefix.size() - 1)
+                .toLatin1();
     }
     if (string.startsWith(QLatin1String("@@")))
         return string.mid(1);
@@ -673,582 +673,270 @@ QByteArray encodedValue(const QVariant& value)
     }
 }
 
-// The entry of each of the program's keys that counts, as Qt's reader reads a text whole: the
-// groups in the order of their names (the parts of a group written twice joined in the order of
-// the text), each group's entries in the order of the text, a later entry of a key taking the
-// place of an earlier one. Of all the others, only their number is kept. Of keys of others, the
-// entry that counts too (of the first QuilConstants::kSettingsOtherKeysTracked keys met).
+// Where the program's keys stand in a text, as Qt's reader reads it whole: the groups in the
+// order of their names (the parts of a group written twice joined in the order of the text), each
+// group's entries in the order of the text, a later entry of a key taking the place of an earlier
+// one. Of the other lines, only what a save needs to place the program's lines.
 struct Scan
 {
     struct Counted
     {
+        // The entry that counts.
         Line line;
-        // Of the text's lines, and of its groups' parts (0 before the first header).
-        int index = -1;
-        int part = -1;
         int count = 0;
     };
 
-    Scan(const QByteArray& text, const QSet<QString>& keys)
+    Scan(const QByteArray& text, const QSet<QString>& keys, const QSet<QString>& groups = {})
     {
         QuilSettingsText::Reader reader(text);
+        bomSize = reader.bomSize();
         Line line;
-        int part = 0;
-        for (int index = 0; reader.next(&line); ++index) {
-            if (lineEnd.isEmpty() && line.hasLineEnd())
-                lineEnd = text.mid(line.commentEnd, line.end - line.commentEnd);
+        int partStart = -1;
+        while (reader.next(&line)) {
             if (line.kind == Line::Kind::Header) {
-                ++part;
-                if (!firstParts.contains(line.group))
-                    firstParts.insert(line.group, part);
-                continue;
+                partStart = line.start;
+                if (groups.contains(line.group) && !headers.contains(line.group))
+                    headers.insert(line.group, line);
+            } else if (line.kind == Line::Kind::Entry && keys.contains(line.key)) {
+                Counted& counted = entries[line.key];
+                if (++counted.count == 1 || line.group >= counted.line.group)
+                    counted.line = line;
             }
-            if (line.kind != Line::Kind::Entry)
-                continue;
-            if (!keys.contains(line.key)) {
-                const auto other = others.find(line.key);
-                if (other == others.end()) {
-                    if (others.size() < QuilConstants::kSettingsOtherKeysTracked)
-                        others.insert(line.key, {line.group, index});
-                } else if (line.group >= other->group) {
-                    other->group = line.group;
-                    other->index = index;
-                }
-                continue;
-            }
-            Counted& counted = entries[line.key];
-            ++counted.count;
-            if (counted.index < 0 || line.group >= counted.line.group) {
-                counted.line = line;
-                counted.index = index;
-                counted.part = part;
+            // Only the last line may be open.
+            if (line.open) {
+                hasOpen = true;
+                open = line;
+                openPartStart = partStart;
             }
         }
-        if (lineEnd.isEmpty())
-            lineEnd = "\n";
     }
 
+    int bomSize = 0;
     QHash<QString, Counted> entries;
-    struct Other
-    {
-        QString group;
-        int index = -1;
-    };
-    QHash<QString, Other> others;
-    // The part in which each group's header first stands.
-    QHash<QString, int> firstParts;
-    // The line end of the text's first line that has one.
-    QByteArray lineEnd;
+    // The first header of each of the groups asked for.
+    QHash<QString, Line> headers;
+    // The line left open at the end, and where the header of the part of the text it stands in
+    // begins (-1 for the general part before the first header).
+    bool hasOpen = false;
+    Line open;
+    int openPartStart = -1;
 };
 
-// Writes the text again line by line: the program's keys as check() or withValues() say, every
-// other line as it was written when it passes the check. What is kept of lines of others depends
-// only on the text, so that a load and a save keep and refuse the same lines.
-class Rewrite
+// One change a save makes: the bytes [from, to) of the text replaced by bytes, then lines added,
+// each a line of its own.
+struct Edit
 {
-public:
-    Rewrite(const QByteArray& text, const QHash<QString, int>& keyTypes,
-        const QMap<QString, QVariant>& values, const QStringList& removed)
-        : m_text(text),
-          m_keyTypes(keyTypes),
-          m_values(values),
-          m_removed(removed.cbegin(), removed.cend()),
-          m_programKeys(programKeys(keyTypes, values, removed)),
-          m_scan(text, m_programKeys),
-          m_codec(codecOf(text))
+    int from = 0;
+    int to = 0;
+    QByteArray bytes;
+    // A group's header begins with '['; a key never does, for its '[' is escaped.
+    QVector<QByteArray> lines;
+};
+
+// A key of the program and its value, as Qt writes them in a group whose name the key begins
+// with.
+QByteArray entryText(const QString& key, const QString& group, const QVariant& value)
+{
+    return escapedKey(key.mid(group.size())) + '=' + encodedValue(value);
+}
+
+// What a save changes, in the order of the text (see withValues()), or why the values have no
+// place in it.
+struct Plan
+{
+    Plan(
+        const QByteArray& text, const QMap<QString, QVariant>& values, const QSet<QString>& removed)
     {
-        for (const QString& key : qAsConst(m_programKeys))
-            m_programGroups.insert(groupOf(key));
-        // A group's keys go after the last of their entries in it, else into its first part.
+        QSet<QString> keys = removed;
+        QSet<QString> groups;
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            keys.insert(value.key());
+            groups.insert(groupOf(value.key()));
+        }
+        const Scan scan(text, keys, groups);
+
+        // Each group's keys found and missing. A group's missing keys go after the last of its
+        // entries written, in that entry's group, else after the group's first header.
+        QMap<QString, QStringList> missing;
+        QHash<QString, const Line*> lastWritten;
         for (auto value = values.cbegin(); value != values.cend(); ++value) {
             const QString group = groupOf(value.key());
-            const auto counted = m_scan.entries.constFind(value.key());
-            if (counted != m_scan.entries.constEnd() && counted->line.group == group)
-                m_insertionParts[group] = std::max(m_insertionParts.value(group), counted->part);
-        }
-        for (auto part = m_scan.firstParts.cbegin(); part != m_scan.firstParts.cend(); ++part) {
-            if (m_programGroups.contains(part.key()) && !m_insertionParts.contains(part.key()))
-                m_insertionParts.insert(part.key(), part.value());
-        }
-    }
-
-    QuilSettingsText::Checked run()
-    {
-        QuilSettingsText::Reader reader(m_text);
-        m_bomSize = reader.bomSize();
-        m_result.text = m_text.left(m_bomSize);
-        Line line;
-        for (int index = 0; reader.next(&line); ++index) {
-            if (line.kind == Line::Kind::Header) {
-                endPart();
-                beginPart(line);
-            } else if (line.kind == Line::Kind::Entry && m_programKeys.contains(line.key)) {
-                onProgramEntry(line, index);
-            } else {
-                onOtherLine(line, index);
-            }
-        }
-        endPart();
-        appendNewGroups();
-
-        QStringList repeated;
-        for (auto counted = m_scan.entries.cbegin(); counted != m_scan.entries.cend(); ++counted) {
-            if (counted->count > 1 && !m_removed.contains(counted.key()))
-                repeated.append(counted.key());
-        }
-        std::sort(repeated.begin(), repeated.end());
-        for (const QString& key : qAsConst(repeated))
-            m_result.repeated.append({displayed(key), m_scan.entries.value(key).count});
-        return m_result;
-    }
-
-private:
-    static QSet<QString> programKeys(const QHash<QString, int>& keyTypes,
-        const QMap<QString, QVariant>& values, const QStringList& removed)
-    {
-        QSet<QString> keys(removed.cbegin(), removed.cend());
-        for (auto type = keyTypes.cbegin(); type != keyTypes.cend(); ++type)
-            keys.insert(type.key());
-        for (auto value = values.cbegin(); value != values.cend(); ++value)
-            keys.insert(value.key());
-        return keys;
-    }
-
-    // A line refused: named among the first few (the texts made only then), counted past them.
-    template<typename Reason>
-    void refuse(const Line& line, Reason reason, bool programKey)
-    {
-        if (m_result.refused.size() < QuilConstants::kSettingsWarningsMax)
-            m_result.refused.append({whatOf(line), line.number, reason(), programKey});
-        ++m_result.refusedCount;
-    }
-
-    enum class Admission {
-        Kept,
-        Open,
-        Long,
-        MayDecode,
-        OverBudget,
-    };
-
-    // Whether a line of others, or the bytes [from, to) of it, is kept; when it is, its bytes
-    // count. Line ends do not (a save adds one to a last line without it), nor does the size of
-    // a run of blank lines alone (a save joins two runs when the line between them goes).
-    Admission admit(const Line& line, int from, int to)
-    {
-        const int size = to - from;
-        if (line.open)
-            return Admission::Open;
-        if (size > QuilConstants::kForeignLineMaxBytes && line.kind != Line::Kind::Blank)
-            return Admission::Long;
-        // Only a text, or an item of a list of texts, that begins with '@' is decoded, and only
-        // '@' itself or a character code gives one.
-        if (line.kind == Line::Kind::Entry && (line.atSign || (line.escapes & Line::CodeEscape)))
-            return Admission::MayDecode;
-        if (m_kept + size > QuilConstants::kForeignLinesMaxBytes)
-            return Admission::OverBudget;
-        m_kept += size;
-        return Admission::Kept;
-    }
-
-    static QString admissionText(Admission admission, const Line& line, int size)
-    {
-        const QString prefix = line.kind == Line::Kind::Entry
-            ? QStringLiteral("a key the program does not use, ")
-            : QString();
-        switch (admission) {
-        case Admission::Open:
-            return prefix + QStringLiteral("its text not closed at the end of the file");
-        case Admission::Long:
-            return prefix + QStringLiteral("%1 bytes long").arg(size);
-        case Admission::MayDecode:
-            return prefix + QStringLiteral("with text Qt may decode");
-        case Admission::OverBudget:
-            return QStringLiteral("beyond the %1 bytes kept for lines the program does not use")
-                .arg(QuilConstants::kForeignLinesMaxBytes);
-        case Admission::Kept:
-            break;
-        }
-        return QString();
-    }
-
-    static QString whatOf(const Line& line)
-    {
-        switch (line.kind) {
-        case Line::Kind::Comment:
-            return QStringLiteral("comment");
-        case Line::Kind::Header:
-            return QStringLiteral("group ")
-                + (line.group.isEmpty() ? QStringLiteral("General")
-                                        : displayed(line.group.chopped(1)));
-        case Line::Kind::Entry:
-            return QStringLiteral("value ") + displayed(line.key);
-        case Line::Kind::Blank:
-        case Line::Kind::Other:
-            break;
-        }
-        return QStringLiteral("line");
-    }
-
-    // Where a comment after the text of one of the program's lines begins, with the blanks
-    // before it: the program writes the text, the comment stays.
-    int commentStart(const Line& line) const
-    {
-        int start = line.textEnd;
-        if (start == line.commentEnd)
-            return start;
-        while (start > line.textStart && isBlank(m_text.at(start - 1)))
-            --start;
-        return start;
-    }
-
-    // Such a comment is kept as a line of others.
-    bool admitComment(const Line& line)
-    {
-        if (line.commentEnd == line.textEnd || m_partDropped)
-            return false;
-        Line comment = line;
-        comment.kind = Line::Kind::Comment;
-        const int from = commentStart(line);
-        const Admission admission = admit(comment, from, line.commentEnd);
-        if (admission == Admission::Kept)
-            return true;
-        refuse(
-            comment, [&] { return admissionText(admission, comment, line.commentEnd - from); },
-            false);
-        return false;
-    }
-
-    QByteArray commentOf(const Line& line, bool kept) const
-    {
-        return kept ? bytes(commentStart(line), line.commentEnd) : QByteArray();
-    }
-
-    QByteArray bytes(int from, int to) const { return m_text.mid(from, to - from); }
-
-    QByteArray lineEndOf(const Line& line) const
-    {
-        return line.hasLineEnd() ? bytes(line.commentEnd, line.end) : m_scan.lineEnd;
-    }
-
-    void write(const QByteArray& bytes, bool blank = false)
-    {
-        // A text without a byte order mark whose first lines went: a line of others that begins
-        // with the mark's bytes would become one, and Qt would read every value as UTF-8.
-        if (m_result.text.isEmpty() && bytes.startsWith(kUtf8Bom))
-            m_result.text += m_scan.lineEnd;
-        m_result.text += bytes;
-        m_endsWithBlank = blank;
-        m_lineStays = true;
-    }
-
-    // Qt reads the general group from the text's first byte on: a line dropped there leaves its
-    // line end, so that the byte order mark does not join the line after it.
-    void drop(const Line& line)
-    {
-        if (m_part == 0 && m_bomSize > 0 && m_result.text.size() == m_bomSize)
-            write(bytes(line.commentEnd, line.end));
-        m_lineStays = false;
-    }
-
-    void beginPart(const Line& header)
-    {
-        ++m_part;
-        m_header = header;
-        m_partProgram = m_programGroups.contains(header.group);
-        m_partDropped = false;
-        m_headerWritten = false;
-        m_insertAt = -1;
-        m_heldBlanks.clear();
-        if (m_partProgram) {
-            // Written once the group keeps a line, and with the blank lines after it then.
-            m_lineStays = true;
-            m_headerComment = admitComment(header);
-            if (m_headerComment)
-                writeHeader();
-            return;
-        }
-        const Admission admission = admit(header, header.start, header.commentEnd);
-        if (admission != Admission::Kept) {
-            // Its lines would join the group before it.
-            refuse(
-                header,
-                [&] {
-                    return admissionText(admission, header, header.commentEnd - header.start)
-                        + QStringLiteral(", with its lines");
-                },
-                false);
-            m_partDropped = true;
-            m_lineStays = false;
-            return;
-        }
-        write(bytes(header.start, header.end));
-        m_headerWritten = true;
-        m_insertAt = m_result.text.size();
-    }
-
-    // A group of the program is written when it keeps a line, its header as Qt writes it.
-    void writeHeader()
-    {
-        if (m_headerWritten || !m_partProgram)
-            return;
-        write('[' + escapedKey(m_header.group.chopped(1)) + ']'
-            + commentOf(m_header, m_headerComment) + lineEndOf(m_header));
-        m_headerWritten = true;
-        m_insertAt = m_result.text.size();
-        for (const QByteArray& blank : qAsConst(m_heldBlanks))
-            write(blank, true);
-        m_heldBlanks.clear();
-    }
-
-    void onOtherLine(const Line& line, int index)
-    {
-        if (m_partDropped)
-            return;
-        if (line.kind == Line::Kind::Entry) {
-            const auto other = m_scan.others.constFind(line.key);
-            if (other != m_scan.others.constEnd() && other->index != index) {
-                // Qt reads another entry of the key: were that one refused, this one would stand
-                // in for it.
-                refuse(
-                    line,
-                    [] {
-                        return QStringLiteral("a key the program does not use, another entry of "
-                                              "which is the one read");
-                    },
-                    false);
-                drop(line);
-                return;
-            }
-        }
-        if (line.kind == Line::Kind::Blank) {
-            // Blank lines hold nothing to tell of: beyond what is kept they go unsaid.
-            if (!m_lineStays || admit(line, line.start, line.commentEnd) != Admission::Kept) {
-                drop(line);
-            } else if (m_partProgram && !m_headerWritten) {
-                m_heldBlanks.append(bytes(line.start, line.end));
-            } else {
-                write(bytes(line.start, line.end), true);
-            }
-            return;
-        }
-        const Admission admission = admit(line, line.start, line.commentEnd);
-        if (admission != Admission::Kept) {
-            refuse(
-                line, [&] { return admissionText(admission, line, line.commentEnd - line.start); },
-                false);
-            drop(line);
-            return;
-        }
-        writeHeader();
-        write(bytes(line.start, line.end));
-        if (line.kind == Line::Kind::Entry)
-            m_insertAt = m_result.text.size();
-    }
-
-    // The line of one of the program's keys stands as the key's value on a line of its own, the
-    // comment after it kept.
-    void writeProgramLine(
-        const QByteArray& text, const QByteArray& lineEnd, bool comment, const Line& line)
-    {
-        writeHeader();
-        write(text + commentOf(line, comment) + lineEnd);
-        m_insertAt = m_result.text.size();
-    }
-
-    // A line of the program that goes: the comment after it stays on a line of its own.
-    void dropProgramLine(const Line& line, bool comment)
-    {
-        if (!comment) {
-            drop(line);
-            return;
-        }
-        writeHeader();
-        write(commentOf(line, true) + lineEndOf(line));
-    }
-
-    void onProgramEntry(const Line& line, int index)
-    {
-        const bool comment = admitComment(line);
-        const bool counts
-            = index == m_scan.entries.constFind(line.key)->index && !m_removed.contains(line.key);
-        writeProgramEntry(line, counts, comment);
-        // As a save makes it, whether or not the check keeps the line: the entry that counts is
-        // written over in its own group, and a comment kept stays.
-        m_lineStays = comment || (counts && line.group == groupOf(line.key));
-    }
-
-    void writeProgramEntry(const Line& line, bool counts, bool comment)
-    {
-        if (!counts) {
-            dropProgramLine(line, comment);
-            return;
-        }
-        // The entry that counts: its value is checked even where it is written over, so that
-        // what could not be read is said.
-        QString refusal;
-        const auto type = m_keyTypes.constFind(line.key);
-        if (line.textEnd - line.textStart > QuilConstants::kForeignLineMaxBytes)
-            refusal = QStringLiteral("%1 bytes long").arg(line.textEnd - line.textStart);
-        else if (type != m_keyTypes.constEnd())
-            programValue(m_text, line, *type, m_codec, &refusal);
-        if (refusal.isEmpty() && m_partDropped)
-            refusal = QStringLiteral("in a group that is not kept");
-        if (!refusal.isEmpty())
-            refuse(
-                line, [&refusal] { return refusal; }, true);
-
-        const auto value = m_values.constFind(line.key);
-        if (value != m_values.constEnd()) {
-            const QString group = groupOf(line.key);
-            if (line.group != group || m_partDropped) {
-                // Written in its own group.
-                dropProgramLine(line, comment);
-                return;
-            }
-            writeProgramLine(escapedKey(line.key.mid(group.size())) + '=' + encodedValue(*value),
-                lineEndOf(line), comment, line);
-            m_written.insert(line.key);
-            return;
-        }
-        if (!refusal.isEmpty()) {
-            dropProgramLine(line, comment);
-            return;
-        }
-        // As it was written, the ';' of a comment not kept included, and with its own line end
-        // only: an escaped line break before the ';', or a line left open at the end of the text,
-        // would take another one into its value.
-        writeHeader();
-        const QByteArray semicolon = line.commentEnd > line.textEnd ? ";" : "";
-        write(bytes(line.textStart, line.textEnd)
-            + (comment ? bytes(line.textEnd, line.commentEnd) : semicolon)
-            + bytes(line.commentEnd, line.end));
-        m_insertAt = m_result.text.size();
-    }
-
-    // The keys of the group still to write, as Qt writes them.
-    QByteArray unwrittenLines(const QString& group)
-    {
-        QByteArray lines;
-        for (auto value = m_values.cbegin(); value != m_values.cend(); ++value) {
-            if (groupOf(value.key()) != group || m_written.contains(value.key()))
+            const auto counted = scan.entries.constFind(value.key());
+            if (counted == scan.entries.constEnd()) {
+                missing[group].append(value.key());
                 continue;
-            lines += escapedKey(value.key().mid(group.size())) + '=' + encodedValue(*value)
-                + m_scan.lineEnd;
-            m_written.insert(value.key());
+            }
+            if (counted->count > 1)
+                repeated.append({value.key(), counted->count});
+            const Line*& last = lastWritten[group];
+            if (!last || counted->line.start > last->start)
+                last = &counted->line;
         }
-        return lines;
-    }
-
-    // A line added at the end follows a line end.
-    void endLine()
-    {
-        if (m_result.text.size() > m_bomSize && !isLineBreak(m_result.text.back()))
-            write(m_scan.lineEnd);
-    }
-
-    void endPart()
-    {
-        if (m_partProgram && m_insertionParts.value(m_header.group, -1) == m_part) {
-            const QByteArray lines = unwrittenLines(m_header.group);
-            if (!lines.isEmpty()) {
-                writeHeader();
-                if (m_insertAt == m_result.text.size()) {
-                    endLine();
-                    write(lines);
-                } else {
-                    // After the part's last entry, before the comments and blank lines after it.
-                    m_result.text.insert(m_insertAt, lines);
-                }
+        QHash<int, QVector<QByteArray>> after;
+        QVector<QByteArray> newGroups;
+        for (auto group = missing.cbegin(); group != missing.cend(); ++group) {
+            const Line* anchor = lastWritten.value(group.key());
+            const auto header = scan.headers.constFind(group.key());
+            if (!anchor && header != scan.headers.constEnd() && !header->open)
+                anchor = &*header;
+            if (!anchor)
+                newGroups.append('[' + escapedKey(group.key().chopped(1)) + ']');
+            QVector<QByteArray>& lines = anchor ? after[anchor->start] : newGroups;
+            for (const QString& key : *group) {
+                lines.append(
+                    entryText(key, anchor ? anchor->group : group.key(), values.value(key)));
             }
         }
-        m_heldBlanks.clear();
-    }
 
-    // Groups the text does not hold, in the order Qt's writer puts them, a blank line before
-    // each.
-    void appendNewGroups()
-    {
-        QStringList groups;
-        for (auto value = m_values.cbegin(); value != m_values.cend(); ++value) {
-            if (!m_written.contains(value.key()) && !groups.contains(groupOf(value.key())))
-                groups.append(groupOf(value.key()));
-        }
-        for (const QString& group : qAsConst(groups)) {
-            if (m_result.text.size() > m_bomSize) {
-                endLine();
-                if (!m_endsWithBlank)
-                    write(m_scan.lineEnd);
+        // A line left open at the end (unless it is one of the program's, which a save writes
+        // over or leaves out) would take in the groups added after it: they go before the part it
+        // stands in, or before it in the general part, which a header opens again after them.
+        // The first line after a byte order mark takes the mark into its key: before such a line
+        // nothing may stand.
+        int groupsAt = text.size();
+        const bool open = scan.hasOpen
+            && !(scan.open.kind == Line::Kind::Entry && keys.contains(scan.open.key));
+        if (open && !newGroups.isEmpty()) {
+            if (scan.openPartStart >= 0) {
+                groupsAt = scan.openPartStart;
+            } else if (scan.bomSize > 0 && scan.open.start == scan.bomSize
+                && scan.open.kind == Line::Kind::Entry) {
+                failure = QStringLiteral("it is one entry left open to its end after a byte order "
+                                         "mark: after it the program's groups would join its "
+                                         "value, before it they would change its key");
+                return;
+            } else {
+                groupsAt = scan.open.start;
+                newGroups.append(QByteArrayLiteral("[General]"));
             }
-            write(
-                '[' + escapedKey(group.chopped(1)) + ']' + m_scan.lineEnd + unwrittenLines(group));
         }
+
+        QuilSettingsText::Reader reader(text);
+        Line line;
+        while (reader.next(&line)) {
+            if (line.start == groupsAt)
+                edits.append({groupsAt, groupsAt, {}, newGroups});
+            if (line.kind == Line::Kind::Entry && keys.contains(line.key))
+                writeOver(line, text, values, scan);
+            const auto lines = after.constFind(line.start);
+            if (lines != after.constEnd())
+                edits.append({line.end, line.end, {}, *lines});
+        }
+        if (groupsAt == text.size() && !newGroups.isEmpty())
+            edits.append({groupsAt, groupsAt, {}, newGroups});
     }
 
-    const QByteArray& m_text;
-    const QHash<QString, int>& m_keyTypes;
-    const QMap<QString, QVariant>& m_values;
-    const QSet<QString> m_removed;
-    const QSet<QString> m_programKeys;
-    const Scan m_scan;
-    QTextCodec* const m_codec;
-    QSet<QString> m_programGroups;
-    // The part of each of the program's groups that takes its keys not written over an entry.
-    QHash<QString, int> m_insertionParts;
+    // The entry that counts of a key written takes its value, blanks and a comment around it
+    // kept; any other entry of the program goes, and a comment after it stays on a line of its
+    // own.
+    void writeOver(const Line& line, const QByteArray& text, const QMap<QString, QVariant>& values,
+        const Scan& scan)
+    {
+        const auto value = values.constFind(line.key);
+        if (value == values.constEnd()
+            || scan.entries.constFind(line.key)->line.start != line.start) {
+            edits.append(
+                {line.start, line.commentEnd > line.textEnd ? line.textEnd : line.end, {}, {}});
+            return;
+        }
+        const auto [from, to] = valueSpan(text, line);
+        edits.append({from, to, encodedValue(*value), {}});
+    }
 
-    QuilSettingsText::Checked m_result;
-    int m_bomSize = 0;
-    // Bytes of lines of others kept.
-    int m_kept = 0;
-    QSet<QString> m_written;
-    bool m_endsWithBlank = false;
-    // The line before stays in the text a save writes. Blank lines are kept only after one: where
-    // the line between two runs of them goes, they would join, and a run read again would count
-    // more than the two did.
-    bool m_lineStays = true;
-
-    // The part of the text being read: its header, whether it is one of the program's groups
-    // (written when it keeps a line) or a group refused with its lines, and where its keys go.
-    int m_part = 0;
-    Line m_header;
-    bool m_partProgram = false;
-    bool m_partDropped = false;
-    bool m_headerWritten = true;
-    bool m_headerComment = false;
-    int m_insertAt = -1;
-    // Blank lines of a group of the program not written yet.
-    QVector<QByteArray> m_heldBlanks;
+    QVector<Edit> edits;
+    QString failure;
+    QVector<QuilSettingsText::Repeat> repeated;
 };
+
+// Whether the text's last line holds only blanks, its line end included.
+bool endsWithBlankLine(const QByteArray& text, int from)
+{
+    int at = text.size();
+    if (at == from || !isLineBreak(text.at(at - 1)))
+        return false;
+    at -= at - 2 >= from && text.at(at - 1) == '\n' && text.at(at - 2) == '\r' ? 2 : 1;
+    while (at > from && isBlank(text.at(at - 1)))
+        --at;
+    return at == from || isLineBreak(text.at(at - 1));
+}
+
+// The line end the text's author used: its first one, "\n" when it has none.
+QByteArray lineEndOf(const QByteArray& text)
+{
+    const auto at = std::find_if(text.cbegin(), text.cend(), isLineBreak);
+    if (at == text.cend())
+        return QByteArrayLiteral("\n");
+    return *at == '\r' && at + 1 != text.cend() && at[1] == '\n' ? QByteArrayLiteral("\r\n")
+                                                                 : QByteArray(1, *at);
+}
+
+// The text with the edits made, every byte between them copied. The rules of the format for what
+// a save adds stand here alone: the byte order mark stays first, a line added follows a line end
+// and ends with the text's own, a group added follows a blank line, and a text without the mark
+// never begins with the mark's bytes (where the lines before such a line went, Qt would read every
+// value of the file as UTF-8).
+QByteArray emitted(const QByteArray& text, const QVector<Edit>& edits)
+{
+    const int bomSize = text.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    const QByteArray lineEnd = lineEndOf(text);
+    QByteArray result;
+    result.reserve(text.size() + 512);
+    int at = 0;
+    for (const Edit& edit : edits) {
+        result.append(text.constData() + at, edit.from - at);
+        result += edit.bytes;
+        for (const QByteArray& line : edit.lines) {
+            if (result.size() > bomSize && !isLineBreak(result.back()))
+                result += lineEnd;
+            if (line.startsWith('[') && result.size() > bomSize
+                && !endsWithBlankLine(result, bomSize))
+                result += lineEnd;
+            result += line + lineEnd;
+        }
+        at = edit.to;
+    }
+    result.append(text.constData() + at, text.size() - at);
+    if (bomSize == 0 && result.startsWith(kUtf8Bom))
+        result.prepend(lineEnd);
+    return result;
+}
 
 } // namespace
 
-QuilSettingsText::Checked QuilSettingsText::check(
-    const QByteArray& text, const QHash<QString, int>& keyTypes, const QStringList& removed)
-{
-    return Rewrite(text, keyTypes, {}, removed).run();
-}
-
-QuilSettingsText::Checked QuilSettingsText::withValues(const QByteArray& text,
-    const QHash<QString, int>& keyTypes, const QMap<QString, QVariant>& values,
-    const QStringList& removed)
-{
-    return Rewrite(text, keyTypes, values, removed).run();
-}
-
-QHash<QString, QVariant> QuilSettingsText::values(
-    const QByteArray& checkedText, const QHash<QString, int>& keyTypes)
+QuilSettingsText::Values QuilSettingsText::read(
+    const QByteArray& text, const QHash<QString, int>& keyTypes)
 {
     QSet<QString> keys;
     for (auto type = keyTypes.cbegin(); type != keyTypes.cend(); ++type)
         keys.insert(type.key());
-    const Scan scan(checkedText, keys);
-    QTextCodec* codec = codecOf(checkedText);
-    QHash<QString, QVariant> found;
-    for (auto counted = scan.entries.cbegin(); counted != scan.entries.cend(); ++counted) {
+    const Scan scan(text, keys);
+    QTextCodec* codec = codecOf(text);
+    QStringList found = scan.entries.keys();
+    std::sort(found.begin(), found.end());
+    Values result;
+    for (const QString& key : qAsConst(found)) {
+        const Scan::Counted& counted = *scan.entries.constFind(key);
+        if (counted.count > 1)
+            result.repeated.append({key, counted.count});
         QString refusal;
-        const QVariant value = programValue(
-            checkedText, counted->line, keyTypes.value(counted.key()), codec, &refusal);
-        found.insert(counted.key(), refusal.isEmpty() ? value : QVariant());
+        const QVariant value
+            = programValue(text, counted.line, keyTypes.value(key), codec, &refusal);
+        if (refusal.isEmpty())
+            result.values.insert(key, value);
+        else
+            result.refused.append({key, counted.line.number, refusal});
     }
-    return found;
+    return result;
+}
+
+QuilSettingsText::Written QuilSettingsText::withValues(
+    const QByteArray& text, const QMap<QString, QVariant>& values, const QStringList& removed)
+{
+    const Plan plan(text, values, QSet<QString>(removed.cbegin(), removed.cend()));
+    Written written;
+    written.failure = plan.failure;
+    written.repeated = plan.repeated;
+    if (plan.failure.isEmpty())
+        written.text = emitted(text, plan.edits);
+    return written;
 }

@@ -8,16 +8,15 @@
 #include <QVariant>
 #include <QVector>
 
-// The settings file's text as Qt's INI reader reads it, the check of every line of it, and the
-// program's values read from and written into it. Qt decodes a "@Variant(" value as whatever
-// type its first bytes name, allocating what they claim (a polygon of 2^31 points crashes it,
-// lists nested 200 000 deep overflow the stack), and it decodes every value of a file whenever
-// it reads it whole, Latin-1 for UTF-8 included. So Qt's reader never sees the file: Reader
-// splits the text into lines as Qt's reader does, the program's values are read from the lines
-// as Qt reads them once every group is read (wherever the file holds them, the last entry of a
-// key counting), and a save writes them as Qt writes them while every line the program does not
-// own (comments, blank lines, other groups and entries) stays as written, byte for byte with its
-// line end, up to the sizes carried over.
+// The settings file's text as Qt's INI reader reads it, and the program's own keys in it. Qt
+// decodes a "@Variant(" value as whatever type its first bytes name, allocating what they claim (a
+// polygon of 2^31 points crashes it, lists nested 200 000 deep overflow the stack), and it decodes
+// every value of a file whenever it reads it whole. So Qt's reader never sees the file: Reader
+// splits the text into lines as Qt's reader does, read() takes the program's values from the
+// entry of each of its keys that counts as Qt reads them once every group is read (wherever the
+// file holds them), and withValues() writes them over those entries as Qt writes them. Every line
+// the program does not own (another program's entries and groups, comments, blank lines, whatever
+// Qt makes of them) is never judged: a save carries it over byte for byte with its line end.
 class QuilSettingsText
 {
 public:
@@ -39,18 +38,6 @@ public:
             // Any other text, which Qt's reader skips.
             Other,
         };
-        // What the backslashes of an entry's value stand for, as Qt's reader unescapes them.
-        enum Escape {
-            // "\x" and "\0" to "\7": a character code, so any character ('@' too).
-            CodeEscape = 1,
-            // "\n", "\"", "\\" and the like: one given character.
-            CharacterEscape = 2,
-            // An escaped line break: the value goes on past it.
-            LineBreakEscape = 4,
-            // Any other character after '\', which Qt's reader drops.
-            DroppedEscape = 8,
-        };
-
         Kind kind = Kind::Blank;
         // Counted from 1, of the file's line breaks.
         int number = 1;
@@ -71,9 +58,6 @@ public:
         QString group;
         // Entries: the group and the key, unescaped as Qt unescapes them.
         QString key;
-        // Entries: the Escape kinds in the value, and whether it holds an '@'.
-        int escapes = 0;
-        bool atSign = false;
         // The text runs to the end of the file inside quotes or an escape: whatever followed it
         // would continue it.
         bool open = false;
@@ -113,15 +97,14 @@ public:
         QString m_key;
     };
 
+    // The value of one of the program's keys that the program does not take.
     struct Refusal
     {
-        // Printable and shortened, for the log: "value Group/Key", "group Group", "comment" or
-        // "line".
-        QString what;
+        // "Group/Key".
+        QString key;
+        // Of the entry that counts.
         int line = 0;
         QString reason;
-        // An entry of one of the program's keys, rather than a line of others.
-        bool programKey = false;
     };
 
     // One of the program's keys that the text holds more than once.
@@ -131,35 +114,42 @@ public:
         int count = 0;
     };
 
-    // A text checked or written: what Qt may read of it, and what was left out.
-    struct Checked
+    // What a text holds of the program's keys.
+    struct Values
     {
-        QByteArray text;
-        // The first refusals (QuilConstants::kSettingsWarningsMax), and how many there were.
+        // Of each key found, the value Qt's reader gives its entry that counts (a text, a list of
+        // texts, or a value of the key's type), when the program takes it.
+        QHash<QString, QVariant> values;
+        // The keys whose entry that counts holds a value the program does not take, in the
+        // order of their keys.
         QVector<Refusal> refused;
-        int refusedCount = 0;
-        // Only the last entry of such a key is kept.
         QVector<Repeat> repeated;
     };
 
     // keyTypes: the QMetaType id of the value stored under each of the program's keys
-    // ("Group/Key"); removed: keys of the program that it does not keep.
-    // The text that Qt may read: of each of the program's keys only the entry that counts, when
-    // its value is one Qt decodes safely into a value of the key's type; every other line as it
-    // was written, within the sizes carried over for lines of others, and without a value of
-    // others that Qt may decode. The program's group headers are written as Qt writes them.
-    static Checked check(const QByteArray& text, const QHash<QString, int>& keyTypes,
-        const QStringList& removed = QStringList());
-    // The values Qt's reader gives the program's keys in a text that check() returned, once it
-    // has read every group: a key Qt would not find is missing, one whose value the check would
-    // refuse is invalid.
-    static QHash<QString, QVariant> values(
-        const QByteArray& checkedText, const QHash<QString, int>& keyTypes);
-    // The text with the keys of values set to them, each written as Qt writes a value of its
-    // type (a size, a point, an int or a bool), and the removed keys left out; checked as
-    // check() checks it. A key is written over its entry that counts when that lies in the key's
-    // own group, else after the last entry there of the keys written, else into a new group at
-    // the end. Lines added follow the text's line end.
-    static Checked withValues(const QByteArray& text, const QHash<QString, int>& keyTypes,
-        const QMap<QString, QVariant>& values, const QStringList& removed);
+    // ("Group/Key"). Of each key, only the entry that counts is decoded, and only when its value
+    // is one that decodes safely into a value of the key's type: its own "@Size(" or "@Point("
+    // form, a "@Variant(" of its own type, a text or a list of texts, each no longer than a value
+    // of its type is ever written.
+    static Values read(const QByteArray& text, const QHash<QString, int>& keyTypes);
+
+    struct Written
+    {
+        // The text to store; empty with a failure.
+        QByteArray text;
+        // Why the values have no place in the text, for the log; empty when written.
+        QString failure;
+        // The keys written that the text held more than once: their other entries left out.
+        QVector<Repeat> repeated;
+    };
+
+    // The text with each key of values written as Qt writes a value of its type (a size, a point,
+    // an int, a bool or a text) over the entry of the key that counts, wherever it stands, the
+    // other entries of those keys and every entry of the removed keys left out, and every other
+    // line as it stands, byte for byte. A key missing goes after the last entry written of its
+    // group, else after its group's first header, else into a new group at the end, or before the
+    // part of the text in which a line left open at its end stands, which would take in what
+    // followed it. Lines added take the text's line end.
+    static Written withValues(
+        const QByteArray& text, const QMap<QString, QVariant>& values, const QStringList& removed);
 };

@@ -1,6 +1,7 @@
 #include "ZrqManager.h"
 
 #include "QuilConstants.h"
+#include "QuilSettings.h"
 #include "RVSpeakerDB.h"
 #include "ZrqManagerRows.h"
 
@@ -135,6 +136,8 @@ ZrqManager::ZrqManager(bool autoUpdateEnabled, QObject* parent) : QObject(parent
 
     m_model = new ZrqModel(this);
     m_model->setFirmwareDb(&m_firmwareDb);
+    // Read with the program's own reader, never Qt's, which decodes whatever the file holds.
+    m_model->setRecoveryKeySource(&QuilSettings::recoveryKey);
     m_model->setAutoUpdateEnabled(autoUpdateEnabled);
     connectStage(Connection::ModelWiring);
 

@@ -1,13 +1,13 @@
 // The settings file as the program meets it at start: any file in the user's store, loaded by
 // QuilSettings, the window placed through the program's own rule, then saved and loaded again.
-// QuilSettings decodes only what its check of the text keeps, so no input may make it crash, hang
-// or allocate what a value claims. The check and the reading of the values must read the text as
-// Qt's reader does once it has read every group: on the checked text, Qt finds the program's keys
-// where they are found, with the same values. The text a save writes round trips: Qt and the
-// program read back the values just written, every other entry reads as it did in the checked
-// text, the save refuses what the check refused, and writing it again changes nothing. A save
-// keeps what it does not refuse: loaded again, the store gives the same values and nothing more
-// is refused.
+// The program reads only its own keys, each only from the entry that counts and only in a form
+// that decodes safely, so no input may make it crash, hang or allocate what a value claims.
+// Qt's own reading is the reference wherever Qt may read a text (its lines whose values Qt may
+// decode unsafely made comments first): the program takes its keys from the entries Qt reads, and
+// reads them as Qt does. A save keeps every line it does not write byte for byte, in its order,
+// and adds only the program's own; Qt and the program read back the values just written, Qt reads
+// every key of others as it did, and writing the text again changes nothing. Loaded again, the
+// store gives the same values, and nothing but the key the program never writes is refused.
 // Each input is written to a fresh store path, so that QSettings' cache of an earlier file of the
 // same name and size cannot stand in for it.
 #include "FuzzSupport.h"
@@ -15,17 +15,26 @@
 #include "QuilManager.h"
 #include "QuilSettings.h"
 #include "QuilSettingsText.h"
+// Shared with the settings tests; fuzz targets do not have the tests' support on their path.
+#include "../tests/support/SettingsLines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
+
+using Line = QuilSettingsText::Line;
+
+// Not a value of the program: every save removes it.
+const QString kDiscardedVersionKey = QStringLiteral("OnlineAppVersion/LastVersionToDiscard");
 
 QVector<QVariant> valuesOf(const QuilSettings& settings)
 {
@@ -35,18 +44,29 @@ QVector<QVariant> valuesOf(const QuilSettings& settings)
     return values;
 }
 
-// Not a value of the program: every save removes it.
-const QString kDiscardedVersionKey = QStringLiteral("OnlineAppVersion/LastVersionToDiscard");
+QStringList writtenKeys()
+{
+    QStringList keys;
+    for (int i = 0; i < QuilSettings::ValueCount; ++i)
+        keys.append(QuilSettings::row(QuilSettings::Value(i)).path());
+    return keys;
+}
 
-// Qt's reading of a text once it has read every group of it: every key with its value. Only for
-// texts that the check made safe to decode. Keys that Qt lists but reads under another name (a
-// group without a name gives a key with a leading '/', which value() drops) are left out: Qt
-// reads them as whatever stands under that other name.
+QVariant converted(QVariant value, int type)
+{
+    if (!value.convert(type))
+        value = QVariant(type, nullptr);
+    return value;
+}
+
+// Qt's reading of a text once it has read every group of it: every key with its value. Keys that
+// Qt lists but reads under another name (a group without a name gives a key with a leading '/',
+// which value() drops) are left out: Qt reads them as whatever stands under that other name.
 QVariantMap readByQt(const QByteArray& text, const QString& path)
 {
     {
         QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly));
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(text) == text.size());
     }
     const QSettings qt(path, QSettings::IniFormat);
@@ -59,70 +79,137 @@ QVariantMap readByQt(const QByteArray& text, const QString& path)
     return values;
 }
 
-// No value of the text is one that Qt's reader may decode: Qt may read the text itself.
-bool readsSafely(const QByteArray& text)
+// Whether Qt's reader may decode the entry's value into something else than a text: an '@'
+// begins every such form, and a character code may stand for one.
+bool mayDecode(const QByteArray& text, const Line& line)
 {
-    QuilSettingsText::Reader reader(text);
-    QuilSettingsText::Line line;
-    while (reader.next(&line)) {
-        if (line.kind == QuilSettingsText::Line::Kind::Entry
-            && (line.atSign || (line.escapes & QuilSettingsText::Line::CodeEscape)))
-            return false;
+    for (int i = line.valueStart; i < line.textEnd; ++i) {
+        const char c = text.at(i);
+        if (c == '@')
+            return true;
+        if (c == '\\' && ++i < line.textEnd) {
+            const char escaped = text.at(i);
+            if (escaped == 'x' || (escaped >= '0' && escaped <= '7'))
+                return true;
+        }
     }
-    return true;
+    return false;
 }
 
-// Qt's own reading of the checked text agrees with the program's, and with Qt's reading of the
-// input where Qt may read that; the text written with the values loaded reads back as written,
-// by Qt and by the program, and keeps every other entry.
-void checkQtReadsAsChecked(
-    const QByteArray& input, const QVector<QVariant>& loaded, const QString& folder)
+// The text with each entry that Qt may decode made a comment, but for the entries kept; when
+// marked, the value of each entry of the program's keys replaced by its line's number instead,
+// so that Qt's reading tells which entry it takes.
+QByteArray forQt(
+    const QByteArray& text, const std::function<bool(const Line&)>& kept, bool marked = false)
 {
     const QHash<QString, int> types = QuilSettings::storedTypes();
-    const QuilSettingsText::Checked checked
-        = QuilSettingsText::check(input, types, {kDiscardedVersionKey});
-    const QHash<QString, QVariant> ours = QuilSettingsText::values(checked.text, types);
-    const QVariantMap qt = readByQt(checked.text, folder + QStringLiteral("/checked.conf"));
-    for (auto type = types.cbegin(); type != types.cend(); ++type) {
-        const QVariant value = qt.value(type.key());
-        FUZZ_CHECK(value.isValid() == ours.contains(type.key()));
-        FUZZ_CHECK(!value.isValid() || ours.value(type.key()) == value);
-        const int decoded = value.userType();
-        FUZZ_CHECK(!value.isValid() || decoded == QMetaType::QString
-            || decoded == QMetaType::QStringList || decoded == *type);
+    QByteArray result = text.left(QuilSettingsText::Reader(text).bomSize());
+    QuilSettingsText::Reader reader(text);
+    Line line;
+    int at = result.size();
+    while (reader.next(&line)) {
+        if (line.kind != Line::Kind::Entry || kept(line))
+            continue;
+        const bool programs = types.contains(line.key) || line.key == kDiscardedVersionKey;
+        if (marked && programs) {
+            result += text.mid(at, line.valueStart - at) + 'L' + QByteArray::number(line.number);
+            at = line.commentEnd;
+        } else if (mayDecode(text, line)) {
+            result += text.mid(at, line.textStart - at) + ';';
+            at = line.commentEnd;
+        }
     }
-    if (readsSafely(input)) {
-        QVariantMap original = readByQt(input, folder + QStringLiteral("/original.conf"));
-        for (auto value = qt.cbegin(); value != qt.cend(); ++value)
-            FUZZ_CHECK(original.contains(value.key()) && original.value(value.key()) == *value);
-        original.remove(kDiscardedVersionKey);
-        FUZZ_CHECK(checked.refusedCount > 0 || original.keys() == qt.keys());
+    return result + text.mid(at);
+}
+
+bool nothingKept(const Line&)
+{
+    return false;
+}
+
+// The program's reading of the input agrees with Qt's: it finds the keys Qt finds, in the entries
+// Qt reads, and the values it takes are Qt's. Returns the values read.
+QuilSettingsText::Values checkReadAsQtReads(const QByteArray& input, const QString& folder)
+{
+    const QHash<QString, int> types = QuilSettings::storedTypes();
+    const QuilSettingsText::Values ours = QuilSettingsText::read(input, types);
+    const QVariantMap entries
+        = readByQt(forQt(input, nothingKept, true), folder + QStringLiteral("/entries.conf"));
+    QHash<QString, int> countedLines;
+    for (auto type = types.cbegin(); type != types.cend(); ++type) {
+        const QString entry = entries.value(type.key()).toString();
+        FUZZ_CHECK(entry.isEmpty() == !entries.contains(type.key()));
+        if (!entry.isEmpty())
+            countedLines.insert(type.key(), entry.mid(1).toInt());
+        const bool refused = std::any_of(ours.refused.cbegin(), ours.refused.cend(),
+            [&type](
+                const QuilSettingsText::Refusal& refusal) { return refusal.key == type.key(); });
+        FUZZ_CHECK(entries.contains(type.key()) == (ours.values.contains(type.key()) || refused));
+    }
+    for (const QuilSettingsText::Refusal& refusal : ours.refused)
+        FUZZ_CHECK(countedLines.value(refusal.key) == refusal.line);
+
+    // The entries taken stay for Qt to read: their values decode safely.
+    QSet<int> taken;
+    for (auto value = ours.values.cbegin(); value != ours.values.cend(); ++value)
+        taken.insert(countedLines.value(value.key()));
+    const QVariantMap qt
+        = readByQt(forQt(input, [&taken](const Line& line) { return taken.contains(line.number); }),
+            folder + QStringLiteral("/input.conf"));
+    for (auto value = ours.values.cbegin(); value != ours.values.cend(); ++value) {
+        FUZZ_CHECK(qt.value(value.key()) == *value);
+        const int type = value->userType();
+        FUZZ_CHECK(type == QMetaType::QString || type == QMetaType::QStringList
+            || type == types.value(value.key())
+            || (type == QMetaType::QByteArray && types.value(value.key()) == QMetaType::QString));
+    }
+    return ours;
+}
+
+// A save of the values loaded keeps the input as it must, and reads back as written, by Qt and by
+// the program; Qt reads every key of others as it did. Returns the text written, empty when the
+// values have no place in the input.
+QByteArray checkWrittenText(
+    const QByteArray& input, const QVector<QVariant>& loaded, const QString& folder)
+{
+    QMap<QString, QVariant> values;
+    const QStringList keys = writtenKeys();
+    for (int i = 0; i < keys.size(); ++i)
+        values.insert(keys.at(i), loaded.at(i));
+    const QuilSettingsText::Written written
+        = QuilSettingsText::withValues(input, values, {kDiscardedVersionKey});
+    if (!written.failure.isEmpty())
+        return QByteArray();
+    const QString notKept
+        = SettingsLines::notKept(input, written.text, keys, {kDiscardedVersionKey});
+    if (!notKept.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(notKept));
+        FUZZ_CHECK(false);
     }
 
-    QMap<QString, QVariant> values;
-    for (int i = 0; i < QuilSettings::ValueCount; ++i)
-        values.insert(QuilSettings::row(QuilSettings::Value(i)).path(), loaded.at(i));
-    const QuilSettingsText::Checked written
-        = QuilSettingsText::withValues(input, types, values, {kDiscardedVersionKey});
-    FUZZ_CHECK(written.refusedCount == checked.refusedCount);
-    FUZZ_CHECK(written.text.size() <= QuilConstants::kSettingsFileMaxBytes);
-    const QHash<QString, QVariant> oursWritten = QuilSettingsText::values(written.text, types);
-    const QVariantMap qtWritten = readByQt(written.text, folder + QStringLiteral("/written.conf"));
+    const QuilSettingsText::Values ours
+        = QuilSettingsText::read(written.text, QuilSettings::storedTypes());
+    // Each key written stands once, in the form the program writes.
+    QVariantMap qt = readByQt(
+        forQt(written.text, [&keys](const Line& line) { return keys.contains(line.key); }),
+        folder + QStringLiteral("/written.conf"));
     for (auto value = values.cbegin(); value != values.cend(); ++value) {
-        QVariant read = qtWritten.value(value.key());
-        FUZZ_CHECK(read == oursWritten.value(value.key()));
-        FUZZ_CHECK(read.convert(value->userType()) && read == *value);
+        FUZZ_CHECK(ours.values.contains(value.key()));
+        FUZZ_CHECK(converted(ours.values.value(value.key()), value->userType()) == *value);
+        FUZZ_CHECK(qt.value(value.key()) == ours.values.value(value.key()));
+        qt.remove(value.key());
     }
-    FUZZ_CHECK(!qtWritten.contains(kDiscardedVersionKey));
-    for (auto value = qt.cbegin(); value != qt.cend(); ++value) {
-        if (!types.contains(value.key()) && value.key() != kDiscardedVersionKey)
-            FUZZ_CHECK(qtWritten.value(value.key()) == *value);
-    }
-    for (auto value = qtWritten.cbegin(); value != qtWritten.cend(); ++value)
-        FUZZ_CHECK(types.contains(value.key()) || qt.contains(value.key()));
-    const QuilSettingsText::Checked again
-        = QuilSettingsText::withValues(written.text, types, values, {kDiscardedVersionKey});
-    FUZZ_CHECK(again.text == written.text && again.refusedCount == 0);
+    FUZZ_CHECK(!qt.contains(kDiscardedVersionKey));
+    QVariantMap original
+        = readByQt(forQt(input, nothingKept), folder + QStringLiteral("/original.conf"));
+    for (const QString& key : keys + QStringList(kDiscardedVersionKey))
+        original.remove(key);
+    FUZZ_CHECK(qt == original);
+
+    const QuilSettingsText::Written again
+        = QuilSettingsText::withValues(written.text, values, {kDiscardedVersionKey});
+    FUZZ_CHECK(again.text == written.text);
+    return written.text;
 }
 
 // The window the program opens: no smaller than its minimum (the screens are larger), no larger
@@ -189,13 +276,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // As at start: the constructor loads.
         QuilSettings settings;
-        // The file's own, the refusals named and their count, and per key of the program one for
-        // its repeats and one for a value that cannot be decoded.
-        FUZZ_CHECK(settings.loadWarnings().size()
-            <= 2 + QuilConstants::kSettingsWarningsMax + 2 * QuilSettings::ValueCount);
+        // The file's own, and per key the program reads one for a value refused and one for its
+        // repeats.
+        FUZZ_CHECK(settings.loadWarnings().size() <= 1 + 2 * QuilSettings::storedTypes().size());
         const QVector<QVariant> loaded = valuesOf(settings);
-        if (input.size() <= QuilConstants::kSettingsFileMaxBytes)
-            checkQtReadsAsChecked(input, loaded, folder);
+        QByteArray written;
+        if (input.size() <= QuilConstants::kSettingsFileMaxBytes) {
+            const QuilSettingsText::Values read = checkReadAsQtReads(input, folder);
+            const QStringList keys = writtenKeys();
+            for (int i = 0; i < keys.size(); ++i) {
+                const QuilSettings::Row& row = QuilSettings::row(QuilSettings::Value(i));
+                FUZZ_CHECK(loaded.at(i)
+                    == converted(read.values.value(keys.at(i), row.defaultValue), row.type));
+            }
+            written = checkWrittenText(input, loaded, folder);
+        }
 
         // The offscreen screen, and a second one to its right whose top is lower.
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
@@ -203,11 +298,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkPlacement(
             settings, {primary, QRect(primary.right() + 1, primary.top() + 200, 1280, 1024)});
 
-        // What is saved loads again to the same values, and nothing of it is refused.
-        FUZZ_CHECK(settings.save());
-        QuilSettings again;
-        FUZZ_CHECK(again.loadWarnings().isEmpty());
-        FUZZ_CHECK(valuesOf(again) == loaded);
+        // A save writes what the text's plan wrote, or nothing and says why.
+        const bool saved = settings.save();
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        if (input.size() <= QuilConstants::kSettingsFileMaxBytes) {
+            FUZZ_CHECK(saved == !written.isEmpty());
+            FUZZ_CHECK(stored == (saved ? written : input));
+        }
+        FUZZ_CHECK(saved || settings.saveWarnings().size() == 1);
+        if (saved) {
+            // What is saved loads again to the same values, and nothing of it is refused but the
+            // key the program never writes.
+            QuilSettings again;
+            for (const QString& warning : again.loadWarnings())
+                FUZZ_CHECK(warning.contains(QLatin1String("RecoverySettings/RecoveryKey")));
+            FUZZ_CHECK(valuesOf(again) == loaded);
+        }
     }
     FUZZ_CHECK(QDir(folder).removeRecursively());
     return 0;

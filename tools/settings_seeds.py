@@ -18,6 +18,7 @@ QUIET = "\n[FirstUse]\nIsFirstUse=false\n\n[OnlineAppVersion]\nVersionCheckEnabl
 # QMetaType ids as Qt's stream writes them.
 TYPE_INT = 2
 TYPE_LIST = 9
+TYPE_STRING_LIST = 11
 TYPE_IMAGE = 70
 TYPE_POLYGON = 71
 
@@ -85,6 +86,11 @@ def seeds():
     yield "variant-image-claiming-30000x30000", (
         "[WindowSettings]\nWindowSize="
         + variant(u32(TYPE_IMAGE) + u32(1) + png_claiming(30000, 30000)) + "\n")
+    # The key of the recovery codes as a quoted list claiming 2^31 - 1 texts: Qt's reader
+    # allocates them all when the recovery code is checked.
+    yield "variant-list-of-2g-texts-recovery-key", (
+        "[RecoverySettings]\nRecoveryKey=\"" + variant(u32(TYPE_STRING_LIST) + u32(0x7fffffff))
+        + "\"\n")
 
 
 def main():

@@ -44,21 +44,13 @@ inline constexpr int kRendererTextMaxLength = 256;
 inline constexpr int kRendererCheckStopMs = 1000;
 inline constexpr int kRendererCheckExitPollMs = 2;
 
-// A settings file larger than this is not read: the program's own holds a few hundred bytes.
+// A settings file larger than this is not read (the program's own part of it is a few hundred
+// bytes), and a save that would make it larger is not made.
 inline constexpr qint64 kSettingsFileMaxBytes = 16 * 1024 * 1024;
 
-// Lines of the settings file that the program does not own (entries under keys it does not use,
-// other groups' headers, comments, blank lines) are carried over as written, never decoded, up to
-// these sizes: each without its line end, and all of them together. Larger ones are dropped.
-inline constexpr int kForeignLineMaxBytes = 1024;
-inline constexpr int kForeignLinesMaxBytes = 16 * 1024;
-
-// A load or save lists at most this many refused values by name, then only their count.
-inline constexpr int kSettingsWarningsMax = 10;
-
-// Of keys the program does not use, this many are followed to the entry of each that counts (the
-// others are left out): a file holds few, and every other file is left alone beyond a few MiB.
-inline constexpr int kSettingsOtherKeysTracked = 65536;
+// A text value of the program's settings (the key of the recovery codes) is written in at most
+// this many bytes; a longer one is refused undecoded.
+inline constexpr int kSettingsTextMaxBytes = 1024;
 
 // The strip at the top of a window taken for its title bar, and how much of it must lie on one
 // screen for the user to grab it.

@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -44,17 +43,6 @@ constexpr int kRecoveryCodeDigits = 5;
 bool isUnderEdit(bool isEditing, const ZrqElapsedClock& clock)
 {
     return isEditing || !clock.hasElapsed(ZrqOutputItem::kEditHoldOffMs);
-}
-
-// Read at each use, so that the maker's key can be supplied without a rebuild.
-QByteArray recoveryKey()
-{
-    QSettings settings;
-    settings.beginGroup(QLatin1String(RVQuilConstants::kRecoverySettingsGroup));
-    QString key = settings.value(QLatin1String(RVQuilConstants::kRecoveryKeyName)).toString();
-    if (key.isEmpty())
-        key = QLatin1String(RVQuilConstants::kDefaultRecoveryKey);
-    return key.toUtf8();
 }
 
 bool isSixAsciiDigits(const QString& text)
@@ -683,6 +671,18 @@ bool ZrqModel::isValidPuk(const QString& password) const
     if (!isSixAsciiDigits(serial))
         return false;
     return password == recoveryCode(serial, recoveryKey());
+}
+
+// Read at each use, so that the maker's key can be supplied without a rebuild.
+QByteArray ZrqModel::recoveryKey() const
+{
+    QStringList warnings;
+    QString key = m_recoveryKeySource ? m_recoveryKeySource(&warnings) : QString();
+    for (const QString& warning : qAsConst(warnings))
+        MODULE_LOG_AT(kLog, QLogger::Warning, warning, "isValidPuk");
+    if (key.isEmpty())
+        key = QLatin1String(RVQuilConstants::kDefaultRecoveryKey);
+    return key.toUtf8();
 }
 
 void ZrqModel::downloadLatestDistantVersion(bool p_download)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class ZrqFirmwareDb;
 class ZrqInputListModel;
 class ZrqOutputItem;
@@ -142,7 +144,8 @@ public:
     // outputs take the id even without a catalogue; the upload is asked for only with one.
     Q_INVOKABLE void uploadSpeakerPreset(int channelIndex, const QString& speakerId);
     // The recovery code of the device whose serial number ends the name: five digits from an
-    // HMAC-SHA-256 of the serial number under the stored recovery key.
+    // HMAC-SHA-256 of the serial number under the recovery key its source gives, read at each
+    // check, else the built-in one.
     Q_INVOKABLE bool isValidPuk(const QString& password) const;
     // Opens urlWin of the latest version when asked to, and only an http or https URL with a
     // host.
@@ -150,6 +153,10 @@ public:
 
     // Drops every connection of the catalogue attached before; the model does not own it.
     void setFirmwareDb(ZrqFirmwareDb* firmwareDb);
+    // Gives the stored recovery key (empty for none) and puts what kept it from being read in
+    // the warnings, which never hold the key.
+    using RecoveryKeySource = std::function<QString(QStringList* warnings)>;
+    void setRecoveryKeySource(RecoveryKeySource source) { m_recoveryKeySource = std::move(source); }
     // Date and URLs do not count as a change.
     void setLatestAppDistantVersion(const RVAppVersion& version);
     void setHasNewAppDistantVersion(bool hasNewVersion);
@@ -292,6 +299,7 @@ private:
     friend class ViewFixture;
 
     ZrqOutputItem* outputAt(int row) const;
+    QByteArray recoveryKey() const;
     void setReadGroups(int readGroups);
     // A reply that comes in after the disconnection (it was under way) reads nothing.
     void markRead(enReadGroup group)
@@ -317,6 +325,7 @@ private:
     bool m_isAbsoluteLink = false;
     int m_securityStatus = kUnknownStatus;
     QPointer<ZrqFirmwareDb> m_firmwareDb;
+    RecoveryKeySource m_recoveryKeySource;
     QString m_mainFwVersion;
     QString m_dspFwVersion;
     QString m_presetFwVersion;

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Starts the built program against the simulated device with settings it must survive: values that
-crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), a named pipe in
-the settings file's place and a link to one, a file size limit as on a full disk, and stored window
+crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), under the
+program's keys, under another program's and as the key of the recovery codes, a named pipe in the
+settings file's place and a link to one, a file size limit as on a full disk, and stored window
 geometries that would leave the window unusable; and with the user's own files where the program
 keeps its own: old files in the log folder or in a folder it links to, a link at the day's log
-file, text of another program in the settings file, a group of another program under one of the
-program's own, and a temporary folder that is not there. Each run has an X server of its own (Xvfb,
+file, lines of another program in the settings file (in the forms Qt writes, long, left open at
+the end), a group of another program under one of the program's own, and a temporary folder that
+is not there. Each run has an X server of its own (Xvfb,
 at the screen size the run needs); the program must show a whole, usable window and end with exit
 code 0 on one close request. The runs use the run support of e2e_program.py; what each run leaves stays in
 the output folder."""
@@ -84,12 +86,34 @@ def check_pipe_left_alone(run, paths):
 # The runs. Each prepares the settings, and names what it checks after the close.
 
 def seed_run(seed, warning_key):
+    """A value of the program's that Qt's reader cannot take: refused, the default written over
+    it."""
     def prepare(run, args):
         shutil.copy(os.path.join(args.corpus, seed), run.settings_path())
 
     def after(run, screen):
         check_store_holds_defaults(run)
         e2e.check_log_warns(run, warning_key)
+    return prepare, after
+
+
+def kept_seed_run(seed, warning_key=None):
+    """Lines that Qt's reader cannot take under a key the program never writes: kept byte for
+    byte, the program's groups added after them; the key of the recovery codes is the program's
+    to read, and its refusal is said."""
+    def prepare(run, args):
+        shutil.copy(os.path.join(args.corpus, seed), run.settings_path())
+        with open(run.settings_path(), "rb") as settings:
+            run.kept = settings.read()
+
+    def after(run, screen):
+        run.check_settings()
+        if not stored_text(run).startswith(run.kept):
+            raise e2e.RunFailure("settings: the lines of the file were not kept as written")
+        if e2e.stored_window(run) != ("@Size(640 480)", "@Point(200 200)"):
+            raise e2e.RunFailure("settings: window stored as %s %s" % e2e.stored_window(run))
+        if warning_key:
+            e2e.check_log_warns(run, warning_key)
     return prepare, after
 
 
@@ -242,18 +266,34 @@ def log_link_run():
     return prepare, after
 
 
+# Another program's group: a value in UTF-8, the forms in which Qt stores a window's geometry, a
+# text beginning with '@' and a rectangle, and a long line.
+FOREIGN = (b"[Other]\nName=caf\xc3\xa9\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3)\n"
+           b"home=@@home\nrect=@Rect(0 0 10 10)\nrecent=" + b"r" * 1320 + b"\n")
+# A quote left open at the end: whatever followed it would join it.
+OPEN_END = b"[Open]\nk=\"abc"
+
+
 def foreign_text_run(bom):
-    """A value of another program, in UTF-8: kept byte for byte, and so is the byte order mark."""
+    """Lines of another program: kept byte for byte, and so is the byte order mark. With one, the
+    file ends in a line left open, which stays last."""
     def prepare(run, args):
-        e2e.write_settings_text(run, (b"\xef\xbb\xbf" if bom else b"")
-                                + b"[Other]\nName=caf\xc3\xa9\n" + QUIET)
+        e2e.write_settings_text(run, (b"\xef\xbb\xbf" + FOREIGN + QUIET + OPEN_END) if bom
+                                else FOREIGN + QUIET)
 
     def after(run, screen):
         text = stored_text(run)
-        if b"\nName=caf\xc3\xa9\n" not in text:
-            raise e2e.RunFailure("settings: [Other] Name=caf\\xc3\\xa9 not kept: %r" % text)
+        if FOREIGN not in text:
+            raise e2e.RunFailure("settings: the lines of another program not kept: %r" % text)
         if text.startswith(b"\xef\xbb\xbf") != bom:
             raise e2e.RunFailure("settings: the byte order mark was not kept as it was")
+        if not bom:
+            run.check_settings()
+        elif (not text.endswith(b"\n" + OPEN_END)
+              or not 0 <= text.find(b"\n[LogSettings]\nLogLevel=3\nLogMode=2\n") < len(text) - len(OPEN_END)):
+            # Python's reader takes no byte order mark: the program's values are looked for.
+            raise e2e.RunFailure("settings: the program's values are not before the line left "
+                                 "open, which is last as it was: %r" % text)
     return prepare, after
 
 
@@ -328,7 +368,9 @@ RUNS = [
     ("nestedlists-used", (1280, 800))
     + seed_run("variant-lists-nested-200000-deep", "WindowSettings/WindowSize"),
     ("nestedlists-unused", (1280, 800))
-    + seed_run("variant-lists-nested-200000-deep-unused-key", "Other/Key"),
+    + kept_seed_run("variant-lists-nested-200000-deep-unused-key"),
+    ("recoverykey", (1280, 800))
+    + kept_seed_run("variant-list-of-2g-texts-recovery-key", "RecoverySettings/RecoveryKey refused"),
     ("image", (1280, 800))
     + seed_run("variant-image-claiming-30000x30000", "WindowSettings/WindowSize"),
     ("pipe-file", (1280, 800)) + pipe_run(through_link=False),

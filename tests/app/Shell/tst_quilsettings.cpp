@@ -1,6 +1,7 @@
 #include "QuilConstants.h"
 #include "QuilSettings.h"
 #include "QuilSettingsText.h"
+#include "SettingsLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,31 +108,16 @@ bool anyContains(const QStringList& texts, const QString& part)
     return false;
 }
 
-// Every line of the text that the program does not own (neither an entry of its keys nor the
-// header of one of its groups), but for the refused ones, stands in the stored text byte for
-// byte, in the same order.
-void verifyOtherLinesKept(
-    const QByteArray& text, const QByteArray& stored, const QVector<int>& refusedLines)
+// Every line of the text but the entries a save writes over or leaves out (headers, comments,
+// blank lines, entries of others and the key of the recovery codes alike) stands in the stored
+// text byte for byte, in the same order, and the save adds only its own lines.
+QString linesNotKept(const QByteArray& text, const QByteArray& stored)
 {
-    const QHash<QString, int> types = QuilSettings::storedTypes();
-    QuilSettingsText::Reader reader(text);
-    QuilSettingsText::Line line;
-    int at = 0;
-    while (reader.next(&line)) {
-        const bool programs = line.kind == QuilSettingsText::Line::Kind::Entry
-            ? types.contains(line.key)
-            : line.kind == QuilSettingsText::Line::Kind::Header && !line.group.isEmpty()
-                && std::any_of(types.keyBegin(), types.keyEnd(),
-                    [&line](const QString& key) { return key.startsWith(line.group); });
-        if (programs || refusedLines.contains(line.number))
-            continue;
-        const int found = stored.indexOf(text.mid(line.start, line.end - line.start), at);
-        QVERIFY2(found >= 0,
-            qPrintable(QStringLiteral("line %1 not kept in: %2")
-                           .arg(line.number)
-                           .arg(QString::fromLatin1(stored.left(2000).toPercentEncoding()))));
-        at = found + line.end - line.start;
-    }
+    QStringList written;
+    for (int i = 0; i < QuilSettings::ValueCount; ++i)
+        written.append(QuilSettings::row(QuilSettings::Value(i)).path());
+    return SettingsLines::notKept(
+        text, stored, written, {QStringLiteral("OnlineAppVersion/LastVersionToDiscard")});
 }
 
 // What lies at a path, without following a link: its kind and, for a link, its target.
@@ -179,8 +165,9 @@ void setIdentity(const QString& configFolder)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder));
 }
 
-// Run as a user without write rights on the store: its refused value gives the default, and the
-// save leaves the file as it was. Exit code 0 when all holds.
+// Run as a user without write rights on the store: its refused values give the defaults (the key
+// of the recovery codes none), and the save leaves the file as it was and says only that. Exit
+// code 0 when all holds.
 int runReadOnlyScenario()
 {
     const QByteArray before = readFile(QuilSettings::storePath());
@@ -189,9 +176,23 @@ int runReadOnlyScenario()
         std::fprintf(stderr, "read-only store: values not loaded as expected\n");
         return 1;
     }
+    QStringList keyWarnings;
+    if (!QuilSettings::recoveryKey(&keyWarnings).isEmpty()
+        || !anyContains(keyWarnings, QStringLiteral("RecoverySettings/RecoveryKey refused"))) {
+        std::fprintf(stderr, "read-only store: the recovery key read: %s\n",
+            qPrintable(keyWarnings.join(QLatin1Char('\n'))));
+        return 1;
+    }
     settings.setLogLevel(2);
-    if (settings.save() || settings.saveWarnings().isEmpty()) {
-        std::fprintf(stderr, "read-only store: save reported success\n");
+    // Said once: nothing was written, so nothing was removed or written over.
+    const bool saved = settings.save();
+    const QStringList said = settings.saveWarnings();
+    if (saved || said.size() != 1
+        || !said.at(0).startsWith(
+            QStringLiteral("Settings could not be written to %1").arg(QuilSettings::storePath()))
+        || !said.at(0).endsWith(QStringLiteral("nothing was saved, the file is left as it was"))) {
+        std::fprintf(stderr, "read-only store: save reported: %s\n",
+            qPrintable(said.join(QLatin1Char('\n'))));
         return 1;
     }
     if (readFile(QuilSettings::storePath()) != before) {
@@ -240,16 +241,17 @@ private slots:
 
     void refusedValuesGiveDefaultsAndLeaveTheStore_data();
     void refusedValuesGiveDefaultsAndLeaveTheStore();
-    void otherKeysAreCarriedOverOnlyWhenSmallAndPlain();
-    void otherKeysKeepTheirBytes_data();
-    void otherKeysKeepTheirBytes();
+    void linesOfOthersSurviveStartAndCloseByteForByte_data();
+    void linesOfOthersSurviveStartAndCloseByteForByte();
     void storeIsReadWithoutTemporaryFiles_data();
     void storeIsReadWithoutTemporaryFiles();
     void fileTooLargeGivesDefaultsAndIsWrittenAfresh();
     void startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines_data();
     void startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines();
+    void programKeysStoredAsPathsAreWrittenInPlace();
     void keyRepeatedThroughAFullFileIsReadOnce();
-    void fileAtTheLimitKeepsOtherLinesThroughEverySave();
+    void fileAtTheLimitKeepsEveryLineThroughEverySave();
+    void saveThatWouldPassTheLimitIsRefusedAndSaid();
 
     void pathThatIsNotARegularFileIsLeftAlone_data();
     void pathThatIsNotARegularFileIsLeftAlone();
@@ -487,9 +489,6 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore_data()
     QTest::newRow("lists nested 200 000 deep")
         << QByteArray("[WindowSettings]\nWindowSize=") + nestedLists(200000) + "\n"
         << size << defaultSize << size;
-    QTest::newRow("lists nested deep under a key the program does not use")
-        << QByteArray("[LogSettings]\nLogLevel=4\n\n[Other]\nKey=") + nestedLists(200000) + "\n"
-        << "LogSettings/LogLevel" << QVariant(4) << "Other/Key";
     QTest::newRow("a type Qt does not know")
         << QByteArray("[LogSettings]\nLogMode=@Variant(\\0\\0\\x7f\\xff)\n")
         << "LogSettings/LogMode" << QVariant(3) << "LogSettings/LogMode";
@@ -518,10 +517,6 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore_data()
     QTest::newRow("a group in the key") << QByteArray(
         "[General]\nWindowSettings\\WindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n")
                                         << size << defaultSize << size;
-    // "\100" is '@' to Qt's reader.
-    QTest::newRow("octal escapes under a key the program does not use") << QByteArray(
-        "[LogSettings]\nLogLevel=4\n\n[Other]\nKey=\\100Variant(\\0\\0\\0\\107\\177"
-        "\\377\\377\\377)\n") << "LogSettings/LogLevel" << QVariant(4) << "Other/Key";
     // Decoded, a list of 16 million empty texts.
     QTest::newRow("commas filling the file")
         << QByteArray("[LogSettings]\nLogLevel=")
@@ -545,11 +540,10 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
         settings.setLogMode(1);
         QVERIFY(settings.save());
     }
+    // The program's value stands in the refused one's place.
     const QByteArray stored = readFile(storePath());
     QVERIFY2(
         !stored.contains("Variant") && !stored.contains("DateTime"), stored.left(400).constData());
-    QVERIFY(QuilSettings::storedTypes().contains(refused)
-        || !QSettings(storePath(), QSettings::IniFormat).allKeys().contains(refused));
 
     QuilSettings reloaded;
     QCOMPARE(reloaded.loadWarnings(), QStringList());
@@ -558,52 +552,109 @@ void tst_QuilSettings::refusedValuesGiveDefaultsAndLeaveTheStore()
     QCOMPARE(reloaded.logMode(), 1);
 }
 
-void tst_QuilSettings::otherKeysAreCarriedOverOnlyWhenSmallAndPlain()
-{
-    const QByteArray large(QuilConstants::kForeignLineMaxBytes, 'x');
-    writeStore("[Other]\nSmall=kept, as it was\nLarge=" + large + "\nEncoded=@@at\n"
-        + "[LogSettings]\nLogLevel=2\n");
-    QuilSettings settings;
-    QCOMPARE(settings.logLevel(), 2);
-    const QStringList warnings = settings.loadWarnings();
-    QCOMPARE(warnings.size(), 2);
-    QVERIFY(anyContains(warnings, QStringLiteral("Other/Large refused")));
-    QVERIFY(anyContains(warnings, QStringLiteral("Other/Encoded refused")));
-    QVERIFY(settings.save());
-
-    const QSettings store;
-    QCOMPARE(store.value(QStringLiteral("Other/Small")).toStringList(),
-        QStringList({QStringLiteral("kept"), QStringLiteral("as it was")}));
-    QVERIFY(!store.contains(QStringLiteral("Other/Large")));
-    QVERIFY(!store.contains(QStringLiteral("Other/Encoded")));
-    QCOMPARE(store.value(QStringLiteral("LogSettings/LogLevel")).toInt(), 2);
-}
-
-void tst_QuilSettings::otherKeysKeepTheirBytes_data()
+void tst_QuilSettings::linesOfOthersSurviveStartAndCloseByteForByte_data()
 {
     QTest::addColumn<QByteArray>("ini");
+    // Qt's reader may read the file: its values decode safely.
+    QTest::addColumn<bool>("qtReads");
+    // What a Warning of the load says; none when empty.
+    QTest::addColumn<QString>("warning");
 
     const QByteArray bom("\xef\xbb\xbf");
-    QTest::newRow("UTF-8") << QByteArray("[Other]\nName=caf\xc3\xa9\n");
-    QTest::newRow("UTF-8 after a byte order mark") << bom + "[Other]\nName=caf\xc3\xa9\n";
-    QTest::newRow("byte order mark before a key of the general group")
-        << bom + "Name=caf\xc3\xa9\n[LogSettings]\nLogLevel=2\n";
-    QTest::newRow("Latin-1") << QByteArray("[Other]\nName=caf\xe9\n");
+    QTest::newRow("UTF-8") << QByteArray("[Other]\nName=caf\xc3\xa9\n") << true << QString();
+    QTest::newRow("UTF-8 after a byte order mark") << bom + "[Other]\nName=caf\xc3\xa9\n"
+                                                   << true << QString();
+    QTest::newRow("byte order mark before a key of the general group") << bom
+            + "Name=caf\xc3\xa9\n[LogSettings]\nLogLevel=2\n" << true << QString();
+    QTest::newRow("Latin-1") << QByteArray("[Other]\nName=caf\xe9\n") << true << QString();
     QTest::newRow("in a group of the program")
-        << QByteArray("[LogSettings]\nLogLevel=2\nName = \"caf\xc3\xa9, cr\xc3\xa8me\" \n");
-    QTest::newRow("escaped key") << QByteArray("[Other]\nN%E4me=\"caf\xc3\xa9\"\n");
+        << QByteArray("[LogSettings]\nLogLevel=2\nName = \"caf\xc3\xa9, cr\xc3\xa8me\" \n") << true
+        << QString();
+    QTest::newRow("escaped key") << QByteArray("[Other]\nN%E4me=\"caf\xc3\xa9\"\n") << true
+                                 << QString();
+    // As Qt stores a window's geometry, a non-ASCII text, a text beginning with '@' and a
+    // rectangle.
+    QTest::newRow("forms Qt writes")
+        << QByteArray("[OtherTool]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3)\n"
+                      "name=caf\\xe9\nhome=@@home\nrect=@Rect(0 0 10 10)\nplain=ok\n")
+        << true << QString();
+    QTest::newRow("a list, a long value and an encoded one beside the program's key")
+        << "[Other]\nSmall=kept, as it was\nLarge=" + QByteArray(1024, 'x')
+            + "\nEncoded=@@at\n[LogSettings]\nLogLevel=2\n"
+        << true << QString();
+    QTest::newRow("a line of 1327 bytes") << "[Other]\nrecent=" + QByteArray(1320, 'r') + '\n'
+                                          << true << QString();
+    QByteArray entries = "[Other]\r\n";
+    for (int i = 0; i < 1500; ++i)
+        entries += "Entry" + QByteArray::number(i).rightJustified(4, '0') + '='
+            + QByteArray(35, char('a' + i % 26)) + "\r\n";
+    QTest::newRow("1500 entries of 45 bytes") << entries << true << QString();
+    QTest::newRow("a line of 100 KB") << "[Other]\nrecent=" + QByteArray(100000, 'r') + '\n'
+                                      << true << QString();
+    QTest::newRow("5 MB of entries of others")
+        << "[Other]\n" + QByteArray("recent=" + QByteArray(92, 'r') + '\n').repeated(50000) << true
+        << QString();
+    // Whatever followed these lines would join them.
+    QTest::newRow("a quote left open at the end, without a line end")
+        << QByteArray("[Other]\nk=\"abc") << true << QString();
+    QTest::newRow("a quote left open at the end, with a line end")
+        << QByteArray("[Other]\nk=\"abc\n") << true << QString();
+    QTest::newRow("a backslash at the end") << QByteArray("Other=abc\\") << true << QString();
+    QTest::newRow("a quote left open in a group of the program")
+        << QByteArray("[LogSettings]\nLogLevel=4\nk=\"abc") << true << QString();
+    QTest::newRow("a quote left open after a byte order mark and a comment")
+        << bom + "; a comment\r\n[Other]\r\nk=\"abc" << true << QString();
+    QTest::newRow("a backslash at the end after a byte order mark and a comment")
+        << bom + "; a comment\r\nOther=abc\\" << true << QString();
+    QByteArray keys = "[Z]\n";
+    for (int i = 0; i < 65536; ++i)
+        keys += 'a' + QByteArray::number(i).rightJustified(5, '0') + "=@x\n";
+    QTest::newRow("a key written twice past 65 536 other keys") << keys + "[Y]\nX=old\nX=@new\n"
+                                                                << true << QString();
+    QTest::newRow("lone carriage returns")
+        << QByteArray("[Other]\rk=1\r\r[LogSettings]\rLogLevel=4\r") << true << QString();
+    QTest::newRow("lists nested 200 000 deep under another key")
+        << "[LogSettings]\nLogLevel=4\n\n[Other]\nKey=" + nestedLists(200000) + '\n'
+        << false << QString();
+    // "\100" is '@' to Qt's reader: a polygon of 2^31 - 1 points.
+    QTest::newRow("octal escapes under another key") << QByteArray(
+        "[LogSettings]\nLogLevel=4\n\n[Other]\nKey=\\100Variant(\\0\\0\\0\\107\\177"
+        "\\377\\377\\377)\n") << false << QString();
+    // A list of 2^31 - 1 texts: the program reads the key itself, and never writes it.
+    QTest::newRow("a key of the recovery codes that the program does not take") << QByteArray(
+        "[RecoverySettings]\nRecoveryKey=\"@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff"
+        "\\xff)\"\n") << false << QStringLiteral("RecoverySettings/RecoveryKey refused (line 2");
 }
 
 // As another program wrote them: one start and close (a save at start and one at exit) keep
-// them as they were.
-void tst_QuilSettings::otherKeysKeepTheirBytes()
+// every line the program does not write byte for byte, whatever it holds, and Qt reads each key
+// of others as it did.
+void tst_QuilSettings::linesOfOthersSurviveStartAndCloseByteForByte()
 {
     QFETCH(QByteArray, ini);
+    QFETCH(bool, qtReads);
+    QFETCH(QString, warning);
 
     writeStore(ini);
+    // Qt's reading of every key; one QSettings at a time, for each takes the codec of a text with
+    // a byte order mark only from a reading of its own.
+    const auto readByQt = [this] {
+        const QSettings qt(storePath(), QSettings::IniFormat);
+        QVariantMap values;
+        for (const QString& key : qt.allKeys())
+            values.insert(key, qt.value(key));
+        return values;
+    };
+    const QVariantMap before = qtReads ? readByQt() : QVariantMap();
     for (int run = 0; run < 2; ++run) {
         QuilSettings settings;
-        QCOMPARE(settings.loadWarnings(), QStringList());
+        if (warning.isEmpty()) {
+            QCOMPARE(settings.loadWarnings(), QStringList());
+        } else {
+            QCOMPARE(settings.loadWarnings().size(), 1);
+            QVERIFY2(settings.loadWarnings().at(0).contains(warning),
+                qPrintable(settings.loadWarnings().at(0)));
+        }
         settings.setIsFirstUse(false);
         QVERIFY(settings.save());
         QCOMPARE(settings.saveWarnings(), QStringList());
@@ -611,9 +662,21 @@ void tst_QuilSettings::otherKeysKeepTheirBytes()
 
     const QByteArray stored = readFile(storePath());
     QCOMPARE(stored.startsWith("\xef\xbb\xbf"), ini.startsWith("\xef\xbb\xbf"));
-    verifyOtherLinesKept(ini, stored, {});
+    const QString notKept = linesNotKept(ini, stored);
+    QVERIFY2(notKept.isEmpty(), qPrintable(notKept));
     QuilSettings reloaded;
     QCOMPARE(reloaded.isFirstUse(), false);
+    if (qtReads) {
+        QVariantMap after = readByQt();
+        QCOMPARE(
+            after.value(QStringLiteral("FirstUse/IsFirstUse")), QVariant(QStringLiteral("false")));
+        for (int i = 0; i < QuilSettings::ValueCount; ++i)
+            after.remove(QuilSettings::row(QuilSettings::Value(i)).path());
+        QVariantMap others = before;
+        for (int i = 0; i < QuilSettings::ValueCount; ++i)
+            others.remove(QuilSettings::row(QuilSettings::Value(i)).path());
+        QCOMPARE(after, others);
+    }
 }
 
 void tst_QuilSettings::storeIsReadWithoutTemporaryFiles_data()
@@ -677,9 +740,8 @@ void tst_QuilSettings::fileTooLargeGivesDefaultsAndIsWrittenAfresh()
 void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    // What a Warning of the load says, and the line it refuses; none when empty.
+    // What a Warning of the load says; none when empty.
     QTest::addColumn<QString>("warning");
-    QTest::addColumn<int>("refusedLine");
 
     // A group under one of the program's, named to sort before its keys (Qt's lazy reading then
     // misses the group's keys) and after them.
@@ -689,44 +751,46 @@ void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLine
         for (const QString& sub : {QStringLiteral("Beta"), QStringLiteral("Zone")}) {
             QTest::addRow("[%s\\%s]", qPrintable(group), qPrintable(sub)) << kWrittenByTheProgram
                     + "\n[" + group.toLatin1() + '\\' + sub.toLatin1()
-                    + "]\nChannel=nightly\n" << QString() << 0;
+                    + "]\nChannel=nightly\n" << QString();
         }
     }
     QTest::newRow("sub-group before its group, holding a key of the same name")
-        << "[LogSettings\\Old]\nLogLevel=5\n\n" + kWrittenByTheProgram << QString() << 0;
+        << "[LogSettings\\Old]\nLogLevel=5\n\n" + kWrittenByTheProgram << QString();
     QTest::newRow("keys in the general group and in their own")
         << "[General]\nLogSettings\\LogLevel=5\nLogSettings\\LogMode=2\n\n" + kWrittenByTheProgram
-        << QStringLiteral("LogSettings/LogLevel stands 2 times") << 0;
+        << QStringLiteral("LogSettings/LogLevel stands 2 times");
     QByteArray crlf = kWrittenByTheProgram;
     crlf.replace("\n", "\r\n");
     crlf.replace("[LogSettings]\r\n", "[LogSettings]\r\n; a comment inside\r\n");
     QTest::newRow("comments and carriage returns")
         << "; shared with another tool\r\n# a comment\r\n" + crlf + "\r\n[Other]\r\nk=1\r\n"
-        << QString() << 0;
+        << QString();
     QTest::newRow("byte order mark, comment, general key with an open quote")
-        << QByteArray("\xef\xbb\xbf; a comment\nWindowSettings\\WindowSize=\"700 500") << QString()
-        << 0;
+        << QByteArray("\xef\xbb\xbf; a comment\nWindowSettings\\WindowSize=\"700 500") << QString();
     QTest::newRow("escaped carriage return before a comment at the end")
-        << QByteArray("[Other]\nPath=C:\\\r; a note") << QString() << 0;
+        << QByteArray("[Other]\nPath=C:\\\r; a note") << QString();
     QTest::newRow("escaped carriage return before a comment, then the program's group")
-        << QByteArray("[Other]\nPath=C:\\\r; a note\n[LogSettings]\nLogLevel=4\n") << QString()
-        << 0;
-    QTest::newRow("a key repeated")
-        << QByteArray("[LogSettings]\nLogLevel=1\n").repeated(5) + kWrittenByTheProgram
-        << QStringLiteral("LogSettings/LogLevel stands 6 times") << 0;
+        << QByteArray("[Other]\nPath=C:\\\r; a note\n[LogSettings]\nLogLevel=4\n") << QString();
+    QTest::newRow("a key repeated") << QByteArray("[LogSettings]\nLogLevel=1\n").repeated(5)
+            + kWrittenByTheProgram << QStringLiteral("LogSettings/LogLevel stands 6 times");
     QTest::newRow("a line of others left open at the end")
-        << kWrittenByTheProgram + "[Other]\nk=\"open" << QStringLiteral("Other/k refused") << 18;
+        << kWrittenByTheProgram + "[Other]\nk=\"open" << QString();
+    QTest::newRow("a line of others left open at the end of a file without the program's keys")
+        << QByteArray("[Other]\nk=\"open") << QString();
+    QTest::newRow("the program's keys as paths in the general group")
+        << QByteArray("[General]\nOnlineAppVersion\\VersionCheckEnabled=false\n"
+                      "FirstUse\\IsFirstUse=false\nWindowSettings\\WindowSize=@Size(820 610)\n")
+        << QString();
 }
 
 // One start and one close as the program makes them (a load, a save at start and one at exit):
 // the program's values are read as Qt reads the file once it has read every group, then read
 // back by Qt and by the program as they were held; every line of others stays byte for byte in
-// its place; a refused line is said.
+// its place; a value refused or repeated is said.
 void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, warning);
-    QFETCH(int, refusedLine);
 
     writeStore(ini);
     QVariantMap expected;
@@ -773,13 +837,37 @@ void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLine
         QCOMPARE(read, *value);
         QCOMPARE(heldValue(reloaded, value.key()), *value);
     }
-    verifyOtherLinesKept(ini, stored, {refusedLine});
+    const QString notKept = linesNotKept(ini, stored);
+    QVERIFY2(notKept.isEmpty(), qPrintable(notKept));
     if (ini.count('\n') == ini.count("\r\n"))
         QCOMPARE(stored.count('\n'), stored.count("\r\n"));
 }
 
+// Keys of the program that the general group holds as paths are read there and written there,
+// the group's missing key after them; nothing is moved.
+void tst_QuilSettings::programKeysStoredAsPathsAreWrittenInPlace()
+{
+    writeStore("[General]\nOnlineAppVersion\\VersionCheckEnabled=false\n"
+               "FirstUse\\IsFirstUse=false\nWindowSettings\\WindowSize=@Size(820 610)\n");
+    {
+        QuilSettings settings;
+        QCOMPARE(settings.loadWarnings(), QStringList());
+        QCOMPARE(settings.versionCheckEnabled(), false);
+        QCOMPARE(settings.isFirstUse(), false);
+        QCOMPARE(settings.windowSize(), QSize(820, 610));
+        settings.setWindowSize(QSize(900, 700));
+        QVERIFY(settings.save());
+    }
+    QCOMPARE(readFile(storePath()),
+        QByteArray("[General]\nOnlineAppVersion\\VersionCheckEnabled=false\n"
+                   "FirstUse\\IsFirstUse=false\nWindowSettings\\WindowSize=@Size(900 700)\n"
+                   "WindowSettings\\WindowPosition=@Point(200 200)\n\n[DeveloperMode]\n"
+                   "DeveloperModeEnabled=false\n\n[LogSettings]\nLogLevel=0\nLogMode=3\n"));
+}
+
 // A file of the largest size read, of a group of the program written over and over: each entry
-// but the last goes, said once, and the file written holds one.
+// but the last goes, said once, and the file written holds one; the other lines (the group's
+// headers) stay.
 void tst_QuilSettings::keyRepeatedThroughAFullFileIsReadOnce()
 {
     const QByteArray part = "[LogSettings]\nLogLevel=1\n";
@@ -795,19 +883,24 @@ void tst_QuilSettings::keyRepeatedThroughAFullFileIsReadOnce()
                                        "next save")
                             .arg(parts + 1)));
         QVERIFY(settings.save());
+        QCOMPARE(settings.saveWarnings(),
+            QStringList(QStringLiteral("Settings value LogSettings/LogLevel stood %1 times in the "
+                                       "file: written once")
+                            .arg(parts + 1)));
     }
     const QByteArray stored = readFile(storePath());
     QCOMPARE(stored.count("LogLevel="), 1);
-    QVERIFY(stored.contains("[LogSettings]\nLogLevel=4\n"));
+    QVERIFY(stored.startsWith(
+        QByteArray("[LogSettings]\n").repeated(parts) + "[LogSettings]\nLogLevel=4\nLogMode=3\n"));
     QuilSettings reloaded;
     QCOMPARE(reloaded.loadWarnings(), QStringList());
     QCOMPARE(reloaded.logLevel(), 4);
 }
 
 // A file of exactly the largest size read: the program's settings, an entry of others, and a
-// group whose header unescapes to 2.8 million characters. The group goes, said; what the saves
-// write is read back whole, the entry of others included.
-void tst_QuilSettings::fileAtTheLimitKeepsOtherLinesThroughEverySave()
+// group whose header unescapes to 2.8 million characters. Nothing of it is refused, and the
+// saves, which write the values it holds, leave it byte for byte as it was.
+void tst_QuilSettings::fileAtTheLimitKeepsEveryLineThroughEverySave()
 {
     const QByteArray head = kWrittenByTheProgram + "\n[Other]\nName=kept\n\n[";
     const QByteArray tail = "]\nk=1\n";
@@ -821,20 +914,37 @@ void tst_QuilSettings::fileAtTheLimitKeepsOtherLinesThroughEverySave()
     for (int run = 0; run < 2; ++run) {
         QuilSettings settings;
         verifyNonDefaults(settings);
-        if (run == 0) {
-            QVERIFY2(anyContains(settings.loadWarnings(), QStringLiteral("with its lines")),
-                qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
-        } else {
-            QCOMPARE(settings.loadWarnings(), QStringList());
-        }
+        QCOMPARE(settings.loadWarnings(), QStringList());
         // Start and close.
         QVERIFY(settings.save());
         QVERIFY(settings.save());
         QCOMPARE(settings.saveWarnings(), QStringList());
-        QVERIFY(QFileInfo(storePath()).size() < 1000);
-        QCOMPARE(QSettings(storePath(), QSettings::IniFormat).value(QStringLiteral("Other/Name")),
-            QVariant(QStringLiteral("kept")));
+        QVERIFY(readFile(storePath()) == ini);
     }
+}
+
+// The program's own lines would take a file of the largest size read past it: the save is not
+// made, and says so; nothing of others' is left out to make room.
+void tst_QuilSettings::saveThatWouldPassTheLimitIsRefusedAndSaid()
+{
+    const QByteArray head = "[Other]\nk=";
+    QByteArray ini = head
+        + QByteArray(int(QuilConstants::kSettingsFileMaxBytes) - head.size() - 1, 'v') + '\n';
+    QCOMPARE(ini.size(), int(QuilConstants::kSettingsFileMaxBytes));
+    writeStore(ini);
+
+    QuilSettings settings;
+    QCOMPARE(settings.loadWarnings(), QStringList());
+    verifyDefaults(settings);
+    settings.setIsFirstUse(false);
+    QVERIFY(!settings.save());
+    QCOMPARE(settings.saveWarnings().size(), 1);
+    QVERIFY2(settings.saveWarnings().at(0).startsWith(
+                 QStringLiteral("Settings not saved, %1 is left as it was").arg(storePath()))
+            && settings.saveWarnings().at(0).contains(
+                QStringLiteral("larger than the 16777216 bytes")),
+        qPrintable(settings.saveWarnings().at(0)));
+    QVERIFY(readFile(storePath()) == ini);
 }
 
 void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone_data()
@@ -953,10 +1063,13 @@ int tst_QuilSettings::runUnprivileged(const QString& scenario, const QProcessEnv
     return child.exitCode();
 }
 
+// Nothing of it can be written: the save says that alone, and neither the program's refused
+// value nor the key of the recovery codes (a list of 2^31 - 1 texts) reaches a decoder.
 void tst_QuilSettings::readOnlyStoreIsLeftWhole()
 {
     writeStore("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n"
-               "[LogSettings]\nLogLevel=4\n");
+               "[LogSettings]\nLogLevel=4\n[OtherTool]\ngeometry=@ByteArray(\\x1\\xd9)\n"
+               "[RecoverySettings]\nRecoveryKey=\"@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\"\n");
     QCOMPARE(
         runUnprivileged(QStringLiteral("readOnly"), QProcessEnvironment::systemEnvironment()), 0);
 }

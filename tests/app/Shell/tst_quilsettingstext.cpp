@@ -1,7 +1,10 @@
 #include "QuilConstants.h"
 #include "QuilSettingsText.h"
+#include "SettingsLines.h"
 
+#include <QPoint>
 #include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,7 +13,7 @@
 using Line = QuilSettingsText::Line;
 
 // The text is read as Qt's INI reader reads a file once it has read every group of it; texts
-// without encoded values are safe for Qt to read, so its own reading is the reference.
+// without values that Qt decodes unsafely are read by Qt too, as the reference.
 class tst_QuilSettingsText : public QObject
 {
     Q_OBJECT
@@ -22,21 +25,16 @@ private slots:
     void entriesAreSplitAsQtSplitsThem();
     void linesCoverTheTextWithTheirLineEnds_data();
     void linesCoverTheTextWithTheirLineEnds();
-    void checkedTextReadsAsTheOriginal_data();
-    void checkedTextReadsAsTheOriginal();
-    void refusedLinesAreCutAndTheRestStays();
-    void groupWithoutBracketKeepsItsName();
-    void refusalsAreCountedPastTheFirstFew();
-    void onlyTheLastEntryOfARepeatedKeyIsKept();
-    void keyOfOthersKeepsOnlyTheEntryQtReads_data();
-    void keyOfOthersKeepsOnlyTheEntryQtReads();
-    void linesOfOthersAreKeptWithinTheirBudget();
     void valuesAreFoundAndDecodedAsQtDoes_data();
     void valuesAreFoundAndDecodedAsQtDoes();
-    void writtenValuesReadBackAndOtherLinesStay_data();
-    void writtenValuesReadBackAndOtherLinesStay();
+    void valuesThatMayNotDecodeSafelyAreRefusedUndecoded_data();
+    void valuesThatMayNotDecodeSafelyAreRefusedUndecoded();
+    void onlyTheLastEntryOfARepeatedKeyIsKept();
+    void writtenValuesReadBackAndLinesOfOthersStayByteForByte_data();
+    void writtenValuesReadBackAndLinesOfOthersStayByteForByte();
     void programLinesAreWrittenWhereTheyStood_data();
     void programLinesAreWrittenWhereTheyStood();
+    void lineOpenToTheEndAfterAByteOrderMarkLeavesNoPlace();
 
 private:
     // Qt's reading of the whole text: every key with its value.
@@ -51,12 +49,10 @@ namespace {
 
 const QByteArray kBom("\xef\xbb\xbf");
 
-const QHash<QString, int> kTypes {{QStringLiteral("A/k"), QMetaType::Int}};
-
-// A key of each type the program stores.
+// A key of each type the program reads.
 const QHash<QString, int> kValueTypes {{QStringLiteral("A/s"), QMetaType::QSize},
     {QStringLiteral("A/p"), QMetaType::QPoint}, {QStringLiteral("A/i"), QMetaType::Int},
-    {QStringLiteral("A/b"), QMetaType::Bool}};
+    {QStringLiteral("A/b"), QMetaType::Bool}, {QStringLiteral("A/t"), QMetaType::QString}};
 
 QVector<Line> linesOf(const QByteArray& text)
 {
@@ -79,18 +75,13 @@ QStringList keysOf(const QByteArray& text)
     return keys;
 }
 
-QByteArray bytesOf(const QByteArray& text, const Line& line)
-{
-    return text.mid(line.start, line.end - line.start);
-}
-
 bool allLineEndsAreCrLf(const QByteArray& text)
 {
     return text.count('\n') == text.count("\r\n") && text.count('\r') == text.count("\r\n");
 }
 
-// Text that the rows of the written values share: the program's keys of each type and one of a
-// new group, and a removed key.
+// The values a save writes: the program's keys of each type it writes and one of a new group,
+// and a removed key. A/t is read only.
 const QMap<QString, QVariant> kWrittenValues {{QStringLiteral("A/b"), false},
     {QStringLiteral("A/i"), -7}, {QStringLiteral("A/p"), QPoint(-1, 2)},
     {QStringLiteral("A/s"), QSize(640, 480)}, {QStringLiteral("New/n"), 5}};
@@ -99,6 +90,7 @@ const QStringList kRemoved {QStringLiteral("C/gone")};
 QHash<QString, int> writtenTypes()
 {
     QHash<QString, int> types = kValueTypes;
+    types.remove(QStringLiteral("A/t"));
     types.insert(QStringLiteral("New/n"), QMetaType::Int);
     return types;
 }
@@ -166,13 +158,11 @@ void tst_QuilSettingsText::entriesAreSplitAsQtSplitsThem_data()
     QTest::newRow("unterminated quote") << QByteArray("[A]\nk=\"abc\nl=1\n");
     QTest::newRow("backslash at the end") << QByteArray("[A]\nk=1\\");
     QTest::newRow("lists and quotes") << QByteArray("[A]\nk=a, \"b,c\" , d\nl=\"\"\n");
-    // Lines of others fill what is kept of them but 7 bytes (15 of 1024, "[B]" and one of
-    // 1014): the comment after the program's entry is not kept, and the line after it stays a
-    // line of its own.
+    // Lines of 1 KiB, then an entry whose escaped carriage return goes on into a comment.
     QByteArray full = "[B]\n";
     for (char key = 'a'; key < 'a' + 15; ++key)
         full += key + QByteArray("=") + QByteArray(1022, key) + '\n';
-    QTest::newRow("escaped carriage return before a comment not kept")
+    QTest::newRow("long lines, then an escaped carriage return before a comment")
         << full + "z=" + QByteArray(1012, 'z') + "\n[A]\nk=4\\\r; a comment\nl=1\n";
     // Another encoding: bytes Qt reads as Latin-1, with zeros between them.
     const QString utf16 = QStringLiteral("\ufeff[A]\nk=1\nl=@Variant(x)\n");
@@ -208,6 +198,7 @@ void tst_QuilSettingsText::linesCoverTheTextWithTheirLineEnds()
         QVERIFY(line.start <= line.textStart && line.textStart <= line.textEnd
             && line.textEnd <= line.commentEnd && line.commentEnd <= line.end);
         QVERIFY(line.hasLineEnd() || i == lines.size() - 1);
+        QVERIFY(!line.open || i == lines.size() - 1);
         const QByteArray before = text.left(line.start);
         QCOMPARE(line.number, 1 + before.count('\n') + before.count('\r') - before.count("\r\n"));
         at = line.end;
@@ -215,170 +206,13 @@ void tst_QuilSettingsText::linesCoverTheTextWithTheirLineEnds()
     QCOMPARE(at, text.size());
 }
 
-void tst_QuilSettingsText::checkedTextReadsAsTheOriginal_data()
-{
-    entriesAreSplitAsQtSplitsThem_data();
-}
-
-// What stays reads as it did, and only refused lines go.
-void tst_QuilSettingsText::checkedTextReadsAsTheOriginal()
-{
-    QFETCH(QByteArray, text);
-
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    const QVariantMap original = readByQt(text);
-    const QVariantMap kept = readByQt(checked.text);
-    for (auto value = kept.cbegin(); value != kept.cend(); ++value)
-        QCOMPARE(value.value(), original.value(value.key()));
-    if (checked.refusedCount == 0)
-        QCOMPARE(kept.keys(), original.keys());
-}
-
-void tst_QuilSettingsText::refusedLinesAreCutAndTheRestStays()
-{
-    const QByteArray text = "[A]\nk=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n"
-                            "[B]\nl=x@y\nm=\\x40z\n; about n\nn=plain, \\\"quoted\\\"\n"
-                            "[A]\nk=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n";
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    // The earlier entry of A/k does not count; the one that does is refused, and its group
-    // keeps nothing else.
-    QCOMPARE(checked.text, QByteArray("[B]\n; about n\nn=plain, \\\"quoted\\\"\n"));
-    QVERIFY(!readByQt(checked.text).contains(QStringLiteral("A/k")));
-    QCOMPARE(checked.refusedCount, 3);
-    QCOMPARE(checked.refused.at(0).what, QStringLiteral("value B/l"));
-    QCOMPARE(checked.refused.at(0).line, 4);
-    QVERIFY(!checked.refused.at(0).programKey);
-    QCOMPARE(checked.refused.at(1).what, QStringLiteral("value B/m"));
-    QCOMPARE(checked.refused.at(2).what, QStringLiteral("value A/k"));
-    QCOMPARE(checked.refused.at(2).line, 9);
-    QVERIFY(checked.refused.at(2).programKey);
-    QVERIFY2(checked.refused.at(2).reason.contains(QLatin1String("type QPolygon (71)")),
-        qPrintable(checked.refused.at(2).reason));
-    QCOMPARE(checked.repeated.size(), 1);
-    QCOMPARE(checked.repeated.at(0).key, QStringLiteral("A/k"));
-    QCOMPARE(checked.repeated.at(0).count, 2);
-}
-
-// The program's group headers are written as Qt writes them, closed; those of others stay as
-// written, and each keeps its name.
-void tst_QuilSettingsText::groupWithoutBracketKeepsItsName()
-{
-    const QByteArray text = "[  A \nk=1\n[B\n[C\nl=2\n";
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    QCOMPARE(checked.text, QByteArray("[A]\nk=1\n[B\n[C\nl=2\n"));
-    QCOMPARE(readByQt(checked.text), readByQt(text));
-}
-
-void tst_QuilSettingsText::refusalsAreCountedPastTheFirstFew()
-{
-    QByteArray text = "[A]\n";
-    for (int i = 0; i < 50; ++i)
-        text += "k" + QByteArray::number(i) + "=\\x40\n";
-    text += QByteArray("\x01k=@\n") + QByteArray(5000, 'x') + "=1\n";
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    QCOMPARE(checked.refusedCount, 52);
-    QVERIFY(checked.refused.size() < 52);
-    // Shown keys are printable and short.
-    for (const QuilSettingsText::Refusal& refusal : checked.refused) {
-        QVERIFY(refusal.what.size() <= 89);
-        for (const QChar c : refusal.what)
-            QVERIFY(c.isPrint());
-    }
-}
-
-// Only the entry of a key that Qt reads last counts: every other one goes, without being
-// decoded, and however often the key stands the text keeps one line of it.
-void tst_QuilSettingsText::onlyTheLastEntryOfARepeatedKeyIsKept()
-{
-    const QByteArray unreadable = "k=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n";
-    const QByteArray text
-        = "[General]\nA\\k=5\n" + ("[A]\n" + unreadable).repeated(1000) + "[A]\nk=3\n[A\\B]\nx=1\n";
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    QCOMPARE(checked.refusedCount, 0);
-    QCOMPARE(checked.repeated.size(), 1);
-    QCOMPARE(checked.repeated.at(0).count, 1002);
-    QCOMPARE(checked.text, QByteArray("[General]\n[A]\nk=3\n[A\\B]\nx=1\n"));
-    QCOMPARE(QuilSettingsText::values(checked.text, kTypes).value(QStringLiteral("A/k")),
-        QVariant(QStringLiteral("3")));
-
-    const QuilSettingsText::Checked written
-        = QuilSettingsText::withValues(text, kTypes, {{QStringLiteral("A/k"), 4}}, QStringList());
-    QCOMPARE(written.text, QByteArray("[General]\n[A]\nk=4\n[A\\B]\nx=1\n"));
-}
-
-void tst_QuilSettingsText::keyOfOthersKeepsOnlyTheEntryQtReads_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<int>("refused");
-
-    QTest::newRow("written twice in a group")
-        << QByteArray("[B]\nk=1\nk=2\n") << QByteArray("[B]\nk=2\n") << 1;
-    QTest::newRow("the one read refused: left open at the end")
-        << QByteArray("[B]\nk=1\n[C]\nm=1\n[B]\nk=\"open") << QByteArray("[B]\n[C]\nm=1\n[B]\n")
-        << 2;
-    QTest::newRow("in the general group and in its own, the one read refused")
-        << QByteArray("[General]\nB\\k=1\n[B]\nk=@x\n") << QByteArray("[General]\n[B]\n") << 2;
-    QTest::newRow("in its own group before the general one, the one read refused")
-        << QByteArray("[B]\nk=@x\n[General]\nB\\k=1\n") << QByteArray("[B]\n[General]\n") << 2;
-    QTest::newRow("in the general group after its own, the one read kept")
-        << QByteArray("[B]\nk=1\n[General]\nB\\k=2\n") << QByteArray("[B]\nk=1\n[General]\n") << 1;
-}
-
-// Another entry of a key stands in for the one Qt reads when that one goes: so only the one Qt
-// reads is kept, each other one said, and the key reads as it did or not at all.
-void tst_QuilSettingsText::keyOfOthersKeepsOnlyTheEntryQtReads()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, expected);
-    QFETCH(int, refused);
-
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    QCOMPARE(checked.text, expected);
-    QCOMPARE(checked.refusedCount, refused);
-    const QVariantMap original = readByQt(text);
-    const QVariantMap kept = readByQt(checked.text);
-    for (auto value = kept.cbegin(); value != kept.cend(); ++value)
-        QCOMPARE(*value, original.value(value.key()));
-}
-
-// Lines of others are kept up to a size each and in all: group headers, comments and blank
-// lines count as entries do, so that the file written stays small whatever the file read.
-void tst_QuilSettingsText::linesOfOthersAreKeptWithinTheirBudget()
-{
-    // A group whose name unescapes to more than 2.8 million characters, with an entry.
-    const QByteArray longHeader = '[' + QByteArray("%41").repeated(1000000) + "]\nk=1\n";
-    // 19 bytes without its line end, which does not count.
-    const QByteArray comment = "; comment of others";
-    const QByteArray text = "[A]\nk=2\n" + longHeader + "[B]\nl=1\n"
-        + (comment + '\n').repeated(1000) + "[C]\nmm=1\n";
-    const QuilSettingsText::Checked checked = QuilSettingsText::check(text, kTypes);
-    // "[B]" and "l=1" take 6 bytes; the comments fill the rest exactly.
-    const int keptComments = (QuilConstants::kForeignLinesMaxBytes - 6) / comment.size();
-    QCOMPARE(6 + keptComments * comment.size(), QuilConstants::kForeignLinesMaxBytes);
-    QVERIFY(checked.text.size() <= QuilConstants::kForeignLinesMaxBytes + keptComments + 100);
-    QVERIFY(checked.text.startsWith("[A]\nk=2\n[B]\nl=1\n" + comment + '\n'));
-    // The long group goes with its line, the comments beyond the budget go, each said, and so
-    // does the group after them, with its line.
-    QCOMPARE(checked.refused.at(0).what, QStringLiteral("group ") + QString(80, 'A') + "...");
-    QVERIFY(checked.refused.at(0).reason.contains(QLatin1String("with its lines")));
-    QCOMPARE(checked.refused.at(1).what, QStringLiteral("comment"));
-    QVERIFY2(checked.refused.at(1).reason.contains(QLatin1String("beyond the 16384 bytes")),
-        qPrintable(checked.refused.at(1).reason));
-    QCOMPARE(checked.refusedCount, 1 + (1000 - keptComments) + 1);
-    const QVariantMap kept = readByQt(checked.text);
-    QCOMPARE(kept.value(QStringLiteral("A/k")), QVariant(QStringLiteral("2")));
-    QCOMPARE(kept.value(QStringLiteral("B/l")), QVariant(QStringLiteral("1")));
-    QVERIFY(!kept.contains(QStringLiteral("C/mm")));
-}
-
 void tst_QuilSettingsText::valuesAreFoundAndDecodedAsQtDoes_data()
 {
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("plain") << QByteArray("[A]\ni=4\nb=true\n");
-    QTest::newRow("blanks and quotes") << QByteArray("[A]\ni = \" 4 \" \nb=\t0 \n");
-    QTest::newRow("lists") << QByteArray("[A]\ni=1, 2\nb=\"a,b\" c , d\np=@@x, y\n");
+    QTest::newRow("plain") << QByteArray("[A]\ni=4\nb=true\nt=key\n");
+    QTest::newRow("blanks and quotes") << QByteArray("[A]\ni = \" 4 \" \nb=\t0 \nt=\" k y \"\n");
+    QTest::newRow("lists") << QByteArray("[A]\ni=1, 2\nb=\"a,b\" c , d\np=@@x, y\nt=a,b\n");
     QTest::newRow("quote left open") << QByteArray("[A]\nb=x\ni=\"4\n");
     QTest::newRow("sizes and points") << QByteArray("[A]\ns=@Size(640 480)\np=@Point(-50 30)\n");
     QTest::newRow("sizes Qt does not take in two")
@@ -386,11 +220,15 @@ void tst_QuilSettingsText::valuesAreFoundAndDecodedAsQtDoes_data()
     QTest::newRow("a bracket inside a size") << QByteArray("[A]\ns=@Size(1)2)\n");
     QTest::newRow("beyond int") << QByteArray("[A]\ns=@Size(-5 99999999999)\ni=3000000000\n");
     QTest::newRow("escapes") << QByteArray(
-        "[A]\ni=\\x34\\0062\nb=a\\tb\\qc\\\"\np=@Point(\\x31 2)\ns=\\x\n");
+        "[A]\ni=\\x34\\0062\nb=a\\tb\\qc\\\"\np=@Point(\\x31 2)\ns=\\x\nt=cl\\xe9\\x20\\\"\n");
     QTest::newRow("encoded") << QByteArray(
         "[A]\ni=@Variant(\\0\\0\\0\\x2\\xff\\xff\\xff\\xfe)\nb=@Variant(\\0\\0\\0\\x1\\x1)\n"
         "s=@Variant(\\0\\0\\0\\x15\\0\\0\\x2\\x80\\0\\0\\x1\\xe0)\n"
         "p=@Variant(\\0\\0\\0\\x19\\xff\\xff\\xff\\xce\\0\\0\\0\\x1e)\n");
+    QTest::newRow("a text Qt writes with an '@'") << QByteArray("[A]\nt=@@key\n");
+    QTest::newRow("a text Qt writes as bytes") << QByteArray("[A]\nt=@ByteArray(k\\xe9y)\n");
+    QTest::newRow("text of the largest size")
+        << "[A]\nt=" + QByteArray(QuilConstants::kSettingsTextMaxBytes, 'k') + '\n';
     QTest::newRow("a key written twice") << QByteArray("[A]\ni=1\n[B]\nx=0\n[A]\ni=2\ni=3\n");
     // Qt's lazy reading of a group would miss the group in each of these.
     QTest::newRow("a group that hides its parent") << QByteArray("[A]\ni=1\n[A\\B]\nx=2\n");
@@ -405,135 +243,242 @@ void tst_QuilSettingsText::valuesAreFoundAndDecodedAsQtDoes_data()
     QTest::newRow("a key through another group") << QByteArray("[C]\nx=1\n[A]\nb=0\n");
     QTest::newRow("UTF-8 after a byte order mark") << kBom + "[A]\ni=" + kBom
             + "4\nb=caf\xc3\xa9\ns=@Size(\xc2\xa0"
-              "5 6)\n";
+              "5 6)\nt=cl\xc3\xa9\n";
     QTest::newRow("Latin-1") << QByteArray("[A]\nb=\xe9\ns=@Size(\xa0"
-                                           "5 6)\n");
+                                           "5 6)\nt=cl\xe9\n");
     QTest::newRow("escaped group") << QByteArray("[%41]\ni=5\n");
     QTest::newRow("carriage returns") << QByteArray("[A]\r\ni=6\r\nb=\r\n");
     QTest::newRow("comments") << QByteArray("; c\n[A] ; d\ni=6 ; e\n;b=1\n");
+    // Qt decodes these safely, and the program refuses them: they are not values of the keys'
+    // types in a form Qt writes them.
     QTest::newRow("refused forms") << QByteArray("[A]\ni=@Variant(\\0\\0\\0\\x1\\x1)\n"
-                                                 "s=@Point(1 2)\nb=\\x40x\np=@Size(1 2)\n");
+                                                 "s=@Point(1 2)\nb=\\x40x\np=@Size(1 2)\n"
+                                                 "t=@Rect(1 2 3 4)\n");
 }
 
-// Every value that the check lets through for a key of the program's types reads as Qt reads it
-// once it has read every group, and Qt finds the same keys.
+// Every value the program takes for a key of its types reads as Qt reads it once it has read
+// every group, and Qt finds the same keys; a value refused is one Qt finds.
 void tst_QuilSettingsText::valuesAreFoundAndDecodedAsQtDoes()
 {
     QFETCH(QByteArray, text);
 
-    const QByteArray checked = QuilSettingsText::check(text, kValueTypes).text;
-    const QHash<QString, QVariant> ours = QuilSettingsText::values(checked, kValueTypes);
-    const QVariantMap qt = readByQt(checked);
+    const QuilSettingsText::Values ours = QuilSettingsText::read(text, kValueTypes);
+    const QVariantMap qt = readByQt(text);
+    QStringList refused;
+    for (const QuilSettingsText::Refusal& refusal : ours.refused)
+        refused.append(refusal.key);
     for (auto type = kValueTypes.cbegin(); type != kValueTypes.cend(); ++type) {
         const QString& key = type.key();
-        QCOMPARE(ours.value(key), qt.value(key));
-        QCOMPARE(ours.contains(key), qt.contains(key));
+        QCOMPARE(ours.values.contains(key) || refused.contains(key), qt.contains(key));
+        if (ours.values.contains(key))
+            QCOMPARE(ours.values.value(key), qt.value(key));
     }
+    QCOMPARE(refused.isEmpty(), QTest::currentDataTag() != QLatin1String("refused forms"));
 }
 
-void tst_QuilSettingsText::writtenValuesReadBackAndOtherLinesStay_data()
+void tst_QuilSettingsText::valuesThatMayNotDecodeSafelyAreRefusedUndecoded_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("reason");
+
+    const QString size = QStringLiteral("A/s");
+    const QString text = QStringLiteral("A/t");
+    QTest::newRow("a polygon claiming 2^31 - 1 points for a size")
+        << QByteArray("@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)") << size << "type QPolygon (71)";
+    QTest::newRow("a list claiming 2^31 - 1 items for a text")
+        << QByteArray("\"@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\"") << text
+        << "type QStringList (11) where QString (10) is stored";
+    QTest::newRow("a text claiming 2^31 - 1 bytes")
+        << QByteArray("@Variant(\\0\\0\\0\\n\\x7f\\xff\\xff\\xff)") << text << "an encoded QString";
+    QTest::newRow("'@' escaped") << QByteArray("\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)")
+                                 << text << "type QVariantList (9)";
+    QTest::newRow("an encoded item of a list")
+        << QByteArray("a, @Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)") << text
+        << "an encoded item of a list";
+    QTest::newRow("a text longer than a key is written")
+        << QByteArray(QuilConstants::kSettingsTextMaxBytes + 1, 'k') << text << "1025 bytes";
+    QTest::newRow("commas longer than a size is written")
+        << QByteArray(100, ',') << size << "100 bytes, more than a value of type QSize";
+    QTest::newRow("a date for a size")
+        << QByteArray("@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)") << size
+        << "a value in a form that this key does not take";
+}
+
+// Nothing of the value is decoded: the reason names what its first bytes claim.
+void tst_QuilSettingsText::valuesThatMayNotDecodeSafelyAreRefusedUndecoded()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, key);
+    QFETCH(QString, reason);
+
+    const QByteArray text = "[A]\ni=4\n\n[A]\n" + key.mid(2).toLatin1() + '=' + value + '\n';
+    const QuilSettingsText::Values read = QuilSettingsText::read(text, kValueTypes);
+    QCOMPARE(read.values.keys(), QStringList(QStringLiteral("A/i")));
+    QCOMPARE(read.refused.size(), 1);
+    QCOMPARE(read.refused.at(0).key, key);
+    QCOMPARE(read.refused.at(0).line, 5);
+    QVERIFY2(read.refused.at(0).reason.contains(reason), qPrintable(read.refused.at(0).reason));
+}
+
+// Only the entry of a key that Qt reads last counts: every other one goes without being decoded,
+// and however often the key stands a save keeps one line of it. The lines around them stay.
+void tst_QuilSettingsText::onlyTheLastEntryOfARepeatedKeyIsKept()
+{
+    const QByteArray unreadable = "i=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n";
+    const QByteArray text
+        = "[General]\nA\\i=5\n" + ("[A]\n" + unreadable).repeated(1000) + "[A]\ni=3\n[A\\B]\nx=1\n";
+    const QuilSettingsText::Values read = QuilSettingsText::read(text, kValueTypes);
+    QVERIFY(read.refused.isEmpty());
+    QCOMPARE(read.repeated.size(), 1);
+    QCOMPARE(read.repeated.at(0).key, QStringLiteral("A/i"));
+    QCOMPARE(read.repeated.at(0).count, 1002);
+    QCOMPARE(read.values.value(QStringLiteral("A/i")), QVariant(QStringLiteral("3")));
+
+    const QuilSettingsText::Written written
+        = QuilSettingsText::withValues(text, {{QStringLiteral("A/i"), 4}}, QStringList());
+    QCOMPARE(written.text,
+        "[General]\n" + QByteArray("[A]\n").repeated(1000) + "[A]\ni=4\n[A\\B]\nx=1\n");
+    QCOMPARE(written.repeated.size(), 1);
+    QCOMPARE(written.repeated.at(0).count, 1002);
+}
+
+void tst_QuilSettingsText::writtenValuesReadBackAndLinesOfOthersStayByteForByte_data()
 {
     QTest::addColumn<QByteArray>("text");
+    // Qt's reader may read the text: its values decode safely.
+    QTest::addColumn<bool>("qtReads");
 
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("values only") << QByteArray("[A]\nb=false\ni=1\np=@Point(1 2)\ns=@Size(3 4)\n");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("values only") << QByteArray("[A]\nb=false\ni=1\np=@Point(1 2)\ns=@Size(3 4)\n")
+                                 << true;
     QTest::newRow("other entries in the group and after it")
-        << QByteArray("[A]\nx=caf\xc3\xa9\ni=1\n\n[C]\ny = \"q, r\" \ngone=1\n");
-    QTest::newRow("byte order mark") << kBom + "k=1\n[A]\ni=2\n[C]\ny=cr\xc3\xa8me\n";
-    QTest::newRow("byte order mark alone") << kBom;
-    QTest::newRow("byte order mark before a refused line") << kBom + "x=@y\nk=2\n";
-    QTest::newRow("group written twice") << QByteArray("[A]\ni=1\n[B]\nz=2\n[A]\nw=3\n");
-    QTest::newRow("a key written twice") << QByteArray("[A]\ni=1\n\n[A]\ni=2\nz=1\n");
-    QTest::newRow("a value left open at the end") << QByteArray("[C]\ny=1\n[A]\nx=\"open\n");
-    QTest::newRow("an escape at the end") << QByteArray("[C]\ny=1\n[D]\nx=a\\");
-    QTest::newRow("no line break at the end") << QByteArray("[C]\ny=1");
-    QTest::newRow("a comment at the end") << QByteArray("[D]\ny=1\n; the end");
-    QTest::newRow("key of the general group") << QByteArray("g=1\n[C]\ny=2\n");
+        << QByteArray("[A]\nx=caf\xc3\xa9\ni=1\n\n[C]\ny = \"q, r\" \ngone=1\n") << true;
+    // As Qt writes a window's geometry, a rectangle, a non-ASCII text and a text beginning with
+    // '@'.
+    QTest::newRow("forms Qt writes")
+        << QByteArray("[OtherTool]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3)\n"
+                      "name=caf\\xe9\nhome=@@home\nrect=@Rect(0 0 10 10)\nplain=ok\n[A]\ni=1\n")
+        << true;
+    QTest::newRow("forms Qt writes, in a group of the program")
+        << QByteArray("[A]\ni=1\ngeometry=@ByteArray(\\x1\\xd9)\nname=caf\\xe9\n") << true;
+    QTest::newRow("a line of 100 KB") << "[Other]\nrecent=" + QByteArray(100000, 'r') + "\n[A]\n"
+                                      << true;
+    QByteArray keys = "[Z]\n";
+    for (int i = 0; i < 65536; ++i)
+        keys += 'a' + QByteArray::number(i).rightJustified(5, '0') + "=@x\n";
+    QTest::newRow("a key written twice past 65 536 other keys") << keys + "[Y]\nX=old\nX=@new\n"
+                                                                << true;
+    QTest::newRow("a key of others written twice in a group")
+        << QByteArray("[Y]\nX=old\nX=@new\n[A]\ni=1\n") << true;
+    QTest::newRow("a key of others in the general group and in its own")
+        << QByteArray("[General]\nB\\k=1\n[B]\nk=@x\n") << true;
+    QTest::newRow("a key of others in its own group and in the general one")
+        << QByteArray("[B]\nk=1\n[General]\nB\\k=2\n") << true;
+    QTest::newRow("escaped '@' values and a key of 5000 bytes") << "[B]\n"
+            + QByteArray("k=\\x40\n").repeated(50) + "\x01k=@\n" + QByteArray(5000, 'x')
+            + "=1\n" << true;
+    QTest::newRow("a group of 2.8 million characters and a thousand comments")
+        << "[A]\ni=2\n[" + QByteArray("%41").repeated(1000000) + "]\nk=1\n[B]\nl=1\n"
+            + QByteArray("; comment of others\n").repeated(1000) + "[C]\nmm=1\n"
+        << true;
+    QTest::newRow("lists nested 200 000 deep under another key") << "[Other]\nKey=@Variant("
+            + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(200000)
+            + "\\0\\0\\0\\x2\\0\\0\\0\\x1)\n" << false;
+    QTest::newRow("octal escapes Qt reads as a polygon of 2^31 - 1 points")
+        << QByteArray("[Other]\nKey=\\100Variant(\\0\\0\\0\\107\\177\\377\\377\\377)\n") << false;
+    QTest::newRow("byte order mark") << kBom + "k=1\n[A]\ni=2\n[C]\ny=cr\xc3\xa8me\n" << true;
+    QTest::newRow("byte order mark alone") << kBom << true;
+    QTest::newRow("byte order mark, an encoded value first") << kBom + "x=@y\nk=2\n" << true;
+    QTest::newRow("group written twice") << QByteArray("[A]\ni=1\n[B]\nz=2\n[A]\nw=3\n") << true;
+    QTest::newRow("a key written twice") << QByteArray("[A]\ni=1\n\n[A]\ni=2\nz=1\n") << true;
+    // Open lines: whatever followed them would join them.
+    QTest::newRow("a quote left open at the end")
+        << QByteArray("[A]\ni=1\n[Other]\nk=\"abc") << true;
+    QTest::newRow("a quote left open over the last line end")
+        << QByteArray("[C]\ny=1\n[Other]\nk=\"abc\n") << true;
+    QTest::newRow("a quote left open in a group of the program")
+        << QByteArray("[A]\nb=true\nx=\"open\n") << true;
+    QTest::newRow("a backslash at the end of the general group")
+        << QByteArray("Other=abc\\") << true;
+    QTest::newRow("an escaped line end at the end") << QByteArray("[C]\ny=1\n[D]\nx=a\\\n") << true;
+    QTest::newRow("a quote left open after a byte order mark and a comment")
+        << kBom + "; c\r\n[Other]\r\nk=\"abc" << true;
+    QTest::newRow("a backslash at the end of the general group after a byte order mark")
+        << kBom + "; c\r\nOther=abc\\" << true;
+    QTest::newRow("the program's key left open after a byte order mark and a comment")
+        << kBom + "; c\nA\\s=\"700 500" << true;
+    QTest::newRow("no line break at the end") << QByteArray("[C]\ny=1") << true;
+    QTest::newRow("a comment at the end") << QByteArray("[D]\ny=1\n; the end") << true;
+    QTest::newRow("a header of 100 KB at the end, without a line end")
+        << "[C]\ny=1\n[" + QByteArray(100000, 'H') + ']' << true;
+    QTest::newRow("key of the general group") << QByteArray("g=1\n[C]\ny=2\n") << true;
     QTest::newRow("comments and carriage returns")
         << QByteArray("; shared with another tool\r\n# a comment\r\n\r\n[A]\r\n; inside\r\n"
-                      "i=1 ; one\r\nx=caf\xc3\xa9\r\n\r\n[D]\r\ny=2\r\n");
-    QTest::newRow("a group below a key of its parent") << QByteArray("[A]\nb=true\n[A\\B]\nz=1\n");
+                      "i=1 ; one\r\nx=caf\xc3\xa9\r\n\r\n[D]\r\ny=2\r\n")
+        << true;
+    QTest::newRow("lone carriage returns") << QByteArray("[Other]\rk=1\r\r[A]\ri=1\r; c\r") << true;
+    QTest::newRow("a group below a key of its parent")
+        << QByteArray("[A]\nb=true\n[A\\B]\nz=1\n") << true;
     QTest::newRow("a group above the keys of its parent")
-        << QByteArray("[A]\nb=true\n[A\\z]\nz=1\n");
+        << QByteArray("[A]\nb=true\n[A\\z]\nz=1\n") << true;
     QTest::newRow("the program's keys in another group's place")
-        << QByteArray("[General]\nA\\i=3\n[A\\B]\nz=1\n[A]\nb=true\n");
-    // Written after the lines below, the program's groups would join them as Qt reads them.
-    QTest::newRow("byte order mark, comment, open quote") << kBom + "; c\nA\\s=\"700 500";
+        << QByteArray("[General]\nA\\i=3\n[A\\B]\nz=1\n[A]\nb=true\n") << true;
     QTest::newRow("escaped carriage return before a comment")
-        << QByteArray("[D]\ny=a\\\r;c\n[D\\E]\nz=b\\\r; d");
-    // A save adds a line end to the last line, and takes out the line between two runs of
-    // blank lines: saving again keeps and refuses the same lines.
-    QTest::newRow("a line of others of the largest size at the end, without a line end")
-        << "[C]\ny=1\n[" + QByteArray(QuilConstants::kForeignLineMaxBytes - 2, 'H') + ']';
+        << QByteArray("[D]\ny=a\\\r;c\n[D\\E]\nz=b\\\r; d") << true;
     QTest::newRow("a removed key between blank lines")
-        << QByteArray("[C]\ny=1\n\n\ngone=1\n\n\nz=2\n");
+        << QByteArray("[C]\ny=1\n\n\ngone=1\n\n\nz=2\n") << true;
     QTest::newRow("escaped carriage return and line feed before a comment")
-        << QByteArray("[A]\nz=a\\\r\n;c\ni=1\n");
+        << QByteArray("[A]\nz=a\\\r\n;c\ni=1\n") << true;
     // The key in the general group goes: the line after it must not begin the text, where its
     // bytes would read as a byte order mark and every value as UTF-8.
     QTest::newRow("a line beginning with a byte order mark after a key of the general group")
-        << "A\\i=3\n" + kBom + "x\n[D]\ny=caf\xe9\n";
+        << "C\\gone=3\n" + kBom + "x\n[D]\ny=caf\xe9\n"
+        << true;
 }
 
 // A save: the program's values are written as Qt writes them and read back as they were set, by
-// Qt and by the program, every line of others stays byte for byte in its place, a removed key
-// goes, and saving again changes nothing.
-void tst_QuilSettingsText::writtenValuesReadBackAndOtherLinesStay()
+// Qt and by the program; every other line stays byte for byte in its place, whatever it holds,
+// and Qt reads every key of others as it did; a removed key goes, and saving again changes
+// nothing.
+void tst_QuilSettingsText::writtenValuesReadBackAndLinesOfOthersStayByteForByte()
 {
     QFETCH(QByteArray, text);
+    QFETCH(bool, qtReads);
 
-    const QHash<QString, int> types = writtenTypes();
-    const QuilSettingsText::Checked written
-        = QuilSettingsText::withValues(text, types, kWrittenValues, kRemoved);
+    const QuilSettingsText::Written written
+        = QuilSettingsText::withValues(text, kWrittenValues, kRemoved);
+    QCOMPARE(written.failure, QString());
     QCOMPARE(written.text.startsWith(kBom), text.startsWith(kBom));
     if (allLineEndsAreCrLf(text) && text.contains('\n'))
-        QVERIFY2(allLineEndsAreCrLf(written.text), written.text.constData());
+        QVERIFY2(allLineEndsAreCrLf(written.text), written.text.left(3000).constData());
+    const QString notKept
+        = SettingsLines::notKept(text, written.text, kWrittenValues.keys(), kRemoved);
+    QVERIFY2(notKept.isEmpty(), qPrintable(notKept));
 
-    const QHash<QString, QVariant> ours = QuilSettingsText::values(written.text, types);
-    const QVariantMap qt = readByQt(written.text);
+    const QHash<QString, int> types = writtenTypes();
+    const QuilSettingsText::Values ours = QuilSettingsText::read(written.text, types);
+    QVERIFY(ours.refused.isEmpty() && ours.repeated.isEmpty());
     for (auto value = kWrittenValues.cbegin(); value != kWrittenValues.cend(); ++value) {
-        QVariant read = qt.value(value.key());
+        QVariant read = ours.values.value(value.key());
         QVERIFY(read.convert(value->userType()));
         QCOMPARE(read, *value);
-        QCOMPARE(ours.value(value.key()), qt.value(value.key()));
     }
-    QVERIFY(!qt.contains(QStringLiteral("C/gone")));
-
-    // Lines of others, in their order: every one not refused stays as written, blank lines after
-    // another line of others that stays; Qt reads their entries as it reads them in the checked
-    // text.
-    QVector<int> refusedLines;
-    for (const QuilSettingsText::Refusal& refusal : written.refused)
-        refusedLines.append(refusal.line);
-    QCOMPARE(written.refusedCount, refusedLines.size());
-    int at = 0;
-    bool otherStays = true;
-    for (const Line& line : linesOf(text)) {
-        const bool programs = (line.kind == Line::Kind::Entry
-                                  && (types.contains(line.key) || kRemoved.contains(line.key)))
-            || (line.kind == Line::Kind::Header
-                && QStringList({"A/", "C/", "New/"}).contains(line.group));
-        const bool blankAfterAnother = line.kind == Line::Kind::Blank && !otherStays;
-        otherStays = !programs && !refusedLines.contains(line.number);
-        if (!otherStays || blankAfterAnother)
-            continue;
-        const int found = written.text.indexOf(bytesOf(text, line), at);
-        QVERIFY2(found >= 0,
-            qPrintable(QStringLiteral("line %1 of %2")
-                           .arg(line.number)
-                           .arg(QString::fromLatin1(written.text.toPercentEncoding()))));
-        at = found + line.end - line.start;
-    }
-    const QVariantMap checked = readByQt(QuilSettingsText::check(text, types).text);
-    for (auto value = checked.cbegin(); value != checked.cend(); ++value) {
-        if (!types.contains(value.key()) && !kRemoved.contains(value.key()))
-            QCOMPARE(qt.value(value.key()), *value);
+    if (qtReads) {
+        QVariantMap qt = readByQt(written.text);
+        for (auto value = kWrittenValues.cbegin(); value != kWrittenValues.cend(); ++value) {
+            QCOMPARE(qt.value(value.key()), ours.values.value(value.key()));
+            qt.remove(value.key());
+        }
+        QVariantMap original = readByQt(text);
+        for (const QString& key : types.keys() + kRemoved)
+            original.remove(key);
+        QCOMPARE(qt, original);
     }
 
-    const QuilSettingsText::Checked again
-        = QuilSettingsText::withValues(written.text, types, kWrittenValues, kRemoved);
+    const QuilSettingsText::Written again
+        = QuilSettingsText::withValues(written.text, kWrittenValues, kRemoved);
     QCOMPARE(again.text, written.text);
-    QCOMPARE(again.refusedCount, 0);
 }
 
 void tst_QuilSettingsText::programLinesAreWrittenWhereTheyStood_data()
@@ -548,29 +493,93 @@ void tst_QuilSettingsText::programLinesAreWrittenWhereTheyStood_data()
         << QByteArray("[A]\r\ni=1 ; one\r\n; about B\r\n\r\n[B]\r\nz=1\r\n")
         << QByteArray("[A]\r\ni=-7 ; one\r\nb=false\r\np=@Point(-1 2)\r\ns=@Size(640 480)\r\n"
                       "; about B\r\n\r\n[B]\r\nz=1\r\n\r\n[New]\r\nn=5\r\n");
+    QTest::newRow("blanks, quotes and escaped keys")
+        << QByteArray("[A]\n  i = \"1\" \n%62=\\x74rue\n")
+        << QByteArray(
+               "[A]\n  i = -7 \n%62=false\np=@Point(-1 2)\ns=@Size(640 480)\n\n[New]\nn=5\n");
     QTest::newRow("a group written in two parts, and a sub-group")
         << QByteArray("[ A ]\ni=1\n[A\\B]\nz=1\n[A]\nb=true\n")
-        << QByteArray("[A]\ni=-7\n[A\\B]\nz=1\n[A]\nb=false\np=@Point(-1 2)\n"
+        << QByteArray("[ A ]\ni=-7\n[A\\B]\nz=1\n[A]\nb=false\np=@Point(-1 2)\n"
                       "s=@Size(640 480)\n\n[New]\nn=5\n");
-    QTest::newRow("keys in the general group")
-        << QByteArray("A\\i=1 ; general\n[B]\nz=1")
-        << QByteArray(" ; general\n[B]\nz=1\n\n[A]\nb=false\ni=-7\np=@Point(-1 2)\n"
-                      "s=@Size(640 480)\n\n[New]\nn=5\n");
+    QTest::newRow("a group without its bracket, and others after it")
+        << QByteArray("[  A \ni=1\n[B\n[C\nl=2\n")
+        << QByteArray("[  A \ni=-7\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\n[B\n[C\nl=2\n\n"
+                      "[New]\nn=5\n");
+    // The keys the general group holds are written there, and the group's missing one after
+    // them; a key that stands twice is written over where Qt reads it.
+    QTest::newRow("keys as paths in the general group")
+        << QByteArray("[General]\nA\\b=true\nA\\s=@Size(820 610)\n[Other]\nk=1\n")
+        << QByteArray("[General]\nA\\b=false\nA\\s=@Size(640 480)\nA\\i=-7\n"
+                      "A\\p=@Point(-1 2)\n[Other]\nk=1\n\n[New]\nn=5\n");
+    QTest::newRow("keys as paths in the general group, one also in its own group")
+        << QByteArray("[General]\nA\\b=true\nA\\s=@Size(820 610)\nA\\i=1\n[A]\ni=2\n[Other]\nk=1\n")
+        << QByteArray("[General]\nA\\b=false\nA\\s=@Size(640 480)\n[A]\ni=-7\n"
+                      "p=@Point(-1 2)\n[Other]\nk=1\n\n[New]\nn=5\n");
+    QTest::newRow("keys in the general group with comments, one that goes")
+        << QByteArray("A\\i=1 ; one\nC\\gone=1 ; gone\n[B]\nz=1")
+        << QByteArray("A\\i=-7 ; one\nA\\b=false\nA\\p=@Point(-1 2)\nA\\s=@Size(640 480)\n"
+                      "; gone\n[B]\nz=1\n\n[New]\nn=5\n");
     QTest::newRow("a group without entries")
         << QByteArray("[A]\n\n[New]\n; none yet\n")
         << QByteArray("[A]\nb=false\ni=-7\np=@Point(-1 2)\ns=@Size(640 480)\n\n[New]\n"
                       "n=5\n; none yet\n");
+    QTest::newRow("a group's header last, without a line end")
+        << QByteArray("[B]\nz=1\n[New]")
+        << QByteArray("[B]\nz=1\n[New]\nn=5\n\n[A]\nb=false\ni=-7\np=@Point(-1 2)\n"
+                      "s=@Size(640 480)\n");
+    // Groups added before the part that a line left open at the end stands in: after it they
+    // would join its value.
+    QTest::newRow("a quote left open at the end")
+        << QByteArray("[A]\ni=1\n[Other]\nk=\"abc")
+        << QByteArray("[A]\ni=-7\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\n\n[New]\nn=5\n"
+                      "[Other]\nk=\"abc");
+    QTest::newRow("a backslash at the end of the general group")
+        << QByteArray("; c\r\nOther=abc\\")
+        << QByteArray("; c\r\n\r\n[A]\r\nb=false\r\ni=-7\r\np=@Point(-1 2)\r\ns=@Size(640 480)"
+                      "\r\n\r\n[New]\r\nn=5\r\n\r\n[General]\r\nOther=abc\\");
+    QTest::newRow("a quote left open in a group of the program")
+        << QByteArray("[B]\nz=1\n[A]\nb=true\nx=\"open")
+        << QByteArray("[B]\nz=1\n\n[New]\nn=5\n[A]\nb=false\ni=-7\np=@Point(-1 2)\n"
+                      "s=@Size(640 480)\nx=\"open");
+    QTest::newRow("the program's key left open at the end")
+        << QByteArray("[A]\ni=\"1")
+        << QByteArray("[A]\ni=-7\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\n\n[New]\nn=5\n");
+    QTest::newRow("a removed key left open at the end")
+        << QByteArray("[A]\ni=1\n[C]\ngone=\"1")
+        << QByteArray("[A]\ni=-7\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\n[C]\n\n[New]\n"
+                      "n=5\n");
+    QTest::newRow("lone carriage returns")
+        << QByteArray("[Other]\rk=1\r[A]\ri=1")
+        << QByteArray("[Other]\rk=1\r[A]\ri=-7\rb=false\rp=@Point(-1 2)\rs=@Size(640 480)\r\r"
+                      "[New]\rn=5\r");
 }
 
-// The program's keys stand where the file held them, each on one line as Qt writes it; keys
-// missing go after the last of their group's entries, groups missing at the end.
+// The program's keys stand where the file held them, each as Qt writes its value; keys missing
+// go after the last of their group's entries, groups missing at the end; nothing else changes.
 void tst_QuilSettingsText::programLinesAreWrittenWhereTheyStood()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
 
-    QCOMPARE(QuilSettingsText::withValues(text, writtenTypes(), kWrittenValues, kRemoved).text,
-        expected);
+    const QuilSettingsText::Written written
+        = QuilSettingsText::withValues(text, kWrittenValues, kRemoved);
+    QCOMPARE(written.text, expected);
+    QCOMPARE(written.failure, QString());
+}
+
+// The first line after a byte order mark takes the mark into its key: when it is an entry left
+// open to the end, nothing may stand after it or before it, and the save says so.
+void tst_QuilSettingsText::lineOpenToTheEndAfterAByteOrderMarkLeavesNoPlace()
+{
+    const QByteArray text = kBom + "x=\"abc";
+    const QuilSettingsText::Written written
+        = QuilSettingsText::withValues(text, kWrittenValues, kRemoved);
+    QVERIFY(written.text.isEmpty());
+    QVERIFY2(written.failure.contains(QLatin1String("left open")), qPrintable(written.failure));
+    QCOMPARE(readByQt(text).keys(), QStringList(QString::fromLatin1(kBom + "x")));
+
+    // With nothing to add, nothing needs a place.
+    QCOMPARE(QuilSettingsText::withValues(text, {}, kRemoved).text, text);
 }
 
 QTEST_GUILESS_MAIN(tst_QuilSettingsText)

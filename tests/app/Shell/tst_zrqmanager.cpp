@@ -3,6 +3,7 @@
 #include "LinkTestBase.h"
 #include "ListModel.h"
 #include "QuilScreenController.h"
+#include "QuilSettings.h"
 #include "QuilTypes.h"
 #include "ZrqController.h"
 #include "ZrqController_CompressorSettings.h"
@@ -23,9 +24,14 @@
 #include "ZrqRequest.h"
 #include "ZrqStateMachine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -223,6 +229,7 @@ private slots:
     void uploadRequestsReachFirmwareUpdateController_data();
     void uploadRequestsReachFirmwareUpdateController();
     void pollingTicksReachScreenController();
+    void modelReadsTheRecoveryKeyFromTheStore();
     void destroyedWithVersionReadsInFlight();
 };
 
@@ -501,6 +508,32 @@ void tst_ZrqManager::pollingTicksReachScreenController()
 
 // The version reads outlive their group while the processor holds them; destroying the device
 // side must release them all the same (and LeakSanitizer sees none at the end of the run).
+// The model's recovery codes follow the key the settings store holds at each check.
+void tst_ZrqManager::modelReadsTheRecoveryKeyFromTheStore()
+{
+    // In Qt's test mode the store lies under the home folder.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&previousHome] { qputenv("HOME", previousHome); });
+    const QString path = QuilSettings::storePath();
+    QVERIFY(path.startsWith(home.path()));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+
+    ManagerSide side(false);
+    side.model()->updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+    // Codes worked out apart from the program under the built-in key and under
+    // "cl\u00e9-ma\u00eetre".
+    QVERIFY(side.model()->isValidPuk(QStringLiteral("18141")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[RecoverySettings]\nRecoveryKey=cl\\xe9-ma\\xeetre\n");
+    file.close();
+    QVERIFY(side.model()->isValidPuk(QStringLiteral("45852")));
+    QVERIFY(!side.model()->isValidPuk(QStringLiteral("18141")));
+}
+
 void tst_ZrqManager::destroyedWithVersionReadsInFlight()
 {
     QList<QPointer<ZrqRequest>> pending;

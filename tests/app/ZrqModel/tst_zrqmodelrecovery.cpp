@@ -1,6 +1,8 @@
 #include "LogCapture.h"
 #include "ModelSignalLog.h"
 #include "ModelTestSupport.h"
+#include "QuilConstants.h"
+#include "QuilSettings.h"
 #include "QuilTypes.h"
 #include "RVQuilConstants.h"
 #include "UrlRecorder.h"
@@ -9,9 +11,13 @@
 #include "ZrqOutputItem.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,14 +38,26 @@ const QString kCodeOf000040 = QStringLiteral("00502");
 const QString kStoredKey = QStringLiteral("cl\u00e9-ma\u00eetre");
 const QString kStoredKeyCodeOf123456 = QStringLiteral("45852");
 
+// The settings store as Qt writes it, which Qt may read again: its values are plain.
 void storeKey(const QVariant& key)
 {
-    QSettings settings;
+    QSettings settings(QuilSettings::storePath(), QSettings::IniFormat);
     if (key.isValid())
         settings.setValue(kKeyPath, key);
     else
         settings.remove(kKeyPath);
     settings.sync();
+}
+
+bool storesKey()
+{
+    return QSettings(QuilSettings::storePath(), QSettings::IniFormat).contains(kKeyPath);
+}
+
+// As the application shell makes it: the key read from the settings store at each check.
+void readKeyFromTheStore(ZrqModel* model)
+{
+    model->setRecoveryKeySource(&QuilSettings::recoveryKey);
 }
 
 } // namespace
@@ -56,6 +74,8 @@ private slots:
     void recoveryCodeUnderTheDefaultKey_data();
     void recoveryCodeUnderTheDefaultKey();
     void storedKeyIsReadAtEachCheck();
+    void storedKeyTheProgramDoesNotTakeGivesTheDefaultKey_data();
+    void storedKeyTheProgramDoesNotTakeGivesTheDefaultKey();
     void neitherKeyNorCodesAreLogged();
 
     void invokablesFromQml();
@@ -67,13 +87,13 @@ private:
 void tst_ZrqModelRecovery::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // Before the first QSettings: the store lives in the temporary folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    // In Qt's test mode the store lies under the home folder: here, the temporary one.
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
     QCoreApplication::setOrganizationName(QStringLiteral("ORVI"));
     QCoreApplication::setApplicationName(QStringLiteral("ORVI Quil"));
-    QVERIFY(QSettings().fileName().startsWith(m_dir.path()));
     QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(QuilSettings::storePath().startsWith(m_dir.path()));
+    QVERIFY(QDir().mkpath(QFileInfo(QuilSettings::storePath()).path()));
     routeLogsTo(m_dir);
     QuilTypes::registerTypes();
     LogCapture::install();
@@ -135,6 +155,7 @@ void tst_ZrqModelRecovery::recoveryCodeUnderTheDefaultKey()
     QFETCH(bool, valid);
 
     ZrqModel model;
+    readKeyFromTheStore(&model);
     model.updateDeviceName(name);
     ModelSignalLog log(&model);
     QCOMPARE(model.isValidPuk(password), valid);
@@ -142,12 +163,18 @@ void tst_ZrqModelRecovery::recoveryCodeUnderTheDefaultKey()
     QVERIFY(log.entries().isEmpty());
     QCOMPARE(model.isValidPuk(password), valid);
     // The program never writes the key.
-    QVERIFY(!QSettings().contains(kKeyPath));
+    QVERIFY(!storesKey());
+
+    // Without a source the built-in key counts.
+    ZrqModel alone;
+    alone.updateDeviceName(name);
+    QCOMPARE(alone.isValidPuk(password), valid);
 }
 
 void tst_ZrqModelRecovery::storedKeyIsReadAtEachCheck()
 {
     ZrqModel model;
+    readKeyFromTheStore(&model);
     model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
 
     storeKey(kStoredKey);
@@ -165,10 +192,64 @@ void tst_ZrqModelRecovery::storedKeyIsReadAtEachCheck()
     QVERIFY(model.isValidPuk(kCodeOf123456));
 }
 
+void tst_ZrqModelRecovery::storedKeyTheProgramDoesNotTakeGivesTheDefaultKey_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("reason");
+
+    const auto variant = [](const QByteArray& bytes) { return "@Variant(" + bytes + ')'; };
+    // Each of these makes Qt's decoder allocate what it claims, crash or overflow its stack.
+    QTest::newRow("a list claiming 2^31 - 1 texts, quoted")
+        << '"' + variant("\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff") + '"'
+        << "type QStringList (11) where QString (10) is stored";
+    QTest::newRow("a text claiming 2^31 - 1 bytes")
+        << variant("\\0\\0\\0\\n\\x7f\\xff\\xff\\xff") << "an encoded QString (10)";
+    QTest::newRow("a polygon claiming 2^31 - 1 points")
+        << variant("\\0\\0\\0G\\x7f\\xff\\xff\\xff") << "type QPolygon (71)";
+    QTest::newRow("lists nested 200 000 deep") << variant(
+        QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(200000) + "\\0\\0\\0\\x2\\0\\0\\0\\x1")
+                                               << "more than a value of type QString (10) takes";
+    QTest::newRow("a text longer than a key is written")
+        << QByteArray(QuilConstants::kSettingsTextMaxBytes + 1, 'k') << "1025 bytes";
+    QTest::newRow("a rectangle") << QByteArray("@Rect(0 0 10 10)")
+                                 << "a value in a form that this key does not take";
+}
+
+// Written by another program into a file that no save of the program rewrites (read-only): the
+// check reads nothing of the value, tells it in a Warning and takes the built-in key.
+void tst_ZrqModelRecovery::storedKeyTheProgramDoesNotTakeGivesTheDefaultKey()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, reason);
+
+    const QString path = QuilSettings::storePath();
+    QFile::remove(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray text = "[RecoverySettings]\nRecoveryKey=" + value + '\n';
+        QCOMPARE(file.write(text), qint64(text.size()));
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    // Qt's reader, which the other tests' store goes through, would decode the value.
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+
+    ZrqModel model;
+    readKeyFromTheStore(&model);
+    model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+    QVERIFY(model.isValidPuk(kCodeOf123456));
+    QVERIFY(!model.isValidPuk(kStoredKeyCodeOf123456));
+    QVERIFY(LogCapture::sync());
+    const QString warning = QStringLiteral("Settings value %1 refused (line 2: ").arg(kKeyPath);
+    QCOMPARE(LogCapture::count(warning, QStringLiteral("[Warning]")), 2);
+    QCOMPARE(LogCapture::count(reason, QStringLiteral("[Warning]")), 2);
+}
+
 void tst_ZrqModelRecovery::neitherKeyNorCodesAreLogged()
 {
     storeKey(kStoredKey);
     ZrqModel model;
+    readKeyFromTheStore(&model);
     model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
     QVERIFY(LogCapture::sync());
     LogCapture::clear();
@@ -184,6 +265,7 @@ void tst_ZrqModelRecovery::neitherKeyNorCodesAreLogged()
 void tst_ZrqModelRecovery::invokablesFromQml()
 {
     ZrqModel model;
+    readKeyFromTheStore(&model);
     ZrqFirmwareDb db;
     model.setFirmwareDb(&db);
     model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
