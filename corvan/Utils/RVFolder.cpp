@@ -300,7 +300,10 @@ bool RVFolder::createPart(
             return false;
         }
         file->setFileName(filePath(part));
-        if (!file->open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        // Unbuffered: a write the system cuts short (a full disk, the file-size limit) fails at
+        // once, and the next one says why.
+        if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
             ::unlinkat(m_descriptor, encoded(part).constData(), 0);
             *reason = systemText(filePath(part), EBADF);
@@ -310,7 +313,7 @@ bool RVFolder::createPart(
         file->setFileName(filePath(part));
         if (file->exists())
             continue;
-        if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             *reason = QObject::tr("%1: %2").arg(filePath(part), file->errorString());
             return false;
         }

@@ -61,8 +61,9 @@ public:
     Outcome openFile(
         const QString& name, QIODevice::OpenMode mode, QFile* file, QString* reason) const;
 
-    // A new file beside name, written through file and put in name's place by commitPart: on
-    // any failure nothing at name changes and the part file goes. partName receives its name.
+    // A new file beside name, written through file (unbuffered) and put in name's place by
+    // commitPart: on any failure nothing at name changes and the part file goes. partName
+    // receives its name.
     bool createPart(const QString& name, QFile* file, QString* partName, QString* reason) const;
     // Everything written to the part reaches the disk, then the part takes name's place with the
     // mode of the regular file it replaces. The part is removed when this fails.
