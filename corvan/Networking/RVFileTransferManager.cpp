@@ -286,6 +286,7 @@ bool RVFileTransferManager::openOutputFile(const QString& path, QString* reason)
 void RVFileTransferManager::processDownload(const QUrl& url)
 {
     m_bodyOutOfBounds = false;
+    m_bytesReceived = 0;
     const bool saveToFile = m_options.testFlag(enTransferOption_SaveToFile);
     if (saveToFile) {
         const QString path = _getOutputFilePath(url);
@@ -333,10 +334,8 @@ void RVFileTransferManager::processDownload(const QUrl& url)
         &RVFileTransferManager::onTransferProgress);
     connect(
         m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onDownloadFinished);
-    if (saveToFile) {
-        connect(m_currentReply, &QIODevice::readyRead, this,
-            &RVFileTransferManager::onDownloadReadyRead);
-    }
+    connect(
+        m_currentReply, &QIODevice::readyRead, this, &RVFileTransferManager::onDownloadReadyRead);
     MODULE_LOG(
         m_log, Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
 }
@@ -351,6 +350,7 @@ bool RVFileTransferManager::writeAvailable()
     if (!m_currentReply->isOpen())
         return true;
     const QByteArray chunk = m_currentReply->readAll();
+    m_bytesReceived += chunk.size();
     if (exceedsMaximum(m_bytesWritten + chunk.size())) {
         m_bodyOutOfBounds = true;
         return false;
@@ -373,9 +373,14 @@ bool RVFileTransferManager::writeAvailable()
 
 void RVFileTransferManager::onDownloadReadyRead()
 {
+    if (!m_outputFile) {
+        // Kept in the reply for the caller, who reads it once it has ended.
+        m_bytesReceived = qMax(m_bytesReceived, m_currentReply->bytesAvailable());
+        return;
+    }
     // A file that cannot be written, or a body past its bound, ends the transfer: nothing more
     // is worth receiving.
-    if (!writeAvailable() && m_currentReply && m_currentReply->isRunning())
+    if (!writeAvailable() && m_currentReply->isRunning())
         m_currentReply->abort();
 }
 
@@ -406,6 +411,8 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
             QStringLiteral("Answer larger than %1 bytes").arg(m_maxBodyBytes));
     }
     const qint64 received = m_outputFile ? m_bytesWritten : reply->bytesAvailable();
+    // What had come when the answer failed: an aborted reply holds nothing any more.
+    const qint64 arrived = qMax(received, m_bytesReceived);
     switch (reply->error()) {
     case QNetworkReply::NoError:
         break;
@@ -413,7 +420,7 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
         return answerProblem(reply->error(),
             QStringLiteral("The server closed the connection before the end of its answer (%1 "
                            "bytes received): the answer was cut")
-                .arg(received));
+                .arg(arrived));
     case QNetworkReply::OperationCanceledError:
         // Not the caller's cancel: the time-out without progress.
         if (!m_cancelRequested) {
@@ -421,7 +428,7 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
                 QStringLiteral("Nothing received for %1 s before the end of the answer (%2 bytes "
                                "received): the answer stopped or was cut")
                     .arg(m_currentTimeoutMs / 1000.0)
-                    .arg(received));
+                    .arg(arrived));
         }
         Q_FALLTHROUGH();
     default:

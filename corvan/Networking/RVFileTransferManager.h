@@ -198,6 +198,8 @@ private:
     QString m_partName;
     QString m_outputFilePath;
     qint64 m_bytesWritten = 0;
+    // Bytes of the body of the download under way that have come so far.
+    qint64 m_bytesReceived = 0;
     bool m_writeFailed = false;
     qint64 m_minBodyBytes = 0;
     qint64 m_maxBodyBytes = -1;

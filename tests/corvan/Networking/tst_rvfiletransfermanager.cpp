@@ -656,19 +656,34 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("localized");
+        // The text of the error, when it is not the reply's own.
+        QTest::addColumn<QString>("text");
 
+        const QString network
+            = "No internet access, remote server error or unknown network-related error";
         QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError)
-                             << "Access to the remote content denied, not found or unkown (203)";
+                             << "Access to the remote content denied, not found or unkown (203)"
+                             << "";
         QTest::newRow("refused") << "refused" << int(QNetworkReply::ConnectionRefusedError)
-                                 << "No internet access, remote server error or unknown "
-                                    "network-related error (1)";
+                                 << network + " (1)"
+                                 << "";
+        // A connection closed mid-body says the answer was cut, and how much had come.
         QTest::newRow("closed mid-body")
-            << "closed" << int(QNetworkReply::RemoteHostClosedError)
-            << "No internet access, remote server error or unknown network-related error (2)";
+            << "closed" << int(QNetworkReply::RemoteHostClosedError) << network + " (2)"
+            << "The server closed the connection before the end of its answer (10 bytes "
+               "received): the answer was cut";
+        // The network layer waits for the rest of a chunk's size line after the connection
+        // closed: the time-out ends it, which used to say "Operation canceled".
+        QTest::newRow("chunks cut in a size line")
+            << "chunks" << int(QNetworkReply::OperationCanceledError) << network + " (5)"
+            << "Nothing received for 0.5 s before the end of the answer (4096 bytes received): "
+               "the answer stopped or was cut";
         QTest::newRow("server error")
-            << "500" << int(QNetworkReply::InternalServerError) << "Server side error (401)";
+            << "500" << int(QNetworkReply::InternalServerError) << "Server side error (401)"
+            << "";
         QTest::newRow("redirect loop")
-            << "loop" << int(QNetworkReply::TooManyRedirectsError) << "Server side error (10)";
+            << "loop" << int(QNetworkReply::TooManyRedirectsError) << "Server side error (10)"
+            << "";
     }
 
     void downloadErrors()
@@ -676,10 +691,15 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, code);
         QFETCH(QString, localized);
+        QFETCH(QString, text);
 
         LoopbackHttpServer::Route closed = LoopbackHttpServer::answer(200, QByteArray(1000, 'x'));
         closed.partialBytes = 10;
         m_server->setRoute("GET", "/closed", closed);
+        LoopbackHttpServer::Route chunks = LoopbackHttpServer::answer(
+            200, "1000\r\n" + QByteArray(4096, 'x') + "\r\n10", {{"Transfer-Encoding", "chunked"}});
+        chunks.noLength = true;
+        m_server->setRoute("GET", "/chunks", chunks);
         m_server->setRoute("GET", "/500", LoopbackHttpServer::answer(500, "failed"));
         m_server->setRoute(
             "GET", "/loop", LoopbackHttpServer::redirect(302, m_server->url("/loop")));
@@ -689,6 +709,7 @@ private slots:
 
         Manager manager(true);
         Recorder recorder(manager);
+        manager.setTransferTimeout(500);
         manager.append(url, Manager::enTransferMode_Download);
         manager.append(m_server->url("/ok"), Manager::enTransferMode_Download);
         QVERIFY(run(manager, recorder));
@@ -702,12 +723,9 @@ private slots:
         QCOMPARE(recorder.codes.first(), code);
         // The failure's texts outlive the later success.
         QCOMPARE(manager.getLocalizedErrorString(), localized);
-        // A connection closed mid-body says the answer was cut, and how much had come.
-        const QString text = kind == "closed"
-            ? QString("The server closed the connection before the end of its answer (10 bytes "
-                      "received): the answer was cut")
-            : recorder.errorTexts.first();
-        const QString error = QString("Download error: %1, code [%2]").arg(text).arg(code);
+        const QString error = QString("Download error: %1, code [%2]")
+                                  .arg(text.isEmpty() ? recorder.errorTexts.first() : text)
+                                  .arg(code);
         QCOMPARE(manager.getErrorString(), error);
 
         QVERIFY(LogCapture::sync());
