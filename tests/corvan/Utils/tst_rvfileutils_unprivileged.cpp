@@ -169,13 +169,6 @@ private:
     };
 };
 
-int main(int argc, char* argv[])
-{
-    restartUnprivilegedWhenRoot(argv);
-    QCoreApplication app(argc, argv);
-    TestRVFileUtilsUnprivileged test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+UNPRIVILEGED_TEST_MAIN(TestRVFileUtilsUnprivileged)
 
 #include "tst_rvfileutils_unprivileged.moc"
