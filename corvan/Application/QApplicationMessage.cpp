@@ -91,21 +91,29 @@ QApplicationMessage& QApplicationMessage::operator=(const QApplicationMessage* o
 
     QList<QObject*> copies;
     copies.reserve(other->m_actions.size());
+    QApplicationMessageAction* preferredCopy = nullptr;
+    QApplicationMessageAction* selectedCopy = nullptr;
     for (QObject* object : other->m_actions) {
         auto* action = qobject_cast<QApplicationMessageAction*>(object);
         if (!action)
             continue;
         auto* copy = new QApplicationMessageAction(*action, this);
         copies.append(copy);
-        if (action == other->m_preferredAction) {
-            m_preferredAction = copy;
-            emit dataChanged();
-        }
-        // Against the list as it still is: the copy is not in it yet.
+        if (action == other->m_preferredAction)
+            preferredCopy = copy;
         if (action == other->m_userSelectedAction)
-            setUserSelectedAction(copy);
+            selectedCopy = copy;
     }
-    // The earlier actions stay children of this message.
+    // The earlier buttons go as a re-post's do: one whose handler is running (it assigned to its
+    // own message) goes once it has returned, and is not taken for the answer to the new ones.
+    clearActions();
+    if (preferredCopy) {
+        m_preferredAction = preferredCopy;
+        emit dataChanged();
+    }
+    // Against the list as it still is: the copy is not in it yet.
+    if (selectedCopy)
+        setUserSelectedAction(selectedCopy);
     setActions(copies);
 
     setUserComponents(other->m_userComponents);

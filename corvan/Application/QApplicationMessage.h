@@ -109,7 +109,7 @@ public:
     // specific infos. The parent defaults to other's.
     QApplicationMessage(const QApplicationMessage& other, QObject* parent = nullptr);
     // Through the setters, so that each change is signalled; keeps this message's tag and
-    // release mode.
+    // release mode. The earlier actions go as clearActions takes them.
     QApplicationMessage& operator=(const QApplicationMessage& other);
     QApplicationMessage& operator=(const QApplicationMessage* other);
     // Tag, title, text, level, user components and the very same action objects.

@@ -84,31 +84,32 @@ void DocumentPoolWrites::deleteIfReleased()
 
 void DocumentPoolWrites::end()
 {
+    const QByteArray session = m_document->sessionIDRef().toUtf8();
     bool dropped = false;
-    bool waited = false;
+    bool waiting = false;
     for (Write& write : m_writes) {
         // Run now, a write not begun yet would call the base class in place of the subclass.
         if (write.state->testAndSetOrdered(Queued, Dropped)) {
             dropped = true;
             continue;
         }
-        if (!write.future.isFinished()) {
-            waited = true;
-            write.future.waitForFinished();
+        if (write.future.isFinished())
+            continue;
+        // Told before the wait: a write that never ends leaves its reason behind.
+        if (!waiting) {
+            waiting = true;
+            qWarning("QDocument: the document of session %s was deleted directly while a write of "
+                     "its own ran on the thread pool; a subclass deleted so calls "
+                     "waitForPoolWrites() in its destructor. Waiting for the write.",
+                session.constData());
         }
+        write.future.waitForFinished();
     }
     m_writes.clear();
     updateWatch();
-    const QByteArray session = m_document->sessionIDRef().toUtf8();
     if (dropped) {
         qWarning("QDocument: the document of session %s was deleted directly while a write of "
                  "its own waited for the thread pool: that write is dropped.",
-            session.constData());
-    }
-    if (waited) {
-        qWarning("QDocument: the document of session %s was deleted directly while a write of "
-                 "its own ran on the thread pool; a subclass deleted so calls waitForPoolWrites() "
-                 "in its destructor.",
             session.constData());
     }
 }

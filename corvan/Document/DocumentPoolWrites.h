@@ -12,18 +12,10 @@
 
 class QDocument;
 
-// The writes one document runs on the global thread pool, and the rule they keep: no write
-// outlives the document it calls. A write calls the document's overrides, so every way the
-// document can go waits for its writes before the document's destructors run:
-// - released by its last shared owner (release): the document is deleted once its last write
-//   has completed;
-// - deleted with its QObject parent: the parent's destroyed, which comes before the document's
-//   destructors, waits for the writes. The parent watched is the document's parent of the
-//   moment: a parent given while a write runs is watched from then on (a document on the
-//   application's thread; one on another thread keeps the parent it had when the write began);
-// - deleted directly (end, from the base destructor): a write not begun yet is dropped, and one
-//   that runs is waited for. The subclass is destroyed by then: a subclass that may be deleted
-//   so while its own overrides run waits in its own destructor (waitForAll).
+// The writes one document runs on the global thread pool. Each way the document can go keeps
+// the rule that QDocument.h states for them: release defers the delete to the last completion,
+// the destroyed of the watched parent waits for them, and end, from the base destructor, drops
+// what has not begun and waits for what runs.
 // Internal to the library; lives on the document's thread.
 class DocumentPoolWrites : public QObject
 {
@@ -43,8 +35,8 @@ public:
     // The deleter of the document's shared pointer: deletes it now, or after the completion of
     // the last write.
     void release();
-    // From the base destructor: drops the writes not begun, waits for those that run. The
-    // subclass is gone already: warns when a write had to be dropped or waited for.
+    // From the base destructor: drops the writes not begun, waits for those that run, and warns
+    // of either (before a wait).
     void end();
 
 protected:

@@ -5,6 +5,7 @@
 #include "QCoreWindowController.h"
 #include "QLoggerManager.h"
 #include "RVFileUtils.h"
+#include "RVFolder.h"
 #include "RVStringUtils.h"
 
 #include <QDir>
@@ -420,7 +421,10 @@ bool QDocument::parseBackupFileName(const QFileInfo* info, QVariant& out)
     if (!info || out.userType() != QMetaType::QVariantList)
         return true;
     const int index = QBackupDocument::backupFileSuffixIndex(info->suffix());
-    if (index < 0)
+    // Only a regular file of one name is a backup: a folder, a pipe, a link or another file's
+    // second name at a backup's name is neither offered nor read.
+    RVFolder::FileEntry entry;
+    if (index < 0 || !RVFolder::regularFileAt(info->absoluteFilePath(), &entry))
         return true;
     auto* backup = new QBackupDocument(QBackupDocument::QBackupFileSuffix(index),
         DocumentFiles::urlForLocalPath(info->absoluteFilePath()), info->lastModified(), nullptr);

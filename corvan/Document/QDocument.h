@@ -245,7 +245,8 @@ public:
 
     // --- Backups. ---
 
-    // Every entry, folders included, goes on to the descent step.
+    // Lists a regular file of one name of a backup's kind; every entry, folders included, goes on
+    // to the descent step.
     static bool parseBackupFileName(const QFileInfo* info, QVariant& out);
     QQmlListProperty<QBackupDocument> getBackupDocuments();
     static bool writeToBackupFileUrl(const QUrl& url, const QUrl& backupUrl, QError** error);

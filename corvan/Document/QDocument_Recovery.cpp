@@ -4,6 +4,7 @@
 #include "QApplicationMessage.h"
 #include "QLoggerLevel.h"
 #include "RVFileUtils.h"
+#include "RVFolder.h"
 #include "RVStringUtils.h"
 
 #include <QFile>
@@ -156,7 +157,8 @@ void QDocument::onRecoveryAnswered(
     const QUrl chosenUrl = DocumentFiles::urlForLocalPath(chosenPath);
 
     if (answer == CorvanConstants::RVYES) {
-        if (!QFileInfo(chosenPath).isFile()) {
+        const QFileInfo chosenInfo(chosenPath);
+        if (!chosenInfo.exists() && !chosenInfo.isSymLink()) {
             // Gone meanwhile: nothing to restore, and nothing else is touched.
             inspectApplicationBackupFiles();
             return;
@@ -170,14 +172,20 @@ void QDocument::onRecoveryAnswered(
                 break;
             }
         }
-        if (!chosen) {
-            // Listed elsewhere (the session has changed): the list owns a new entry for it.
-            chosen = new QBackupDocument(QBackupDocument::LastAutosavedFile, chosenUrl,
-                QFileInfo(chosenPath).lastModified());
-            m_backupDocuments.append(chosen);
-            emit backupDocumentsChanged();
+        if (!chosen && !RVFolder::refusalAt(chosenPath).isEmpty()) {
+            // No longer a file of its own (a folder, a pipe, a link took its name): the revert
+            // refuses it and says why, once. The listing never offers it again.
+            onRevertAnswered(CorvanConstants::RVYES, QVariant(chosenUrl));
+        } else {
+            if (!chosen) {
+                // Listed elsewhere (the session has changed): the list owns a new entry for it.
+                chosen = new QBackupDocument(
+                    QBackupDocument::LastAutosavedFile, chosenUrl, chosenInfo.lastModified());
+                m_backupDocuments.append(chosen);
+                emit backupDocumentsChanged();
+            }
+            revertDocumentToSaved(chosen, false);
         }
-        revertDocumentToSaved(chosen, false);
         setAutosaving(true);
         scheduleAutosaving();
         return;

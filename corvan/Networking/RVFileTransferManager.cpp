@@ -12,6 +12,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModule = QStringLiteral("RVFileTransferManager");
@@ -241,10 +243,12 @@ void RVFileTransferManager::failBeforeRequest(const QUrl& url)
     stepLater();
 }
 
-QNetworkRequest RVFileTransferManager::requestFor(const QUrl& url) const
+QNetworkRequest RVFileTransferManager::requestFor(const QUrl& url)
 {
+    m_cancelRequested = false;
+    m_currentTimeoutMs = m_transferTimeoutMs;
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_transferTimeoutMs);
+    request.setTransferTimeout(m_currentTimeoutMs);
     return request;
 }
 
@@ -282,6 +286,7 @@ bool RVFileTransferManager::openOutputFile(const QString& path, QString* reason)
 void RVFileTransferManager::processDownload(const QUrl& url)
 {
     m_bodyOutOfBounds = false;
+    m_bytesReceived = 0;
     const bool saveToFile = m_options.testFlag(enTransferOption_SaveToFile);
     if (saveToFile) {
         const QString path = _getOutputFilePath(url);
@@ -329,10 +334,8 @@ void RVFileTransferManager::processDownload(const QUrl& url)
         &RVFileTransferManager::onTransferProgress);
     connect(
         m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onDownloadFinished);
-    if (saveToFile) {
-        connect(m_currentReply, &QIODevice::readyRead, this,
-            &RVFileTransferManager::onDownloadReadyRead);
-    }
+    connect(
+        m_currentReply, &QIODevice::readyRead, this, &RVFileTransferManager::onDownloadReadyRead);
     MODULE_LOG(
         m_log, Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
 }
@@ -347,13 +350,22 @@ bool RVFileTransferManager::writeAvailable()
     if (!m_currentReply->isOpen())
         return true;
     const QByteArray chunk = m_currentReply->readAll();
+    m_bytesReceived += chunk.size();
     if (exceedsMaximum(m_bytesWritten + chunk.size())) {
         m_bodyOutOfBounds = true;
         return false;
     }
-    if (m_outputFile->write(chunk) != chunk.size()) {
-        m_writeFailed = true;
-        return false;
+    // A write cut short (the disk full, the file-size limit) is tried on until the system says
+    // why.
+    qint64 written = 0;
+    while (written < chunk.size()) {
+        const qint64 count
+            = m_outputFile->write(chunk.constData() + written, chunk.size() - written);
+        if (count <= 0) {
+            m_writeFailed = true;
+            return false;
+        }
+        written += count;
     }
     m_bytesWritten += chunk.size();
     return true;
@@ -361,80 +373,132 @@ bool RVFileTransferManager::writeAvailable()
 
 void RVFileTransferManager::onDownloadReadyRead()
 {
+    if (!m_outputFile) {
+        // Kept in the reply for the caller, who reads it once it has ended.
+        m_bytesReceived = qMax(m_bytesReceived, m_currentReply->bytesAvailable());
+        return;
+    }
     // A file that cannot be written, or a body past its bound, ends the transfer: nothing more
     // is worth receiving.
-    if (!writeAvailable() && m_currentReply && m_currentReply->isRunning())
+    if (!writeAvailable() && m_currentReply->isRunning())
         m_currentReply->abort();
 }
 
-QString RVFileTransferManager::downloadProblem(
-    QNetworkReply* reply, QNetworkReply::NetworkError* code, QString* localized)
+RVFileTransferManager::Problem RVFileTransferManager::answerProblem(
+    QNetworkReply::NetworkError code, const QString& reason) const
 {
-    *code = reply->error();
+    return {reason, code,
+        QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(code)).arg(int(code)), false};
+}
+
+RVFileTransferManager::Problem RVFileTransferManager::localProblem(const QString& reason) const
+{
+    return {QStringLiteral("Problem writing local file '%1': %2").arg(m_outputFilePath, reason),
+        QNetworkReply::NoError, CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD")),
+        true};
+}
+
+RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkReply* reply)
+{
     // A failed write aborted the reply: the write is the reason.
-    if (m_writeFailed) {
-        *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
-        return QStringLiteral("Problem writing local file '%1': %2")
-            .arg(m_outputFilePath, m_outputFile ? m_outputFile->errorString() : QString());
-    }
+    if (m_writeFailed)
+        return localProblem(m_outputFile ? m_outputFile->errorString() : QString());
     // So did a body past its bound, or the bound was seen once it had ended.
     if (m_bodyOutOfBounds
         || exceedsMaximum(m_outputFile ? m_bytesWritten : reply->bytesAvailable())) {
         m_bodyOutOfBounds = true;
-        *code = QNetworkReply::ProtocolFailure;
-        *localized
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
-        return QStringLiteral("Answer larger than %1 bytes").arg(m_maxBodyBytes);
+        return answerProblem(QNetworkReply::ProtocolFailure,
+            QStringLiteral("Answer larger than %1 bytes").arg(m_maxBodyBytes));
     }
-    if (*code != QNetworkReply::NoError) {
-        *localized
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
-        return reply->errorString();
+    const qint64 received = m_outputFile ? m_bytesWritten : reply->bytesAvailable();
+    // What had come when the answer failed: an aborted reply holds nothing any more.
+    const qint64 arrived = qMax(received, m_bytesReceived);
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        return answerProblem(reply->error(),
+            QStringLiteral("The server closed the connection before the end of its answer (%1 "
+                           "bytes received): the answer was cut")
+                .arg(arrived));
+    case QNetworkReply::OperationCanceledError:
+        // Not the caller's cancel: the time-out without progress.
+        if (!m_cancelRequested) {
+            return answerProblem(reply->error(),
+                QStringLiteral("Nothing received for %1 s before the end of the answer (%2 bytes "
+                               "received): the answer stopped or was cut")
+                    .arg(m_currentTimeoutMs / 1000.0)
+                    .arg(arrived));
+        }
+        Q_FALLTHROUGH();
+    default:
+        return answerProblem(reply->error(), reply->errorString());
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
         // A redirect that was not followed, or any other answer that is not the content.
-        *code = QNetworkReply::UnknownContentError;
-        *localized
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
-        return QStringLiteral("HTTP status %1").arg(status.toInt());
+        return answerProblem(QNetworkReply::UnknownContentError,
+            QStringLiteral("HTTP status %1").arg(status.toInt()));
     }
     // A body still encoded is not the content: it is neither kept nor saved.
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
     if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
-        *code = QNetworkReply::ProtocolFailure;
-        *localized
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
-        return QStringLiteral("Answer in an encoding not asked for: %1")
-            .arg(QString::fromLatin1(encoding));
+        return answerProblem(QNetworkReply::ProtocolFailure,
+            QStringLiteral("Answer in an encoding not asked for: %1")
+                .arg(QString::fromLatin1(encoding)));
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const qint64 received = m_outputFile ? m_bytesWritten : reply->bytesAvailable();
     if (length.isValid() && received != length.toLongLong()) {
-        *code = QNetworkReply::ProtocolFailure;
-        *localized
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
-        return QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong());
+        return answerProblem(QNetworkReply::ProtocolFailure,
+            QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong()));
     }
     if (received < m_minBodyBytes) {
         m_bodyOutOfBounds = true;
-        *code = QNetworkReply::ProtocolFailure;
-        *localized
-            = QStringLiteral("%1 (%2)").arg(localizedErrorStringForCode(*code)).arg(int(*code));
-        return received == 0 ? QStringLiteral("Empty answer")
-                             : QStringLiteral("Answer of %1 bytes, fewer than the %2 expected")
-                                   .arg(received)
-                                   .arg(m_minBodyBytes);
+        return answerProblem(QNetworkReply::ProtocolFailure,
+            received == 0 ? QStringLiteral("Empty answer")
+                          : QStringLiteral("Answer of %1 bytes, fewer than the %2 expected")
+                                .arg(received)
+                                .arg(m_minBodyBytes));
+    }
+    // A file takes another's place only when it is known whole, and only a length tells that:
+    // without one a closed connection ends the body, cut or not. A body in chunks ends with its
+    // last chunk, but the network layer takes a connection closed inside a chunk's size line
+    // for that end, and says nothing of it.
+    if (!m_outputFile)
+        return Problem();
+    if (!length.isValid()) {
+        return answerProblem(QNetworkReply::ProtocolFailure,
+            isChunked(reply)
+                ? QStringLiteral("Answer in chunks without a length (%1 bytes received): its end "
+                                 "cannot be told from a closed connection, so it may be cut")
+                      .arg(received)
+                : QStringLiteral("Answer without a length, ended only by the closed connection "
+                                 "(%1 bytes received): it may be cut")
+                      .arg(received));
+    }
+    // The target is reported by its path: the part must take that name in the folder that is
+    // there now, not in one moved away meanwhile.
+    if (!m_outputDirectory->isStillAtPath()) {
+        m_writeFailed = true;
+        return localProblem(
+            QStringLiteral("the folder %1 was moved or replaced during the download")
+                .arg(m_outputDirectory->path()));
     }
     QString reason;
-    if (m_outputFile
-        && !m_outputDirectory->commitPart(m_outputFile.get(), m_partName,
+    if (!m_outputDirectory->commitPart(m_outputFile.get(), m_partName,
             QFileInfo(m_outputFilePath).fileName(), RVFolder::Occupied::Refuse, &reason)) {
-        *localized = CorvanConstants::qLocalizedString(QStringLiteral("ERR_DOWNLOAD"));
         m_writeFailed = true;
-        return QStringLiteral("Problem writing local file '%1': %2").arg(m_outputFilePath, reason);
+        return localProblem(reason);
     }
-    return QString();
+    return Problem();
+}
+
+bool RVFileTransferManager::isChunked(QNetworkReply* reply)
+{
+    const QList<QByteArray> codings = reply->rawHeader("Transfer-Encoding").split(',');
+    return std::any_of(codings.cbegin(), codings.cend(), [](const QByteArray& coding) {
+        return coding.trimmed().compare("chunked", Qt::CaseInsensitive) == 0;
+    });
 }
 
 void RVFileTransferManager::onDownloadFinished()
@@ -448,14 +512,16 @@ void RVFileTransferManager::onDownloadFinished()
     // listener would see a transfer under way again.
     reply->disconnect(this);
 
-    QNetworkReply::NetworkError code = QNetworkReply::NoError;
-    QString localized;
-    const QString problem = downloadProblem(reply, &code, &localized);
+    const Problem problem = downloadProblem(reply);
     // Committed or not, the output file is done with; an uncommitted one leaves no trace.
     releaseOutputFile();
-    if (!problem.isEmpty()) {
-        m_localizedErrorString = localized;
-        setErrorString(QStringLiteral("Download error: %1, code [%2]").arg(problem).arg(int(code)),
+    if (!problem.reason.isEmpty()) {
+        m_localizedErrorString = problem.localized;
+        // A local file's failure has no network code to tell.
+        setErrorString(problem.local ? QStringLiteral("Download error: %1").arg(problem.reason)
+                                     : QStringLiteral("Download error: %1, code [%2]")
+                                           .arg(problem.reason)
+                                           .arg(int(problem.code)),
             QLogger::Error);
         setState(enRVFileTransfer_TransferError);
         emit finishedTransfer(reply->url(), true);
@@ -597,6 +663,7 @@ void RVFileTransferManager::cancelTransfer()
     // A finished reply stays current until the next request; there is nothing to cancel then.
     if (!m_currentReply || m_currentReply->isFinished())
         return;
+    m_cancelRequested = true;
     m_localizedErrorString = CorvanConstants::qLocalizedString(QStringLiteral("CANCEL"));
     setErrorString(
         QStringLiteral("Aborting current transfer: %1...").arg(fileNameOf(m_currentReply->url())),

@@ -28,11 +28,16 @@ class QNetworkAccessManager;
 // as it is (it asks for no compression and refuses a compressed answer) and with as many bytes
 // as Content-Length announced; it follows redirects unless they lead from https to http.
 // A file download goes to a part file beside the target, which replaces the target only when the
-// download succeeded and every byte was written: otherwise the target stays as it was. The target
-// is only ever a regular file of one name: a link (dangling or not), a hard link or anything else
-// at its name, or a link in the output folder's place, fails the download with the reason and is
-// left alone. A file download holds a bounded part of the body in memory at a time.
-// A transfer that moves no byte for the time-out is aborted.
+// download succeeded, the answer is known whole by its length (one that a closed connection
+// ended may be cut, and the network layer can take a cut body in chunks for a whole one) and
+// every byte was written: otherwise the target stays as it was. The target is only ever a
+// regular file of one name in the folder opened at the start, still at its path: a link
+// (dangling or not), a hard link or anything else at its name, a link in the output folder's
+// place, or the folder moved away meanwhile, fails the download with the reason and is left
+// alone. A file download holds a bounded part of the body in memory at a time.
+// A transfer that moves no byte for the time-out is aborted. A failure says what happened: the
+// answer cut or stopped, the local file that could not be written (a full disk, the file-size
+// limit) or put in place.
 class CORVAN_EXPORT RVFileTransferManager : public QObject
 {
     Q_OBJECT
@@ -152,12 +157,24 @@ private:
     bool writeAvailable();
     // A body of that many bytes is longer than the bound.
     bool exceedsMaximum(qint64 bytes) const;
-    // The reason a finished download does not count, with the code it is reported under; an
-    // empty reason when it succeeded.
-    QString downloadProblem(
-        QNetworkReply* reply, QNetworkReply::NetworkError* code, QString* localized);
+    // Why a finished download does not count: the reason (empty when it succeeded), the code it
+    // is reported under, the localised text, and whether the local file failed (no network
+    // code to tell then).
+    struct Problem
+    {
+        QString reason;
+        QNetworkReply::NetworkError code = QNetworkReply::NoError;
+        QString localized;
+        bool local = false;
+    };
+    Problem downloadProblem(QNetworkReply* reply);
+    Problem answerProblem(QNetworkReply::NetworkError code, const QString& reason) const;
+    Problem localProblem(const QString& reason) const;
+    // The body came in chunks.
+    static bool isChunked(QNetworkReply* reply);
     void releaseOutputFile();
-    QNetworkRequest requestFor(const QUrl& url) const;
+    // The request of a transfer about to start, with its time-out.
+    QNetworkRequest requestFor(const QUrl& url);
     void stepLater();
     void releaseReply();
     void adoptReply(QNetworkReply* reply);
@@ -181,11 +198,16 @@ private:
     QString m_partName;
     QString m_outputFilePath;
     qint64 m_bytesWritten = 0;
+    // Bytes of the body of the download under way that have come so far.
+    qint64 m_bytesReceived = 0;
     bool m_writeFailed = false;
     qint64 m_minBodyBytes = 0;
     qint64 m_maxBodyBytes = -1;
     bool m_bodyOutOfBounds = false;
     int m_transferTimeoutMs = CorvanLimits::kTransferStallTimeoutMs;
+    // The time-out of the transfer under way, and whether its caller cancelled it.
+    int m_currentTimeoutMs = CorvanLimits::kTransferStallTimeoutMs;
+    bool m_cancelRequested = false;
     int m_successCount = 0;
     int m_appendedCount = 0;
     qint64 m_lastProgressBytes = 0;

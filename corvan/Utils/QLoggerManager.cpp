@@ -1,6 +1,7 @@
 #include "QLoggerManager.h"
 
 #include "CorvanLimits.h"
+#include "RVFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,14 +18,6 @@
 #include <map>
 #include <memory>
 #include <utility>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace QLogger {
 
@@ -218,56 +211,28 @@ QLoggerManager::Clearing QLoggerManager::clearFileDestinationFolder(
         return match.hasMatch() && match.capturedStart() == 0
             && match.capturedLength() == name.size() && modified.daysTo(now) >= days;
     };
-    const QString logs = folder + QStringLiteral("/logs");
-#ifdef Q_OS_UNIX
     // The folder is opened once, not through a link, and every entry is looked at and removed
     // relative to it: a link put in its place meanwhile changes nothing.
-    const int descriptor = ::open(
-        QFile::encodeName(logs).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
-        clearing.refused = error == ELOOP || error == ENOTDIR;
-        clearing.unreadable = !clearing.refused && error != ENOENT;
+    RVFolder logs;
+    if (!logs.open(folder + QStringLiteral("/logs"))) {
+        clearing.refused = logs.openFailure() == RVFolder::OpenFailure::Refused;
+        clearing.unreadable = logs.openFailure() == RVFolder::OpenFailure::Failed;
         return clearing;
     }
-    DIR* dir = ::fdopendir(descriptor);
-    if (!dir) {
-        ::close(descriptor);
+    QList<RVFolder::FileEntry> files;
+    if (!logs.regularFiles(&files)) {
         clearing.unreadable = true;
         return clearing;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat status = {};
-        if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(status.st_mode)
-            || !isOldLogFile(QFile::decodeName(entry->d_name),
-                QDateTime::fromSecsSinceEpoch(qint64(status.st_mtime))))
+    for (const RVFolder::FileEntry& file : qAsConst(files)) {
+        if (!isOldLogFile(file.name, file.modified))
             continue;
-        if (::unlinkat(descriptor, entry->d_name, 0) == 0)
+        QString reason;
+        if (logs.remove(file.name, &reason))
             ++clearing.removed;
         else
             ++clearing.failed;
     }
-    ::closedir(dir);
-#else
-    const QFileInfo folderInfo(logs);
-    if (folderInfo.isSymLink() || (folderInfo.exists() && !folderInfo.isDir())) {
-        clearing.refused = true;
-        return clearing;
-    }
-    if (folderInfo.exists() && !folderInfo.isReadable())
-        clearing.unreadable = true;
-    const QFileInfoList entries = QDir(logs).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System, QDir::Unsorted);
-    for (const QFileInfo& info : entries) {
-        if (!info.isFile() || !isOldLogFile(info.fileName(), info.lastModified()))
-            continue;
-        if (QFile::remove(info.absoluteFilePath()))
-            ++clearing.removed;
-        else
-            ++clearing.failed;
-    }
-#endif
     return clearing;
 }
 

@@ -7,15 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace QLogger {
 
@@ -49,18 +47,11 @@ QString numberedName(const LogName& name, int number)
     return QStringLiteral("%1(%2).%3").arg(name.base, QString::number(number), name.extension);
 }
 
-// The size of the regular file at path, looked at without following a link; 0 for anything else.
+// The size of the regular file of one name at path; 0 for anything else, a link included.
 qint64 regularFileSize(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
-    return qint64(status.st_size);
-#else
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink() ? info.size() : 0;
-#endif
+    RVFolder::FileEntry entry;
+    return RVFolder::regularFileAt(path, &entry) ? entry.size : 0;
 }
 
 // Tells standard error once per path in the process: the log itself cannot say it.
@@ -265,21 +256,37 @@ void QLoggerWriter::removeOldRotatedFiles() const
 {
     const LogName name = splitLogName(m_fileDestination);
     const QFileInfo base(name.base);
+    RVFolder folder;
+    QList<RVFolder::FileEntry> files;
+    if (!folder.open(base.absolutePath()) || !folder.regularFiles(&files))
+        return;
     // The names either file display gives: "name(n).ext" and "name_date.ext".
-    const QStringList patterns {base.fileName() + QStringLiteral("(*).") + name.extension,
-        base.fileName() + QStringLiteral("_*.") + name.extension};
-    const QFileInfoList rotated
-        = QDir(base.absolutePath())
-              .entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
+    const QRegularExpression numbered(
+        QRegularExpression::wildcardToRegularExpression(
+            base.fileName() + QStringLiteral("(*).") + name.extension),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression dated(QRegularExpression::wildcardToRegularExpression(
+                                       base.fileName() + QStringLiteral("_*.") + name.extension),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<RVFolder::FileEntry> rotated;
     qint64 total = 0;
-    for (const QFileInfo& file : rotated)
-        total += file.size();
+    for (const RVFolder::FileEntry& file : qAsConst(files)) {
+        if (!numbered.match(file.name).hasMatch() && !dated.match(file.name).hasMatch())
+            continue;
+        rotated.append(file);
+        total += file.size;
+    }
     // Oldest first.
-    for (const QFileInfo& file : rotated) {
+    std::stable_sort(rotated.begin(), rotated.end(),
+        [](const RVFolder::FileEntry& first, const RVFolder::FileEntry& second) {
+            return first.modified < second.modified;
+        });
+    for (const RVFolder::FileEntry& file : qAsConst(rotated)) {
         if (total <= m_maxRotatedSize)
             break;
-        if (QFile::remove(file.absoluteFilePath()))
-            total -= file.size();
+        QString reason;
+        if (folder.remove(file.name, &reason))
+            total -= file.size;
     }
 }
 

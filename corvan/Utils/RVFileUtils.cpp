@@ -1,5 +1,6 @@
 #include "RVFileUtils.h"
 
+#include "RVFolder.h"
 #include "RVStringUtils.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,28 @@ QFileDevice::Permissions modeOf(const QString& path)
 bool widenPermissions(const QString& path, QFileDevice::Permissions added)
 {
     return QFile::setPermissions(path, modeOf(path) | added);
+}
+
+// Removes the name at path and changes nothing else: a removal needs the rights of the folder,
+// not of the file, which may have other names (a hard link) whose rights are its own. Only
+// where the file's read-only attribute stops the removal (Windows) is it cleared, on a regular
+// file that is not a link, and put back when the removal fails all the same.
+bool removeName(QFile& file)
+{
+    if (file.remove())
+        return true;
+#ifdef Q_OS_WIN
+    const QString path = file.fileName();
+    if (!RVFolder::refusalAt(path).isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    const QFileDevice::Permissions previous = modeOf(path);
+    if (!QFile::setPermissions(path, previous | kWriteAccess))
+        return false;
+    if (file.remove())
+        return true;
+    QFile::setPermissions(path, previous);
+#endif
+    return false;
 }
 
 void makePopUpError(CorvanConstants::QError** error, const QString& message, int code)
@@ -187,10 +210,7 @@ bool RVFileUtils::readDataFromPath(
 bool RVFileUtils::removeFile(const QString& path, QError** error)
 {
     QFile file(path);
-    // A link is removed itself; its target keeps its rights.
-    if (!QFileInfo(path).isSymLink())
-        widenPermissions(path, kWriteAccess);
-    if (file.remove())
+    if (removeName(file))
         return true;
     makePopUpError(error,
         QObject::tr("error while removing file %1: %2 (QFile code: %3)")
@@ -202,14 +222,23 @@ bool RVFileUtils::removeFile(const QString& path, QError** error)
 bool RVFileUtils::removeDir(QDir& folder, QError** error)
 {
     // A link to a folder goes as a link: emptying the folder it points to would destroy data
-    // that lives elsewhere. Links inside the folder go as links too (removeRecursively).
+    // that lives elsewhere. Links inside the folder go as links too.
     const QString path = folder.absolutePath();
     bool removed = false;
     if (QFileInfo(path).isSymLink()) {
         removed = QFile::remove(path);
     } else {
+        // Its entries go only when the folder may be written. It is widened for that alone:
+        // a folder that stays keeps the rights it had, and nothing in it changes rights.
+        const QFileDevice::Permissions previous = modeOf(path);
         widenPermissions(path, kWriteAccess);
-        removed = folder.removeRecursively();
+        RVFolder opened;
+        if (opened.open(path))
+            removed = opened.removeEntries() && QDir().rmdir(path);
+        else
+            removed = opened.openFailure() == RVFolder::OpenFailure::Missing;
+        if (!removed && QFileInfo::exists(path))
+            QFile::setPermissions(path, previous);
     }
     if (removed)
         return true;

@@ -37,6 +37,10 @@ public:
         QIODevice::OpenModeFlag extraMode, QError** error = nullptr);
 
     // Removing. A link, to a file or to a folder, is removed as a link: what it points to stays.
+    // Removing a file removes its name and changes no rights: a file that has other names (a
+    // hard link) keeps its rights, and so does anything at the path that is not removed (a
+    // folder given to removeFile). A folder is widened for its removal alone and given its
+    // rights back when it stays.
     static bool removeFile(const QString& path, QError** error = nullptr);
     static bool removeDir(QDir& folder, QError** error = nullptr);
     static bool removeDir(const QString& path, QError** error = nullptr);

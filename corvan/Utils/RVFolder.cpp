@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,84 @@ QString refusalOfEntry(int folder, const QString& name, const QString& path)
     return refusalOf(status, path);
 }
 
+// The regular file of one name at name in folder, not followed through a link.
+bool entryAt(int folder, const QByteArray& name, RVFolder::FileEntry* entry)
+{
+    struct stat status = {};
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0
+        || !refusalOf(status, QString()).isEmpty())
+        return false;
+    entry->name = QFile::decodeName(name);
+    entry->size = qint64(status.st_size);
+    entry->modified = QDateTime::fromMSecsSinceEpoch(
+        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+    return true;
+}
+
+// The names in the folder but "." and "..", read through a descriptor of its own. False when it
+// cannot be read.
+bool namesIn(int folder, QList<QByteArray>* names)
+{
+    const int listing = ::dup(folder);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return false;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names->append(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool removeEntriesIn(int folder);
+
+// A folder is emptied through a descriptor opened without following a link, then removed.
+bool removeEntryAt(int folder, const QByteArray& name)
+{
+    struct stat status = {};
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlinkat(folder, name.constData(), 0) == 0;
+    const int inner
+        = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0)
+        return false;
+    const bool emptied = removeEntriesIn(inner);
+    ::close(inner);
+    return ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0 && emptied;
+}
+
+bool removeEntriesIn(int folder)
+{
+    QList<QByteArray> names;
+    if (!namesIn(folder, &names))
+        return false;
+    bool removed = true;
+    for (const QByteArray& name : qAsConst(names))
+        removed = removeEntryAt(folder, name) && removed;
+    return removed;
+}
+
+RVFolder::OpenFailure openFailureOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return RVFolder::OpenFailure::Missing;
+    case ELOOP:
+    case ENOTDIR:
+        return RVFolder::OpenFailure::Refused;
+    default:
+        return RVFolder::OpenFailure::Failed;
+    }
+}
+
 RVFolder::Outcome openAt(int folder, const QString& name, const QString& path,
     QIODevice::OpenMode mode, QFile* file, QString* reason)
 {
@@ -170,6 +249,7 @@ bool RVFolder::open(const QString& path, int unlinkedNames)
 {
     close();
     m_error.clear();
+    m_openFailure = OpenFailure::None;
     m_path = QDir::cleanPath(path);
     QString top = m_path;
     QStringList names;
@@ -183,6 +263,7 @@ bool RVFolder::open(const QString& path, int unlinkedNames)
 #ifdef Q_OS_UNIX
     int descriptor = ::open(encoded(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
+        m_openFailure = openFailureOf(errno);
         m_error = systemText(top, errno);
         return false;
     }
@@ -199,6 +280,7 @@ bool RVFolder::open(const QString& path, int unlinkedNames)
             && S_ISLNK(status.st_mode);
         ::close(descriptor);
         if (next < 0) {
+            m_openFailure = isLink ? OpenFailure::Refused : openFailureOf(error);
             m_error = isLink ? linkText(reached) : systemText(reached, error);
             return false;
         }
@@ -211,11 +293,13 @@ bool RVFolder::open(const QString& path, int unlinkedNames)
     for (const QString& name : qAsConst(names)) {
         reached = QDir(reached).filePath(name);
         if (QFileInfo(reached).isSymLink()) {
+            m_openFailure = OpenFailure::Refused;
             m_error = linkText(reached);
             return false;
         }
     }
     if (!QFileInfo(m_path).isDir()) {
+        m_openFailure = QFileInfo::exists(m_path) ? OpenFailure::Refused : OpenFailure::Missing;
         m_error = QObject::tr("%1 is not a folder").arg(m_path);
         return false;
     }
@@ -275,6 +359,32 @@ bool RVFolder::isReadOnlyFile(const QString& name) const
 #endif
 }
 
+bool RVFolder::regularFiles(QList<FileEntry>* entries) const
+{
+#ifdef Q_OS_UNIX
+    QList<QByteArray> names;
+    if (!namesIn(m_descriptor, &names))
+        return false;
+    for (const QByteArray& name : qAsConst(names)) {
+        FileEntry entry;
+        if (entryAt(m_descriptor, name, &entry))
+            entries->append(entry);
+    }
+    return true;
+#else
+    const QDir folder(m_path);
+    if (!folder.isReadable())
+        return false;
+    const QFileInfoList found = folder.entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo& info : found) {
+        if (info.isFile())
+            entries->append({info.fileName(), info.size(), info.lastModified()});
+    }
+    return true;
+#endif
+}
+
 RVFolder::Outcome RVFolder::openFile(
     const QString& name, QIODevice::OpenMode mode, QFile* file, QString* reason) const
 {
@@ -300,7 +410,10 @@ bool RVFolder::createPart(
             return false;
         }
         file->setFileName(filePath(part));
-        if (!file->open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        // Unbuffered: a write the system cuts short (a full disk, the file-size limit) fails at
+        // once, and the next one says why.
+        if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
             ::unlinkat(m_descriptor, encoded(part).constData(), 0);
             *reason = systemText(filePath(part), EBADF);
@@ -310,7 +423,7 @@ bool RVFolder::createPart(
         file->setFileName(filePath(part));
         if (file->exists())
             continue;
-        if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             *reason = QObject::tr("%1: %2").arg(filePath(part), file->errorString());
             return false;
         }
@@ -445,6 +558,24 @@ bool RVFolder::remove(const QString& name, QString* reason) const
 #endif
 }
 
+bool RVFolder::removeEntries() const
+{
+#ifdef Q_OS_UNIX
+    return removeEntriesIn(m_descriptor);
+#else
+    const QFileInfoList found = QDir(m_path).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool removed = true;
+    for (const QFileInfo& info : found) {
+        const bool gone = info.isDir() && !info.isSymLink()
+            ? QDir(info.filePath()).removeRecursively()
+            : QFile::remove(info.filePath());
+        removed = gone && removed;
+    }
+    return removed;
+#endif
+}
+
 QString RVFolder::refusalAt(const QString& path)
 {
 #ifdef Q_OS_UNIX
@@ -477,5 +608,21 @@ RVFolder::Outcome RVFolder::openFileAt(
         return Outcome::Done;
     *reason = QObject::tr("%1: %2").arg(path, file->errorString());
     return Outcome::Failed;
+#endif
+}
+
+bool RVFolder::regularFileAt(const QString& path, FileEntry* entry)
+{
+#ifdef Q_OS_UNIX
+    if (!entryAt(AT_FDCWD, encoded(path), entry))
+        return false;
+    entry->name = QFileInfo(path).fileName();
+    return true;
+#else
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    *entry = {info.fileName(), info.size(), info.lastModified()};
+    return true;
 #endif
 }

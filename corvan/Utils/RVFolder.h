@@ -2,7 +2,9 @@
 
 #include "corvan_global.h"
 
+#include <QDateTime>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 
 class QFile;
@@ -32,6 +34,26 @@ public:
     // refuses and leaves it.
     enum class Occupied { Replace, Refuse };
 
+    // Why the last open failed.
+    enum class OpenFailure {
+        None,
+        // Nothing at the path.
+        Missing,
+        // Something other than a folder of its own at a name that must not be a link: a link, a
+        // file.
+        Refused,
+        // Any other reason: no right to open it...
+        Failed,
+    };
+
+    // A regular file of one name, as a listing finds it.
+    struct FileEntry
+    {
+        QString name;
+        qint64 size = 0;
+        QDateTime modified;
+    };
+
     RVFolder() = default;
     ~RVFolder();
     RVFolder(const RVFolder&) = delete;
@@ -45,6 +67,7 @@ public:
     QString path() const { return m_path; }
     QString filePath(const QString& name) const;
     QString errorString() const { return m_error; }
+    OpenFailure openFailure() const { return m_openFailure; }
     // Whether the folder's path still names the folder opened: it was neither removed nor renamed
     // nor replaced (by a link or another folder) since.
     bool isStillAtPath() const;
@@ -55,14 +78,18 @@ public:
     bool exists(const QString& name) const;
     // A regular file at name that the user may not write.
     bool isReadOnlyFile(const QString& name) const;
+    // The regular files of one name in the folder, in no particular order: links, hard links,
+    // folders and anything else are left out. False when the folder cannot be listed.
+    bool regularFiles(QList<FileEntry>* entries) const;
 
     // Opens the regular file of one name at name: with WriteOnly for appending (made when
     // missing), otherwise for reading. A pipe never makes it wait.
     Outcome openFile(
         const QString& name, QIODevice::OpenMode mode, QFile* file, QString* reason) const;
 
-    // A new file beside name, written through file and put in name's place by commitPart: on
-    // any failure nothing at name changes and the part file goes. partName receives its name.
+    // A new file beside name, written through file (unbuffered) and put in name's place by
+    // commitPart: on any failure nothing at name changes and the part file goes. partName
+    // receives its name.
     bool createPart(const QString& name, QFile* file, QString* partName, QString* reason) const;
     // Everything written to the part reaches the disk, then the part takes name's place with the
     // mode of the regular file it replaces. The part is removed when this fails.
@@ -78,6 +105,10 @@ public:
     // Neither follows a link at either name.
     bool rename(const QString& from, const QString& to, QString* reason) const;
     bool remove(const QString& name, QString* reason) const;
+    // Removes everything the folder holds, the folders in it depth first, each entry reached
+    // relative to its folder (a link goes as a link); no entry's rights change. False when
+    // anything stays.
+    bool removeEntries() const;
 
     // The start of name, in whole characters, with tail put on, within maxBytes of the file
     // system's encoding of names.
@@ -88,9 +119,12 @@ public:
     static QString refusalAt(const QString& path);
     static Outcome openFileAt(
         const QString& path, QIODevice::OpenMode mode, QFile* file, QString* reason);
+    // True, with its entry, when a regular file of one name stands at path.
+    static bool regularFileAt(const QString& path, FileEntry* entry);
 
 private:
     int m_descriptor = -1;
     QString m_path;
     QString m_error;
+    OpenFailure m_openFailure = OpenFailure::None;
 };

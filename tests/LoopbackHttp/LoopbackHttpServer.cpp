@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace {
 
 // Accepts connections as TLS sockets that begin their handshake at once.
@@ -202,15 +204,31 @@ QList<LoopbackHttpServer::Request> LoopbackHttpServer::requestsFor(const QByteAr
     return found;
 }
 
-void LoopbackHttpServer::closeConnections()
+void LoopbackHttpServer::closeConnections(bool reset)
 {
     const QList<QTcpSocket*> sockets = m_connections.keys();
     m_connections.clear();
     for (QTcpSocket* socket : sockets) {
+        if (reset) {
+            resetSocket(socket);
+            continue;
+        }
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
     }
+}
+
+void LoopbackHttpServer::resetSocket(QTcpSocket* socket)
+{
+    // What the system has taken is sent first; a zero linger then makes the close a reset
+    // (what it has not taken yet is dropped).
+    socket->flush();
+    const linger zero {1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &zero, sizeof(zero));
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void LoopbackHttpServer::onNewConnection()
@@ -309,18 +327,28 @@ void LoopbackHttpServer::send(QTcpSocket* socket, const Route& route, bool keepA
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + route.reason + "\r\n";
     for (const auto& pair : route.headers)
         head += pair.first + ": " + pair.second + "\r\n";
-    if (!route.noLength)
+    if (route.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!route.noLength)
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += (closes || !keepAlive) ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     head += "\r\n";
     socket->write(head);
 
     if (route.partialBytes >= 0) {
-        socket->write(route.body.left(route.partialBytes));
+        socket->write(bodyBytes(route, route.body.left(route.partialBytes)));
         socket->flush();
-        if (route.closeAfterPartial)
-            socket->disconnectFromHost();
-        return; // a stalled connection stays busy until closed
+        if (route.closeAfterPartial) {
+            endAnswer(socket, true, route.resetOnClose);
+            return;
+        }
+        // A stalled connection stays busy until closed or finished.
+        auto it = m_connections.find(socket);
+        if (it != m_connections.end()) {
+            it->stalled = QSharedPointer<Route>::create(route);
+            it->closesAfterStalled = closes || !keepAlive;
+        }
+        return;
     }
     if (route.streamedBytes >= 0) {
         auto it = m_connections.find(socket);
@@ -331,8 +359,41 @@ void LoopbackHttpServer::send(QTcpSocket* socket, const Route& route, bool keepA
         feedStream(socket);
         return;
     }
-    socket->write(route.body);
-    endAnswer(socket, closes || !keepAlive);
+    socket->write(bodyBytes(route, route.body) + lastChunk(route));
+    endAnswer(socket, closes || !keepAlive, route.resetOnClose);
+}
+
+QByteArray LoopbackHttpServer::bodyBytes(const Route& route, const QByteArray& bytes)
+{
+    if (!route.chunked || bytes.isEmpty())
+        return bytes;
+    // Chunks of up to 4 KiB, each with its size in hex.
+    QByteArray encoded;
+    for (int offset = 0; offset < bytes.size(); offset += 4096) {
+        const QByteArray chunk = bytes.mid(offset, 4096);
+        encoded += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return encoded;
+}
+
+QByteArray LoopbackHttpServer::lastChunk(const Route& route)
+{
+    return route.chunked ? QByteArray("0\r\n\r\n") : QByteArray();
+}
+
+void LoopbackHttpServer::finishStalledAnswers()
+{
+    const QList<QTcpSocket*> sockets = m_connections.keys();
+    for (QTcpSocket* socket : sockets) {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end() || !it->stalled)
+            continue;
+        const QSharedPointer<Route> route = it->stalled;
+        const bool closes = it->closesAfterStalled;
+        it->stalled.reset();
+        socket->write(bodyBytes(*route, route->body.mid(route->partialBytes)) + lastChunk(*route));
+        endAnswer(socket, closes, route->resetOnClose);
+    }
 }
 
 void LoopbackHttpServer::feedStream(QTcpSocket* socket)
@@ -350,8 +411,13 @@ void LoopbackHttpServer::feedStream(QTcpSocket* socket)
         endAnswer(socket, it->closesAfterStream);
 }
 
-void LoopbackHttpServer::endAnswer(QTcpSocket* socket, bool closes)
+void LoopbackHttpServer::endAnswer(QTcpSocket* socket, bool closes, bool reset)
 {
+    if (closes && reset) {
+        m_connections.remove(socket);
+        resetSocket(socket);
+        return;
+    }
     if (closes) {
         socket->disconnectFromHost();
         return;

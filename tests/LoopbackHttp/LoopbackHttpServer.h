@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QUrl>
 
 class QSslCertificate;
@@ -31,10 +32,16 @@ public:
         int delayMs = 0;
         // No Content-Length: the body ends when the server closes the connection.
         bool noLength = false;
-        // Send the head and this many body bytes (with the full length announced), then...
+        // No Content-Length either: the body goes in chunks, ended by a last chunk of size 0.
+        bool chunked = false;
+        // Send the head and this many body bytes (with the full length announced, or as chunks
+        // without the last one), then...
         int partialBytes = -1;
-        // ...close the connection (true) or keep it open without sending more (false).
+        // ...close the connection (true) or keep it open without sending more (false) until
+        // finishStalledAnswers or closeConnections.
         bool closeAfterPartial = true;
+        // A close ends the connection with a reset (RST), not an orderly end (FIN).
+        bool resetOnClose = false;
         // Never answer at all; the connection stays open.
         bool neverAnswer = false;
         // In place of body: this many bytes of 'x', made as the client takes them, so that an
@@ -82,8 +89,12 @@ public:
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsFor(const QByteArray& method) const;
     void clearRequests() { m_requests.clear(); }
-    // Closes every open connection, stalled ones included.
-    void closeConnections();
+    // Closes every open connection, stalled ones included; with reset, by a reset (RST) rather
+    // than an orderly end.
+    void closeConnections(bool reset = false);
+    // Sends the rest of every stalled answer (partialBytes kept open) and ends it as its route
+    // says.
+    void finishStalledAnswers();
 
 signals:
     void requestReceived(const LoopbackHttpServer::Request& request);
@@ -97,6 +108,9 @@ private:
         // Bytes of a streamed body still to send, and whether the connection closes after it.
         qint64 streamLeft = 0;
         bool closesAfterStream = false;
+        // The answer held after its partial body, and whether the connection closes after it.
+        QSharedPointer<Route> stalled;
+        bool closesAfterStalled = false;
     };
 
     void onNewConnection();
@@ -104,10 +118,14 @@ private:
     void processBuffer(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Request& request);
     void send(QTcpSocket* socket, const Route& route, bool keepAlive);
+    // The body bytes as the route sends them: in chunks when it is chunked.
+    static QByteArray bodyBytes(const Route& route, const QByteArray& bytes);
+    static QByteArray lastChunk(const Route& route);
     // Writes more of a streamed body while little of it waits to be sent.
     void feedStream(QTcpSocket* socket);
     // The answer is sent: closes the connection, or takes the next request on it.
-    void endAnswer(QTcpSocket* socket, bool closes);
+    void endAnswer(QTcpSocket* socket, bool closes, bool reset = false);
+    void resetSocket(QTcpSocket* socket);
 
     void listen(QTcpServer* server);
 

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 
+#include <QDir>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 
@@ -29,6 +30,15 @@ inline LoopbackHttpServer* startCase(QObject* parent)
     Corvan::onOpenningModule();
     LogCapture::clear();
     return server;
+}
+
+// The size of the part file a download writes beside name in folder, or -1 while there is not
+// exactly one.
+inline qint64 partFileSize(const QString& folder, const QString& name)
+{
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList({name + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
+    return entries.size() == 1 ? entries.first().size() : -1;
 }
 
 inline void endCase(LoopbackHttpServer*& server)

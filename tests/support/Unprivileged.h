@@ -35,3 +35,14 @@ inline void restartUnprivilegedWhenRoot(char* argv[])
     execvp("setpriv", arguments.data());
     qFatal("Cannot run as an unprivileged user through setpriv: %s", std::strerror(errno));
 }
+
+// The main of a test program without a GUI that runs as an unprivileged user.
+#define UNPRIVILEGED_TEST_MAIN(TestObject)                                                         \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        restartUnprivilegedWhenRoot(argv);                                                         \
+        QCoreApplication app(argc, argv);                                                          \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -711,7 +711,8 @@ private slots:
 
         Msg target(8, "old", "old", Msg::Level_Note, Msg::Type_None, Msg::Option_Default, {});
         target.setMessageReleaseMode(Msg::Release_Manual);
-        Action* earlier = target.addAction("old", Action::QAlertActionStyleDefault, nullptr, -1);
+        const QPointer<Action> earlier
+            = target.addAction("old", Action::QAlertActionStyleDefault, nullptr, -1);
         QSignalSpy errors(&target, &Msg::error);
         QSignalSpy replied(&target, &Msg::userReplied);
         QSignalSpy checked(&target, &Msg::checkedChanged);
@@ -747,9 +748,8 @@ private slots:
         QCOMPARE(replied.count(), 2);
         QCOMPARE(replied.at(0).first().toInt(), -1);
         QCOMPARE(replied.at(1).first().toInt(), 0);
-        // The earlier action stays a child.
-        QCOMPARE(earlier->parent(), &target);
-        QVERIFY(!target.actions().contains(earlier));
+        // The earlier action goes, as a re-post's does.
+        QVERIFY(earlier.isNull());
 
         // The pointer form behaves alike.
         Msg viaPointer;

@@ -240,6 +240,9 @@ private slots:
         QTest::newRow("replaced in a nested run") << "nested replace";
         QTest::newRow("run again after it was replaced") << "replace, then nested";
         QTest::newRow("replaced by a new button") << "ask again";
+        // An assignment puts another question's buttons in: it used to leave the running
+        // action in place, to be recorded as the answer to the new question.
+        QTest::newRow("replaced by an assigned question") << "assign";
         QTest::newRow("replaced, then its message deleted") << "replace, delete";
     }
 
@@ -253,7 +256,13 @@ private slots:
         bool wholeAfterInnerRun = true;
         bool answeredAfterReplace = true;
         const auto replace = [&]() {
-            message->clearActions();
+            if (how == "assign") {
+                Msg question;
+                question.addAction("Again", Action::QAlertActionStylePreferred, nullptr, -1);
+                *message = question;
+            } else {
+                message->clearActions();
+            }
             answeredAfterReplace = message->isBeingAnswered();
             if (how == "ask again")
                 message->addAction("Again", Action::QAlertActionStylePreferred, nullptr, -1);
@@ -290,7 +299,7 @@ private slots:
         QCOMPARE(replied.count(), 0);
         QVERIFY(!message->userSelectedAction());
         QVERIFY(!message->isBeingAnswered());
-        QCOMPARE(message->actions().size(), how == "ask again" ? 1 : 0);
+        QCOMPARE(message->actions().size(), how == "ask again" || how == "assign" ? 1 : 0);
         delete message.data();
     }
 

@@ -1,5 +1,6 @@
 #include "Corvan.h"
 #include "CorvanLimits.h"
+#include "FileSizeLimit.h"
 #include "HeapPeak.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
@@ -627,6 +628,9 @@ private slots:
         QCOMPARE(downloader.getOnlineFirmwareVersion(), QString("LOAD3_06"));
     }
 
+    // A firmware file replaces the one of that name once it has come whole. An answer without a
+    // length, which only the closed connection ended, may be cut: it is refused and the older
+    // file stays. It used to replace the file and count as a success.
     void firmwareDownload_data()
     {
         QTest::addColumn<bool>("noLength");
@@ -654,9 +658,10 @@ private slots:
         m_server->setRoute("GET", "/fw/LOAD3_05.dld", route);
         // An older file of the same name is replaced.
         QVERIFY(QDir().mkpath(firmwareFolder()));
+        const QByteArray older(30000, 'o');
         QFile old(firmwareFolder() + "/LOAD3_05.dld");
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(30000, 'o'));
+        old.write(older);
         old.close();
 
         QDistantVersionDownloader downloader(true);
@@ -671,23 +676,36 @@ private slots:
         }
         QVERIFY(finished.wait(10000));
 
-        QCOMPARE(finished.first().first().toBool(), false);
-        QVERIFY(downloader.getErrorString().isEmpty());
+        const QString path = firmwareFolder() + "/LOAD3_05.dld";
+        QCOMPARE(QDir(firmwareFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"LOAD3_05.dld"});
         QCOMPARE(states.size(), 2);
         QCOMPARE(states.at(0).first().toInt(), 2);
+        if (noLength) {
+            QCOMPARE(finished.first().first().toBool(), true);
+            QCOMPARE(states.at(1).first().toInt(), 6);
+            QCOMPARE(downloader.getErrorString(),
+                QString("Download error: Answer without a length, ended only by the closed "
+                        "connection (500 bytes received): it may be cut, code [399]"));
+            QVERIFY(downloader.getLocalFirmwareUrl().isEmpty());
+            QCOMPARE(readFile(path), older);
+            // No total while the body came; nothing once it was refused.
+            QVERIFY(progress.size() >= 2);
+            QCOMPARE(progress.first().first().toFloat(), -1.0f);
+            QCOMPARE(progress.last().first().toFloat(), 0.0f);
+            return;
+        }
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(downloader.getErrorString().isEmpty());
         QCOMPARE(states.at(1).first().toInt(), 5);
-        const QString path = firmwareFolder() + "/LOAD3_05.dld";
         QCOMPARE(downloader.getLocalFirmwareUrl(), path);
-        QCOMPARE(readFile(path), noLength ? firmware.left(500) : firmware);
+        QCOMPARE(readFile(path), firmware);
         // The reply reports the received total once the body has ended.
-        QVERIFY(progress.size() >= (noLength ? 2 : 1));
+        QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().first().toFloat(), 1.0f);
         for (int i = 0; i < progress.size() - 1; ++i) {
             const float value = progress.at(i).first().toFloat();
-            if (noLength)
-                QCOMPARE(value, -1.0f);
-            else
-                QVERIFY(value >= 0.0f && value <= 1.0f);
+            QVERIFY(value >= 0.0f && value <= 1.0f);
         }
     }
 
@@ -720,6 +738,27 @@ private slots:
                                << "Answer larger than 4194304 bytes";
         QTest::newRow("1 GiB without a length") << "hugeNoLength"
                                                 << "Answer larger than 4194304 bytes";
+        // An answer known whole only by a length: without one, cut or not, it is refused.
+        QTest::newRow("no length, ended by an orderly close")
+            << "noLength"
+            << "Answer without a length, ended only by the closed connection (5000 bytes "
+               "received): it may be cut, code [399]";
+        QTest::newRow("no length, ended by a reset")
+            << "noLengthReset"
+            << "Answer without a length, ended only by the closed connection (100 bytes "
+               "received): it may be cut, code [399]";
+        QTest::newRow("chunks, cut in a size line")
+            << "chunkedCut"
+            << "Answer in chunks without a length (8192 bytes received): its end cannot be told "
+               "from a closed connection, so it may be cut, code [399]";
+        QTest::newRow("chunks cut between two")
+            << "chunkedCutBetween"
+            << "The server closed the connection before the end of its answer (4096 bytes "
+               "received): the answer was cut, code [2]";
+        // The firmware file cannot grow past 2000 bytes: a full disk.
+        QTest::newRow("file-size limit")
+            << "sizeLimit"
+            << "Problem writing local file '" + firmwareFolder() + "/LOAD3_05.dld': File too large";
     }
 
     void firmwareDownloadFailures()
@@ -750,6 +789,35 @@ private slots:
         streamed.noLength = how == "hugeNoLength";
         if (how == "overLimit" || how.startsWith("huge"))
             m_server->setRoute("GET", "/fw/LOAD3_05.dld", streamed);
+        LoopbackHttpServer::Route lengthless
+            = LoopbackHttpServer::answer(200, QByteArray(5000, 'f'));
+        lengthless.noLength = true;
+        if (how == "noLengthReset") {
+            // Held after part of the body, until the test resets the connection.
+            lengthless.partialBytes = 100;
+            lengthless.closeAfterPartial = false;
+        }
+        if (how.startsWith("noLength") || how == "sizeLimit")
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", lengthless);
+        if (how == "sizeLimit") {
+            m_server->setRoute(
+                "GET", "/fw/LOAD3_05.dld", LoopbackHttpServer::answer(200, QByteArray(5000, 'f')));
+        }
+        if (how == "chunkedCut") {
+            // Two chunks of 4 KiB, the start of a size line and the end of the connection.
+            const QByteArray chunk = "1000\r\n" + QByteArray(4096, 'f') + "\r\n";
+            LoopbackHttpServer::Route chunks = LoopbackHttpServer::answer(
+                200, chunk + chunk + "10", {{"Transfer-Encoding", "chunked"}});
+            chunks.noLength = true;
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", chunks);
+        }
+        if (how == "chunkedCutBetween") {
+            LoopbackHttpServer::Route chunks
+                = LoopbackHttpServer::answer(200, QByteArray(9000, 'f'));
+            chunks.chunked = true;
+            chunks.partialBytes = 4096;
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", chunks);
+        }
         // The firmware the user already had stays as it was.
         const QByteArray previous = "older firmware";
         QVERIFY(QDir().mkpath(firmwareFolder()));
@@ -768,14 +836,24 @@ private slots:
         // Nothing under way: nothing to cancel.
         downloader.cancelDownloadFirmware();
         HeapPeak::start();
-        downloader.startDownloadDistantContent();
-        if (how == "cancel") {
-            QTRY_COMPARE(m_server->requests().size(), 1);
-            // The abort ends the transfer at once.
-            downloader.cancelDownloadFirmware();
+        std::ptrdiff_t peak = 0;
+        {
+            const FileSizeLimit limit(how == "sizeLimit" ? 2000 : -1);
+            downloader.startDownloadDistantContent();
+            if (how == "cancel") {
+                QTRY_COMPARE(m_server->requests().size(), 1);
+                // The abort ends the transfer at once.
+                downloader.cancelDownloadFirmware();
+            }
+            if (how == "noLengthReset") {
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    LoopbackTestFixture::partFileSize(firmwareFolder(), "LOAD3_05.dld"),
+                    qint64(100), 10000);
+                m_server->closeConnections(true);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+            peak = HeapPeak::peak();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
-        const std::ptrdiff_t peak = HeapPeak::peak();
 
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
@@ -807,7 +885,9 @@ private slots:
 
     // The firmware's name in the firmware folder taken by something of the user's, there before
     // the download or put there while it runs: the download fails with the reason, and neither
-    // what stands there nor what it leads to changes. The same for a link in the folder's place.
+    // what stands there nor what it leads to changes. The same for a link in the folder's place,
+    // there before the download, or put there while it runs (the folder moved away): that one
+    // used to end in success, the reported path naming the user's file of the firmware's name.
     void firmwareDestinationThatIsNotAFileOfItsOwn_data()
     {
         QTest::addColumn<QString>("kind");
@@ -823,6 +903,8 @@ private slots:
         QTest::newRow("link put there during the download") << "link" << true << "is a link";
         QTest::newRow("hard link put there during the download")
             << "hard" << true << "has 2 names (hard links)";
+        QTest::newRow("firmware folder swapped for a link to the user's during the download")
+            << "folder" << true << "firmwares was moved or replaced during the download";
     }
 
     void firmwareDestinationThatIsNotAFileOfItsOwn()
@@ -837,7 +919,14 @@ private slots:
         QFile users(usersFile);
         QVERIFY(users.open(QIODevice::WriteOnly) && users.write(usersBytes) == usersBytes.size());
         users.close();
+        // The user's folder holds a file of the firmware's name too.
+        const QString usersFirmware = theirs.filePath("LOAD3_05.dld");
+        QFile usersNamesake(usersFirmware);
+        QVERIFY(
+            usersNamesake.open(QIODevice::WriteOnly) && usersNamesake.write("11 bytes...") == 11);
+        usersNamesake.close();
         const QString path = firmwareFolder() + "/LOAD3_05.dld";
+        const QString moved = firmwareFolder() + ".moved";
         const QString missing = theirs.filePath("nothing-yet.dld");
         const auto plant = [&]() {
             if (kind == "link")
@@ -850,7 +939,9 @@ private slots:
                     == 0;
             if (kind == "pipe")
                 return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-            QDir().rmdir(firmwareFolder());
+            if (duringDownload ? !QDir().rename(firmwareFolder(), moved)
+                               : !QDir().rmdir(firmwareFolder()))
+                return false;
             return QFile::link(theirs.path(), firmwareFolder());
         };
         QVERIFY(QDir().mkpath(firmwareFolder()));
@@ -859,24 +950,22 @@ private slots:
         const QStringList theirsBefore
             = QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden);
 
-        // During the download: once part of the body has come, before its end. The pause lets
-        // the reply report progress before the end.
+        // During the download: once part of the body has come, the rest held back until then.
         LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, QByteArray(20000, 'f'));
-        route.noLength = duringDownload;
         route.partialBytes = duringDownload ? 500 : -1;
         route.closeAfterPartial = false;
-        route.delayMs = duringDownload ? 150 : 0;
         m_server->setRoute("GET", "/fw/LOAD3_05.dld", route);
         QDistantVersionDownloader downloader(true);
         QVERIFY(check(downloader, "3.5\tmain\n"));
         m_server->clearRequests();
-        QSignalSpy progress(&downloader, &QDistantVersionDownloader::downloadProgress);
         QSignalSpy finished(&downloader, &QDistantVersionDownloader::downloadFirmwareFinished);
         downloader.startDownloadDistantContent();
         if (duringDownload) {
-            QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                LoopbackTestFixture::partFileSize(firmwareFolder(), "LOAD3_05.dld"), qint64(500),
+                10000);
             QVERIFY(plant());
-            m_server->closeConnections();
+            m_server->finishStalledAnswers();
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
 
@@ -886,6 +975,7 @@ private slots:
         QVERIFY(downloader.getLocalFirmwareUrl().isEmpty());
         QCOMPARE(m_server->requests().size(), duringDownload ? 1 : 0);
         QCOMPARE(readFile(usersFile), usersBytes);
+        QCOMPARE(readFile(usersFirmware), QByteArray("11 bytes..."));
         QVERIFY(!QFileInfo::exists(missing));
         QCOMPARE(QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden), theirsBefore);
         if (kind == "link" || kind == "dangling")
@@ -893,6 +983,14 @@ private slots:
         if (kind == "folder") {
             QCOMPARE(QFileInfo(firmwareFolder()).symLinkTarget(), theirs.path());
             QVERIFY(QFile::remove(firmwareFolder()));
+            if (duringDownload) {
+                // The folder moved away keeps nothing of the download.
+                QVERIFY(QDir(moved)
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                | QDir::NoDotAndDotDot)
+                            .isEmpty());
+                QVERIFY(QDir().rmdir(moved));
+            }
         } else {
             // Nothing of the download is left beside it.
             QCOMPARE(QDir(firmwareFolder())

@@ -517,8 +517,8 @@ private slots:
         QVERIFY(document.getBackupFileVersions().isEmpty());
     }
 
-    // A link in the session folder to the folder of all sessions is listed, not entered: the
-    // listing ends and gives each backup once.
+    // A link in the session folder to the folder of all sessions is not entered: the listing
+    // ends and gives each backup once. A link at a backup's name is no backup either.
     void listingDoesNotFollowALinkToTheSessionsFolder()
     {
         QDocument other;
@@ -532,7 +532,7 @@ private slots:
 
         QStringList found = backups.describe(folder);
         std::sort(found.begin(), found.end());
-        QCOMPARE(found, QStringList({"Gig.orvi.autosave:autosave", "self.autosave:autosave"}));
+        QCOMPARE(found, QStringList({"Gig.orvi.autosave:autosave"}));
     }
 
     // --- the document's list ---

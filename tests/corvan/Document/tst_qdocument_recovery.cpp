@@ -98,7 +98,8 @@ private slots:
     // recovery's Yes, fails with the reason, and the document's file and the linked file keep
     // their bytes. Revert used to put the linked file's bytes into the document's file. A hard
     // link (the backup's name given to another file of the user's) is refused the same way, at
-    // each backup's name.
+    // each backup's name. Neither is listed: a revert reaches it only when it is listed by hand
+    // (as QML may), the recovery only when it took the autosave's name after the question.
     void revertRefusesALinkAtABackupsName_data()
     {
         QTest::addColumn<QString>("name");
@@ -128,25 +129,32 @@ private slots:
         QVERIFY(openGig());
         const QByteArray theirs = "another file of the user's\n";
         QVERIFY(writeFileData(path("theirs.txt"), theirs));
-        QFile::remove(backup(name));
-        if (hard) {
-            QCOMPARE(::link(QFile::encodeName(path("theirs.txt")).constData(),
-                         QFile::encodeName(backup(name)).constData()),
-                0);
-        } else {
-            QVERIFY(QFile::link(path("theirs.txt"), backup(name)));
-        }
+        const auto plant = [&]() {
+            QFile::remove(backup(name));
+            if (hard) {
+                return ::link(QFile::encodeName(path("theirs.txt")).constData(),
+                           QFile::encodeName(backup(name)).constData())
+                    == 0;
+            }
+            return QFile::link(path("theirs.txt"), backup(name));
+        };
 
-        inspect();
         int errorNumber = 1;
         if (recovery) {
-            messageNumber(1)->executeAction(Yes);
+            QVERIFY(writeFileData(backup(name), kNewerWork));
+            inspect();
+            QApplicationMessage* question = messageNumber(1);
+            QVERIFY(question);
+            QVERIFY(plant());
+            question->executeAction(Yes);
             errorNumber = 2;
         } else {
-            QBackupDocument* linked
-                = listedOfKind(m_document.data(), QBackupDocument::QBackupFileSuffix(kind));
-            QVERIFY(linked);
-            m_document->revertDocumentToSaved(linked, false);
+            QVERIFY(plant());
+            inspect();
+            const auto kindOf = QBackupDocument::QBackupFileSuffix(kind);
+            QVERIFY(!listedOfKind(m_document.data(), kindOf));
+            appendBackup(m_document.data(), kindOf, backup(name));
+            m_document->revertDocumentToSaved(listedOfKind(m_document.data(), kindOf), false);
         }
 
         QApplicationMessage* error = messageNumber(errorNumber);
@@ -164,6 +172,170 @@ private slots:
         } else {
             QVERIFY(QFileInfo(backup(name)).isSymLink());
         }
+        // Said once: nothing more is asked.
+        QCOMPARE(messagesAfterEvents(), errorNumber);
+    }
+
+    // Only a regular file of one name at a backup's name is a backup: a folder, a pipe or a hard
+    // link there is neither listed nor offered for recovery, and is left as it was (the
+    // inspection's clean-up of "temp" copies included). A folder at the autosave's name used to
+    // be offered again after every Yes, without a word.
+    void backupThatIsNoFileOfItsOwnIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        for (const QString name :
+            {"Gig.orvi.autosave", "Gig.orvi.lastsaved", "Gig.orvi.lastopened", "Gig.orvi.temp"}) {
+            for (const QString kind : {"folder", "pipe", "hard link"})
+                QTest::newRow(qPrintable(kind + " at " + name)) << name << kind;
+        }
+    }
+
+    void backupThatIsNoFileOfItsOwnIsNotOffered()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QVERIFY(openGig());
+        QVERIFY(writeFileData(path("theirs.txt"), kSaved));
+        QVERIFY(QFile::setPermissions(path("theirs.txt"), QFileDevice::ReadOwner));
+        QVERIFY(!QFileInfo::exists(backup(name)) || QFile::remove(backup(name)));
+        const QByteArray at = QFile::encodeName(backup(name));
+        if (kind == "folder") {
+            QVERIFY(writeFileData(backup(name) + "/inside.txt", kNewerWork));
+            QVERIFY(QFile::setPermissions(
+                backup(name), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(at.constData(), 0600), 0);
+        } else {
+            QCOMPARE(::link(QFile::encodeName(path("theirs.txt")).constData(), at.constData()), 0);
+        }
+        struct stat before = {};
+        QCOMPARE(::lstat(at.constData(), &before), 0);
+
+        inspect();
+
+        for (QBackupDocument* listedBackup : listed(m_document.data())) {
+            QVERIFY2(!listedBackup->getFileUrl().toLocalFile().startsWith(backup(name)),
+                qPrintable(listedBackup->getFileUrl().toLocalFile()));
+        }
+        QCOMPARE(messagesAfterEvents(), 0);
+        QVERIFY(m_document->isAutosaving());
+        struct stat after = {};
+        QCOMPARE(::lstat(at.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        QCOMPARE(readFileData(path("theirs.txt")), kSaved);
+        QCOMPARE(QFile::permissions(path("theirs.txt")) & QFileDevice::WriteOwner,
+            QFileDevice::Permissions());
+        if (kind == "folder") {
+            QCOMPARE(readFileData(backup(name) + "/inside.txt"), kNewerWork);
+            QVERIFY(QFile::setPermissions(backup(name),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+    }
+
+    // The offered autosave became something else than a file of its own before the answer: Yes
+    // says why, once, restores nothing and asks nothing more. It used to ask the same question
+    // again, without a reason, for as long as a folder stood there.
+    void yesWhoseFileIsNoLongerOneSaysWhyOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << " is not a regular file";
+        QTest::newRow("pipe") << "pipe"
+                              << " is not a regular file";
+        QTest::newRow("hard link") << "hard link"
+                                   << " has 2 names (hard links)";
+    }
+
+    void yesWhoseFileIsNoLongerOneSaysWhyOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        QVERIFY(writeFileData(path("theirs.txt"), kOlderWork));
+        inspect();
+        QApplicationMessage* question = messageNumber(1);
+        QVERIFY(question);
+        const QString chosen = backup("Gig.orvi.autosave");
+        QVERIFY(QFile::remove(chosen));
+        if (kind == "folder")
+            QVERIFY(writeFileData(chosen + "/inside.txt", kNewerWork));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+        else
+            QCOMPARE(::link(QFile::encodeName(path("theirs.txt")).constData(),
+                         QFile::encodeName(chosen).constData()),
+                0);
+
+        question->executeAction(Yes);
+
+        QApplicationMessage* error = messageNumber(2);
+        QVERIFY(error);
+        QCOMPARE(error->title(), QStringLiteral("Document Restoration Issue"));
+        QVERIFY2(error->string().contains(chosen + reason), qPrintable(error->string()));
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QCOMPARE(readFileData(path("theirs.txt")), kOlderWork);
+        QCOMPARE(readFileData(backup("Old.orvi.autosave")), kOlderWork);
+        QVERIFY(m_document->isAutosaving());
+        // Nothing more is asked, after another inspection either.
+        inspect();
+        QCOMPARE(messagesAfterEvents(), 2);
+        for (QBackupDocument* listedBackup : listed(m_document.data()))
+            QVERIFY(!listedBackup->getFileUrl().toLocalFile().startsWith(chosen));
+    }
+
+    // No removes the names of the offered autosaves and changes nothing else: the other name
+    // of a hard link keeps its rights and bytes, a folder that took the name stays as it was.
+    // The user's read-only file used to be made writable.
+    void noLeavesEveryOtherNamesRights_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("hard link to a read-only file") << "hard link";
+        QTest::newRow("read-only folder") << "folder";
+    }
+
+    void noLeavesEveryOtherNamesRights()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        QVERIFY(writeFileData(path("theirs.txt"), kOlderWork));
+        QVERIFY(QFile::setPermissions(path("theirs.txt"), QFileDevice::ReadOwner));
+        inspect();
+        QApplicationMessage* question = messageNumber(1);
+        QVERIFY(question);
+        const QString chosen = backup("Gig.orvi.autosave");
+        QVERIFY(QFile::remove(chosen));
+        if (kind == "folder") {
+            QVERIFY(writeFileData(chosen + "/inside.txt", kNewerWork));
+            QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            QCOMPARE(::link(QFile::encodeName(path("theirs.txt")).constData(),
+                         QFile::encodeName(chosen).constData()),
+                0);
+        }
+
+        question->executeAction(No);
+
+        QVERIFY(!QFileInfo::exists(backup("Old.orvi.autosave")));
+        QCOMPARE(readFileData(path("theirs.txt")), kOlderWork);
+        QCOMPARE(QFile::permissions(path("theirs.txt")) & QFileDevice::WriteOwner,
+            QFileDevice::Permissions());
+        if (kind == "folder") {
+            QCOMPARE(
+                QFile::permissions(chosen) & QFileDevice::WriteOwner, QFileDevice::Permissions());
+            QCOMPARE(readFileData(chosen + "/inside.txt"), kNewerWork);
+            QVERIFY(QFile::setPermissions(
+                chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        } else {
+            QVERIFY(!QFileInfo::exists(chosen));
+        }
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QCOMPARE(messagesAfterEvents(), 1);
     }
 
     // --- the recovery question ---

@@ -1,10 +1,12 @@
 #include "DocumentTestSupport.h"
 #include "QApplicationMessage.h"
 #include "QDocument.h"
+#include "QLoggerManager.h"
 #include "RecordingWindowController.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -72,6 +74,53 @@ private:
     const QByteArray m_content = "bare content";
     QAtomicInt* m_written;
     int* m_writtenWhenDestroyed;
+};
+
+// A document that writes on the pool and overrides nothing else of a write: once getDataOfType
+// has returned, the write runs in the base alone. It does nothing for its writes when it goes.
+class DataOnlyDocument : public QDocument
+{
+    Q_OBJECT
+
+public:
+    using QDocument::QDocument;
+
+    bool canAsynchronouslyWrite(SaveActionType) const override { return true; }
+    QByteArray* getDataOfType(const QString&, QError**) override
+    {
+        return new QByteArray("data only");
+    }
+};
+
+// Runs handler for each message while it lives, before the test's own handler, which still
+// sees every message.
+class MessageTap
+{
+public:
+    explicit MessageTap(std::function<void(QtMsgType, const QString&)> handler)
+    {
+        s_handler = std::move(handler);
+        s_previous = qInstallMessageHandler(&MessageTap::tap);
+    }
+    ~MessageTap()
+    {
+        qInstallMessageHandler(s_previous);
+        s_handler = nullptr;
+    }
+    MessageTap(const MessageTap&) = delete;
+    MessageTap& operator=(const MessageTap&) = delete;
+
+private:
+    static void tap(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (s_handler)
+            s_handler(type, message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline std::function<void(QtMsgType, const QString&)> s_handler;
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 class TestQDocumentSave : public DocumentTestCase
@@ -192,8 +241,8 @@ private slots:
         QFETCH(bool, withUrl);
         const QSharedPointer<TestDocument> document = open("Gig.orvi", kOldContent);
         QVERIFY(document);
-        const QList<QUrl> urls = withUrl ? QList<QUrl>({QUrl::fromLocalFile(path("Other.orvi"))})
-                                         : QList<QUrl>();
+        const QList<QUrl> urls
+            = withUrl ? QList<QUrl>({QUrl::fromLocalFile(path("Other.orvi"))}) : QList<QUrl>();
 
         emit document->fileDialogClosed(QDocument::DocumentAction(action), QUrl(), urls);
 
@@ -246,8 +295,9 @@ private slots:
         const QString autosave = document->obtainBackupFileUrl().toLocalFile();
         QVERIFY(writeFileData(autosave, "autosaved"));
         QQmlListProperty<QBackupDocument> backups = document->getBackupDocuments();
-        backups.append(&backups, new QBackupDocument(QBackupDocument::LastAutosavedFile,
-                                     QUrl::fromLocalFile(autosave), QDateTime::currentDateTime()));
+        backups.append(&backups,
+            new QBackupDocument(QBackupDocument::LastAutosavedFile, QUrl::fromLocalFile(autosave),
+                QDateTime::currentDateTime()));
         document->switches.content = "saved as";
         const int readsBefore = document->readFromDataCalls.loadAcquire();
         QSignalSpy urlChanged(document.data(), &QDocument::fileUrlChanged);
@@ -269,7 +319,8 @@ private slots:
         QCOMPARE(document->readFromDataCalls.loadAcquire(), readsBefore + 1);
         QCOMPARE(document->getFileModificationDate().toSecsSinceEpoch(),
             QFileInfo(path("shows/Show.orvi")).lastModified().toSecsSinceEpoch());
-        QCOMPARE(readFileData(document->backupFolderUrlRef().toLocalFile() + "/Show.orvi.lastopened"),
+        QCOMPARE(
+            readFileData(document->backupFolderUrlRef().toLocalFile() + "/Show.orvi.lastopened"),
             QByteArray("saved as"));
 
         if (titled) {
@@ -337,8 +388,8 @@ private slots:
         QSignalSpy edited(document.data(), &QDocument::documentEditedChanged);
         QSignalSpy urlChanged(document.data(), &QDocument::fileUrlChanged);
 
-        answerDialog(document.data(), QDocument::ActionExportAs,
-            QUrl::fromLocalFile(path("Copy.orvi")));
+        answerDialog(
+            document.data(), QDocument::ActionExportAs, QUrl::fromLocalFile(path("Copy.orvi")));
 
         QCOMPARE(readFileData(path("Copy.orvi")), QByteArray("exported"));
         QCOMPARE(readFileData(path("Gig.orvi")), kOldContent);
@@ -383,8 +434,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
             "QDocument:: An error occurred during the write process -> restore the document "
             "from the temporary file");
-        document->saveToUrlForSaveAction(
-            target, "orvi", QDocument::SaveActionType(saveType), true);
+        document->saveToUrlForSaveAction(target, "orvi", QDocument::SaveActionType(saveType), true);
 
         QCOMPARE(document->completions.size(), 1);
         QVERIFY(document->completions.at(0).hasError);
@@ -452,8 +502,8 @@ private slots:
         QTest::newRow("save") << int(QDocument::SaveActionSave) << ChangeTypes({kCleared});
         QTest::newRow("save as") << int(QDocument::SaveActionSaveAs) << ChangeTypes({kCleared});
         QTest::newRow("export as") << int(QDocument::SaveActionExportAs) << ChangeTypes();
-        QTest::newRow("autosave")
-            << int(QDocument::SaveActionAutosaveElsewhere) << ChangeTypes({kAutosaved});
+        QTest::newRow("autosave") << int(QDocument::SaveActionAutosaveElsewhere)
+                                  << ChangeTypes({kAutosaved});
         QTest::newRow("autosave in place")
             << int(QDocument::SaveActionAutosaveInPlace) << ChangeTypes({kAutosaved});
         QTest::newRow("autosave as")
@@ -485,7 +535,8 @@ private slots:
         opened->switches.content = "autosaved";
         const QUrl target = opened->obtainBackupFileUrl();
 
-        opened->saveToUrlForSaveAction(target, "orvi", QDocument::SaveActionAutosaveElsewhere, true);
+        opened->saveToUrlForSaveAction(
+            target, "orvi", QDocument::SaveActionAutosaveElsewhere, true);
         QVERIFY(opened->completions.isEmpty());
         const QPointer<QFutureWatcherBase> watcher = opened->findChild<QFutureWatcherBase*>();
         QVERIFY(watcher);
@@ -650,6 +701,61 @@ private slots:
         }
         QCOMPARE(writtenWhenDestroyed, writesAgain ? 2 : 1);
         QCOMPARE(readFileData(target), QByteArray("bare content"));
+    }
+
+    // Deleted directly while its autosave runs on the pool, a document that does nothing for it
+    // waits in its base destructor until the write has ended: the write, held in a step of the
+    // base's own (the line it logs once the file is written), goes on against whole base fields.
+    // The hold lasts until the warning that the delete gives before it waits, then for half a
+    // second more, longer than a delete that does not wait takes to return: such a delete used
+    // to return while the write still ran, which then went on in freed memory.
+    void documentDeletedDirectlyWaitsForItsRunningWrite()
+    {
+        auto* document = new DataOnlyDocument;
+        document->setDefaultName("Untitled");
+        document->setFileType("orvi");
+        const QString target = document->obtainBackupFileUrl().toLocalFile();
+        QThread* const testThread = QThread::currentThread();
+        QSemaphore holding;
+        QSemaphore warned;
+        QSemaphore deleteReturned;
+        QAtomicInt holdTimedOut;
+        QObject tapContext;
+        connect(
+            QLogger::QLoggerManager::getInstance(), &QLogger::QLoggerManager::_startEnqueueMessage,
+            &tapContext,
+            [&](const QString&, QLogger::LogLevel, const QString& message) {
+                if (QThread::currentThread() == testThread
+                    || !message.contains("write to document disk file successful"))
+                    return;
+                holding.release();
+                if (!warned.tryAcquire(1, kWriteHoldLimitMs))
+                    holdTimedOut.storeRelease(1);
+                deleteReturned.tryAcquire(1, 500);
+            },
+            Qt::DirectConnection);
+        const MessageTap tap([&](QtMsgType type, const QString& message) {
+            if (type == QtWarningMsg && message.contains("ran on the thread pool"))
+                warned.release();
+        });
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("deleted directly while a write of its own ran on the thread "
+                               "pool.*Waiting for the write"));
+
+        document->updateChangeCount(QDocument::DocumentChangeType::ChangeDone);
+        QVERIFY(QMetaObject::invokeMethod(document, "autosaveDocument", Qt::DirectConnection));
+        const auto* watcher = document->findChild<QFutureWatcher<bool>*>();
+        QVERIFY(watcher);
+        const QFuture<bool> write = watcher->future();
+        QVERIFY(holding.tryAcquire(1, kWriteHoldLimitMs));
+        delete document;
+        const bool writtenWhenDeleted = write.isFinished();
+        deleteReturned.release();
+
+        QVERIFY(writtenWhenDeleted);
+        QVERIFY(!holdTimedOut.loadAcquire());
+        QVERIFY(write.result());
+        QCOMPARE(readFileData(target), QByteArray("data only"));
     }
 
     // A document deleted while its autosave is written on the pool goes only once the write has

@@ -1,4 +1,5 @@
 #include "Corvan.h"
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 #include "LoopbackTestFixture.h"
@@ -10,10 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using Manager = RVFileTransferManager;
 
@@ -38,37 +35,6 @@ void writeFile(const QString& path, const QByteArray& data)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
-
-// Lets the process write no file past limit bytes while it lives (nothing for a negative
-// limit): writes beyond it fail as on a full disk. The signal such a write raises is ignored.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 limit)
-    {
-        if (limit < 0)
-            return;
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit reduced = m_previous;
-        reduced.rlim_cur = rlim_t(limit);
-        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (!m_active)
-            return;
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous {};
-    sighandler_t m_previousHandler = SIG_DFL;
-    bool m_active = false;
-};
 
 } // namespace
 
@@ -294,35 +260,70 @@ private slots:
     }
 
     // A download that fails for any reason leaves the file the user had byte for byte, and no
-    // temporary file beside it; a good one replaces it.
+    // temporary file beside it, and says what happened; a good one replaces it. An answer is
+    // whole only with its length: one that a closed connection ended (orderly or by a reset)
+    // may be cut, and so may one in chunks, whose cut inside a chunk's size line the network
+    // layer takes for its end. Such answers used to replace the file and count as successes.
     void failedDownloadKeepsThePreviousFile_data()
     {
         QTest::addColumn<QString>("kind");
+        // The network code the error text ends with, or -1 for a local file's failure, which
+        // has none.
         QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError);
-        QTest::newRow("500") << "500" << int(QNetworkReply::InternalServerError);
-        QTest::newRow("cut body") << "cut" << int(QNetworkReply::RemoteHostClosedError);
+        const int lengthless = int(QNetworkReply::ProtocolFailure);
+        const QString cut = "closed the connection before the end of its answer";
+        QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError)
+                             << "server replied: Not Found";
+        QTest::newRow("500") << "500" << int(QNetworkReply::InternalServerError)
+                             << "server replied: Error";
+        QTest::newRow("cut body")
+            << "cut" << int(QNetworkReply::RemoteHostClosedError)
+            << "closed the connection before the end of its answer (1000 bytes received): the "
+               "answer was cut";
         QTest::newRow("refused connection")
-            << "refused" << int(QNetworkReply::ConnectionRefusedError);
-        QTest::newRow("redirect not followed") << "300" << int(QNetworkReply::UnknownContentError);
-        QTest::newRow("compressed answer") << "gzip" << int(QNetworkReply::ProtocolFailure);
-        QTest::newRow("stalled") << "stalled" << int(QNetworkReply::OperationCanceledError);
-        QTest::newRow("full target") << "full" << int(QNetworkReply::OperationCanceledError);
-        // The whole body sits in the file's write buffer until the commit flushes it.
-        QTest::newRow("full target, body in the write buffer")
-            << "full buffered" << int(QNetworkReply::NoError);
-        QTest::newRow("good transfer") << "good" << int(QNetworkReply::NoError);
+            << "refused" << int(QNetworkReply::ConnectionRefusedError) << "Connection refused";
+        QTest::newRow("redirect not followed")
+            << "300" << int(QNetworkReply::UnknownContentError) << "HTTP status 300";
+        QTest::newRow("compressed answer")
+            << "gzip" << int(QNetworkReply::ProtocolFailure) << "encoding not asked for: gzip";
+        QTest::newRow("stalled") << "stalled" << int(QNetworkReply::OperationCanceledError)
+                                 << "Nothing received for 0.5 s before the end of the answer";
+        QTest::newRow("no length, ended by an orderly close")
+            << "no length" << lengthless
+            << "Answer without a length, ended only by the closed connection (524288 bytes "
+               "received): it may be cut";
+        QTest::newRow("no length, ended by a reset")
+            << "no length reset" << lengthless
+            << "Answer without a length, ended only by the closed connection (1000 bytes "
+               "received): it may be cut";
+        QTest::newRow("chunks, cut between two")
+            << "chunked cut" << int(QNetworkReply::RemoteHostClosedError) << cut;
+        QTest::newRow("chunks, cut in a size line")
+            << "chunked size line" << lengthless
+            << "Answer in chunks without a length (12288 bytes received): its end cannot be told "
+               "from a closed connection, so it may be cut";
+        QTest::newRow("chunks, whole")
+            << "chunked" << lengthless << "Answer in chunks without a length";
+        QTest::newRow("full target") << "full" << -1 << "File too large";
+        QTest::newRow("full target, a small body") << "full small" << -1 << "File too large";
+        QTest::newRow("output folder moved during the download")
+            << "moved" << -1 << "was moved or replaced during the download";
+        QTest::newRow("good transfer") << "good" << int(QNetworkReply::NoError) << "";
     }
 
     void failedDownloadKeepsThePreviousFile()
     {
         QFETCH(QString, kind);
         QFETCH(int, code);
+        QFETCH(QString, reason);
 
         // Each kind answers under its own folder, always for the same file name.
-        const QByteArray body(kind == "full buffered" ? 1000 : 512 * 1024, 'n');
+        const QByteArray body(kind == "full small" ? 1000 : 512 * 1024, 'n');
         LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, body);
+        // Held after part of the body until the test has done what it does mid-download.
+        const bool held = kind == "no length reset" || kind == "moved";
         if (kind == "404" || kind == "500") {
             route = LoopbackHttpServer::answer(kind.toInt(), "an error page");
         } else if (kind == "300") {
@@ -335,6 +336,24 @@ private slots:
         } else if (kind == "stalled") {
             route.partialBytes = 0;
             route.closeAfterPartial = false;
+        } else if (kind.startsWith("no length")) {
+            route.noLength = true;
+        } else if (kind == "chunked" || kind == "chunked cut") {
+            route.chunked = true;
+            route.partialBytes = kind == "chunked cut" ? 50000 : -1;
+        } else if (kind == "chunked size line") {
+            // Three chunks of 4 KiB, then the start of a size line and the end of the
+            // connection.
+            QByteArray chunks;
+            for (int i = 0; i < 3; ++i)
+                chunks += "1000\r\n" + QByteArray(4096, 'n') + "\r\n";
+            route = LoopbackHttpServer::answer(
+                200, chunks + "10", {{"Transfer-Encoding", "chunked"}});
+            route.noLength = true;
+        }
+        if (held) {
+            route.partialBytes = 1000;
+            route.closeAfterPartial = false;
         }
         const QString folder = QString(kind).replace(' ', '-');
         m_server->setRoute("GET", "/" + folder + "/firmware.dld", route);
@@ -343,24 +362,49 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString target = dir.filePath("firmware.dld");
+        const QString output = dir.filePath("firmwares");
+        QVERIFY(QDir().mkpath(output));
+        const QString target = output + "/firmware.dld";
         const QByteArray previous = "the firmware the user already had";
         writeFile(target, previous);
+        // A folder of the user's holding a file of the target's name.
+        const QString theirs = dir.filePath("theirs");
+        QVERIFY(QDir().mkpath(theirs));
+        const QByteArray theirBytes = "the user's own";
+        writeFile(theirs + "/firmware.dld", theirBytes);
 
         Manager manager(true);
         Recorder recorder(manager);
         manager.setTransferTimeout(500);
         manager.setTransferOptions(
             Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
-        manager.setOutputFileFolder(dir.path());
+        manager.setOutputFileFolder(output);
         manager.append(url, Manager::enTransferMode_Download);
         {
-            FileSizeLimit limit(kind == "full" ? 64 * 1024 : kind == "full buffered" ? 100 : -1);
-            QVERIFY(run(manager, recorder));
+            FileSizeLimit limit(kind == "full" ? 64 * 1024 : kind == "full small" ? 100 : -1);
+            manager.startTransfer();
+            if (held) {
+                // The held bytes have reached the part file.
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    LoopbackTestFixture::partFileSize(output, "firmware.dld") == 1000, 10000);
+                if (kind == "moved") {
+                    QVERIFY(QDir().rename(output, output + ".moved"));
+                    QVERIFY(QFile::link(theirs, output));
+                    m_server->finishStalledAnswers();
+                } else {
+                    m_server->closeConnections(true);
+                }
+            }
+            QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 10000));
         }
 
         QCOMPARE(manager.getOutputFilePath(), target);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        // Nothing of the download is left beside the file, wherever its folder went.
+        const QString kept = kind == "moved" ? output + ".moved" : output;
+        QCOMPARE(QDir(kept).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"firmware.dld"});
+        QCOMPARE(readFile(theirs + "/firmware.dld"), theirBytes);
+        QCOMPARE(QDir(theirs).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList {"firmware.dld"});
         // Every download asks for the body as it is.
         for (const LoopbackHttpServer::Request& request : m_server->requests())
@@ -373,12 +417,17 @@ private slots:
         }
         QVERIFY2(recorder.events.contains("transfer " + url.path() + " error"),
             qPrintable(recorder.events.join(", ")));
-        QVERIFY(readFile(target) == previous);
-        QVERIFY2(manager.getErrorString().endsWith(QString("code [%1]").arg(code)),
-            qPrintable(manager.getErrorString()));
-        if (kind.startsWith("full")) {
-            QVERIFY2(manager.getErrorString().contains("Problem writing local file"),
-                qPrintable(manager.getErrorString()));
+        QVERIFY(readFile(kept + "/firmware.dld") == previous);
+        const QString error = manager.getErrorString();
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        if (code >= 0) {
+            QVERIFY2(error.endsWith(QString(", code [%1]").arg(code)), qPrintable(error));
+        } else {
+            // A local file's failure: its own text, no network code.
+            QVERIFY2(
+                error.startsWith("Download error: Problem writing local file '" + target + "': "),
+                qPrintable(error));
+            QVERIFY2(!error.contains("code ["), qPrintable(error));
             QCOMPARE(manager.getLocalizedErrorString(), QString("Download failed"));
         }
     }
@@ -423,20 +472,162 @@ private slots:
         QVERIFY(!manager.getErrorString().isEmpty());
     }
 
-    void bodyWithoutLengthEndsAtClose()
+    // Without a length a closed connection ends the body: what it holds is handed over in the
+    // reply, whose reader judges it, but never put in a file's place.
+    void bodyWithoutLengthIsKeptOnlyInTheReply_data()
     {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("kept in the reply") << false;
+        QTest::newRow("saved to a file") << true;
+    }
+
+    void bodyWithoutLengthIsKeptOnlyInTheReply()
+    {
+        QFETCH(bool, toFile);
         QTemporaryDir dir;
         LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, QByteArray(5000, 'z'));
         route.noLength = true;
         m_server->setRoute("GET", "/open.bin", route);
         Manager manager;
         Recorder recorder(manager);
-        manager.setTransferOption(Manager::enTransferOption_SaveToFile);
-        manager.setOutputFileFolder(dir.path());
+        if (toFile) {
+            manager.setTransferOption(Manager::enTransferOption_SaveToFile);
+            manager.setOutputFileFolder(dir.path());
+        }
         manager.append(m_server->url("/open.bin"), Manager::enTransferMode_Download);
         QVERIFY(run(manager, recorder));
-        QVERIFY(recorder.events.contains("transfer /open.bin ok"));
-        QCOMPARE(readFile(dir.filePath("open.bin")), QByteArray(5000, 'z'));
+        if (!toFile) {
+            QVERIFY(recorder.events.contains("transfer /open.bin ok"));
+            QCOMPARE(manager.getCurrentReply()->readAll(), QByteArray(5000, 'z'));
+            return;
+        }
+        QVERIFY(recorder.events.contains("transfer /open.bin error"));
+        QVERIFY(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty());
+        QCOMPARE(manager.getErrorString(),
+            QString("Download error: Answer without a length, ended only by the closed connection "
+                    "(5000 bytes received): it may be cut, code [399]"));
+        QCOMPARE(manager.getLocalizedErrorString(), QString("Protocol failure error (399)"));
+    }
+
+    // The bounds of the body, counted as sent: a body past the maximum is aborted as soon as
+    // it is (or as soon as its length announces it), one short of the minimum fails at its end;
+    // kept in the reply or saved, the file already there staying as it was.
+    void bodyBounds_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<qint64>("minimum");
+        QTest::addColumn<qint64>("maximum");
+        // The body's size, and how it is sent: with its length, without one, or streamed
+        // without one (made as it is taken, never held whole).
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("sending");
+        QTest::addColumn<QString>("reason"); // empty for a success
+
+        const QString past = "Answer larger than 1000 bytes";
+        for (const bool toFile : {false, true}) {
+            const QString where = toFile ? "saved, " : "in the reply, ";
+            QTest::newRow(qPrintable(where + "at the maximum"))
+                << toFile << qint64(0) << qint64(1000) << qint64(1000) << "length"
+                << "";
+            QTest::newRow(qPrintable(where + "a byte past the maximum"))
+                << toFile << qint64(0) << qint64(1000) << qint64(1001) << "length" << past;
+            QTest::newRow(qPrintable(where + "a byte past the maximum, without a length"))
+                << toFile << qint64(0) << qint64(1000) << qint64(1001) << "no length" << past;
+            QTest::newRow(qPrintable(where + "far past the maximum, with its length"))
+                << toFile << qint64(0) << qint64(1000) << (qint64(1) << 30) << "streamed length"
+                << past;
+            QTest::newRow(qPrintable(where + "far past the maximum, without a length"))
+                << toFile << qint64(0) << qint64(1000) << (qint64(1) << 30) << "streamed" << past;
+            QTest::newRow(qPrintable(where + "at the minimum"))
+                << toFile << qint64(10) << qint64(-1) << qint64(10) << "length"
+                << "";
+            QTest::newRow(qPrintable(where + "below the minimum"))
+                << toFile << qint64(10) << qint64(-1) << qint64(9) << "length"
+                << "Answer of 9 bytes, fewer than the 10 expected";
+            QTest::newRow(qPrintable(where + "empty"))
+                << toFile << qint64(1) << qint64(-1) << qint64(0) << "length"
+                << "Empty answer";
+            QTest::newRow(qPrintable(where + "no maximum"))
+                << toFile << qint64(0) << qint64(-1) << qint64(300000) << "length"
+                << "";
+        }
+    }
+
+    void bodyBounds()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(qint64, minimum);
+        QFETCH(qint64, maximum);
+        QFETCH(qint64, size);
+        QFETCH(QString, sending);
+        QFETCH(QString, reason);
+
+        LoopbackHttpServer::Route route = LoopbackHttpServer::answer(
+            200, sending.startsWith("streamed") ? QByteArray() : QByteArray(int(size), 'b'));
+        route.noLength = sending == "no length" || sending == "streamed";
+        if (sending.startsWith("streamed"))
+            route.streamedBytes = size;
+        m_server->setRoute("GET", "/b/body.bin", route);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray previous = "the file already there";
+        writeFile(dir.filePath("body.bin"), previous);
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        if (toFile) {
+            manager.setTransferOptions(
+                Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+            manager.setOutputFileFolder(dir.path());
+        }
+        manager.setBodySizeBounds(minimum, maximum);
+        manager.append(m_server->url("/b/body.bin"), Manager::enTransferMode_Download);
+        // A body far past the maximum that were taken whole would take minutes, not seconds.
+        QVERIFY(run(manager, recorder));
+
+        const QStringList files
+            = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(files, QStringList {"body.bin"});
+        if (reason.isEmpty()) {
+            QVERIFY2(recorder.events.contains("transfer /b/body.bin ok"),
+                qPrintable(manager.getErrorString()));
+            QVERIFY(!manager.isBodyOutOfBounds());
+            const QByteArray expected(int(size), 'b');
+            if (toFile)
+                QCOMPARE(readFile(dir.filePath("body.bin")), expected);
+            else
+                QCOMPARE(manager.getCurrentReply()->readAll(), expected);
+            return;
+        }
+        QVERIFY(recorder.events.contains("transfer /b/body.bin error"));
+        QVERIFY(manager.isBodyOutOfBounds());
+        QVERIFY2(manager.getErrorString().contains(reason), qPrintable(manager.getErrorString()));
+        QVERIFY2(manager.getErrorString().endsWith(", code [399]"),
+            qPrintable(manager.getErrorString()));
+        QCOMPARE(readFile(dir.filePath("body.bin")), previous);
+        // Aborted when the bound was passed: no more than a read's worth past it was held.
+        QVERIFY(recorder.unread.first() <= maximum + 512 * 1024);
+
+        // resetAll takes the bounds away.
+        manager.resetAll();
+        if (toFile) {
+            manager.setTransferOptions(
+                Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+            manager.setOutputFileFolder(dir.path());
+        }
+        if (sending.startsWith("streamed"))
+            return;
+        route.noLength = false;
+        m_server->setRoute("GET", "/b/body.bin", route);
+        Recorder again(manager);
+        manager.append(m_server->url("/b/body.bin"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, again));
+        QVERIFY2(
+            again.events.contains("transfer /b/body.bin ok"), qPrintable(manager.getErrorString()));
+        QVERIFY(!manager.isBodyOutOfBounds());
     }
 
     void outputFileThatCannotBeOpened()
@@ -465,19 +656,34 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("localized");
+        // The text of the error, when it is not the reply's own.
+        QTest::addColumn<QString>("text");
 
+        const QString network
+            = "No internet access, remote server error or unknown network-related error";
         QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError)
-                             << "Access to the remote content denied, not found or unkown (203)";
+                             << "Access to the remote content denied, not found or unkown (203)"
+                             << "";
         QTest::newRow("refused") << "refused" << int(QNetworkReply::ConnectionRefusedError)
-                                 << "No internet access, remote server error or unknown "
-                                    "network-related error (1)";
+                                 << network + " (1)"
+                                 << "";
+        // A connection closed mid-body says the answer was cut, and how much had come.
         QTest::newRow("closed mid-body")
-            << "closed" << int(QNetworkReply::RemoteHostClosedError)
-            << "No internet access, remote server error or unknown network-related error (2)";
+            << "closed" << int(QNetworkReply::RemoteHostClosedError) << network + " (2)"
+            << "The server closed the connection before the end of its answer (10 bytes "
+               "received): the answer was cut";
+        // The network layer waits for the rest of a chunk's size line after the connection
+        // closed: the time-out ends it, which used to say "Operation canceled".
+        QTest::newRow("chunks cut in a size line")
+            << "chunks" << int(QNetworkReply::OperationCanceledError) << network + " (5)"
+            << "Nothing received for 0.5 s before the end of the answer (4096 bytes received): "
+               "the answer stopped or was cut";
         QTest::newRow("server error")
-            << "500" << int(QNetworkReply::InternalServerError) << "Server side error (401)";
+            << "500" << int(QNetworkReply::InternalServerError) << "Server side error (401)"
+            << "";
         QTest::newRow("redirect loop")
-            << "loop" << int(QNetworkReply::TooManyRedirectsError) << "Server side error (10)";
+            << "loop" << int(QNetworkReply::TooManyRedirectsError) << "Server side error (10)"
+            << "";
     }
 
     void downloadErrors()
@@ -485,10 +691,15 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, code);
         QFETCH(QString, localized);
+        QFETCH(QString, text);
 
         LoopbackHttpServer::Route closed = LoopbackHttpServer::answer(200, QByteArray(1000, 'x'));
         closed.partialBytes = 10;
         m_server->setRoute("GET", "/closed", closed);
+        LoopbackHttpServer::Route chunks = LoopbackHttpServer::answer(
+            200, "1000\r\n" + QByteArray(4096, 'x') + "\r\n10", {{"Transfer-Encoding", "chunked"}});
+        chunks.noLength = true;
+        m_server->setRoute("GET", "/chunks", chunks);
         m_server->setRoute("GET", "/500", LoopbackHttpServer::answer(500, "failed"));
         m_server->setRoute(
             "GET", "/loop", LoopbackHttpServer::redirect(302, m_server->url("/loop")));
@@ -498,6 +709,7 @@ private slots:
 
         Manager manager(true);
         Recorder recorder(manager);
+        manager.setTransferTimeout(500);
         manager.append(url, Manager::enTransferMode_Download);
         manager.append(m_server->url("/ok"), Manager::enTransferMode_Download);
         QVERIFY(run(manager, recorder));
@@ -511,8 +723,9 @@ private slots:
         QCOMPARE(recorder.codes.first(), code);
         // The failure's texts outlive the later success.
         QCOMPARE(manager.getLocalizedErrorString(), localized);
-        const QString error
-            = QString("Download error: %1, code [%2]").arg(recorder.errorTexts.first()).arg(code);
+        const QString error = QString("Download error: %1, code [%2]")
+                                  .arg(text.isEmpty() ? recorder.errorTexts.first() : text)
+                                  .arg(code);
         QCOMPARE(manager.getErrorString(), error);
 
         QVERIFY(LogCapture::sync());

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace QLogger;
 
 // The running logger. It is never closed here: leaving it open at exit must stop its thread
@@ -354,7 +356,8 @@ private slots:
         QTest::newRow("log folder a link") << true;
     }
 
-    // Only regular files of the logger's names that are old enough go, and none through a link.
+    // Only regular files of one name of the logger's names that are old enough go, and none
+    // through a link.
     void oldLogFilesOfTheGivenNamesAreRemoved()
     {
         QFETCH(bool, throughLink);
@@ -379,13 +382,17 @@ private slots:
         make(logs + "/notes-days40.log.bak", now.addDays(-40));
         make(folder + "/days40.log", now.addDays(-40)); // beside logs/, not in it
         QVERIFY(QFile::link(folder + "/days40.log", logs + "/link40.log"));
+        // Another name of a file that lives elsewhere is not the logger's own either.
+        QCOMPARE(::link(QFile::encodeName(folder + "/days40.log").constData(),
+                     QFile::encodeName(logs + "/hard40.log").constData()),
+            0);
         QVERIFY(QDir().mkpath(logs + "/sub40.log"));
         const QRegularExpression names("[a-z]+[0-9]+\\.log");
 
         const QLoggerManager::Clearing clearing
             = QLoggerManager::clearFileDestinationFolder(folder, 31, names);
-        QStringList kept {".days31.log", "days30.log", "link40.log", "notes-days40.log.bak",
-            "sub40.log", "thesis.docx", "today.log"};
+        QStringList kept {".days31.log", "days30.log", "hard40.log", "link40.log",
+            "notes-days40.log.bak", "sub40.log", "thesis.docx", "today.log"};
         if (throughLink)
             kept.append("days31.log");
         std::sort(kept.begin(), kept.end());

@@ -73,13 +73,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    restartUnprivilegedWhenRoot(argv);
-    QCoreApplication app(argc, argv);
-    TestQLoggerWriterUnprivileged test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+UNPRIVILEGED_TEST_MAIN(TestQLoggerWriterUnprivileged)
 
 #include "tst_qloggerwriter_unprivileged.moc"

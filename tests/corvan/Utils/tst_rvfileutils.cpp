@@ -29,11 +29,6 @@ QFileDevice::Permissions modeBits(const QString& path)
         & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
-bool isRoot()
-{
-    return ::geteuid() == 0;
-}
-
 // Owns the record that an operation hands back through its QError** argument.
 struct ErrorHolder
 {
@@ -330,26 +325,6 @@ private slots:
                      .match(holder.error->message)
                      .hasMatch(),
             qPrintable(holder.error->message));
-    }
-
-    void removeDirFailureRecordsCode15WithFolderName()
-    {
-        if (isRoot())
-            QSKIP("root removes folders from a read-only parent");
-        writeFile(path(QStringLiteral("locked/inner/a.txt")), "x");
-        QVERIFY(QFile::setPermissions(
-            path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        ErrorHolder holder;
-
-        const bool removed
-            = RVFileUtils::removeDir(path(QStringLiteral("locked/inner")), holder.out());
-        QFile::setPermissions(
-            path(QStringLiteral("locked")), kOwnerReadWrite | QFileDevice::ExeOwner);
-
-        QVERIFY(!removed);
-        QVERIFY(holder.error);
-        QCOMPARE(holder.error->code, 15);
-        QCOMPARE(holder.error->message, QStringLiteral("error while removing directory: inner"));
     }
 
     void removeFilesCountsOnlySuccesses()

@@ -89,7 +89,29 @@ private slots:
 
         RVFolder opened;
         QVERIFY2(opened.open(folder), qPrintable(opened.errorString()));
+        QCOMPARE(int(opened.openFailure()), int(RVFolder::OpenFailure::None));
         QCOMPARE(RVFolder::refusalAt(path).isEmpty(), refusal.isEmpty());
+        // A listing, and a look at the path, find a regular file of one name and nothing else.
+        const bool regular = kind == "file";
+        QList<RVFolder::FileEntry> listed;
+        QVERIFY(opened.regularFiles(&listed));
+        QStringList names;
+        for (const RVFolder::FileEntry& entry : qAsConst(listed))
+            names << entry.name;
+        names.sort();
+        QStringList expected;
+        if (kind != "hard")
+            expected << "elsewhere.txt";
+        if (regular)
+            expected << "name.bin";
+        QCOMPARE(names, expected);
+        RVFolder::FileEntry entry;
+        QCOMPARE(RVFolder::regularFileAt(path, &entry), regular);
+        if (regular) {
+            QCOMPARE(entry.name, QString("name.bin"));
+            QCOMPARE(entry.size, qint64(5));
+            QCOMPARE(entry.modified, QFileInfo(path).lastModified());
+        }
         QVERIFY2(
             opened.refusal("name.bin").contains(refusal), qPrintable(opened.refusal("name.bin")));
         if (!refusal.isEmpty())
@@ -167,6 +189,77 @@ private slots:
         RVFolder again;
         QVERIFY(!again.open(path, 2));
         QCOMPARE(again.errorString(), replaced + " is a link");
+        QCOMPARE(int(again.openFailure()), int(RVFolder::OpenFailure::Refused));
+    }
+
+    void whyAnOpenFailed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("folder") << "folder" << int(RVFolder::OpenFailure::None);
+        QTest::newRow("nothing") << "nothing" << int(RVFolder::OpenFailure::Missing);
+        QTest::newRow("nothing above") << "nothing above" << int(RVFolder::OpenFailure::Missing);
+        QTest::newRow("a file") << "file" << int(RVFolder::OpenFailure::Refused);
+        QTest::newRow("a link to a folder") << "link" << int(RVFolder::OpenFailure::Refused);
+    }
+
+    void whyAnOpenFailed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        const QString root = freshFolder();
+        QString path = root + "/target";
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "nothing above")
+            path = root + "/missing/target";
+        else if (kind == "file")
+            QVERIFY(writeAll(path, "a file\n"));
+        else if (kind == "link")
+            QVERIFY(QFile::link(root, path));
+
+        RVFolder opened;
+        QCOMPARE(opened.open(path), kind == "folder");
+        QCOMPARE(int(opened.openFailure()), failure);
+    }
+
+    // Emptying a folder removes names: links go as links, the other name of a file (a hard
+    // link) keeps its bytes and rights, folders go depth first, and a link put in a folder's
+    // place is never followed.
+    void removeEntriesRemovesNamesOnly()
+    {
+        const QString root = freshFolder();
+        const QString theirs = root + "/theirs";
+        QVERIFY(QDir().mkpath(theirs + "/inner"));
+        QVERIFY(writeAll(theirs + "/inner/kept.txt", "kept\n"));
+        QVERIFY(writeAll(theirs + "/file.txt", "theirs\n"));
+        QCOMPARE(::chmod(QFile::encodeName(theirs + "/file.txt").constData(), 0444), 0);
+        const QString folder = root + "/folder";
+        QVERIFY(QDir().mkpath(folder + "/sub/deeper"));
+        QVERIFY(writeAll(folder + "/a.txt", "a\n"));
+        QVERIFY(writeAll(folder + "/sub/deeper/b.txt", "b\n"));
+        QVERIFY(QFile::link(theirs, folder + "/sub/link-to-theirs"));
+        QVERIFY(QFile::link(theirs + "/file.txt", folder + "/link-to-file"));
+        QCOMPARE(::link(QFile::encodeName(theirs + "/file.txt").constData(),
+                     QFile::encodeName(folder + "/sub/hard.txt").constData()),
+            0);
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+
+        RVFolder opened;
+        QVERIFY(opened.open(folder));
+        QVERIFY(opened.removeEntries());
+
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(
+            QDir(folder)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty());
+        QCOMPARE(readAll(theirs + "/inner/kept.txt"), QByteArray("kept\n"));
+        QCOMPARE(readAll(theirs + "/file.txt"), QByteArray("theirs\n"));
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(theirs + "/file.txt").constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0444));
+        QCOMPARE(qulonglong(status.st_nlink), 1ull);
     }
 };
 
