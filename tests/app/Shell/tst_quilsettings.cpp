@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "QuilConstants.h"
 #include "QuilSettings.h"
 #include "QuilSettingsText.h"
@@ -14,9 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,32 +129,6 @@ QString pathState(const QString& path)
         return QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
     return QString::number(status.st_mode & S_IFMT, 8);
 }
-
-// Files may grow no larger than a few bytes while it lives (SIGXFSZ ignored: writes fail with
-// EFBIG instead).
-class SmallFileLimit
-{
-public:
-    explicit SmallFileLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit reduced = m_previous;
-        reduced.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
-    }
-    ~SmallFileLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 void setIdentity(const QString& configFolder)
 {
@@ -706,9 +679,9 @@ void tst_QuilSettings::storeIsReadWithoutTemporaryFiles()
     const QByteArray temporary = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("missing"))));
     const auto restore = qScopeGuard([&temporary] { qputenv("TMPDIR", temporary); });
-    std::unique_ptr<SmallFileLimit> small;
+    std::unique_ptr<FileSizeLimit> small;
     if (limit == QLatin1String("file size")) {
-        small = std::make_unique<SmallFileLimit>(64);
+        small = std::make_unique<FileSizeLimit>(64);
         QVERIFY(small->isActive());
     }
 
@@ -1080,7 +1053,7 @@ void tst_QuilSettings::fullDiskLeavesTheStoreWhole()
     QuilSettings settings;
     settings.setLogLevel(5);
     {
-        SmallFileLimit limit(64);
+        FileSizeLimit limit(64);
         QVERIFY(limit.isActive());
         QVERIFY(!settings.save());
     }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 
 const QString TestDocument::kTypeName = QStringLiteral("orvi");
 TestDocument::Switches TestDocument::defaultSwitches;
@@ -289,26 +288,6 @@ int GigTestCase::messagesAfterEvents()
 {
     QCoreApplication::processEvents();
     return m_controller->messages().size();
-}
-
-FullTarget::FullTarget(qint64 sizeLimit)
-{
-    if (getrlimit(RLIMIT_FSIZE, &m_previousLimit) != 0)
-        return;
-    struct rlimit limit = m_previousLimit;
-    limit.rlim_cur = rlim_t(sizeLimit);
-    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    if (!m_active)
-        std::signal(SIGXFSZ, m_previousHandler);
-}
-
-FullTarget::~FullTarget()
-{
-    if (!m_active)
-        return;
-    setrlimit(RLIMIT_FSIZE, &m_previousLimit);
-    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 DocumentTestFolders::DocumentTestFolders(bool relativeDataFolder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSizeLimit.h"
 #include "QDocument.h"
 #include "RecordingWindowController.h"
 #include "Unprivileged.h"
@@ -20,10 +21,8 @@
 
 #include <functional>
 
-#include <sys/resource.h>
-
 // Support shared by the document tests: a document subclass with fault switches, a file-time
-// setter, a size-limited ("full") target, the per-test fixtures and the per-program folders.
+// setter, the per-test fixtures and the per-program folders.
 
 // A document whose content is a byte array. Each switch breaks one step; the counters tell
 // which steps ran (they are atomic: a safe write may run on a worker thread).
@@ -218,25 +217,6 @@ protected:
     QSharedPointer<TestDocument> m_document;
     RecordingWindowController* m_controller = nullptr;
     QString m_folder;
-};
-
-// While it lives, no file of this process can grow beyond the limit: writes past it fail with
-// EFBIG (SIGXFSZ is ignored meanwhile), for root too. The previous limit and signal action come
-// back with its end.
-class FullTarget
-{
-public:
-    explicit FullTarget(qint64 sizeLimit);
-    FullTarget(const FullTarget&) = delete;
-    FullTarget& operator=(const FullTarget&) = delete;
-    ~FullTarget();
-
-    bool isActive() const { return m_active; }
-
-private:
-    struct rlimit m_previousLimit = {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
 };
 
 // The data and configuration folders of a test program: XDG_DATA_HOME and XDG_CONFIG_HOME point

@@ -372,7 +372,7 @@ private slots:
         ErrorHolder error;
         bool written = true;
         {
-            FullTarget full(4096);
+            FileSizeLimit full(4096);
             QVERIFY(full.isActive());
             written = QBackupDocument::writeUrlToBackupFolder(
                 gig, folder, QBackupDocument::LastSavedFile, QString(), nullptr, error.out());

@@ -239,7 +239,7 @@ private slots:
         ErrorHolder error;
         bool written = true;
         {
-            FullTarget full(limit);
+            FileSizeLimit full(limit);
             QVERIFY(full.isActive());
             written = document.writeToUrl(QUrl::fromLocalFile(file), "orvi", error.out());
         }
@@ -269,7 +269,7 @@ private slots:
         ErrorHolder error;
         bool copied = true;
         {
-            FullTarget full(limit);
+            FileSizeLimit full(limit);
             QVERIFY(full.isActive());
             copied = QDocument::writeToBackupFileUrl(
                 QUrl::fromLocalFile(source), QUrl::fromLocalFile(backup), error.out());
@@ -867,9 +867,9 @@ private slots:
         ErrorHolder error;
         bool written = true;
         {
-            std::unique_ptr<FullTarget> full;
+            std::unique_ptr<FileSizeLimit> full;
             if (fullAt > 0) {
-                full.reset(new FullTarget(fullAt));
+                full.reset(new FileSizeLimit(fullAt));
                 QVERIFY(full->isActive());
             }
             QTest::ignoreMessage(QtWarningMsg,
@@ -900,10 +900,10 @@ private slots:
         QVERIFY(document);
         const QString folder = document->backupFolderUrlRef().toLocalFile();
         const QString temporary = folder + "/Gig.orvi.temp";
-        std::unique_ptr<FullTarget> full;
+        std::unique_ptr<FileSizeLimit> full;
         document->switches.truncateThenFail = true;
         document->switches.beforeWriteToFile = [&](const QString&) {
-            full.reset(new FullTarget(1));
+            full.reset(new FileSizeLimit(1));
         };
 
         ErrorHolder error;

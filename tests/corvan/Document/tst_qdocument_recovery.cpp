@@ -663,7 +663,7 @@ private slots:
             QVERIFY(QFile::remove(backup("Gig.orvi.lastsaved")));
 
         if (fault == "full") {
-            FullTarget full(4096);
+            FileSizeLimit full(4096);
             QVERIFY(full.isActive());
             m_document->revertDocumentToSaved(lastSaved, false);
         } else {
