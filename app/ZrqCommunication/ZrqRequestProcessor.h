@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZrqMessageGeneric.h"
+#include "ZrqOwedReplies.h"
 
 #include "ModuleLog.h"
 #include "QLoggerLevel.h"
@@ -188,6 +189,8 @@ private:
     QStateMachine* m_stateMachine = nullptr;
     QTimer* m_replyTimer = nullptr;
     ZrqRequest* m_currentRequest = nullptr;
+    // Replies still owed by attempts that timed out: which request a frame answers.
+    ZrqOwedReplies m_owedReplies;
     // Started when the previous write ended (invalid before the first one).
     QElapsedTimer m_writeClock;
     // Failed writes whose request has already ended and whose link error() has not come yet: the

@@ -368,6 +368,8 @@ void ZrqRequestProcessor::onTimeoutEntered()
     if (m_stopping || !request)
         return;
     m_currentRequest = nullptr;
+    // Its reply may still come: a frame of its kind is then not the answer of the next request.
+    m_owedReplies.timedOut(request, ZrqOwedReplies::clockMs(), m_replyTimeout.load());
     MODULE_LOG(kLog, Info, QStringLiteral("<-- TIMEOUT:"));
     logRequest(request, QLogger::Debug);
 
@@ -394,17 +396,25 @@ void ZrqRequestProcessor::onMessageArrived(const ZrqMessageGeneric& msg)
         return;
     logReplyMessage(msg, QLogger::Debug);
 
-    // Only the command's low nibble counts: an Ack or a Nack of the read or write is its reply.
-    if (ZrqRequest* request = m_currentRequest) {
-        if (request->status() == ZrqRequest::enStatus_Written) {
-            // In flight: no merge changes its message any more.
-            const ZrqMessageGeneric& sent = request->requestMessage();
-            if ((sent.commandType() & 0x0F) == (msg.commandType() & 0x0F)
-                && sent.operationCode() == msg.operationCode()) {
-                emit replyArrived(msg);
-                return;
-            }
-        }
+    // In flight once written: no merge changes its message any more.
+    ZrqRequest* inFlight = m_currentRequest;
+    if (inFlight && inFlight->status() != ZrqRequest::enStatus_Written)
+        inFlight = nullptr;
+    switch (m_owedReplies.match(msg, inFlight, ZrqOwedReplies::clockMs())) {
+    case ZrqOwedReplies::enVerdict_Reply:
+        emit replyArrived(msg);
+        return;
+    case ZrqOwedReplies::enVerdict_Late:
+        MODULE_LOG(kLog, Warning, QStringLiteral("Late reply dropped:"));
+        logReplyMessage(msg, QLogger::Error);
+        return;
+    case ZrqOwedReplies::enVerdict_Unsure:
+        MODULE_LOG(
+            kLog, Warning, QStringLiteral("Reply dropped, it cannot be told from a late one:"));
+        logReplyMessage(msg, QLogger::Error);
+        return;
+    case ZrqOwedReplies::enVerdict_Unexpected:
+        break;
     }
     if (!kLog.passes(QLogger::Warning))
         return;

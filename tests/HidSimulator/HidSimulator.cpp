@@ -268,6 +268,15 @@ void HidSimulator::setFaultLateReply(int delayMs, int times, const HidSimulatorF
     backend().faults.lateReplyMs = delayMs;
 }
 
+void HidSimulator::setFaultLateReply(
+    LateReply order, int times, const HidSimulatorFrameFilter& filter)
+{
+    Lock lock(backend().mutex);
+    backend().faults.heldReply.times = times;
+    backend().faults.heldReply.filter = filter;
+    backend().faults.heldReplyFirst = order == LateReply::BeforeNextAnswer;
+}
+
 void HidSimulator::setFaultNack(int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);

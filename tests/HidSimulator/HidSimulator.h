@@ -108,6 +108,13 @@ public:
         int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     static void setFaultLateReply(int delayMs, int times = 1,
         const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
+    // Where an answer held back for the device's next frame goes.
+    enum class LateReply { BeforeNextAnswer, AfterNextAnswer };
+    // The answer is held back until the device receives its next frame on that handle, then sent
+    // with that frame's answer, before or after it: later than any reply time-out, in a known
+    // order. A next frame left unanswered (or itself held back) lets it go alone.
+    static void setFaultLateReply(LateReply order, int times = 1,
+        const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     static void setFaultNack(
         int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     // The answer comes in input reports of at most bytesPerReport bytes, pauseMs apart.

@@ -183,6 +183,7 @@ void HidSimulatorBackend::resetLocked()
         } else {
             it->second->dead = true;
             it->second->input.clear();
+            it->second->heldReply.clear();
             ++it;
         }
     }
@@ -862,7 +863,14 @@ void HidSimulatorBackend::answer(
     if (generation != m_generation) {
         return;
     }
+    // An answer held back for this frame goes out with its answer, or alone.
+    QByteArray held;
+    held.swap(device->heldReply);
+    const bool heldFirst = device->heldReplyFirst;
     if (faults.noReply.take(request) || faults.takeAtFrame(kAtFrameNoReply, frameNumber)) {
+        if (!held.isEmpty()) {
+            sendToHostLocked(held, kMaxPayload, 0, 0, device);
+        }
         return;
     }
     if (faults.nack.take(request)) {
@@ -881,6 +889,12 @@ void HidSimulatorBackend::answer(
     for (const QByteArray& reply : replies) {
         stream.append(reply);
     }
+    if (!stream.isEmpty() && faults.heldReply.take(request)) {
+        device->heldReply = stream;
+        device->heldReplyFirst = faults.heldReplyFirst;
+        stream.clear();
+    }
+    stream = heldFirst ? held + stream : stream + held;
     if (stream.isEmpty()) {
         return;
     }

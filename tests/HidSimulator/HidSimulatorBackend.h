@@ -37,6 +37,10 @@ struct hid_device_
     std::deque<QByteArray> input;
     // UART bytes written and not yet taken as frames.
     QByteArray uartBuffer;
+    // An answer held back until the device's next frame, and whether it goes before that
+    // frame's answer.
+    QByteArray heldReply;
+    bool heldReplyFirst = true;
 };
 
 // State and hidapi entry points of the simulator. One instance per process, never destroyed, so
@@ -80,6 +84,8 @@ public:
         CountedFault noReply;
         CountedFault lateReply;
         int lateReplyMs = 0;
+        CountedFault heldReply;
+        bool heldReplyFirst = true;
         CountedFault nack;
         CountedFault splitReply;
         int splitBytes = 63;

@@ -130,6 +130,8 @@ private slots:
     void uartPaceTakesTenBitsPerByte();
 
     void faultFilterHitsMatchingFramesOnly();
+    void lateReplyHeldForTheNextFrameGoesWithItsAnswer_data();
+    void lateReplyHeldForTheNextFrameGoesWithItsAnswer();
     void callerCpuIsTheSimulatorsWorkOnTheCallersThread();
     void callerCpuEntryIsFreedWhenItsThreadEnds();
     void firmwareDeviceRefusesExchangesOutOfOrder();
@@ -458,6 +460,74 @@ void tst_HidSimulator::faultFilterHitsMatchingFramesOnly()
     QCOMPARE(writeUart(handle, blockWrite), -1);
     QCOMPARE(writeUart(handle, blockWrite), 64);
     QCOMPARE(HidSimulator::receivedFrames().size(), 4);
+    hid_close(handle);
+}
+
+void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer_data()
+{
+    QTest::addColumn<bool>("beforeNextAnswer");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<bool>("nextUnanswered");
+    // The answers that the second and the third frame bring, by the frames they answer.
+    QTest::addColumn<QString>("withSecond");
+    QTest::addColumn<QString>("withThird");
+
+    QTest::newRow("before the next answer") << true << 1 << false << "ab" << "c";
+    QTest::newRow("after the next answer") << false << 1 << false << "ba" << "c";
+    QTest::newRow("next frame unanswered") << true << 1 << true << "a" << "c";
+    QTest::newRow("next answer held too") << true << 2 << false << "a" << "bc";
+}
+
+void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer()
+{
+    QFETCH(bool, beforeNextAnswer);
+    QFETCH(int, times);
+    QFETCH(bool, nextUnanswered);
+    QFETCH(QString, withSecond);
+    QFETCH(QString, withThird);
+
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    struct Exchange
+    {
+        quint8 command;
+        quint8 operation;
+        QByteArray data;
+    };
+    // Two reads of Device Info and a write of the gains.
+    const QMap<QChar, Exchange> exchanges {
+        {'a', {0x00, 0x01, hex("01")}},
+        {'b', {0x00, 0x01, hex("03")}},
+        {'c', {0x01, 0x03, hex("40010203")}},
+    };
+    const auto frame = [&exchanges](QChar name) {
+        const Exchange exchange = exchanges.value(name);
+        return HidSimulatorFrameCodec::encode(exchange.command, exchange.operation, exchange.data);
+    };
+    // The Ack responder's answers: the request's command with bit 7, and its data.
+    const auto answers = [&exchanges](const QString& names) {
+        QByteArray bytes;
+        for (const QChar name : names) {
+            const Exchange exchange = exchanges.value(name);
+            bytes += HidSimulatorFrameCodec::encode(
+                quint8(exchange.command | 0x80), exchange.operation, exchange.data);
+        }
+        return bytes;
+    };
+    HidSimulator::setFaultLateReply(beforeNextAnswer ? HidSimulator::LateReply::BeforeNextAnswer
+                                                     : HidSimulator::LateReply::AfterNextAnswer,
+        times);
+    if (nextUnanswered)
+        HidSimulator::setFaultAtFrame(HidSimulator::FrameFault::NoReply, 2, 1);
+
+    // Answers come within the write: a read that does not wait sees whether one was sent.
+    QCOMPARE(writeUart(handle, frame('a')), 64);
+    QCOMPARE(readUart(handle, 0), QByteArray());
+    QCOMPARE(writeUart(handle, frame('b')), 64);
+    QCOMPARE(readUart(handle, 0).toHex(), answers(withSecond).toHex());
+    QCOMPARE(writeUart(handle, frame('c')), 64);
+    QCOMPARE(readUart(handle, 0).toHex(), answers(withThird).toHex());
+    QCOMPARE(readUart(handle, 0), QByteArray());
     hid_close(handle);
 }
 

@@ -329,8 +329,11 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "Bad reply, data is too short (1 bytes";
     QTest::newRow("block Nack twice, then taken")
         << "blockNack2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
+    // The next block's first answer cannot be told from the lost one, still awaited: that block
+    // is written twice.
     QTest::newRow("block unanswered twice, then taken")
-        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
+        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 10 << true
+        << QString();
     QTest::newRow("block write error once") << "blockWriteError" << dsp << QString() << false
                                             << true << ok << 4 << -1 << true << QString();
     QTest::newRow("block Nack three times")
@@ -400,8 +403,13 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     // product's time-out ends the wait.
     const bool silence
         = fault.contains(QLatin1String("Silent")) || fault == QLatin1String("unplugAtBlock1");
+    // A lost block answer is awaited for one more reply time-out, which a busy machine's delays
+    // must not end before the next block's answer is seen.
+    const int silenceReplyTimeoutMs = fault == QLatin1String("blockSilent2")
+        ? LinkFixture::kUnansweredReplyTimeoutMs
+        : kSilenceReplyTimeoutMs;
     Rig rig(
-        checkBlocks, imagePath(withSubPresets), silence ? kSilenceReplyTimeoutMs : kReplyTimeoutMs);
+        checkBlocks, imagePath(withSubPresets), silence ? silenceReplyTimeoutMs : kReplyTimeoutMs);
     QVERIFY(rig.start());
     const Filter dspBlockWrites = Filter::of(Filter::Write, kOpDeviceFirmware, 0x03);
     if (fault == QLatin1String("busy")) {

@@ -1,6 +1,8 @@
 #include "CrossThreadCount.h"
 #include "HidSimulator.h"
+#include "HidSimulatorFrameCodec.h"
 #include "HidSimulatorResponder.h"
+#include "LinkFixture.h"
 #include "LinkTestBase.h"
 #include "QLoggerManager.h"
 #include "QRawData.h"
@@ -27,6 +29,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -236,6 +239,34 @@ QString hexOfText(const QString& text)
     return QString::fromLatin1(text.toLatin1().toHex());
 }
 
+// What becomes of the first answer in lateReplyNeverCompletesAnotherRequest: held back until the
+// device's next frame and sent ahead of that frame's answer or behind it, or never sent.
+enum FirstAnswer { AheadOfTheNext, BehindTheNext, NeverSent };
+
+// The gains the device of lateReplyNeverCompletesAnotherRequest refuses.
+const QList<quint8> kRefusedGains {4, 5, 6};
+
+// How that device answers a frame: a Device Info read with its selector and a byte of its own,
+// a gains write with an Ack, or a Nack for the refused gains.
+QByteArray answerOf(const HidSimulatorFrame& frame)
+{
+    QByteArray refused;
+    for (const quint8 gain : kRefusedGains)
+        refused.append(char(gain));
+    if (frame.operationCode == kZrqOpGainSettings && frame.data.mid(1) == refused)
+        return HidSimulatorResponder::nackFor(frame);
+    QByteArray data = frame.data;
+    if (frame.operationCode == kZrqOpDeviceInfo)
+        data.append(char(0xA0 | frame.selector()));
+    return HidSimulatorResponder::ackFor(frame, data);
+}
+
+QString answerHexOf(const QString& requestHex)
+{
+    const QByteArray bytes = QByteArray::fromHex(requestHex.toLatin1());
+    return QString::fromLatin1(answerOf(HidSimulatorFrameCodec::decode(bytes).frame).toHex());
+}
+
 } // namespace
 
 class tst_ZrqRequestProcessor : public LinkTestBase
@@ -275,6 +306,8 @@ private slots:
     void linkErrorFailsTheRequestInFlight();
     void replyBehindNoiseCompletesWithoutRetry_data();
     void replyBehindNoiseCompletesWithoutRetry();
+    void lateReplyNeverCompletesAnotherRequest_data();
+    void lateReplyNeverCompletesAnotherRequest();
 
     void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
 
@@ -507,19 +540,23 @@ void tst_ZrqRequestProcessor::mergedReadKeepsTheRepostFlagThroughAFailure()
 
 void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()
 {
-    ProcessorFixture fixture;
+    ProcessorFixture fixture(LinkFixture::kUnansweredReplyTimeoutMs);
     QVERIFY(fixture.connectDevice());
     ZrqRequest* inFlight = fixture.postBlocker(buildOutputGainsWriteRequest({1, 2, 3}));
     QVERIFY(inFlight);
 
-    ZrqRequest* like = fixture.newRequest(buildOutputGainsWriteRequest({4, 5, 6}));
+    ZrqRequest* like = fixture.newRequest(buildOutputGainsWriteRequest({4, 5, 6}), 1);
     QVERIFY(fixture.processor->postRequest(like, 0));
     QCOMPARE(like->status(), int(ZrqRequest::enStatus_Idle));
-    QTRY_COMPARE(like->status(), int(ZrqRequest::enStatus_Completed));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        like->status(), int(ZrqRequest::enStatus_Completed), LinkFixture::kAnsweredReplyTimeoutMs);
     QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_Timeout));
     QCOMPARE(inFlight->request().data(), buildOutputGainsWriteRequest({1, 2, 3}).data());
+    // The first answer to the second write cannot be told from the first write's, which is still
+    // owed: its retry is answered.
     QCOMPARE(receivedHex(),
         (QStringList {hexOf(buildOutputGainsWriteRequest({1, 2, 3})),
+            hexOf(buildOutputGainsWriteRequest({4, 5, 6})),
             hexOf(buildOutputGainsWriteRequest({4, 5, 6}))}));
 }
 
@@ -922,6 +959,141 @@ void tst_ZrqRequestProcessor::replyBehindNoiseCompletesWithoutRetry()
     QVERIFY(request->reply().isValid());
 }
 
+void tst_ZrqRequestProcessor::lateReplyNeverCompletesAnotherRequest_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("firstRetries");
+    QTest::addColumn<int>("firstAnswer");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("secondRetries");
+    // How long after the first request ended the second is posted (-1: as soon as the first is
+    // written).
+    QTest::addColumn<int>("secondAfterMs");
+    // The reply time-out of each attempt, in the order the device receives them: 's' for one
+    // that is to go unanswered, else one only a hang reaches.
+    QTest::addColumn<QString>("timeouts");
+    // How the first and the second request are to end: "own" (completed with the device's
+    // answer to it), "timeout", or either where a busy machine may hold the answers back past the
+    // time-out.
+    QTest::addColumn<QStringList>("ends");
+
+    const QString read1 = hexOf(readOfDeviceInfo(0x01));
+    const QString read3 = hexOf(readOfDeviceInfo(0x03));
+    const QString gains = hexOf(buildOutputGainsWriteRequest({1, 2, 3}));
+    const QString refused = hexOf(buildOutputGainsWriteRequest(kRefusedGains));
+    const QStringList timeoutThenOwn {"timeout", "own"};
+    const QStringList bothOwn {"own", "own"};
+    const QStringList timeoutThenOwnOrTimeout {"timeout", "own or timeout"};
+    QTest::newRow("late read, another selector answered behind it")
+        << read1 << 0 << int(AheadOfTheNext) << read3 << 0 << -1 << "sl" << timeoutThenOwn;
+    QTest::newRow("late read, another selector answered ahead of it")
+        << read1 << 0 << int(BehindTheNext) << read3 << 0 << -1 << "sl" << timeoutThenOwn;
+    QTest::newRow("late read, its retry answered behind it")
+        << read1 << 1 << int(AheadOfTheNext) << read3 << 0 << -1 << "sll" << bothOwn;
+    QTest::newRow("late read, its retry answered ahead of it")
+        << read1 << 1 << int(BehindTheNext) << read3 << 0 << -1 << "sll" << bothOwn;
+    // Which of the two frames is the late one cannot be told: the refused write's retry is
+    // answered afresh.
+    QTest::newRow("late Ack, a refused write answered behind it")
+        << gains << 0 << int(AheadOfTheNext) << refused << 1 << -1 << "ssl"
+        << timeoutThenOwnOrTimeout;
+    QTest::newRow("late Ack, a refused write answered ahead of it")
+        << gains << 0 << int(BehindTheNext) << refused << 1 << -1 << "ssl"
+        << timeoutThenOwnOrTimeout;
+    QTest::newRow("late Ack, a refused write without retry")
+        << gains << 0 << int(AheadOfTheNext) << refused << 0 << -1 << "ss"
+        << QStringList {"timeout", "timeout"};
+    QTest::newRow("lost read, another selector")
+        << read1 << 0 << int(NeverSent) << read3 << 0 << -1 << "sl" << timeoutThenOwn;
+    QTest::newRow("lost read, the same read again")
+        << read1 << 0 << int(NeverSent) << read1 << 0 << -1 << "sl" << timeoutThenOwn;
+    QTest::newRow("lost Ack, a refused write")
+        << gains << 0 << int(NeverSent) << refused << 1 << -1 << "ssl" << timeoutThenOwnOrTimeout;
+    // Awaited for one reply time-out after its own.
+    QTest::newRow("lost Ack, a refused write once it is no longer awaited")
+        << gains << 0 << int(NeverSent) << refused << 0 << LinkFixture::kUnansweredReplyTimeoutMs
+        << "sl" << timeoutThenOwn;
+}
+
+void tst_ZrqRequestProcessor::lateReplyNeverCompletesAnotherRequest()
+{
+    QFETCH(QString, first);
+    QFETCH(int, firstRetries);
+    QFETCH(int, firstAnswer);
+    QFETCH(QString, second);
+    QFETCH(int, secondRetries);
+    QFETCH(int, secondAfterMs);
+    QFETCH(QString, timeouts);
+    QFETCH(QStringList, ends);
+
+    ProcessorFixture fixture(LinkFixture::kUnansweredReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    // The device answers within the processor's write, before the attempt's reply time-out is
+    // read: each attempt gets the one its row gives.
+    ZrqRequestProcessor* processor = fixture.processor;
+    auto attempts = std::make_shared<std::atomic<int>>(0);
+    HidSimulator::setReplyHandler([processor, timeouts, attempts](const HidSimulatorFrame& frame) {
+        const int attempt = (*attempts)++;
+        processor->setReplyTimeout(timeouts.mid(attempt, 1) == QLatin1String("s")
+                ? LinkFixture::kUnansweredReplyTimeoutMs
+                : LinkFixture::kAnsweredReplyTimeoutMs);
+        return QList<QByteArray> {answerOf(frame)};
+    });
+    const HidSimulatorFrame firstFrame
+        = HidSimulatorFrameCodec::decode(QByteArray::fromHex(first.toLatin1())).frame;
+    const auto onlyFirst
+        = HidSimulatorFrameFilter::of(firstFrame.commandType == 0 ? HidSimulatorFrameFilter::Read
+                                                                  : HidSimulatorFrameFilter::Write,
+            firstFrame.operationCode, firstFrame.selector());
+    if (firstAnswer == NeverSent)
+        HidSimulator::setFaultNoReply(1, onlyFirst);
+    else
+        HidSimulator::setFaultLateReply(firstAnswer == AheadOfTheNext
+                ? HidSimulator::LateReply::BeforeNextAnswer
+                : HidSimulator::LateReply::AfterNextAnswer,
+            1, onlyFirst);
+
+    ZrqRequest* firstRequest = fixture.newRequest(ZrqMessageGeneric(), firstRetries);
+    firstRequest->setRequestFromHex(first);
+    // Posted again at this priority: its retry goes ahead of the second request.
+    firstRequest->setPriority(1);
+    ZrqRequest* secondRequest = fixture.newRequest(ZrqMessageGeneric(), secondRetries);
+    secondRequest->setRequestFromHex(second);
+    const auto ended
+        = [](ZrqRequest* request) { return request->status() >= ZrqRequest::enStatus_Completed; };
+    QVERIFY(processor->postRequest(firstRequest));
+    if (secondAfterMs < 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(firstRequest->status() >= ZrqRequest::enStatus_Written,
+            LinkFixture::kAnsweredReplyTimeoutMs);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(ended(firstRequest), LinkFixture::kAnsweredReplyTimeoutMs);
+        QTest::qWait(secondAfterMs);
+    }
+    QVERIFY(processor->postRequest(secondRequest, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ended(firstRequest) && ended(secondRequest), 3 * LinkFixture::kAnsweredReplyTimeoutMs);
+
+    const auto endOf = [](ZrqRequest* request, const QString& requestHex) {
+        if (request->status() == ZrqRequest::enStatus_Timeout)
+            return QStringLiteral("timeout");
+        if (request->status() != ZrqRequest::enStatus_Completed)
+            return QStringLiteral("status %1").arg(request->status());
+        const QString reply = request->replyFrame().hexString();
+        return reply == answerHexOf(requestHex) ? QStringLiteral("own")
+                                                : QStringLiteral("the reply %1").arg(reply);
+    };
+    const QStringList outcomes {endOf(firstRequest, first), endOf(secondRequest, second)};
+    for (int i = 0; i < outcomes.size(); ++i) {
+        QVERIFY2(ends.at(i).split(QStringLiteral(" or ")).contains(outcomes.at(i)),
+            qPrintable(QStringLiteral("request %1: %2").arg(i + 1).arg(outcomes.at(i))));
+    }
+    // A late answer is dropped with a line of its own.
+    if (firstAnswer != NeverSent) {
+        QVERIFY(flushLog());
+        QVERIFY(logText().contains(QStringLiteral(" Late reply dropped: \n")));
+    }
+}
+
 void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks()
 {
     // The link is closed long before the request in flight times out.
@@ -1186,6 +1358,8 @@ void tst_ZrqRequestProcessor::pinNeverReachesTheLog()
     ZrqRequest* timedOut = fixture.newRequest(lock, 1);
     QVERIFY(processor->postRequest(timedOut, 2));
     QTRY_COMPARE(timedOut->status(), int(ZrqRequest::enStatus_Timeout));
+    // Its answers are awaited for one more reply time-out.
+    QTest::qWait(kReplyTimeoutMs);
 
     // A second echo of a lock is no reply of anything: logged as an unexpected frame.
     HidSimulator::setReplyHandler([](const HidSimulatorFrame& frame) {

@@ -21,10 +21,15 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 // Helpers of the settings group tests: a group on a running processor in front of the simulated
 // device's settings.
 namespace ControllerTestSupport {
+
+// How long a round of reads may take: only a hang reaches it, as only a hang reaches the reply
+// time-out of a request the device answers.
+constexpr int kReadRoundMs = 2 * LinkFixture::kAnsweredReplyTimeoutMs;
 
 constexpr quint8 kRead = 0x00;
 constexpr quint8 kWrite = 0x01;
@@ -112,6 +117,35 @@ inline QStringList emitted(const QSignalSpy& spy)
     return texts;
 }
 
+// The device, and the reply time-out each request gets as its frame reaches the device (within
+// the processor's write, before the processor reads it): one that ends first for the first frame
+// the filter matches, whose answer is to come late, and one only a hang reaches for every other.
+class LateAnswerTimeouts : public HidSimulatorResponder
+{
+public:
+    LateAnswerTimeouts(std::shared_ptr<HidSimulatorResponder> device,
+        ZrqRequestProcessor* processor, const HidSimulatorFrameFilter& late)
+        : m_device(std::move(device)), m_processor(processor), m_late(late)
+    {
+    }
+
+    QList<QByteArray> respond(const HidSimulatorFrame& request) override
+    {
+        const bool late = !m_lateSeen && m_late.matches(request);
+        m_lateSeen = m_lateSeen || late;
+        m_processor->setReplyTimeout(
+            late ? LinkFixture::kUnansweredReplyTimeoutMs : LinkFixture::kAnsweredReplyTimeoutMs);
+        return m_device->respond(request);
+    }
+
+private:
+    const std::shared_ptr<HidSimulatorResponder> m_device;
+    ZrqRequestProcessor* const m_processor;
+    const HidSimulatorFrameFilter m_late;
+    // The simulator calls respond() one call at a time.
+    bool m_lateSeen = false;
+};
+
 // The logger writes into a temporary folder; the program's metatypes are registered.
 struct TestEnvironment
 {
@@ -179,6 +213,16 @@ public:
     void expectEveryReply()
     {
         link.processor->setReplyTimeout(LinkFixture::kAnsweredReplyTimeoutMs);
+    }
+
+    // The answer to the first frame the filter matches comes with the device's next answer,
+    // ahead of it or behind it: that request times out, while the others wait for their answers
+    // as long as only a hang lasts.
+    void answerLate(HidSimulator::LateReply order, const HidSimulatorFrameFilter& filter)
+    {
+        HidSimulator::setResponder(
+            std::make_shared<LateAnswerTimeouts>(device, link.processor, filter));
+        HidSimulator::setFaultLateReply(order, 1, filter);
     }
 
     int liveRequests()

@@ -22,6 +22,8 @@ private slots:
     void readOfAllOutputsSendsThreeFramesInOrder();
     void quickWritesMergeOnlyForTheSameOutput_data();
     void quickWritesMergeOnlyForTheSameOutput();
+    void outputAnsweredLateIsReportedInTheNextRound_data();
+    void outputAnsweredLateIsReportedInTheNextRound();
 
 private:
     TestEnvironment m_environment;
@@ -156,6 +158,47 @@ void tst_ZrqControllerCompressorSettings::quickWritesMergeOnlyForTheSameOutput()
     for (const QString& data : qAsConst(writes))
         expected << hex(frame(kWrite, kOpCompressorSettings, QByteArray::fromHex(data.toLatin1())));
     QCOMPARE(sentFrames(), expected);
+}
+
+void tst_ZrqControllerCompressorSettings::outputAnsweredLateIsReportedInTheNextRound_data()
+{
+    QTest::addColumn<int>("lateOutput");
+    QTest::addColumn<bool>("aheadOfTheNext");
+    QTest::newRow("output 0, ahead of the next answer") << 0 << true;
+    QTest::newRow("output 1, behind the next answer") << 1 << false;
+    // The next answer is that of the next round's first read.
+    QTest::newRow("output 2, ahead of the next answer") << 2 << true;
+    QTest::newRow("output 2, behind the next answer") << 2 << false;
+}
+
+void tst_ZrqControllerCompressorSettings::outputAnsweredLateIsReportedInTheNextRound()
+{
+    QFETCH(int, lateOutput);
+    QFETCH(bool, aheadOfTheNext);
+
+    GroupFixture<ZrqController_CompressorSettings> fixture;
+    QVERIFY(fixture.connect());
+    fixture.group.setChannelCount(3);
+    fixture.device->setCompressor(0, 5, 16, 80, 1);
+    fixture.device->setCompressor(1, 3, 20, 100, 0);
+    fixture.device->setCompressor(2, 10, 1, 120, 1);
+    const QStringList outputs {"0|5|16|80|true", "1|3|20|100|false", "2|10|1|120|true"};
+    fixture.answerLate(aheadOfTheNext ? HidSimulator::LateReply::BeforeNextAnswer
+                                      : HidSimulator::LateReply::AfterNextAnswer,
+        HidSimulatorFrameFilter::of(
+            HidSimulatorFrameFilter::Read, kOpCompressorSettings, 0x40 + lateOutput));
+    QSignalSpy spy(&fixture.group, &ZrqController_CompressorSettings::compressorRead);
+
+    // The outputs that answered in time are reported in the round, the late one in the next.
+    fixture.group.read();
+    QVERIFY(fixture.settle(kReadRoundMs));
+    QStringList inTime = outputs;
+    inTime.removeAt(lateOutput);
+    QCOMPARE(emitted(spy), inTime);
+    spy.clear();
+    fixture.group.read();
+    QVERIFY(fixture.settle(kReadRoundMs));
+    QCOMPARE(emitted(spy), outputs);
 }
 
 QTEST_MAIN(tst_ZrqControllerCompressorSettings)

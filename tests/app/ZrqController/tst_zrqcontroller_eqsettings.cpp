@@ -66,6 +66,8 @@ private slots:
     void editsThatCannotBeSentLeaveNoBands();
     void quickWritesMergeOnlyWithTheSameBandCount_data();
     void quickWritesMergeOnlyWithTheSameBandCount();
+    void channelAnsweredLateIsReportedInTheNextRound_data();
+    void channelAnsweredLateIsReportedInTheNextRound();
 
 private:
     TestEnvironment m_environment;
@@ -282,6 +284,46 @@ void tst_ZrqControllerEqSettings::quickWritesMergeOnlyWithTheSameBandCount()
     for (const QString& data : qAsConst(writes))
         expected << hex(frame(kWrite, kOpEqSettings, QByteArray::fromHex(data.toLatin1())));
     QCOMPARE(sentFrames(), expected);
+}
+
+void tst_ZrqControllerEqSettings::channelAnsweredLateIsReportedInTheNextRound_data()
+{
+    QTest::addColumn<int>("lateChannel");
+    QTest::addColumn<bool>("aheadOfTheNext");
+    QTest::newRow("channel 0, ahead of the next answer") << 0 << true;
+    QTest::newRow("channel 0, behind the next answer") << 0 << false;
+    // The next answer is that of the next round's first read.
+    QTest::newRow("channel 1, ahead of the next answer") << 1 << true;
+    QTest::newRow("channel 1, behind the next answer") << 1 << false;
+}
+
+void tst_ZrqControllerEqSettings::channelAnsweredLateIsReportedInTheNextRound()
+{
+    QFETCH(int, lateChannel);
+    QFETCH(bool, aheadOfTheNext);
+
+    GroupFixture<ZrqController_EqSettings> fixture;
+    QVERIFY(fixture.connect());
+    fixture.group.setChannelCount(2);
+    fixture.device->setEq(0, true, QByteArray::fromHex("c13c2414"));
+    fixture.device->setEq(1, false, QByteArray::fromHex("c2501a10"));
+    const QStringList channels {"0|on|t1 e1 u1 f60 g36 q20", "1|off|t2 e1 u1 f80 g26 q16"};
+    fixture.answerLate(aheadOfTheNext ? HidSimulator::LateReply::BeforeNextAnswer
+                                      : HidSimulator::LateReply::AfterNextAnswer,
+        HidSimulatorFrameFilter::of(
+            HidSimulatorFrameFilter::Read, kOpEqSettings, 0x30 + lateChannel));
+    EqReceiver receiver(&fixture.group);
+
+    // The channel that answered in time is reported in the round, the late one in the next.
+    fixture.group.read();
+    QVERIFY(fixture.settle(kReadRoundMs));
+    QStringList inTime = channels;
+    inTime.removeAt(lateChannel);
+    QCOMPARE(receiver.reads, inTime);
+    receiver.reads.clear();
+    fixture.group.read();
+    QVERIFY(fixture.settle(kReadRoundMs));
+    QCOMPARE(receiver.reads, channels);
 }
 
 QTEST_MAIN(tst_ZrqControllerEqSettings)
