@@ -22,6 +22,9 @@ Item {
     // The page stack this view is the first page of.
     readonly property Item stack: QQC2.StackView.view
     readonly property string _uploaderState: firmwareUpdater ? firmwareUpdater.state : ""
+    // The uploader's states from its reboot of the device to the end of its last upload.
+    readonly property var _uploadStates: ["Reboot", "WaitReconnection", "LockOnBoot",
+                                          "UploadingMain", "UploadingDsp", "UploadingPreset"]
 
     // Where the last press on the view was, and where the notices of refused edits stand: at the
     // bottom, or at the top when the control pressed lies in the lower half, so that a notice
@@ -172,12 +175,17 @@ Item {
     }
 
     FirmwareUploadingView {
+        // From the moment the update is asked for: the device first reboots into its loader
+        // (gone from the link meanwhile), and the screens under the cover would show it offline.
+        readonly property bool isWanted: zrq.state === "UploadingMainFw"
+                                         || zrq.state === "UploadingPreset"
+                                         || main._uploadStates.indexOf(main._uploaderState) >= 0
+
         objectName: "firmwareUploadingView"
         anchors.fill: parent
         // The program's notices stand at the bottom of the page (a close held back).
         noticeSpace: main._popupHeight + 2 * main._verticalMargin
-        opacity: main._uploaderState === "UploadingMain" || main._uploaderState === "UploadingDsp"
-                 || main._uploaderState === "UploadingPreset" ? 1 : 0
+        opacity: isWanted ? 1 : 0
     }
 
     FullSizeTextView {
