@@ -80,7 +80,15 @@ Item {
         objectName: "screenList"
         anchors.fill: parent
         // It moves only between whole screens: the value fields on them follow their own lists.
+        // One wheel gesture over it turns one screen, the same both ways (up the screen above,
+        // down the one below), where a flick could take the user.
         WheelArea.turnsScreens: true
+        // It is interactive on the main screen alone, so a turn leaves it, as a flick does.
+        WheelArea.onTurned: {
+            var next = currentIndex + (angleDelta > 0 ? -1 : 1)
+            if (next >= 0 && next < count)
+                leaveMainFor(next)
+        }
         orientation: ListView.Vertical
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
