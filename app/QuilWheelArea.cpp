@@ -4,6 +4,30 @@
 
 #include <QWheelEvent>
 
+QuilWheelAreaAttached::QuilWheelAreaAttached(QObject* parent) : QObject(parent)
+{
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool QuilWheelAreaAttached::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_turnsScreens || watched != parent() || event->type() != QEvent::Wheel)
+        return QObject::eventFilter(watched, event);
+    auto* list = qobject_cast<QQuickItem*>(watched);
+    const auto* wheel = static_cast<const QWheelEvent*>(event);
+    const int delta = wheel->angleDelta().y();
+    // Only while the user may move it; elsewhere a gesture stays free for the screen's lists.
+    if (list && delta != 0 && list->property("interactive").toBool()) {
+        QuilWheelGesture* gesture = QuilWheelGesture::of(list->window());
+        if (!gesture || gesture->claimWhole(this))
+            emit turned(delta);
+    }
+    // Its own scrolling by the wheel's pixels never runs.
+    event->accept();
+    return true;
+}
+
 QuilWheelArea::QuilWheelArea(QQuickItem* parent) : QQuickItem(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
@@ -21,12 +45,14 @@ void QuilWheelArea::endChoice()
         m_gesture->choose(nullptr);
 }
 
-void QuilWheelArea::setChosen(bool isChosen)
+void QuilWheelArea::setChosen(bool isChosen, bool isEndConfirmed)
 {
     if (m_isChosen == isChosen)
         return;
     m_isChosen = isChosen;
     emit isChosenChanged();
+    if (!isChosen)
+        emit choiceEnded(isEndConfirmed);
 }
 
 bool QuilWheelArea::isInList() const

@@ -6,7 +6,14 @@
 
 class QuilWheelGesture;
 
-// What a list view declares of itself to the wheel areas within it (attached as "WheelArea").
+// What a list view declares of itself to the wheel (attached as "WheelArea").
+//
+// A list that turns whole screens (turnsScreens) takes the wheel that reaches it itself: while
+// the user may flick it (interactive), one gesture (QuilWheelGesture) turns it by one screen,
+// reported once as turned, the same way in both directions, and the rest of that gesture reaches
+// nothing, whatever comes under the pointer as the screens move; it never scrolls by the wheel's
+// pixels. A wheel over a screen's own list scrolls that list and reaches it only when the list
+// lets it through: a gesture begun on a list is never taken. GUI thread.
 class QuilWheelAreaAttached : public QObject
 {
     Q_OBJECT
@@ -15,12 +22,18 @@ class QuilWheelAreaAttached : public QObject
     Q_PROPERTY(bool turnsScreens MEMBER m_turnsScreens NOTIFY turnsScreensChanged)
 
 public:
-    explicit QuilWheelAreaAttached(QObject* parent) : QObject(parent) { }
+    explicit QuilWheelAreaAttached(QObject* parent);
 
     bool turnsScreens() const { return m_turnsScreens; }
 
 signals:
     void turnsScreensChanged();
+    // One gesture turned the screens; the vertical angle delta of its first event, never 0.
+    void turned(int angleDelta);
+
+protected:
+    // Wheel events delivered to the list view itself.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_turnsScreens = false;
@@ -35,10 +48,11 @@ private:
 // Each wheel event it takes is reported as turned; every other one goes on to the items below.
 // Disabled, it lets every wheel event through.
 //
-// The user chooses a control by touching it (choose, from QML); the choice is one per window and
-// ends when the user presses anywhere outside the area (pressedElsewhere first), when the control
-// ends it (endChoice: Escape, the list dragged, typing left), or when the area is disabled,
-// hidden or leaves the window. Takes no mouse buttons. GUI thread.
+// The user chooses a control by touching it (choose, from QML); the choice is one per window.
+// It ends once, reported by choiceEnded with what ended it: confirmed when the user pressed
+// anywhere outside the area, not confirmed when the control ends it (endChoice: Escape, the list
+// dragged, typing left) or when the area is disabled, hidden or leaves the window. Takes no mouse
+// buttons. GUI thread.
 class QuilWheelArea : public QQuickItem
 {
     Q_OBJECT
@@ -54,7 +68,7 @@ public:
 
     bool isChosen() const { return m_isChosen; }
     Q_INVOKABLE void choose();
-    // Ends the choice when this area holds it.
+    // Ends the choice, not confirmed, when this area holds it.
     Q_INVOKABLE void endChoice();
 
     // Whether a Flickable that scrolls lies around the area.
@@ -64,8 +78,9 @@ signals:
     // The vertical angle delta of one wheel event, never 0.
     void turned(int angleDelta);
     void isChosenChanged();
-    // The user pressed outside the chosen area; the choice ends right after.
-    void pressedElsewhere();
+    // The choice has ended (after isChosenChanged); isConfirmed: by the user's press outside the
+    // area.
+    void choiceEnded(bool isConfirmed);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -74,7 +89,7 @@ protected:
 
 private:
     friend class QuilWheelGesture;
-    void setChosen(bool isChosen);
+    void setChosen(bool isChosen, bool isEndConfirmed);
 
     QPointer<QuilWheelGesture> m_gesture;
     bool m_isChosen = false;

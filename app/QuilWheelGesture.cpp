@@ -35,12 +35,23 @@ bool QuilWheelGesture::claim(const QObject* control)
     return m_owner && m_owner == control;
 }
 
+bool QuilWheelGesture::claimWhole(const QObject* control)
+{
+    const bool isOwner = claim(control);
+    if (isOwner && m_isActive)
+        m_isHeld = true;
+    return isOwner;
+}
+
 bool QuilWheelGesture::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent()) {
         switch (event->type()) {
         case QEvent::Wheel:
-            onWheel(static_cast<const QWheelEvent*>(event));
+            if (!onWheel(static_cast<const QWheelEvent*>(event))) {
+                event->accept();
+                return true;
+            }
             break;
         case QEvent::MouseMove:
             onPointerAt(static_cast<const QMouseEvent*>(event)->localPos());
@@ -67,7 +78,7 @@ bool QuilWheelGesture::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void QuilWheelGesture::onWheel(const QWheelEvent* event)
+bool QuilWheelGesture::onWheel(const QWheelEvent* event)
 {
     const QPointF position = event->position();
     // Unsigned: a time stamp before the last one (a clock that wrapped) starts a gesture.
@@ -82,9 +93,11 @@ void QuilWheelGesture::onWheel(const QWheelEvent* event)
         m_isActive = true;
         m_isOwnerDecided = false;
         m_owner.clear();
+        m_isHeld = false;
         m_place = position;
     }
     m_lastTimestamp = event->timestamp();
+    return !(goesOn && m_isHeld && m_owner);
 }
 
 void QuilWheelGesture::onPointerAt(const QPointF& position)
@@ -99,23 +112,20 @@ void QuilWheelGesture::onPress(const QPointF& position)
     QuilWheelArea* chosen = m_chosen;
     if (!chosen || chosen->contains(chosen->mapFromScene(position)))
         return;
-    emit chosen->pressedElsewhere();
-    // The area may have ended its choice itself, or chosen again.
-    if (m_chosen == chosen)
-        choose(nullptr);
+    choose(nullptr, true);
 }
 
-void QuilWheelGesture::choose(QuilWheelArea* area)
+void QuilWheelGesture::choose(QuilWheelArea* area, bool isEndConfirmed)
 {
     if (m_chosen == area)
         return;
     QuilWheelArea* previous = m_chosen;
     m_chosen = area;
     if (previous)
-        previous->setChosen(false);
+        previous->setChosen(false, isEndConfirmed);
     // The one told above may have chosen another.
     if (area && m_chosen == area)
-        area->setChosen(true);
+        area->setChosen(true, false);
 }
 
 void QuilWheelGesture::end()
@@ -123,4 +133,5 @@ void QuilWheelGesture::end()
     m_isActive = false;
     m_isOwnerDecided = false;
     m_owner.clear();
+    m_isHeld = false;
 }

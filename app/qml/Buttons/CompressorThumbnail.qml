@@ -10,6 +10,7 @@ import "../javascript/ViewStyle.js" as ViewStyle
 // Given device values (thresholdDeviceValue, ratioDeviceValue) are looked up in the threshold
 // and ratio lists, which also give the scale; a device value missing from its list leaves the
 // drawing as it was. threshold (dB) and inverseCompressionRatio (0..1) may also be set directly.
+// A blank thumbnail (no compressor known) draws its frame alone.
 Rectangle {
     id: thumbnail
 
@@ -23,6 +24,7 @@ Rectangle {
     property real maxThreshold: 0
     property bool isOn: false
     property bool isReadOnly: false
+    property bool isBlank: false
 
     readonly property color curveColor: isOn ? "#007AFF" : "#FF4C33"
 
@@ -66,6 +68,7 @@ Rectangle {
     onMinThresholdChanged: plot.requestPaint()
     onMaxThresholdChanged: plot.requestPaint()
     onIsOnChanged: plot.requestPaint()
+    onIsBlankChanged: plot.requestPaint()
 
     XmlListModel {
         id: thresholdList
@@ -102,7 +105,8 @@ Rectangle {
             ctx.reset()
             var w = width
             var h = height
-            if (w <= 0 || h <= 0 || thumbnail.maxThreshold === thumbnail.minThreshold)
+            if (w <= 0 || h <= 0 || thumbnail.isBlank
+                    || thumbnail.maxThreshold === thumbnail.minThreshold)
                 return
             // Levels are worked out on a square of side w and drawn scaled to the height.
             var toY = function (level) { return h - level * h / w }
@@ -148,6 +152,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 4 * _unit
+        visible: !thumbnail.isBlank
         isOn: thumbnail.isOn
         isReadOnly: thumbnail.isReadOnly
 

@@ -19,6 +19,8 @@ Rectangle {
     property var qModel: null
     property bool isOn: eq ? eq.isEnabled : false
     property bool isReadOnly: false
+    // No EQ known: the grid alone.
+    property bool isBlank: false
 
     property int frequencyTotalPoints: 100
     readonly property real frequencyMin: EqCurve.firstDisplayValue(frequencyModel,
@@ -61,6 +63,7 @@ Rectangle {
     onGainMinChanged: plot.requestPaint()
     onGainMaxChanged: plot.requestPaint()
     onIsOnChanged: plot.requestPaint()
+    onIsBlankChanged: plot.requestPaint()
     Component.onCompleted: recompute()
 
     Connections {
@@ -142,7 +145,7 @@ Rectangle {
             ctx.stroke()
 
             var levels = thumbnail.curveLevels
-            if (levels.length < 2)
+            if (levels.length < 2 || thumbnail.isBlank)
                 return
             // Keep the far-off levels (down to the floor of a zero) just outside the plot.
             var lowest = thumbnail.gainMin - (thumbnail.gainMax - thumbnail.gainMin)
@@ -188,6 +191,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 4 * _unit
+        visible: !thumbnail.isBlank
         isOn: thumbnail.isOn
         isReadOnly: thumbnail.isReadOnly
 

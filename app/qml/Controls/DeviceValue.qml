@@ -5,8 +5,9 @@ import "../javascript/ViewStyle.js" as ViewStyle
 // since the device was connected, and the value is not the one that says it is unknown) value
 // follows source. Otherwise value keeps the last value it followed, so that a lost device leaves
 // its values on screen rather than the model's defaults, and shownOpacity fades the control to
-// say they are not current. A control that never followed a value (hasValue false) is not shown
-// at all: its source is a default.
+// say they are not current. A control that never followed a value (hasValue false) shows no
+// value: its source is a default. It is hidden (shownOpacity), or, where the view keeps its place
+// and says why (placedOpacity), blank and faded.
 QtObject {
     property var source
     // A bit of the model's readGroups (ZrqModel.ReadGroup_...); 0: the value has no group.
@@ -19,6 +20,9 @@ QtObject {
     property bool hasValue: false
     readonly property var value: isRead || !hasValue ? source : _kept
     readonly property real shownOpacity: isRead ? 1 : hasValue ? ViewStyle.kStaleOpacity : 0
+    // A value to show: the device's, or one kept.
+    readonly property bool isKnown: isRead || hasValue
+    readonly property real placedOpacity: isRead ? 1 : ViewStyle.kStaleOpacity
 
     property var _kept
 

@@ -4,6 +4,7 @@ import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A horizontal slider. Dragging moves the handle in steps of stepSize and emits valueMoved; while
 // dragging, value follows the handle, and a binding on value from outside comes back on release.
+// A blank slider (no value known) draws its track alone.
 Item {
     id: slider
 
@@ -15,6 +16,7 @@ Item {
     property real resetValue: 1
     property real value: 0
     property bool isReadOnly: false
+    property bool isBlank: false
 
     signal valueMoved(real newValue)
     signal notifyEditingStarted
@@ -68,6 +70,7 @@ Item {
         opacity: slider.isReadOnly ? 0.5 : 1
 
         Rectangle {
+            visible: !slider.isBlank
             width: handle.x
             height: parent.height
             radius: parent.radius
@@ -79,6 +82,7 @@ Item {
         id: handle
 
         objectName: "sliderHandle"
+        visible: !slider.isBlank
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(slider.height, 30 * _unit)
         height: width

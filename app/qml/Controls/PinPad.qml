@@ -4,12 +4,20 @@ import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
 // A page that answers a code calls showAnswer after setting the title: each answer then shows as
-// new, the title fading in again and, from the second answer on, naming the attempt, so that a
-// second wrong code does not look like nothing happened. Setting answerCount to 0 starts again.
+// new, the title fading in again and, from the second answer on, the attempt named on a line of
+// its own under it, so that a second wrong code does not look like nothing happened. Setting
+// answerCount to 0 starts again.
+//
+// Every title the page may show (titleTexts: its prompt and its answers) is drawn at one size,
+// the largest at which each of them fits the title's place, a bracketed part (a serial number)
+// kept whole on its line: an answer is the line the user must read, never smaller than the
+// question. The title's place and the attempt's line are kept from the first, so that the keys
+// below never move.
 Item {
     id: pad
 
     property string titleText: "Enter Pin"
+    property var titleTexts: [titleText]
     property string pin: ""
     property real keySize: 70 * devicePixelRatio
     property real bulletSize: 10 * devicePixelRatio
@@ -22,23 +30,36 @@ Item {
     property int _bulletCount: 0
     readonly property int _dimDelay: 200
     readonly property int _dimDuration: 100
-    // The answers that keep one title size; later ones shrink to fit.
-    readonly property int _mostAttemptsFitted: 99
-    readonly property real _titlePixelSize: titleMetrics.advanceWidth > width && width > 0
-                                            ? Math.max(LayoutUnit.minTextPixels(devicePixelRatio),
-                                                       Math.floor(titleFontSize * width
-                                                                  / titleMetrics.advanceWidth))
-                                            : titleFontSize
-
-    function _attemptText(count) {
-        return count > 1 ? " (attempt " + count + ")" : ""
+    readonly property real _minTextPixels: LayoutUnit.minTextPixels(devicePixelRatio)
+    // The largest title size: titleFontSize, or less on a low pad, whose keys keep the most of
+    // its height.
+    readonly property real _maxTitlePixels: Math.max(_minTextPixels, Math.floor(
+        height > 0 ? Math.min(titleFontSize, height * 0.12) : titleFontSize))
+    // The title's place: two lines of the largest size.
+    readonly property real _titleHeight: 2 * largestLine.height
+    // The size at which every title fits its place.
+    readonly property real _titlePixelSize: {
+        var size = _maxTitlePixels
+        for (var i = 0; i < fittedTitles.count; ++i) {
+            var fitted = fittedTitles.itemAt(i)
+            if (fitted)
+                size = Math.min(size, fitted.fontInfo.pixelSize)
+        }
+        return Math.max(_minTextPixels, size)
     }
+    readonly property real _attemptPixelSize: Math.max(_minTextPixels,
+                                                       Math.floor(_titlePixelSize * 0.6))
 
     signal pinEntered
 
     function showAnswer() {
         answerCount++
         titleFadeIn.restart()
+    }
+
+    // The title as drawn: a bracketed part breaks nowhere.
+    function _drawnTitle(text) {
+        return text.replace(/\([^)]*\)/g, function (part) { return part.replace(/ /g, "\u00a0") })
     }
 
     implicitWidth: 400 * devicePixelRatio
@@ -60,56 +81,98 @@ Item {
         onTriggered: pad._bulletCount = pad.pin.length
     }
 
-    // An answer is fitted to the width with the attempt it may name later, so that the next
-    // answer, naming its attempt, is drawn as large as the first.
-    TextMetrics {
-        id: titleMetrics
+    FontMetrics {
+        id: largestLine
 
         font.family: applicationFont
-        font.pixelSize: pad.titleFontSize
-        text: pad.titleText + (pad.answerCount > 0 ? pad._attemptText(pad._mostAttemptsFitted) : "")
+        font.pixelSize: pad._maxTitlePixels
+    }
+
+    // Each title fitted to the title's place, unseen: the smallest of their sizes is the one.
+    Repeater {
+        id: fittedTitles
+
+        model: pad.titleTexts
+
+        Text {
+            visible: false
+            width: pad.width
+            height: pad._titleHeight
+            text: pad._drawnTitle(modelData)
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPixelSize: pad._minTextPixels
+            font.family: applicationFont
+            font.pixelSize: pad._maxTitlePixels
+        }
     }
 
     FontMetrics {
-        id: titleLine
+        id: attemptLine
 
         font.family: applicationFont
-        font.pixelSize: pad.titleFontSize
+        font.pixelSize: pad._attemptPixelSize
     }
 
-    Text {
-        id: title
+    Item {
+        id: titleBlock
 
-        objectName: "pinTitle"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        horizontalAlignment: Text.AlignHCenter
-        text: pad.titleText + pad._attemptText(pad.answerCount)
-        textFormat: Text.PlainText
-        color: pad.titleColor
-        font.family: applicationFont
-        font.pixelSize: pad._titlePixelSize
-        // One line of the title's size, whatever the answer, so that the keys below never move;
-        // an answer too long for one line even at the smallest text takes two.
-        height: titleLine.height
-        verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.WordWrap
+        height: title.height + attempt.height
 
-        NumberAnimation on opacity {
+        NumberAnimation {
             id: titleFadeIn
 
-            running: false
+            targets: [title, attempt]
+            property: "opacity"
             from: 0
             to: 1
             duration: 300
+        }
+
+        Text {
+            id: title
+
+            objectName: "pinTitle"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            // Its last line over the attempt's.
+            height: pad._titleHeight
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignBottom
+            text: pad._drawnTitle(pad.titleText)
+            textFormat: Text.PlainText
+            color: pad.titleColor
+            font.family: applicationFont
+            font.pixelSize: pad._titlePixelSize
+            wrapMode: Text.WordWrap
+        }
+
+        Text {
+            id: attempt
+
+            objectName: "pinAttempt"
+            anchors.top: title.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: attemptLine.height
+            horizontalAlignment: Text.AlignHCenter
+            text: pad.answerCount > 1 ? "Attempt " + pad.answerCount : ""
+            textFormat: Text.PlainText
+            color: pad.titleColor
+            font.family: applicationFont
+            font.pixelSize: pad._attemptPixelSize
         }
     }
 
     Item {
         id: bulletArea
 
-        anchors.top: title.bottom
+        anchors.top: titleBlock.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         height: pad.bulletSize * 3

@@ -15,12 +15,15 @@ import "../javascript/ViewStyle.js" as ViewStyle
 // no shrinking, for rows that choose between one line and two.
 //
 // The wheel follows WheelArea's rule: in a list that scrolls the field takes it only once the
-// user has chosen the field, by a touch on its number, unit or handle (framed while chosen).
-// Typing is part of the choice, and the user ends both: Enter, Tab, a press anywhere outside the
-// field or a wheel turned over it confirms what was typed, Escape puts back the shown value.
-// Whatever else ends the choice (the list dragged, the field made read-only or hidden, the focus
-// taken elsewhere, the window closing) puts back the shown value: nothing typed is written but
-// when the user confirms it.
+// user has chosen the field, by a touch on its number, unit or handle as drawn (framed while
+// chosen); the blank width the field keeps for longer values belongs to what lies around it.
+// Typing is part of the choice, and the user ends both: Enter, Tab or a press anywhere outside
+// the field confirms what was typed (a wheel turned over the field or a click on its unit
+// confirms it too, and the field stays chosen), Escape puts back the shown value. Whatever else
+// ends the choice (the list dragged, the field made read-only or hidden, the focus taken
+// elsewhere, the window closing) puts back the shown value: nothing typed is written but when
+// the user confirms it. Every one of these ways out ends the edit through endEdit, once. A key
+// the number cannot take is refused where it is typed, and the field shows it (keyRefused).
 FocusScope {
     id: field
 
@@ -39,6 +42,8 @@ FocusScope {
     property bool enableInfiniteAtLast: false
     property bool isReadOnly: false
     property bool isSliderVisible: true
+    // No value is known (nothing read yet): the number is blank.
+    property bool isBlank: false
 
     property color textColor: "#FFFFFF"
     property color outOfRangeColor: "#FF0000"
@@ -52,6 +57,8 @@ FocusScope {
     signal notifyEditingStarted
     signal notifyEditingEnded
     signal readOnlyInteraction
+    // A key typed into the number that it cannot take (a letter, a second point); nothing typed.
+    signal keyRefused
 
     readonly property var currentModel: {
         if (!valuesModels)
@@ -72,6 +79,8 @@ FocusScope {
     readonly property bool isTyping: _typing
     readonly property bool isChosen: wheelArea.isChosen
     readonly property bool isOutOfRange: _typing && !enableInfiniteAtLast && _typedOutOfRange()
+    // While a refused key's sign shows.
+    readonly property bool isShowingRefusal: refusalTimer.running
     // The longest text of the current list: the lists run one way, so it is at one of their ends
     // (or just before an infinite last row).
     readonly property string longestText: _longestText()
@@ -79,6 +88,8 @@ FocusScope {
                                                                    + unitMetrics.advanceWidth)
                                                     / _fitSlack)
 
+    // What the number may hold while typed: digits, a sign, one decimal point or comma.
+    readonly property var _numberPattern: /^-?[0-9]*[.,]?[0-9]*$/
     property bool _typing: false
     property bool _dragging: false
     property real _pressY: 0
@@ -88,10 +99,13 @@ FocusScope {
     readonly property real _textMargin: 4 * _unit
     // The handle and the margins around the text.
     readonly property real _fixedWidth: (isSliderVisible ? height : 0) + 2 * _textMargin
-    // The width of the drawn number: the longest value's, so that the wheel's place does not
-    // shrink from under the pointer as the value changes, or a longer typed text's.
-    readonly property real _numberWidth: Math.min(input.width, Math.max(input.contentWidth,
-        longestMetrics.advanceWidth * fittedFontPixelSize / Math.max(1, fontPixelSize)))
+    // The width the field takes touches and the wheel on: the number as drawn, or, once chosen,
+    // the longest value's (or a longer typed text's), so that the wheel's place does not shrink
+    // from under the pointer as the value changes.
+    readonly property real _numberWidth: Math.min(textSlot.width, isChosen
+        ? Math.max(input.contentWidth,
+                   longestMetrics.advanceWidth * fittedFontPixelSize / Math.max(1, fontPixelSize))
+        : input.contentWidth)
     // Drawn glyphs may round up a little against the measured advance.
     readonly property real _fitSlack: 0.96
     readonly property real _fitScale: {
@@ -136,7 +150,7 @@ FocusScope {
 
     function refreshText() {
         if (!_typing)
-            input.text = textOfRow(value)
+            input.text = isBlank ? "" : textOfRow(value)
     }
 
     function showDeviceValue() {
@@ -181,41 +195,28 @@ FocusScope {
         return typed < Math.min(first, last) || typed > Math.max(first, last)
     }
 
-    function finishTyping() {
-        if (!_typing) {
-            refreshText()
-            return
-        }
-        var typed = parseTyped(input.text)
+    // The one end of an edit, whatever ends it: what was typed is written when confirm and the
+    // typed text names a row, else the shown value is back; a drag of the handle ends; the caret
+    // goes and the choice ends. The state is cleared first, so that whatever this sets off (the
+    // choice's end, a focus change) finds nothing left to end: the first way out decides, and no
+    // order of the others can change the outcome.
+    function endEdit(confirm) {
+        var wasTyping = _typing
+        var wasDragging = _dragging
+        var typed = wasTyping && confirm ? parseTyped(input.text) : NaN
         _typing = false
+        _dragging = false
         if (isLoaded && !isNaN(typed)) {
             var row = XmlModelHelper.getIndexFromDisplayValue(currentModel, typed)
             if (row >= 0)
                 stepTo(row)
         }
         refreshText()
-        notifyEditingEnded()
-    }
-
-    // The caret goes; the keys go to the field itself, and from it to the items around it (a
-    // screen's back keys), not to no item at all.
-    function leaveText() {
+        // The keys go to the field itself, and from it to the items around it (a screen's back
+        // keys), not to no item at all.
         input.focus = false
-    }
-
-    // What was typed is written (when it names another row) and the caret goes.
-    function confirmTyping() {
-        finishTyping()
-        leaveText()
-    }
-
-    // What was typed is dropped: the shown value is back.
-    function cancelTyping() {
-        var wasTyping = _typing
-        _typing = false
-        refreshText()
-        leaveText()
-        if (wasTyping)
+        wheelArea.endChoice()
+        if (wasTyping || wasDragging)
             notifyEditingEnded()
     }
 
@@ -225,26 +226,28 @@ FocusScope {
             forceActiveFocus()
     }
 
-    // Enter or Tab: what was typed is written and the field is left; with nothing to leave, the
-    // key goes on to the items around.
-    function leaveByKey(event) {
-        if (!isChosen && !_typing) {
-            event.accepted = false
-            return
-        }
-        confirmTyping()
-        wheelArea.endChoice()
+    // The user confirms what was typed over the field itself (the wheel turned, the unit
+    // clicked): the field stays chosen.
+    function confirmAndStay() {
+        endEdit(true)
+        choose()
     }
 
-    // Escape: what was typed is dropped and the field is left; with nothing to leave, the key
-    // goes on to the items around.
-    function cancelByKey(event) {
+    // Enter, Tab (confirm) or Escape: the field is left; with nothing to leave, the key goes on
+    // to the items around.
+    function leaveByKey(event, confirm) {
         if (!isChosen && !_typing) {
             event.accepted = false
             return
         }
-        cancelTyping()
-        wheelArea.endChoice()
+        endEdit(confirm)
+    }
+
+    // Whether the number can take a typed text in place of the selection (or at the caret).
+    function _takesKey(text) {
+        var typed = input.text.slice(0, input.selectionStart) + text
+                    + input.text.slice(input.selectionEnd)
+        return _numberPattern.test(typed)
     }
 
     function toggleReset() {
@@ -274,20 +277,25 @@ FocusScope {
     onPrecisionChanged: refreshText()
     onShowKChanged: refreshText()
     onEnableInfiniteAtLastChanged: refreshText()
+    onIsBlankChanged: refreshText()
     Component.onCompleted: showDeviceValue()
     // The focus went elsewhere (another control, another screen, another window): the choice
     // ends and what was typed is dropped.
     onActiveFocusChanged: {
-        if (!activeFocus) {
-            wheelArea.endChoice()
-            cancelTyping()
-        }
+        if (!activeFocus)
+            endEdit(false)
     }
-    Keys.onEscapePressed: cancelByKey(event)
-    Keys.onTabPressed: leaveByKey(event)
-    Keys.onBacktabPressed: leaveByKey(event)
-    Keys.onReturnPressed: leaveByKey(event)
-    Keys.onEnterPressed: leaveByKey(event)
+    Keys.onEscapePressed: leaveByKey(event, false)
+    Keys.onTabPressed: leaveByKey(event, true)
+    Keys.onBacktabPressed: leaveByKey(event, true)
+    Keys.onReturnPressed: leaveByKey(event, true)
+    Keys.onEnterPressed: leaveByKey(event, true)
+
+    Timer {
+        id: refusalTimer
+
+        interval: ViewStyle.kRefusedKeyShownMs
+    }
 
     TextMetrics {
         id: longestMetrics
@@ -360,12 +368,7 @@ FocusScope {
                 field.notifyEditingEnded()
                 field.emitRow()
             }
-            onCanceled: {
-                if (!field._dragging)
-                    return
-                field._dragging = false
-                field.notifyEditingEnded()
-            }
+            onCanceled: field.endEdit(false)
             onDoubleClicked: {
                 if (!field.isReadOnly && field.isLoaded)
                     field.toggleReset()
@@ -373,15 +376,25 @@ FocusScope {
         }
     }
 
-    TextInput {
-        id: input
+    // Where the number may be drawn, up to the longest value's width.
+    Item {
+        id: textSlot
 
-        objectName: "slideFieldText"
         anchors.left: handle.right
         anchors.leftMargin: field._textMargin
         anchors.right: unitLabel.left
         anchors.rightMargin: field._textMargin
+        height: parent.height
+    }
+
+    TextInput {
+        id: input
+
+        objectName: "slideFieldText"
+        anchors.right: textSlot.right
         anchors.verticalCenter: parent.verticalCenter
+        // No wider than the number (and its caret): the blank width beside it takes no press.
+        width: Math.min(textSlot.width, implicitWidth)
         horizontalAlignment: TextInput.AlignRight
         font.family: applicationFont
         font.pixelSize: field.fittedFontPixelSize
@@ -392,7 +405,7 @@ FocusScope {
         autoScroll: activeFocus
         selectByMouse: false
         readOnly: field.isReadOnly || !field.isLoaded
-        validator: RegExpValidator { regExp: /^-?[0-9]*[.,]?[0-9]*$/ }
+        validator: RegExpValidator { regExp: field._numberPattern }
 
         onTextEdited: {
             if (!field._typing) {
@@ -403,8 +416,18 @@ FocusScope {
                 field.choose()
         }
         // Before the input's own handling, which would take the key.
-        Keys.onReturnPressed: field.leaveByKey(event)
-        Keys.onEnterPressed: field.leaveByKey(event)
+        Keys.onPressed: {
+            // A character (not a control key, not a shortcut) the number cannot take.
+            var isCharacter = event.text.length > 0 && event.text.charCodeAt(0) >= 32
+                              && (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)) === 0
+            if (readOnly || !isCharacter || field._takesKey(event.text))
+                return
+            event.accepted = true
+            refusalTimer.restart()
+            field.keyRefused()
+        }
+        Keys.onReturnPressed: field.leaveByKey(event, true)
+        Keys.onEnterPressed: field.leaveByKey(event, true)
     }
 
     Text {
@@ -431,11 +454,10 @@ FocusScope {
                 if (field.isReadOnly)
                     return
                 // What was typed is in the unit shown when it was typed.
-                field.confirmTyping()
+                field.confirmAndStay()
                 field.cycleUnit()
-                field.choose()
             }
-            onCanceled: wheelArea.endChoice()
+            onCanceled: field.endEdit(false)
         }
     }
 
@@ -444,8 +466,8 @@ FocusScope {
     Item {
         id: face
 
-        x: Math.max(input.x - field._textMargin,
-                    input.x + input.width - field._numberWidth - field._textMargin)
+        x: Math.max(textSlot.x - field._textMargin,
+                    textSlot.x + textSlot.width - field._numberWidth - field._textMargin)
         width: field.width - x
         height: field.height
 
@@ -454,9 +476,12 @@ FocusScope {
             anchors.fill: parent
             // As far from the unit as from the number.
             anchors.rightMargin: -field._textMargin
-            visible: field.isChosen
-            color: "transparent"
-            border.color: "#479efc"
+            visible: field.isChosen || field.isShowingRefusal
+            // A refused key: the frame and a veil in the colour of a value out of range.
+            color: field.isShowingRefusal ? Qt.rgba(field.outOfRangeColor.r, field.outOfRangeColor.g,
+                                                    field.outOfRangeColor.b, 0.3)
+                                          : "transparent"
+            border.color: field.isShowingRefusal ? field.outOfRangeColor : "#479efc"
             border.width: Math.max(1, 2 * _unit)
             radius: 4 * _unit
         }
@@ -482,11 +507,13 @@ FocusScope {
             onDoubleClicked: {
                 if (field.isReadOnly || !field.isLoaded)
                     return
-                field.cancelTyping()
+                // What the first click began to type goes: the double click sets the value.
+                field.endEdit(false)
                 field.toggleReset()
+                field.choose()
             }
             // The list took the press to move: the choice ends.
-            onCanceled: wheelArea.endChoice()
+            onCanceled: field.endEdit(false)
         }
 
         WheelArea {
@@ -497,16 +524,15 @@ FocusScope {
             enabled: !field.isReadOnly && field.isLoaded
 
             onTurned: {
-                field.confirmTyping()
+                if (field.isChosen)
+                    field.confirmAndStay()
+                else
+                    field.endEdit(true)
                 field.notifyEditingStarted()
                 field.stepTo(field.value + (angleDelta > 0 ? 1 : -1))
                 field.notifyEditingEnded()
             }
-            onPressedElsewhere: field.confirmTyping()
-            onIsChosenChanged: {
-                if (!isChosen)
-                    field.cancelTyping()
-            }
+            onChoiceEnded: field.endEdit(isConfirmed)
         }
     }
 }

@@ -22,6 +22,9 @@ Item {
     // The page stack this view is the first page of.
     readonly property Item stack: QQC2.StackView.view
     readonly property string _uploaderState: firmwareUpdater ? firmwareUpdater.state : ""
+    // The uploader's states from its reboot of the device to the end of its last upload.
+    readonly property var _uploadStates: ["Reboot", "WaitReconnection", "LockOnBoot",
+                                          "UploadingMain", "UploadingDsp", "UploadingPreset"]
 
     // Where the last press on the view was, and where the notices of refused edits stand: at the
     // bottom, or at the top when the control pressed lies in the lower half, so that a notice
@@ -77,7 +80,15 @@ Item {
         objectName: "screenList"
         anchors.fill: parent
         // It moves only between whole screens: the value fields on them follow their own lists.
+        // One wheel gesture over it turns one screen, the same both ways (up the screen above,
+        // down the one below), where a flick could take the user.
         WheelArea.turnsScreens: true
+        // It is interactive on the main screen alone, so a turn leaves it, as a flick does.
+        WheelArea.onTurned: {
+            var next = currentIndex + (angleDelta > 0 ? -1 : 1)
+            if (next >= 0 && next < count)
+                leaveMainFor(next)
+        }
         orientation: ListView.Vertical
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
@@ -172,12 +183,17 @@ Item {
     }
 
     FirmwareUploadingView {
+        // From the moment the update is asked for: the device first reboots into its loader
+        // (gone from the link meanwhile), and the screens under the cover would show it offline.
+        readonly property bool isWanted: zrq.state === "UploadingMainFw"
+                                         || zrq.state === "UploadingPreset"
+                                         || main._uploadStates.indexOf(main._uploaderState) >= 0
+
         objectName: "firmwareUploadingView"
         anchors.fill: parent
         // The program's notices stand at the bottom of the page (a close held back).
         noticeSpace: main._popupHeight + 2 * main._verticalMargin
-        opacity: main._uploaderState === "UploadingMain" || main._uploaderState === "UploadingDsp"
-                 || main._uploaderState === "UploadingPreset" ? 1 : 0
+        opacity: isWanted ? 1 : 0
     }
 
     FullSizeTextView {

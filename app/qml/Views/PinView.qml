@@ -12,6 +12,10 @@ Rectangle {
     objectName: "pinView"
 
     readonly property string _title: "Enter PIN"
+    readonly property string _wrongPin: "Wrong PIN, retry"
+    readonly property string _notLocked: "Wrong PIN, device not locked"
+    readonly property string _noDevice: "No device connected"
+    readonly property string _noAnswer: "No answer from the device, retry"
     readonly property real _margin: 10 * devicePixelRatio
     readonly property real _clearHeight: 75 * devicePixelRatio
     // 400 units at most, and never taller than the page leaves room for: the bottom row of keys
@@ -40,11 +44,11 @@ Rectangle {
     function failureText(result, locking) {
         switch (result) {
         case ZrqSecuritySettings.Result_Refused:
-            return locking ? "Wrong PIN, device not locked" : "Wrong PIN, retry"
+            return locking ? _notLocked : _wrongPin
         case ZrqSecuritySettings.Result_NoDevice:
-            return "No device connected"
+            return _noDevice
         default:
-            return "No answer from the device, retry"
+            return _noAnswer
         }
     }
 
@@ -92,6 +96,8 @@ Rectangle {
         titleFontSize: 45 * devicePixelRatio
         titleColor: "#83DBFC"
         titleText: pinView._title
+        titleTexts: [pinView._title, pinView._wrongPin, pinView._notLocked, pinView._noDevice,
+                     pinView._noAnswer]
         enabled: !pinView.waiting
         onPinEntered: pinView.submit(pin)
     }

@@ -10,6 +10,10 @@ var kStaleOpacity = 0.35
 // state passed in a moment shows it whole, long enough to be read, rather than a faint flicker.
 var kCoverShownAtLeastMs = 800
 
+// How long a value field shows that it refused a typed key (its frame in the colour of a value
+// out of range): long enough to be seen beside the digits typed around it.
+var kRefusedKeyShownMs = 600
+
 // Text colours that stand at 4.5:1 or more (the usual floor for text) against every background
 // the views draw them on: the gradient from "#26536b" to "#223e4c", the panels' "#283542" and
 // the plots' "#121212".

@@ -21,7 +21,12 @@ Rectangle {
         GradientStop { position: 1.0; color: "#223e4c" }
     }
 
-    Behavior on opacity { NumberAnimation { duration: 200 } }
+    // It comes whole at once, over the cover that asked for the update (a fade-in let the
+    // screens under both show through), and fades out.
+    Behavior on opacity {
+        enabled: uploading.visible
+        NumberAnimation { duration: 200 }
+    }
 
     MouseArea {
         anchors.fill: parent

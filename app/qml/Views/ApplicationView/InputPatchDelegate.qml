@@ -5,7 +5,8 @@ import "../../javascript/LayoutUnit.js" as LayoutUnit
 
 // One bullet of the patch matrix: whether an input feeds a pre-processing channel. A click
 // toggles that input alone, bracketed by the channel's patch editing flag. Until the device's
-// patch is read it shows the last one read, faded, and takes no click.
+// patch is read it shows the last one read, faded, and takes no click; never read, it stands
+// faded and not set.
 Item {
     id: patch
 
@@ -24,6 +25,8 @@ Item {
         group: ZrqModel.ReadGroup_InputPatch
         source: patch.isPatchedValue
     }
+
+    readonly property bool _isPatched: patched.isKnown && patched.value
 
     function toggle() {
         if (isReadOnly || !patched.isRead) {
@@ -48,9 +51,9 @@ Item {
         width: Math.min(patch.height * 0.7, patch.width)
         height: width
         radius: width / 2
-        opacity: patched.shownOpacity
-        color: patched.value ? "#A8A8A8" : "#223e4c"
-        border.color: patched.value ? "#BBBBBB" : "#807F80"
+        opacity: patched.placedOpacity
+        color: patch._isPatched ? "#A8A8A8" : "#223e4c"
+        border.color: patch._isPatched ? "#BBBBBB" : "#807F80"
         border.width: Math.max(1, 2 * _unit)
 
         Behavior on color {

@@ -63,6 +63,22 @@ Item {
         noValue: 0
     }
 
+    // Whether the patch and the EQs were ever read: the device may have gone before the screen
+    // was first shown, and the matrix and the thumbnails then stand blank.
+    DeviceValue {
+        id: matrixValues
+
+        group: ZrqModel.ReadGroup_InputPatch | ZrqModel.ReadGroup_Eq
+    }
+
+    // Whether the EQ was ever read, for the EQ editor: it is made anew each time it opens, and
+    // with the device away it says when there is no EQ to show.
+    DeviceValue {
+        id: eqValues
+
+        group: ZrqModel.ReadGroup_Eq
+    }
+
     // The digital source row follows the last device type known: it keeps its place while the
     // device is away.
     DeviceValue {
@@ -223,13 +239,25 @@ Item {
         }
     }
 
+    NotReadNote {
+        id: notReadNote
+
+        objectName: "inputNotReadNote"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.leftMargin: screen._margin
+        anchors.rightMargin: screen._margin
+        visible: !zrq.isConnected && !matrixValues.isKnown
+    }
+
     Item {
         id: digitalSourceRow
 
         objectName: "digitalSourceRow"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: titleBar.bottom
+        anchors.top: notReadNote.bottom
         anchors.leftMargin: screen._margin
         anchors.rightMargin: screen._margin
         visible: screen.hasDigitalSource
@@ -254,9 +282,10 @@ Item {
             height: parent.height * 0.85
             fontSize: height * 0.45
             model: ["Dante", "USB"]
-            currentIndex: digitalMux.value
+            // Never read: no choice shown.
+            currentIndex: digitalMux.isKnown ? digitalMux.value : -1
             isReadOnly: screen.isReadOnly || !digitalMux.isRead
-            opacity: digitalMux.shownOpacity
+            opacity: digitalMux.placedOpacity
 
             onReadOnlyInteraction: screen.readOnlyInteraction()
             onChoiceClicked: {
@@ -264,7 +293,9 @@ Item {
                 if (index !== zrq.digitalMux)
                     zrq.setDigitalMux(index)
                 zrq.setIsEditingDigitalMux(false)
-                currentIndex = Qt.binding(function () { return digitalMux.value })
+                currentIndex = Qt.binding(function () {
+                    return digitalMux.isKnown ? digitalMux.value : -1
+                })
             }
         }
     }
@@ -282,7 +313,7 @@ Item {
         border.color: "#479efc"
         border.width: 1
 
-        readonly property real _inputColumnWidth: width - 2 - scrollBar.width
+        readonly property real _inputColumnWidth: width - 2 - scrollBar.space
                                                   - screen._patchColumnWidth * patchColumns.count
 
         // The channels' short names over their patch columns.
@@ -316,14 +347,16 @@ Item {
 
             objectName: "patchFlickable"
             anchors.left: parent.left
-            anchors.right: scrollBar.left
+            anchors.right: parent.right
             anchors.top: channelNames.bottom
             anchors.bottom: eqSeparator.top
             anchors.leftMargin: 1
+            anchors.rightMargin: 1
             clip: true
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
-            contentWidth: width
+            // The matrix, clear of the scroll bar that lies over the right edge.
+            contentWidth: width - scrollBar.space
             contentHeight: matrix.height
             interactive: contentHeight > height
 
@@ -388,11 +421,7 @@ Item {
             id: scrollBar
 
             objectName: "patchScrollBar"
-            anchors.right: parent.right
-            anchors.rightMargin: 1
-            anchors.top: patchFlickable.top
-            anchors.bottom: patchFlickable.bottom
-            width: visible ? screen._scrollBarWidth : 0
+            width: screen._scrollBarWidth
             flickable: patchFlickable
         }
 
@@ -612,6 +641,8 @@ Item {
                     item.keptSpeakerIds = keptSpeakerIds
                 if (item.keptVariants !== undefined)
                     item.keptVariants = keptVariants
+                if (item.eqValues !== undefined)
+                    item.eqValues = eqValues
                 if (item.currentChannelIndex !== undefined)
                     item.currentChannelIndex = Qt.binding(function () {
                         return screen._eqChannelIndex

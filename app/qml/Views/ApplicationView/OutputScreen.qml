@@ -69,6 +69,15 @@ Item {
         noValue: 0
     }
 
+    // Whether the columns' values were ever read: the device may have gone before the screen
+    // was first shown, and the rows then stand blank.
+    DeviceValue {
+        id: columnValues
+
+        group: ZrqModel.ReadGroup_Gains | ZrqModel.ReadGroup_Delays | ZrqModel.ReadGroup_OutputPatch
+               | ZrqModel.ReadGroup_Compressor
+    }
+
     // The front gain row follows the last device type known: it keeps its place while the
     // device is away.
     DeviceValue {
@@ -240,12 +249,25 @@ Item {
         }
     }
 
+    NotReadNote {
+        id: notReadNote
+
+        objectName: "outputNotReadNote"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.margins: screen._margin
+        anchors.topMargin: 0
+        visible: !zrq.isConnected && !columnValues.isKnown
+    }
+
     Rectangle {
         id: outputPanel
 
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: titleBar.bottom
+        anchors.top: notReadNote.bottom
+        anchors.topMargin: notReadNote.visible ? screen._margin : 0
         anchors.bottom: linkageBar.top
         anchors.leftMargin: screen._margin
         anchors.rightMargin: screen._margin
@@ -258,18 +280,22 @@ Item {
             id: outputFlickable
 
             objectName: "outputFlickable"
+            // The columns, clear of the scroll bar that lies over the right edge.
+            readonly property real columnsWidth: width - scrollBar.space
+
             anchors.fill: parent
             anchors.margins: 1
-            anchors.rightMargin: scrollBar.visible ? outputPanel.width - scrollBar.x + 1 : 1
             clip: true
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
-            contentWidth: width
+            contentWidth: columnsWidth
             contentHeight: columns.height
             interactive: contentHeight > height
 
-            // No polling while the user scrolls the columns.
-            onDraggingChanged: zrq.activeScreen = dragging ? "invalid" : "output"
+            // No polling while the user scrolls the columns, by the list or by its scroll bar.
+            readonly property bool isScrolledByHand: dragging || scrollBar.isDragging
+
+            onIsScrolledByHandChanged: zrq.activeScreen = isScrolledByHand ? "invalid" : "output"
 
             Row {
                 id: columns
@@ -280,7 +306,7 @@ Item {
                     model: screen.outputList
 
                     delegate: OutputProcessingDelegate {
-                        width: outputFlickable.width / Math.max(1, outputColumns.count)
+                        width: outputFlickable.columnsWidth / Math.max(1, outputColumns.count)
                         height: implicitHeight
                         outputIndex: index
                         output: zrq.getOutput(index)
@@ -315,10 +341,7 @@ Item {
             id: scrollBar
 
             objectName: "outputScrollBar"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.margins: screen._radius / 2
+            margin: screen._radius / 2
             width: screen._scrollBarWidth
             flickable: outputFlickable
         }
@@ -335,7 +358,8 @@ Item {
         height: screen._linkageBarHeight
 
         // Each check under the middle of its column (the column's width less its separator).
-        readonly property real _columnWidth: outputFlickable.width / Math.max(1, linkages.count)
+        readonly property real _columnWidth: outputFlickable.columnsWidth
+                                             / Math.max(1, linkages.count)
         readonly property real _checkSize: height * 0.8
         readonly property real _lastCheckRight: outputFlickable.x + _checkSize / 2
                                                 + _columnWidth * (linkages.count - 0.5)

@@ -17,6 +17,10 @@ Rectangle {
     property bool isReadOnly: false
     // The full bar would fit: offer the button that brings it back.
     property bool canShowFull: false
+    // The fade of the band's values and the buttons (not current: the device's EQ not read).
+    property real valuesOpacity: 1
+    // The device went before its EQ was ever read: said in place of the band.
+    property bool isNeverRead: false
 
     property var frequencyModel: null
     property var gainModel: null
@@ -55,6 +59,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: bar._spacing
         visible: bar._hasBand
+        opacity: bar.valuesOpacity
 
         EqBandTypeButton {
             objectName: "reducedTypeButton"
@@ -129,10 +134,13 @@ Rectangle {
     }
 
     Row {
+        id: buttons
+
         anchors.right: parent.right
         anchors.rightMargin: bar._spacing
         anchors.verticalCenter: parent.verticalCenter
         spacing: bar._spacing
+        opacity: bar.valuesOpacity
 
         IconButton {
             objectName: "reducedAddButton"
@@ -165,5 +173,14 @@ Rectangle {
             iconSourcePressed: "qrc:/images/btnHide_pressed.svg"
             onClicked: bar.showFullClicked()
         }
+    }
+
+    NotReadNote {
+        objectName: "reducedNotReadNote"
+        anchors.left: parent.left
+        anchors.right: buttons.left
+        anchors.margins: bar._spacing
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.isNeverRead && !bar._hasBand
     }
 }

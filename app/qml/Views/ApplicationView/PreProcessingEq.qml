@@ -46,6 +46,11 @@ Rectangle {
     readonly property QtObject selectedBand: eq && eq.selectedBandId >= 0
                                              ? eq.bandAt(eq.selectedBandId) : null
 
+    // Whether the EQ is read, and whether it ever was: the inputs screen's, which outlives the
+    // editor, or the editor's own when it stands alone. The model keeps the EQ it read last.
+    property QtObject eqValues: ownEqValues
+    // The device went before its EQ was ever read: the band list stands empty and says why.
+    readonly property bool isNeverRead: zrq ? !zrq.isConnected && !eqValues.isKnown : false
     // The speaker and the variant of every output as last read: the inputs screen's, which
     // outlive the editor, or the editor's own when it stands alone.
     property QtObject keptSpeakerIds: ownSpeakerIds
@@ -81,7 +86,7 @@ Rectangle {
     readonly property real _valuesOpacity: eqValues.isRead ? 1 : ViewStyle.kStaleOpacity
 
     DeviceValue {
-        id: eqValues
+        id: ownEqValues
 
         group: ZrqModel.ReadGroup_Eq
     }
@@ -594,7 +599,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: editor.isReduced ? editor._reducedBarHeight : editor._fullBarHeight
         clip: true
-        opacity: editor._valuesOpacity
 
         Behavior on height {
             enabled: editor._isBarSliding
@@ -621,11 +625,13 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 color: "#1b2a33"
+                opacity: editor._valuesOpacity
             }
 
             Item {
                 id: barHeader
 
+                opacity: editor._valuesOpacity
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
@@ -686,6 +692,11 @@ Rectangle {
                 anchors.top: barHeader.bottom
                 anchors.bottom: parent.bottom
                 anchors.margins: editor._margin / 2
+                // Never read, it holds no band: the note stands in its place.
+                visible: !editor.isNeverRead
+                opacity: editor._valuesOpacity
+                // The rows, clear of the scroll bar that lies over the right edge.
+                contentWidth: width - bandScrollBar.space
                 contentHeight: (editor.eq ? editor.eq.usedBandCount : 0) * editor._bandRowHeight
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentHeight > height
@@ -696,7 +707,7 @@ Rectangle {
 
                     delegate: EqBandDelegate {
                         objectName: "eqBandRow_" + model.deviceIndex
-                        width: bandList.width
+                        width: bandList.contentWidth
                         height: editor._bandRowHeight
                         y: Math.max(0, model.displayIndex - 1) * editor._bandRowHeight
                         visible: model.isUsed
@@ -746,6 +757,23 @@ Rectangle {
                     }
                 }
             }
+
+            // Says that bands lie below those in view.
+            ScrollBar {
+                id: bandScrollBar
+
+                objectName: "eqBandScrollBar"
+                width: 15 * layoutUnit
+                flickable: bandList
+            }
+
+            NotReadNote {
+                objectName: "eqNotReadNote"
+                anchors.left: bandList.left
+                anchors.right: bandList.right
+                anchors.top: bandList.top
+                visible: editor.isNeverRead
+            }
         }
 
         PreProccesingEqReduceBottomBar {
@@ -757,6 +785,8 @@ Rectangle {
             anchors.top: parent.top
             height: editor._reducedBarHeight
             visible: editor.isReduced
+            valuesOpacity: editor._valuesOpacity
+            isNeverRead: editor.isNeverRead
             band: editor.selectedBand
             isEqEnabled: editor.eq ? editor.eq.isEnabled : false
             isReadOnly: editor.isReadOnly

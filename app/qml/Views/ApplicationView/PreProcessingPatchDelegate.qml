@@ -8,7 +8,7 @@ import "../../javascript/ViewStyle.js" as ViewStyle
 // The EQ of one pre-processing channel under the patch matrix: the label "Eq" and a thumbnail of
 // the channel's EQ curve, built in the background. A click opens the EQ editor, the thumbnail's
 // switch turns the EQ on or off. Until the device's EQ is read it shows the last one read,
-// faded, and its switch refuses.
+// faded, and its switch refuses; never read, it stands blank and faded.
 Item {
     id: delegate
 
@@ -60,7 +60,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         height: Math.min(_spaceHeight, _spaceWidth * 104 / 140)
         width: height * 140 / 104
-        opacity: eqValues.shownOpacity
+        opacity: eqValues.placedOpacity
         asynchronous: true
 
         sourceComponent: EqThumbnail {
@@ -71,6 +71,7 @@ Item {
             qModel: delegate.qValues
             isOn: delegate.preProc && delegate.preProc.eq ? delegate.preProc.eq.isEnabled : false
             isReadOnly: delegate.isReadOnly || !eqValues.isRead
+            isBlank: !eqValues.isKnown
 
             onClicked: delegate.eqClicked(delegate.channelIndex)
             onActivationClicked: delegate.eqSwitched(delegate.channelIndex)

@@ -11,7 +11,9 @@ Rectangle {
     readonly property Item stack: QQC2.StackView.view
     readonly property string _serialSuffix: zrq.serialNumber !== ""
                                             ? " (SN: " + zrq.serialNumber + ")" : ""
-    property string _titleBase: "Enter PUK"
+    readonly property string _prompt: "Enter PUK"
+    readonly property string _wrongPuk: "Wrong PUK, retry"
+    property string _titleBase: _prompt
     readonly property real _margin: 10 * devicePixelRatio
     readonly property real _clearHeight: 75 * devicePixelRatio
     // The pad at its full size does not fit the design's height with the button under it: it
@@ -24,7 +26,7 @@ Rectangle {
     function goBack() {
         pinPad.pin = ""
         pinPad.answerCount = 0
-        _titleBase = "Enter PUK"
+        _titleBase = _prompt
         if (stack)
             stack.pop(null)
     }
@@ -61,6 +63,8 @@ Rectangle {
         width: recovery._padSize
         height: recovery._padSize
         titleText: recovery._titleBase + recovery._serialSuffix
+        titleTexts: [recovery._prompt + recovery._serialSuffix,
+                     recovery._wrongPuk + recovery._serialSuffix]
 
         onPinEntered: {
             var code = pin
@@ -69,7 +73,7 @@ Rectangle {
                 zrq.uploadFirmware()
                 recovery.goBack()
             } else {
-                recovery._titleBase = "Wrong PUK, retry"
+                recovery._titleBase = recovery._wrongPuk
                 showAnswer()
             }
         }

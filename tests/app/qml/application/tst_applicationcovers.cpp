@@ -1,6 +1,9 @@
 #include "ApplicationTestSupport.h"
+#include "HidSimulatorProfiles.h"
 #include "ViewFixture.h"
 
+#include "ZrqController.h"
+#include "ZrqFirmwareUpdateController.h"
 #include "ZrqModel.h"
 
 #include <QQuickItem>
@@ -23,6 +26,7 @@ private slots:
     void coverFollowsTheStates();
     void coversSwallowInput();
     void updateButtonAsksForTheUpload();
+    void updateGoesStraightToTheUploadCover();
     void loadingCoverShowsWholeOverAnOpenEditor();
     void titlesAndTheCoverChangeTogetherWhenTheDeviceReturns();
 };
@@ -123,6 +127,69 @@ void tst_ApplicationCovers::updateButtonAsksForTheUpload()
 
     m_fx->click(item("updateButton"));
     QCOMPARE(requests.count(), 1);
+}
+
+// A device whose firmware does not fit, the real uploader: from the click on "Update ZRQ" to the
+// upload of the first block (the device reboots into its loader and is gone from the link
+// meanwhile) every frame drawn is covered whole, by the request cover or the upload's, so that
+// the main screen never shows, nor its title saying the device is offline.
+void tst_ApplicationCovers::updateGoesStraightToTheUploadCover()
+{
+    HidSimulatorProfiles::Profile profile;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("mismatch"), QStringLiteral("ZRQ-T-U-123456"), QString(), &profile));
+    HidSimulatorProfiles::configureDevice(m_fx->device, profile);
+    m_fx->startDevice(true);
+    ZrqFirmwareUpdateController* uploader = m_fx->controller()->firmwareUpdateController();
+    m_fx->publish(QStringLiteral("firmwareUpdater"), QVariant::fromValue<QObject*>(uploader));
+    m_main = loadRoot(*m_fx);
+    QVERIFY(m_main);
+    // Only a hang takes longer: the device's reads under the sanitizers on a busy machine.
+    constexpr int kUploadTimeoutMs = 180000;
+    QVERIFY(m_fx->waitForState(QStringLiteral("RequireMainFw"), kUploadTimeoutMs));
+    QQuickItem* request = item("firmwareRequestView");
+    QQuickItem* upload = item("firmwareUploadingView");
+    QQuickItem* title = item("mainTitle");
+    QTRY_COMPARE(ViewFixture::drawnOpacity(request), 1.0);
+
+    QStringList uncovered;
+    QStringList states;
+    int frames = 0;
+    const auto covered = [](QQuickItem* cover) {
+        return cover->isVisible() && ViewFixture::drawnOpacity(cover) == 1.0;
+    };
+    const QMetaObject::Connection watch
+        = connect(m_fx->view(), &QQuickWindow::frameSwapped, this, [&] {
+              ++frames;
+              if (!covered(request) && !covered(upload)) {
+                  uncovered << QStringLiteral("frame %1 (%2, %3): request cover at %4, upload "
+                                              "cover at %5, title \"%6\"")
+                                   .arg(frames)
+                                   .arg(m_fx->model()->state(), uploader->state())
+                                   .arg(ViewFixture::drawnOpacity(request))
+                                   .arg(ViewFixture::drawnOpacity(upload))
+                                   .arg(title->property("text").toString());
+              }
+          });
+    const QMetaObject::Connection passed
+        = connect(uploader, &ZrqFirmwareUpdateController::stateChanged, this,
+            [&] { states << uploader->state(); });
+    m_fx->click(item("updateButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        uploader->state() == QLatin1String("UploadingMain"), kUploadTimeoutMs);
+    // The cover as the first block goes, drawn.
+    const int framesBefore = frames;
+    m_fx->view()->update();
+    QTRY_VERIFY(frames > framesBefore);
+    disconnect(watch);
+    disconnect(passed);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("uploading")));
+    QVERIFY2(uncovered.isEmpty(), qPrintable(uncovered.join(QLatin1Char('\n'))));
+    // The way the fault was met: the device rebooted into its loader on the way.
+    QVERIFY2(states.contains(QStringLiteral("Reboot"))
+            && states.contains(QStringLiteral("WaitReconnection")),
+        qPrintable(states.join(QStringLiteral(", "))));
+    QCOMPARE(item("uploadMessage")->property("text").toString(), uploader->displayMessage());
 }
 
 // The device is read again after a replug, in states that pass faster than the cover fades in,

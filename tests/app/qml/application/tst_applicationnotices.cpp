@@ -131,7 +131,13 @@ void tst_ApplicationNotices::outputsScreenRefusesEditsWithNoDevice()
         = item("gainField0")->findChild<QQuickItem*>(QStringLiteral("slideFieldTextArea"));
     QVERIFY(fieldText);
     m_fx->wheel(fieldText, 120);
-    m_fx->click(item("patchBulletR0"));
+    // The patch row in sight: the words that nothing was read yet stand over the columns.
+    QQuickItem* bullet = item("patchBulletR0");
+    QQuickItem* list = item("outputFlickable");
+    const qreal below = bullet->mapToItem(list, QPointF(0, bullet->height())).y() - list->height();
+    if (below > 0)
+        list->setProperty("contentY", list->property("contentY").toReal() + below);
+    m_fx->click(bullet);
 
     QQuickItem* notice = item("offlinePopup");
     QTRY_VERIFY(notice->opacity() > 0.5);

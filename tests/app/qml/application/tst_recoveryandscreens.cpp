@@ -125,9 +125,10 @@ void tst_RecoveryAndScreens::wrongRecoveryCodeKeepsThePage()
     QCOMPARE(item("recoveryPinPad")->property("pin").toString(), QString());
     QCOMPARE(depth(), 2);
     QCOMPARE(requests.count(), 0);
-    // A second wrong code is said as a new answer.
+    // A second wrong code is said as a new answer, its attempt on a line of its own.
     typeCode(code);
-    QCOMPARE(item("pinTitle")->property("text").toString(), title + " (attempt 2)");
+    QCOMPARE(item("recoveryPinPad")->property("titleText").toString(), title);
+    QCOMPARE(item("pinAttempt")->property("text").toString(), QStringLiteral("Attempt 2"));
     QCOMPARE(requests.count(), 0);
 }
 

@@ -188,25 +188,42 @@ void tst_PinView::outcomeIsSaidAndThePageStaysUnlessDone()
 
 void tst_PinView::everyAnswerIsSaidAsNew_data()
 {
+    QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("locked");
     QTest::addColumn<QString>("answer");
 
-    QTest::newRow("lock") << false << "Wrong PIN, device not locked";
-    QTest::newRow("unlock") << true << "Wrong PIN, retry";
+    QTest::newRow("lock") << "pin" << false << "Wrong PIN, device not locked";
+    QTest::newRow("unlock") << "pin" << true << "Wrong PIN, retry";
+    // The serial number stays with the answer's words; the attempt takes a line of its own.
+    QTest::newRow("recovery") << "recovery" << true << "Wrong PUK, retry (SN: 123456)";
 }
 
 void tst_PinView::everyAnswerIsSaidAsNew()
 {
+    QFETCH(QString, page);
     QFETCH(bool, locked);
     QFETCH(QString, answer);
 
-    openPage(locked);
+    if (page == QLatin1String("recovery")) {
+        m_fx->startDevice(false);
+        QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+        m_fx->model()->updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+        QVERIFY(m_fx->loadSource(
+            pageHostSource("qrc:/Views/ApplicationView/RecoveryPinView.qml")));
+        QVERIFY(waitForFrame(m_fx->view()));
+    } else {
+        openPage(locked);
+    }
+    QQuickItem* pad = m_fx->item(page == QLatin1String("recovery") ? "recoveryPinPad" : "pinPad");
     QQuickItem* shown = m_fx->item("pinTitle");
+    QQuickItem* attemptLine = m_fx->item("pinAttempt");
+    QVERIFY(pad && shown && attemptLine);
+    // The prompt as drawn: every answer is drawn as large, the attempt it names aside.
+    const qreal promptSize = ViewFixture::drawnPixelSize(shown);
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-prompt").arg(page)));
     // Two wrong codes of different lengths, as a technician tries them: the second answer does
     // not look like the first left on screen.
-    // Each answer is drawn as large as the first, the attempt it names included.
     const QStringList codes {QStringLiteral("4321"), QStringLiteral("12"), QStringLiteral("9")};
-    qreal firstSize = 0;
     // The keys stay under the fingers from one answer to the next.
     QQuickItem* key = m_fx->item(QStringLiteral("pinKey1"));
     const QPointF keyPlace = key->mapToScene(QPointF());
@@ -214,25 +231,31 @@ void tst_PinView::everyAnswerIsSaidAsNew()
         QSignalSpy faded(shown, &QQuickItem::opacityChanged);
         type(codes.at(attempt - 1));
         enter();
-        QCOMPARE(typed(), QString());
-        QCOMPARE(shown->property("text").toString(),
-            attempt == 1 ? answer : answer + QStringLiteral(" (attempt %1)").arg(attempt));
+        QCOMPARE(pad->property("pin").toString(), QString());
+        // Drawn with a bracketed part kept whole on its line.
+        QCOMPARE(shown->property("text").toString().replace(QChar(0xA0), QLatin1Char(' ')),
+            answer);
+        QCOMPARE(attemptLine->property("text").toString(),
+            attempt == 1 ? QString() : QStringLiteral("Attempt %1").arg(attempt));
         QVERIFY(waitForFrame(m_fx->view()));
         const qreal size = ViewFixture::drawnPixelSize(shown);
-        if (attempt == 1)
-            firstSize = size;
-        QVERIFY2(qAbs(size - firstSize) < 0.5,
-            qPrintable(QStringLiteral("attempt %1 at %2 px, the first at %3 px")
+        QVERIFY2(qAbs(size - promptSize) < 0.5,
+            qPrintable(QStringLiteral("attempt %1 at %2 px, the prompt at %3 px")
                            .arg(attempt)
                            .arg(size)
-                           .arg(firstSize)));
+                           .arg(promptSize)));
         QVERIFY(shown->property("contentWidth").toReal() <= shown->width() + 0.5);
+        QVERIFY(shown->property("contentHeight").toReal() <= shown->height() + 0.5);
+        QVERIFY(attemptLine->mapToScene(QPointF()).y()
+            >= shown->mapToScene(QPointF(0, shown->height())).y() - 0.5);
         QCOMPARE(key->mapToScene(QPointF()), keyPlace);
         // Shown again: it fades in anew.
         QTRY_COMPARE(shown->opacity(), 1.0);
         QVERIFY(faded.count() > 0);
     }
-    QVERIFY(m_fx->saveScreenshot(QStringLiteral("second-answer")));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-third-answer").arg(page)));
+    if (page == QLatin1String("recovery"))
+        return;
     QCOMPARE(m_fx->device->isLocked(), locked);
 
     // A new visit starts the count again.
@@ -245,6 +268,7 @@ void tst_PinView::everyAnswerIsSaidAsNew()
     type(codes.first());
     enter();
     QCOMPARE(m_fx->item("pinTitle")->property("text").toString(), answer);
+    QCOMPARE(m_fx->item("pinAttempt")->property("text").toString(), QString());
 }
 
 void tst_PinView::padIsInertWhileAnUnlockWaits()

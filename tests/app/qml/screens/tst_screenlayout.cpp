@@ -232,9 +232,10 @@ private:
     // A screen from its file in the smallest window, the outputs filled, with one of its panels
     // opened (opens, evaluated on the screen, and ready, the panel's loader) and a page of the
     // panel shown (then, evaluated on the panel, and shownName, the page); null on failure.
+    // With isNeverRead the device is gone before the screen is made, none of its values read.
     QQuickItem* openScreen(const QString& screen, const QString& opens = QString(),
         const QString& ready = QString(), const QString& then = QString(),
-        const QString& shownName = QString());
+        const QString& shownName = QString(), bool isNeverRead = false);
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
     // Every visible text below an item, as drawn, against what is drawn behind its glyphs (the
@@ -377,7 +378,7 @@ void tst_ScreenLayout::showIn(const QSize& window)
 }
 
 QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& opens,
-    const QString& ready, const QString& then, const QString& shownName)
+    const QString& ready, const QString& then, const QString& shownName, bool isNeverRead)
 {
     if (!m_fx->root()) {
         m_fx->setDevicePixelRatio(kSmallestScale);
@@ -404,6 +405,8 @@ QQuickItem* tst_ScreenLayout::openScreen(const QString& screen, const QString& o
     screenLoader->setProperty("source", QUrl());
     for (int round = 0; round < 3; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (isNeverRead)
+        m_fx->setModelConnected(false);
     screenLoader->setProperty("source", QUrl(QStringLiteral("qrc:/") + screen));
     QQuickItem* shown = loadedScreen();
     if (!shown) {
@@ -497,57 +500,67 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
     QTest::addColumn<QString>("then");
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<QStringList>("mayOverlap");
+    // Shown first with the device gone before any of its values was read.
+    QTest::addColumn<bool>("isNeverRead");
 
     const QString inputs = QStringLiteral("Views/ApplicationView/InputPatchScreen.qml");
     const QString outputs = QStringLiteral("Views/ApplicationView/OutputScreen.qml");
     QTest::newRow("main") << QStringLiteral("Views/ApplicationView/MainScreen.qml") << QString()
-                          << QString() << QString() << QString() << QStringList();
+                          << QString() << QString() << QString() << QStringList() << false;
     QTest::newRow("inputs and patching")
-        << inputs << QString() << QString() << QString() << QString() << QStringList();
+        << inputs << QString() << QString() << QString() << QString() << QStringList() << false;
     QTest::newRow("outputs") << outputs << QString() << QString() << QString() << QString()
-                             << QStringList();
+                             << QStringList() << false;
     // Panels over a screen: the screen's own parts lie under them.
     QTest::newRow("speaker panel") << outputs << QStringLiteral("editSpeaker(0)")
                                    << QStringLiteral("speakerPanelLoader") << QString()
-                                   << QString() << QStringList{QStringLiteral("speakerPanel")};
+                                   << QString() << QStringList{QStringLiteral("speakerPanel")} << false;
     QTest::newRow("speaker chooser")
         << outputs << QStringLiteral("editSpeaker(0)") << QStringLiteral("speakerPanelLoader")
         << QStringLiteral("openChooser()") << QStringLiteral("speakerChooser")
-        << QStringList{QStringLiteral("speakerPanel")};
+        << QStringList{QStringLiteral("speakerPanel")} << false;
     QTest::newRow("compressor editor")
         << outputs << QStringLiteral("editCompressor(0)") << QStringLiteral("compressorPanelLoader")
-        << QString() << QString() << QStringList{QStringLiteral("compressorPanel")};
+        << QString() << QString() << QStringList{QStringLiteral("compressorPanel")} << false;
+    // Nothing read yet: the rows stand blank and faded, under the words that say why.
+    QTest::newRow("inputs and patching, never read")
+        << inputs << QString() << QString() << QString() << QString() << QStringList() << true;
+    QTest::newRow("outputs, never read") << outputs << QString() << QString() << QString()
+                                         << QString() << QStringList() << true;
+    QTest::newRow("EQ editor, never read")
+        << inputs << QStringLiteral("openEq(0)") << QStringLiteral("eqPanelLoader") << QString()
+        << QString() << QStringList{QStringLiteral("eqPanel")} << true;
     QTest::newRow("EQ editor") << inputs << QStringLiteral("openEq(0)")
                                << QStringLiteral("eqPanelLoader") << QString() << QString()
-                               << QStringList{QStringLiteral("eqPanel")};
+                               << QStringList{QStringLiteral("eqPanel")} << false;
     QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
-                              << QString() << QString() << QStringList();
+                              << QString() << QString() << QStringList() << false;
     QTest::newRow("PIN") << QStringLiteral("Views/PinView.qml") << QString() << QString()
-                         << QString() << QString() << QStringList();
+                         << QString() << QString() << QStringList() << false;
     QTest::newRow("firmware") << QStringLiteral("FirmwareUpdate/FirmwareUpdate.qml") << QString()
-                              << QString() << QString() << QString() << QStringList();
+                              << QString() << QString() << QString() << QStringList() << false;
     QTest::newRow("recovery PIN") << QStringLiteral("Views/ApplicationView/RecoveryPinView.qml")
                                   << QString() << QString() << QString() << QString()
-                                  << QStringList();
+                                  << QStringList() << false;
     // The covers over the screens, each with its own text.
     QTest::newRow("loading cover")
         << QStringLiteral("Views/ApplicationView/FullSizeTextView.qml")
         << QStringLiteral("text = \"Loading, please wait\"") << QString() << QString()
-        << QString() << QStringList();
+        << QString() << QStringList() << false;
     QTest::newRow("firmware request cover")
         << QStringLiteral("Views/ApplicationView/FirmwareRequestView.qml") << QString()
-        << QString() << QString() << QString() << QStringList();
+        << QString() << QString() << QString() << QStringList() << false;
     QTest::newRow("firmware upload cover")
         << QStringLiteral("Views/ApplicationView/FirmwareUploadingView.qml") << QString()
-        << QString() << QString() << QString() << QStringList();
+        << QString() << QString() << QString() << QStringList() << false;
     QTest::newRow("locked on boot cover")
         << QStringLiteral("Views/ApplicationView/FatalView.qml") << QString() << QString()
-        << QString() << QString() << QStringList();
+        << QString() << QString() << QStringList() << false;
     // Each picture of the tutorial, with the buttons it shows.
     for (int step = 0; step < 6; ++step) {
         QTest::newRow(qPrintable(QStringLiteral("tutorial step %1").arg(step)))
             << QStringLiteral("QuilDemo.qml") << QStringLiteral("tutorialIndex = %1").arg(step)
-            << QString() << QString() << QString() << QStringList();
+            << QString() << QString() << QString() << QStringList() << false;
     }
 }
 
@@ -559,15 +572,18 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
     QFETCH(QString, then);
     QFETCH(QString, shownName);
     QFETCH(QStringList, mayOverlap);
+    QFETCH(bool, isNeverRead);
     mayOverlap << kMayAlwaysOverlap;
 
-    QQuickItem* shown = openScreen(screen, opens, ready, then, shownName);
+    QQuickItem* shown = openScreen(screen, opens, ready, then, shownName, isNeverRead);
     QVERIFY(shown);
     const bool isInputs = screen.contains(QLatin1String("InputPatch")) && opens.isEmpty();
     const bool isOutputs = screen.contains(QLatin1String("OutputScreen")) && opens.isEmpty();
 
     // Connected, then with the device gone: the titles say "(Offline)" and the values stay.
     for (const bool isOffline : {false, true}) {
+        if (isNeverRead && !isOffline)
+            continue;
         if (isOffline)
             m_fx->setModelConnected(false);
         for (const QSize& window : kWindows) {

@@ -68,6 +68,8 @@ private slots:
     void lostDeviceIsSaidAndItsValuesKept();
     void panelKeepsWhatWasReadForItsOwnOutput();
     void eqEditorOpenedWhileAwayShowsTheCrossover();
+    void screenFirstShownWhileAwayShowsItsRowsAndWhy_data();
+    void screenFirstShownWhileAwayShowsItsRowsAndWhy();
 
 private:
     // The outputs screen's panel opened for an output (made anew when it was closed), and the
@@ -447,6 +449,97 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_fx->object(QStringLiteral("crossOver_main")), kEventTimeoutMs);
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("eq-opened-offline")));
+}
+
+void tst_ScreensOffline::screenFirstShownWhileAwayShowsItsRowsAndWhy_data()
+{
+    QTest::addColumn<QString>("screen");
+    // The note that says why.
+    QTest::addColumn<QString>("noteName");
+
+    QTest::newRow("outputs") << "outputs"
+                             << "outputNotReadNote";
+    QTest::newRow("inputs and patching") << "inputs"
+                                         << "inputNotReadNote";
+    QTest::newRow("EQ editor") << "eq"
+                               << "eqNotReadNote";
+}
+
+// The device read and gone before a screen was first shown: its rows stand in their places,
+// faded, with no value, under the words that say nothing was read from the device yet; the
+// device back, the values come and the words go.
+void tst_ScreensOffline::screenFirstShownWhileAwayShowsItsRowsAndWhy()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, noteName);
+
+    QVERIFY(configureFirstDevice());
+    const bool isOutputs = screen == QLatin1String("outputs");
+    QVERIFY(m_fx->load(isOutputs ? QStringLiteral("qrc:/Views/ApplicationView/OutputScreen.qml")
+                                 : QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml"),
+        kTallView));
+    // Read up to polling, the main screen's values only.
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    HidSimulator::unplug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+
+    // Faded and blank: (item, part, property, value).
+    QList<Probe> blanks;
+    m_screenRoot = m_fx->root();
+    if (isOutputs) {
+        m_fx->model()->setActiveScreen(QStringLiteral("output"));
+        for (const char* field : {"gainField1", "frontGainField1", "delayField1"})
+            blanks << Probe {field, "slideFieldText", "text", QString(), "4.0"};
+        blanks << Probe {"gainSlider1", "sliderHandle", "visible", false, true}
+               << Probe {"patchBulletL2", QString(), "isSet", false, true}
+               << Probe {"compressorThumbnail0", QString(), "isBlank", true, false};
+        // Output 1's front gain and delay as the device holds them when it comes back.
+        blanks[1].back = "0.0";
+        blanks[2].back = "0.00";
+    } else if (screen == QLatin1String("inputs")) {
+        m_fx->model()->setActiveScreen(QStringLiteral("input"));
+        blanks << Probe {"eqThumbnail0", QString(), "isBlank", true, false}
+               << Probe {"digitalSourceSwitch", QString(), "currentIndex", -1, 1};
+    } else {
+        m_fx->eval(QStringLiteral("openEq(0)"));
+        QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+        QVERIFY(loader);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->property("isItemReady").toBool(), kValuesTimeoutMs);
+        m_screenRoot = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+        QVERIFY(m_screenRoot);
+        blanks << Probe {"eqAddButton", QString(), "visible", true, true};
+    }
+    QQuickItem* note = child(m_screenRoot, noteName);
+    QVERIFY(note);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        note->isVisible() && ViewFixture::drawnOpacity(note) == 1.0, kEventTimeoutMs);
+    QCOMPARE(note->property("text").toString(), QStringLiteral("Nothing read from the device yet"));
+    // Some are made in the background.
+    QTRY_VERIFY2_WITH_TIMEOUT(mismatches(blanks, false).isEmpty(),
+        qPrintable(mismatches(blanks, false)), kEventTimeoutMs);
+    for (const Probe& blank : qAsConst(blanks)) {
+        QQuickItem* row = probeItem(blank);
+        QVERIFY2(row->isVisible(), qPrintable(blank.item));
+        QTRY_VERIFY2_WITH_TIMEOUT(ViewFixture::drawnOpacity(row) > 0.3
+                && ViewFixture::drawnOpacity(row) < 0.5,
+            qPrintable(QStringLiteral("%1 at %2").arg(blank.item).arg(
+                ViewFixture::drawnOpacity(row))),
+            kEventTimeoutMs);
+    }
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-never-read").arg(screen)));
+
+    // Back: read as the screen shows, and the words gone.
+    configureDevice(kBack);
+    HidSimulator::replug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    m_fx->model()->setActiveScreen(isOutputs ? QStringLiteral("output")
+            : screen == QLatin1String("inputs") ? QStringLiteral("input")
+                                                : QStringLiteral("eq"));
+    QTRY_VERIFY(!note->isVisible());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        mismatches(blanks, true).isEmpty(), qPrintable(mismatches(blanks, true)), kValuesTimeoutMs);
+    for (const Probe& blank : qAsConst(blanks))
+        QTRY_COMPARE_WITH_TIMEOUT(ViewFixture::drawnOpacity(probeItem(blank)), 1.0, kEventTimeoutMs);
 }
 
 QTEST_MAIN(tst_ScreensOffline)

@@ -6,6 +6,7 @@
 #include "ZrqOutputItem.h"
 #include "ZrqPreProcItem.h"
 
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QWheelEvent>
 #include <QtTest>
@@ -22,6 +23,10 @@ namespace {
 const QSize kOutputsWindow(480, 320);
 // High enough for the EQ editor's full band list, which eight bands overfill.
 const QSize kEqWindow(750, 500);
+// The program's default window.
+const QSize kDefaultWindow(640, 480);
+// Large: a field's column, kept for its longest value, is far wider than a short number.
+const QSize kLargeWindow(1800, 1100);
 constexpr int kListsTimeoutMs = 240000;
 // One notch of a mouse wheel: up takes a value field one row up and scrolls a list back.
 constexpr int kNotchUp = 120;
@@ -43,8 +48,11 @@ QPointF centreOf(const QQuickItem* item)
 // The wheel over the value fields of a list that scrolls (the outputs, the EQ editor's band
 // list) in the program's window: a scroll never writes, whatever the pauses, wherever it begins
 // and however the pointer drifts; a field the user has chosen takes the wheel, one row and one
-// write per notch, until the user leaves it. A field in nothing that scrolls takes the wheel over
-// its number and unit, and only there.
+// write per notch, until the user leaves it; a field is chosen by a touch on its number as drawn,
+// never on the blank width its column keeps for longer values. A field in nothing that scrolls
+// takes the wheel over its number and unit, and only there. Every list's scroll bar scrolls it,
+// by the wheel and by its thumb; the list of screens turns one screen per gesture, alike both
+// ways, and a wheel over a screen's own list scrolls that list alone.
 class tst_ScreenWheel : public ViewTestBase
 {
     Q_OBJECT
@@ -56,13 +64,19 @@ private slots:
     void chosenFieldTakesTheWheelUntilLeft();
     void fieldOutsideAListTakesTheWheelOverItsNumberOnly_data();
     void fieldOutsideAListTakesTheWheelOverItsNumberOnly();
+    void clickBesideAShortNumberChoosesNothing_data();
+    void clickBesideAShortNumberChoosesNothing();
+    void scrollBarScrollsItsList_data();
+    void scrollBarScrollsItsList();
+    void screensTurnOnePerGestureAlikeBothWays();
 
 private:
     // The data rows of the lists, by the name open takes.
     static void addLists();
-    // The list's screen in the program's window: the list, the field a gesture begins on, another
-    // field, a label beside the field and every value the list's fields edit.
-    bool open(const QString& list);
+    // The list's screen in the program's window (of its list's size when none is given): the
+    // list, the field a gesture begins on, another field, a label beside the field and every
+    // value the list's fields edit.
+    bool open(const QString& list, QSize window = QSize());
     // One wheel event at a point of the window, that long after the last mouse or wheel event.
     // Wheel and mouse events share one clock, the one that QTest stamps its mouse events with:
     // a list reads the time between them.
@@ -96,7 +110,7 @@ private:
     std::function<QVariantList()> m_values;
 };
 
-bool tst_ScreenWheel::open(const QString& list)
+bool tst_ScreenWheel::open(const QString& list, QSize window)
 {
     if (!ScreenTest::startWithoutDevice(*m_fx))
         return false;
@@ -107,7 +121,7 @@ bool tst_ScreenWheel::open(const QString& list)
             model->getOutput(i)->updateGain(uchar(30 + i));
             model->getOutput(i)->updateDelay(ushort(100 * i));
         }
-        if (!showWorkingScreen(*m_fx, 2, kOutputsWindow))
+        if (!showWorkingScreen(*m_fx, 2, window.isValid() ? window : kOutputsWindow))
             return false;
         m_list = m_fx->item(QStringLiteral("outputFlickable"));
         for (int i = 0; i < 3; ++i) {
@@ -128,7 +142,7 @@ bool tst_ScreenWheel::open(const QString& list)
         for (int band = 0; band < eq->maxBandCount(); ++band)
             eq->addBand(uchar(20 + 10 * band), 36, 17, true, RVEQBand::BandType1);
         eq->clearSelected();
-        QQuickItem* screen = showWorkingScreen(*m_fx, 0, kEqWindow);
+        QQuickItem* screen = showWorkingScreen(*m_fx, 0, window.isValid() ? window : kEqWindow);
         if (!screen)
             return false;
         m_fx->eval(QStringLiteral("openEq(0)"), screen);
@@ -401,6 +415,223 @@ void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly()
         QVERIFY2(writes.total() > 0, name);
         QVERIFY2(!field->property("isChosen").toBool(), name);
     }
+}
+
+void tst_ScreenWheel::clickBesideAShortNumberChoosesNothing_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("fieldName");
+
+    // "0.00" ms in a column kept for "1000.00" and the like.
+    QTest::newRow("outputs' delay") << "outputs" << kDefaultWindow << "" << "delayField0";
+    // Band 3's "0.0" dB in a column kept for "-18.0".
+    QTest::newRow("EQ band's gain") << "eq" << kLargeWindow << "eqBandRow_2" << "bandGainField";
+    // Band 1's "20.0" Hz in a column kept for "20000.0".
+    QTest::newRow("EQ band's frequency")
+        << "eq" << kLargeWindow << "eqBandRow_0" << "bandFrequencyField";
+}
+
+// A click on the blank width of a field's column, left of a short number, chooses nothing: the
+// wheel then scrolls the list and writes nothing. A click on the number as drawn chooses it.
+void tst_ScreenWheel::clickBesideAShortNumberChoosesNothing()
+{
+    QFETCH(QString, list);
+    QFETCH(QSize, window);
+    QFETCH(QString, row);
+    QFETCH(QString, fieldName);
+
+    QVERIFY(open(list, window));
+    QQuickItem* field = row.isEmpty() ? m_fx->item(fieldName)
+                                      : child(m_fx->item(row), fieldName);
+    QVERIFY(field);
+    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
+    QVERIFY(waitStill());
+    bringIntoView(field);
+    m_fx->view()->grabWindow();
+    QQuickItem* text = child(field, QStringLiteral("slideFieldText"));
+    // The number is drawn at the right of its column, which is as wide as the longest value of
+    // the list: the blank between lies left of the number as drawn and its margin.
+    const qreal glyphsLeft = text->width() - text->property("contentWidth").toReal();
+    const qreal longest = QFontMetricsF(text->property("font").value<QFont>())
+                              .horizontalAdvance(field->property("longestText").toString());
+    const qreal columnLeft = text->width() - longest;
+    const qreal blankRight = glyphsLeft - field->property("_textMargin").toReal();
+    const QPointF blank
+        = text->mapToScene(QPointF((columnLeft + blankRight) / 2, text->height() / 2));
+    const QByteArray shown = text->property("text").toByteArray();
+    QVERIFY2(blankRight - columnLeft > 8, "no blank beside " + shown);
+    QVERIFY(field->contains(field->mapFromScene(blank)));
+    QVERIFY(m_list->contains(m_list->mapFromScene(blank)));
+
+    WriteSpies writes(m_fx->model());
+    const QVariantList values = m_values();
+    m_fx->click(m_fx->root(), Qt::LeftButton, blank);
+    QVERIFY2(!field->property("isChosen").toBool(), shown);
+    QVERIFY2(!text->hasActiveFocus(), shown);
+    for (int i = 0; i < 2; ++i) {
+        const qreal before = contentY();
+        QVERIFY(before < bottom());
+        notch(blank, kNotchDown, i == 0 ? kRestMs : kNotchGapMs);
+        QTRY_VERIFY2(contentY() > before, shown);
+        QVERIFY(waitStill());
+    }
+    QCOMPARE(writes.total(), 0);
+    QCOMPARE(m_values(), values);
+
+    bringIntoView(field);
+    m_fx->view()->grabWindow();
+    QVERIFY(waitStill());
+    const QPointF number = text->mapToScene(
+        QPointF(text->width() - text->property("contentWidth").toReal() / 2, text->height() / 2));
+    m_fx->click(m_fx->root(), Qt::LeftButton, number);
+    QVERIFY2(field->property("isChosen").toBool(), shown);
+    QVERIFY(isFramed(field));
+    QCOMPARE(writes.total(), 0);
+}
+
+void tst_ScreenWheel::scrollBarScrollsItsList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("barName");
+
+    QTest::newRow("outputs") << "outputs" << "outputScrollBar";
+    QTest::newRow("inputs and patching") << "inputs" << "patchScrollBar";
+    // Eight bands, four or five in view: the bar says that more follow.
+    QTest::newRow("EQ band list") << "eq" << "eqBandScrollBar";
+}
+
+// Each list that holds more than it shows has a scroll bar, and the bar moves the list: the
+// wheel over it as over the list, a drag of its thumb, a press on its track. Nothing is written.
+void tst_ScreenWheel::scrollBarScrollsItsList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, barName);
+
+    if (list == QLatin1String("inputs")) {
+        QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+        QVERIFY(showWorkingScreen(*m_fx, 0, kOutputsWindow));
+        m_list = m_fx->item(QStringLiteral("patchFlickable"));
+        QVERIFY(m_list);
+        m_fx->view()->grabWindow();
+    } else {
+        QVERIFY(open(list));
+    }
+    m_list->setProperty("contentY", 0);
+    QQuickItem* bar = m_fx->item(barName);
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(bottom() > 0);
+    QQuickItem* thumb = child(bar, QStringLiteral("scrollHandle"));
+    WriteSpies writes(m_fx->model());
+    const auto thumbCentre = [thumb] { return centreOf(thumb); };
+    const QPointF onBar = centreOf(bar);
+
+    // The wheel over it: down, then back up.
+    notch(onBar, kNotchDown, kRestMs);
+    QTRY_VERIFY(contentY() > 0);
+    QVERIFY(waitStill());
+    const qreal down = contentY();
+    notch(onBar, kNotchUp, kRestMs);
+    QTRY_VERIFY(contentY() < down);
+    QVERIFY(waitStill());
+
+    // The thumb dragged to the bar's end and back: the list follows to its end and back.
+    m_list->setProperty("contentY", 0);
+    QTRY_COMPARE(thumb->y(), 0.0);
+    const QPointF grabbed = thumbCentre();
+    const qreal room = bar->height() - thumb->height();
+    // The mouse moves by whole pixels: one is this much of the list.
+    const qreal tolerance = bottom() / room + 0.5;
+    m_fx->press(m_fx->root(), Qt::LeftButton, grabbed);
+    for (int step = 1; step <= 10; ++step)
+        m_fx->move(m_fx->root(), grabbed + QPointF(0, (room + 20) * step / 10));
+    QVERIFY(qAbs(contentY() - bottom()) < 0.5);
+    QVERIFY(qAbs(thumb->y() - room) < 0.5);
+    m_fx->move(m_fx->root(), grabbed + QPointF(0, room / 2));
+    QVERIFY(qAbs(contentY() - bottom() / 2) < tolerance);
+    m_fx->release(m_fx->root(), Qt::LeftButton, grabbed + QPointF(0, room / 2));
+    QVERIFY(qAbs(contentY() - bottom() / 2) < tolerance);
+
+    // A press on the track brings the thumb there.
+    m_list->setProperty("contentY", 0);
+    m_fx->click(bar, Qt::LeftButton, QPointF(bar->width() / 2, bar->height() - 1));
+    QVERIFY(qAbs(contentY() - bottom()) < 0.5);
+    QCOMPARE(writes.total(), 0);
+}
+
+// The main screen's list of screens: one gesture of the wheel turns it by one screen, up to the
+// screen above (the inputs), down to the one below (the outputs), wherever the pointer rests on
+// the main screen; the rest of the gesture moves nothing on the screen that comes. A wheel over
+// the outputs' list scrolls the list alone, also once it has reached its end. Nothing is written.
+void tst_ScreenWheel::screensTurnOnePerGestureAlikeBothWays()
+{
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    QVERIFY(showWorkingScreen(*m_fx, 1, kDefaultWindow));
+    QQuickItem* screens = m_fx->item(QStringLiteral("screenList"));
+    QQuickItem* outputs = m_fx->item(QStringLiteral("outputFlickable"));
+    QQuickItem* inputs = m_fx->item(QStringLiteral("patchFlickable"));
+    QQuickItem* main = m_fx->item(QStringLiteral("mainScreen"));
+    QVERIFY(screens && outputs && inputs && main);
+    m_fx->view()->grabWindow();
+    const auto index = [screens] { return screens->property("currentIndex").toInt(); };
+    const auto settled = [screens] {
+        return QTest::qWaitFor([screens] {
+            return !screens->property("moving").toBool()
+                && qFuzzyCompare(1 + screens->property("contentY").toReal(),
+                    1 + screens->property("currentIndex").toInt() * screens->height());
+        });
+    };
+    QQuickItem* subName = textItem(main, QStringLiteral("Sub"));
+    QVERIFY(subName);
+    WriteSpies writes(m_fx->model());
+    const QList<QPair<QByteArray, QPointF>> places {
+        {"blank space of the main screen",
+            main->mapToScene(QPointF(main->width() / 2, main->height() - 4))},
+        {"the sub's name", centreOf(subName)},
+    };
+    for (const auto& place : places) {
+        for (const int direction : {kNotchDown, kNotchUp}) {
+            const QByteArray name = place.first + (direction < 0 ? ", down" : ", up");
+            const int expected = direction < 0 ? 2 : 0;
+            QQuickItem* list = direction < 0 ? outputs : inputs;
+            list->setProperty("contentY", 0);
+            m_fx->move(m_fx->root(), place.second);
+            // One gesture of three notches, as a hand turns the wheel.
+            notch(place.second, direction, kRestMs);
+            notch(place.second, direction, kNotchGapMs);
+            notch(place.second, direction, kNotchGapMs);
+            QVERIFY2(settled(), name);
+            QVERIFY2(index() == expected, name);
+            QVERIFY2(list->property("contentY").toReal() == 0, name);
+            QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(name).replace(' ', '-')));
+
+            // Over the screen's own list: the list scrolls, the screens stay.
+            if (direction < 0) {
+                const QPointF onList = centreOf(outputs);
+                m_fx->move(m_fx->root(), onList);
+                for (int i = 0; i < 20 && outputs->property("contentY").toReal()
+                         < outputs->property("contentHeight").toReal() - outputs->height() - 0.5;
+                     ++i) {
+                    notch(onList, kNotchDown, kRestMs);
+                    QVERIFY(QTest::qWaitFor([outputs] {
+                        return !outputs->property("moving").toBool();
+                    }));
+                }
+                QVERIFY2(outputs->property("contentY").toReal() > 0, name);
+                // At its end, and back up past its top.
+                notch(onList, kNotchDown, kRestMs);
+                for (int i = 0; i < 20; ++i)
+                    notch(onList, kNotchUp, kNotchGapMs);
+                QVERIFY2(settled(), name);
+                QVERIFY2(index() == expected, name);
+            }
+            QVERIFY2(turnScreens(*m_fx, 1), name);
+            QVERIFY2(settled(), name);
+        }
+    }
+    QCOMPARE(writes.total(), 0);
 }
 
 QTEST_MAIN(tst_ScreenWheel)

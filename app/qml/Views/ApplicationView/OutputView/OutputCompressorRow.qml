@@ -76,7 +76,8 @@ Item {
         ratioDeviceValue: compressor.value.ratio
         isOn: compressor.value.isOn
         isReadOnly: row.isReadOnly || !compressor.isRead
-        opacity: compressor.shownOpacity
+        isBlank: !compressor.isKnown
+        opacity: compressor.placedOpacity
 
         onClicked: row.compressorClicked()
         onActivationClicked: row.compressorSwitched(turnOn)

@@ -96,7 +96,8 @@ Item {
         precision: 2
         showK: false
         isReadOnly: row.isReadOnly || !delay.isRead
-        opacity: delay.shownOpacity
+        isBlank: !delay.isKnown
+        opacity: delay.placedOpacity
 
         onNotifyEditingStarted: row.setEditing(true)
         onNotifyEditingEnded: row.setEditing(false)

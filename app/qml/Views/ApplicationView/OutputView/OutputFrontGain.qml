@@ -61,7 +61,8 @@ Item {
         deviceValue: row._frontPanelGain
         isSliderVisible: false
         isReadOnly: true
-        opacity: frontPanelGain.shownOpacity
+        isBlank: !frontPanelGain.isKnown
+        opacity: frontPanelGain.placedOpacity
     }
 
     OrviSlider {
@@ -78,6 +79,7 @@ Item {
         resetValue: 0
         value: row._frontPanelGain / 2 - 18
         isReadOnly: true
-        opacity: frontPanelGain.shownOpacity
+        isBlank: !frontPanelGain.isKnown
+        opacity: frontPanelGain.placedOpacity
     }
 }

@@ -90,7 +90,8 @@ Item {
         deviceValue: row._gain
         isSliderVisible: false
         isReadOnly: row._isReadOnly
-        opacity: gain.shownOpacity
+        isBlank: !gain.isKnown
+        opacity: gain.placedOpacity
 
         onNotifyEditingStarted: row.setEditing(true)
         onNotifyEditingEnded: row.setEditing(false)
@@ -114,7 +115,8 @@ Item {
         resetValue: 0
         value: row._gain / 2 - 18
         isReadOnly: row._isReadOnly
-        opacity: gain.shownOpacity
+        isBlank: !gain.isKnown
+        opacity: gain.placedOpacity
 
         onNotifyEditingStarted: row.setEditing(true)
         onNotifyEditingEnded: row.setEditing(false)

@@ -16,7 +16,8 @@ Item {
     property real titleFontSize: 20 * _unit
     property bool isReadOnly: false
 
-    readonly property int _patch: patch.value
+    // No input shows as set while the patch is not known.
+    readonly property int _patch: patch.isKnown ? patch.value : 0
     readonly property real _margin: 6 * _unit
     readonly property real _bulletSpacing: 30 * _unit
     readonly property bool isTwoLines: titles.width + 2 * 60 * _unit + _bulletSpacing + 3 * _margin
@@ -64,7 +65,7 @@ Item {
         Text {
             objectName: "patchAttenuation" + row.outputIndex
             visible: row._patch === 3
-            opacity: patch.shownOpacity
+            opacity: patch.placedOpacity
             text: "(-6dB)"
             color: ViewStyle.kLabelTextColor
             font.family: applicationFont
@@ -91,7 +92,7 @@ Item {
                 radius: width / 2
                 // Drawn whole: the label, light on a set bullet and grey on one not set, stands
                 // out from what lies behind it (grey on light grey, faded to 0.6, did not).
-                opacity: patch.shownOpacity
+                opacity: patch.placedOpacity
                 color: isSet ? ViewStyle.kSelectedBackground : "#223e4c"
                 border.color: isSet ? "#FFFFFF" : ViewStyle.kLabelTextColor
                 border.width: Math.max(1, 2 * _unit)
