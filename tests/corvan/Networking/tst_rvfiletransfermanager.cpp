@@ -267,8 +267,8 @@ private slots:
     void failedDownloadKeepsThePreviousFile_data()
     {
         QTest::addColumn<QString>("kind");
-        // The network code the error text ends with, or -1 for a local file's failure, which
-        // has none.
+        // The network code the error text ends with, -1 for a local file's failure, which has
+        // none, or -2 where each text the reason accepts ends with its own.
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
 
@@ -301,9 +301,12 @@ private slots:
         QTest::newRow("chunks, cut between two")
             << "chunked cut" << int(QNetworkReply::RemoteHostClosedError) << cut;
         QTest::newRow("chunks, cut in a size line")
-            << "chunked size line" << lengthless
-            << "Answer in chunks without a length (12288 bytes received): its end cannot be told "
-               "from a closed connection, so it may be cut";
+            << "chunked size line" << -2
+            << QString("Answer in chunks without a length (12288 bytes received): its end cannot "
+                       "be told from a closed connection, so it may be cut, code [%1]\n")
+                       .arg(lengthless)
+                + cut + QString(" (12288 bytes received): the answer was cut, code [%1]")
+                            .arg(int(QNetworkReply::RemoteHostClosedError));
         QTest::newRow("chunks, whole")
             << "chunked" << lengthless << "Answer in chunks without a length";
         QTest::newRow("full target") << "full" << -1 << "File too large";
@@ -419,10 +422,10 @@ private slots:
             qPrintable(recorder.events.join(", ")));
         QVERIFY(readFile(kept + "/firmware.dld") == previous);
         const QString error = manager.getErrorString();
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(LoopbackTestFixture::saysOneOf(error, reason), qPrintable(error));
         if (code >= 0) {
             QVERIFY2(error.endsWith(QString(", code [%1]").arg(code)), qPrintable(error));
-        } else {
+        } else if (code == -1) {
             // A local file's failure: its own text, no network code.
             QVERIFY2(
                 error.startsWith("Download error: Problem writing local file '" + target + "': "),
@@ -673,7 +676,8 @@ private slots:
             << "The server closed the connection before the end of its answer (10 bytes "
                "received): the answer was cut";
         // The network layer waits for the rest of a chunk's size line after the connection
-        // closed: the time-out ends it, which used to say "Operation canceled".
+        // closed: the time-out ends it, which used to say "Operation canceled". Where the close
+        // reaches it first, the answer ends as cut by it, as the row above.
         QTest::newRow("chunks cut in a size line")
             << "chunks" << int(QNetworkReply::OperationCanceledError) << network + " (5)"
             << "Nothing received for 0.5 s before the end of the answer (4096 bytes received): "
@@ -713,6 +717,13 @@ private slots:
         manager.append(url, Manager::enTransferMode_Download);
         manager.append(m_server->url("/ok"), Manager::enTransferMode_Download);
         QVERIFY(run(manager, recorder));
+        if (kind == "chunks" && !recorder.codes.isEmpty()
+            && recorder.codes.first() == int(QNetworkReply::RemoteHostClosedError)) {
+            code = int(QNetworkReply::RemoteHostClosedError);
+            localized.replace("(5)", "(2)");
+            text = "The server closed the connection before the end of its answer (4096 bytes "
+                   "received): the answer was cut";
+        }
 
         QCOMPARE(recorder.events,
             (QStringList {"state Idle>Ready", "state Ready>Downloading",
