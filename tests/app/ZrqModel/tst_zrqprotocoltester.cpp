@@ -25,6 +25,8 @@
 namespace {
 
 const QString kNoProcessor = QStringLiteral("No request processor: the bench is not connected");
+// A bound on what will happen: only a hang reaches it, whatever the machine's load.
+constexpr int kHangMs = LinkFixture::kAnsweredReplyTimeoutMs;
 // The bench's default stress request: Read / Device Info, device status.
 const QByteArray kStatusRead = QByteArray::fromHex("550003000104ffa3");
 
@@ -297,9 +299,9 @@ void tst_ZrqProtocolTester::communicationErrorIsCountedAndRunGoesOn()
 
     HidSimulator::setFaultWriteError(2);
     bench.startTest();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.errorCount() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.errorCount() >= 1, kHangMs);
     const quint64 succeededAtError = bench.succeededCount();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.succeededCount() >= succeededAtError + 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.succeededCount() >= succeededAtError + 3, kHangMs);
     QCOMPARE(bench.state(), int(ZrqProtocolTester::State_Working));
     // At most the request in flight has not ended.
     QVERIFY(bench.queuedCount() - ended(bench) <= 1);
@@ -321,7 +323,7 @@ void tst_ZrqProtocolTester::mergedStressRequestIsCountedAndRunGoesOn()
     Recorder record(&bench);
     bench.startTest();
 
-    QTRY_VERIFY_WITH_TIMEOUT(bench.errorCount() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.errorCount() >= 3, kHangMs);
     QCOMPARE(bench.state(), int(ZrqProtocolTester::State_Working));
     QVERIFY(bench.queuedCount() - bench.errorCount() <= 1);
     QCOMPARE(bench.succeededCount() + bench.timeoutCount(), quint64(0));
@@ -356,7 +358,7 @@ void tst_ZrqProtocolTester::stopDropsOnlyTheBenchRequestAndCompletesIt()
     HidSimulator::clearReceivedFrames();
     HidSimulator::setFaultLateReply(1000);
     QVERIFY(link.processor->postRequest(&polling, 0));
-    QVERIFY(HidSimulator::waitForFrames(1, 5000));
+    QVERIFY(HidSimulator::waitForFrames(1, kHangMs));
     QVERIFY(link.processor->postRequest(&gains, 2));
 
     bench.startTest();
@@ -375,7 +377,7 @@ void tst_ZrqProtocolTester::stopDropsOnlyTheBenchRequestAndCompletesIt()
     QTRY_VERIFY(dropped.isNull());
 
     // The application's requests go on and complete; the bench's never reaches the device.
-    QTRY_COMPARE_WITH_TIMEOUT(gains.status(), int(ZrqRequest::enStatus_Completed), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(gains.status(), int(ZrqRequest::enStatus_Completed), kHangMs);
     QCOMPARE(polling.status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(receivedBytes(),
         (QList<QByteArray> {buildOutputGainsReadFrame().byteArray(),
@@ -393,14 +395,14 @@ void tst_ZrqProtocolTester::pauseHoldsTheRunAndResumeGoesOn()
     Recorder record(&bench);
 
     bench.startTest();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.succeededCount() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.succeededCount() >= 2, kHangMs);
     bench.pauseTest();
     QCOMPARE(bench.stateString(), QStringLiteral("Paused"));
     QCOMPARE(
         bench.debugMessage(), QStringLiteral("Device disconnected, reconnect to restart testing"));
 
     // A request in flight is still counted, but none follows it.
-    QTRY_COMPARE_WITH_TIMEOUT(ended(bench), bench.queuedCount(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended(bench), bench.queuedCount(), kHangMs);
     const quint64 queuedWhilePaused = bench.queuedCount();
     QTest::qWait(100);
     QCOMPARE(bench.queuedCount(), queuedWhilePaused);
@@ -412,11 +414,11 @@ void tst_ZrqProtocolTester::pauseHoldsTheRunAndResumeGoesOn()
     QCOMPARE(bench.debugMessage(), QStringLiteral("Test restarted"));
     QCOMPARE(bench.stateString(), QStringLiteral("Working"));
     // Counters go on from where they were.
-    QTRY_VERIFY_WITH_TIMEOUT(bench.succeededCount() >= queuedWhilePaused + 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.succeededCount() >= queuedWhilePaused + 2, kHangMs);
 
     // Resumed without runForever: the final text, Idle, then one more request and the end.
     bench.pauseTest();
-    QTRY_COMPARE_WITH_TIMEOUT(ended(bench), bench.queuedCount(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended(bench), bench.queuedCount(), kHangMs);
     QSignalSpy runForeverChanged(&bench, &ZrqProtocolTester::runForeverChanged);
     bench.setRunForever(false);
     QCOMPARE(runForeverChanged.count(), 1);
@@ -424,7 +426,7 @@ void tst_ZrqProtocolTester::pauseHoldsTheRunAndResumeGoesOn()
     const quint64 queuedAtResume = bench.queuedCount();
     const int messagesBefore = record.messages.size();
     bench.resumeTest();
-    QTRY_COMPARE_WITH_TIMEOUT(bench.stateString(), QStringLiteral("Idle"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.stateString(), QStringLiteral("Idle"), kHangMs);
 
     QCOMPARE(record.states,
         (QStringList {"Working", "Paused", "Working", "Paused", "Idle", "Working", "Idle"}));
@@ -493,14 +495,14 @@ void tst_ZrqProtocolTester::destroyedBenchLeavesNoRequestBehind()
         bench.setRequestProcessor(link.processor);
         bench.setTimeout(100);
         bench.startTest();
-        QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::receivedFrames().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::receivedFrames().size(), 1, kHangMs);
         QCOMPARE(bench.findChildren<ZrqRequest*>().size(), 1);
         orphan = bench.findChildren<ZrqRequest*>().first();
     }
     QVERIFY(orphan);
     QSignalSpy completed(&next, &ZrqRequest::completed);
     QVERIFY(link.processor->postRequest(&next, 0));
-    QVERIFY(completed.wait(5000));
+    QVERIFY(completed.wait(kHangMs));
     QCOMPARE(next.status(), int(ZrqRequest::enStatus_Completed));
     QTRY_VERIFY(orphan.isNull());
 }
@@ -574,7 +576,7 @@ void tst_ZrqProtocolTester::oneShotRequestsShowTheirTexts()
     } else if (fault == "unplugged") {
         const CrossThreadCount disconnected(link.processor, &ZrqRequestProcessor::zrqDisconnected);
         HidSimulator::unplug();
-        QVERIFY(disconnected.wait(5000));
+        QVERIFY(disconnected.wait(kHangMs));
     }
 
     const bool invoked = slot == "setFwStatus"
