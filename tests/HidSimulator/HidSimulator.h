@@ -21,6 +21,11 @@
 // responder's answer in this order: no reply, Nack, wrong checksum, garbage, then timing.
 // A filter narrows a fault to the frames it matches (by command, operation and selector); the
 // other frames neither suffer it nor use up its count.
+//
+// The record (receivedFrames, writtenReports, writtenReportTimesUs, featureReportLog) is kept
+// from a reset on. A device from the environment (ZRQ_SIM_PROFILE, the simulator preloaded under
+// the program) keeps none, as nothing in that process reads it: ZRQ_SIM_TRANSCRIPT holds its
+// frames. The frames are counted all the same (framesSinceMark, the frame-addressed faults).
 class HIDSIMULATOR_EXPORT HidSimulator
 {
 public:

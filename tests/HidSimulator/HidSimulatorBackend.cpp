@@ -189,6 +189,7 @@ void HidSimulatorBackend::resetLocked()
     bridgeList.clear();
     nextBridgeNumber = 0;
     responder = std::make_shared<HidSimulatorAckResponder>();
+    keepRecord = true;
     frames.clear();
     writtenReports.clear();
     writtenReportTimesUs.clear();
@@ -496,7 +497,8 @@ HidSimulatorFrame HidSimulatorBackend::frameHeadOf(
 
 void HidSimulatorBackend::recordFrameLocked(const HidSimulatorFrame& frame)
 {
-    frames.append(frame);
+    if (keepRecord)
+        frames.append(frame);
     if (frameObserver)
         frameObserver(frame);
     changed.notify_all();
@@ -813,8 +815,10 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
                 return result;
             }
         }
-        writtenReports.append(report);
-        writtenReportTimesUs.append(elapsedUsLocked());
+        if (keepRecord) {
+            writtenReports.append(report);
+            writtenReportTimesUs.append(elapsedUsLocked());
+        }
         setErrorLocked(device, QString());
         if (report.isEmpty()) {
             return 0;
@@ -989,7 +993,8 @@ int HidSimulatorBackend::sendFeatureReport(
             }
         }
     }
-    featureLog.append(record);
+    if (keepRecord)
+        featureLog.append(record);
     return record.result;
 }
 
@@ -1027,7 +1032,8 @@ int HidSimulatorBackend::getFeatureReport(hid_device* device, unsigned char* dat
         }
     }
     record.bytes = QByteArray(reinterpret_cast<const char*>(data), int(length));
-    featureLog.append(record);
+    if (keepRecord)
+        featureLog.append(record);
     return record.result;
 }
 
