@@ -90,8 +90,9 @@ ABSENT_TEXT, ABSENT_CHECK = idle_rule(1.5, budgeted=False)
 LINK_TEXT, LINK_SHARE_CHECK = idle_rule(1.2)
 # The idle link's own work in each wake (its time awake, outside the read's wait) against the bare
 # loop's: the wait dominates a wake's cost, so a line on the whole wake alone would let the work
-# in it grow several times unseen.
-LINK_AWAKE_FACTOR = 1.5
+# in it grow several times unseen. A few microseconds either way, touching memory that a second's
+# sleep left cold: within twice the bare loop's.
+LINK_AWAKE_FACTOR = 2.0
 
 
 def link_check(c):

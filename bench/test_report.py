@@ -79,10 +79,13 @@ CASES = [
     ("link within its budget", "IdleLink",
      idle(steady(80), steady(72), 1, 1, 0.01, awake_us_per_wake=9,
           floor_awake_us_per_wake=7, extra_wakes=0), "yes"),
-    # Its own work per wake grown from 7 to 11 us, unseen in the whole wake.
+    # Its own work per wake grown from 7 to 16 us, unseen in the whole wake.
+    ("link within its budget, its work per wake 2.3 times the bare loop's", "IdleLink",
+     idle(steady(84), steady(80), 1, 1, 0.01, awake_us_per_wake=16,
+          floor_awake_us_per_wake=7, extra_wakes=0), "NO"),
     ("link within its budget, its work per wake 1.6 times the bare loop's", "IdleLink",
      idle(steady(84), steady(80), 1, 1, 0.01, awake_us_per_wake=11,
-          floor_awake_us_per_wake=7, extra_wakes=0), "NO"),
+          floor_awake_us_per_wake=7, extra_wakes=0), "yes"),
     ("link over a floor over its budget, within 1.2", "IdleLink",
      idle(steady(170), steady(150), 1, 1, 0.01, awake_us_per_wake=8,
           floor_awake_us_per_wake=7, extra_wakes=0), "yes"),
