@@ -28,6 +28,8 @@ public:
         // dropped (its warning unseen), and every request runs into its reply time-out.
         ZrqProtocolTypes::registerTypes();
         HidSimulator::reset();
+        // Nothing reads it, and an input that leaves it grown has the fuzzer look for a leak.
+        HidSimulator::setRecordKept(false);
         // Closing the link at exit waits for the listener's blocked read; a shorter cap would
         // wake the listener more often than the device answers.
         HidSimulator::setReadTimeoutCap(kReadTimeoutCapMs);

@@ -129,6 +129,7 @@ private slots:
     void resetReportTakesTheBridgeOffTheBusAndBack();
 
     void uartPaceIsOffAfterReset();
+    void recordNotKeptStillCountsAndAnswers();
     void deviceFromTheEnvironmentKeepsNoRecord();
     void uartPaceTakesTenBitsPerByte_data();
     void uartPaceTakesTenBitsPerByte();
@@ -377,6 +378,36 @@ void tst_HidSimulator::uartPaceIsOffAfterReset()
     // Answered within the write: the reply is there for a read that does not wait.
     QCOMPARE(HidSimulator::receivedFrames().size(), 1);
     QCOMPARE(readUart(handle, 0).toHex(), QByteArray("550003800100ff27"));
+    hid_close(handle);
+}
+
+void tst_HidSimulator::recordNotKeptStillCountsAndAnswers()
+{
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    HidSimulator::markFrames();
+
+    HidSimulator::setRecordKept(false);
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+    QVERIFY(HidSimulator::featureReportLog().isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(writeUart(handle, kRequest), 64);
+        QCOMPARE(readUart(handle, 0).toHex(), QByteArray("550003800100ff27"));
+    }
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+    QVERIFY(HidSimulator::writtenReports().isEmpty());
+    QVERIFY(HidSimulator::writtenReportTimesUs().isEmpty());
+    QCOMPARE(HidSimulator::framesSinceMark(), 3);
+
+    HidSimulator::reset();
+    hid_close(handle);
+    handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    QCOMPARE(HidSimulator::writtenReports().size(), 1);
     hid_close(handle);
 }
 
