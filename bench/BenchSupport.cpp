@@ -17,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -207,6 +208,26 @@ Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
 {
     return usageOf(before, after,
         [&](qint64, const ThreadSample& sample) { return names.contains(sample.name); });
+}
+
+void setIdleSliceCounters(
+    benchmark::State& state, const QVector<IdleSlice>& slices, double wallSeconds, double budgetShare)
+{
+    qint64 wakes = 0;
+    qint64 floorWakes = 0;
+    for (int i = 0; i < slices.size(); ++i) {
+        const IdleSlice& slice = slices.at(i);
+        const std::string index = std::to_string(i);
+        state.counters["us_per_wake_s" + index] = slice.measured.usPerWake();
+        state.counters["floor_us_per_wake_s" + index] = slice.floor.usPerWake();
+        wakes += slice.measured.wakeups;
+        floorWakes += slice.floor.wakeups;
+    }
+    state.counters["slices"] = slices.size();
+    state.counters["wakes_per_s"] = wallSeconds > 0 ? wakes / wallSeconds : 0;
+    state.counters["floor_wakes_per_s"] = wallSeconds > 0 ? floorWakes / wallSeconds : 0;
+    if (budgetShare > 0)
+        state.counters["budget_percent"] = budgetShare * 100;
 }
 
 // ---- WakeFloor ----------------------------------------------------------------------------------

@@ -92,6 +92,25 @@ Usage usageBetween(const QHash<qint64, ThreadSample>& before,
 Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
     const QHash<qint64, ThreadSample>& after, const QList<QByteArray>& names);
 
+// An idle case's window is cut into this many slices; at each slice's end the case's threads and
+// its floor's are sampled at the same moment, so that each slice holds both over the same
+// stretch of time, and a burst of a neighbour's work weighs in a few slices only.
+constexpr int kIdleSlices = 10;
+
+// One slice of an idle case: what the case's threads and its floor's used in it.
+struct IdleSlice
+{
+    Usage measured;
+    Usage floor;
+};
+
+// The counters from which bench/report.py derives and judges an idle case: per slice the case's
+// and the floor's time on a core per wake (us_per_wake_s<i>, floor_us_per_wake_s<i>; 0 in a
+// slice without wakes), over the window each one's wakes a second, and the budget as a
+// percentage of one core (budgetShare > 0 only).
+void setIdleSliceCounters(
+    benchmark::State& state, const QVector<IdleSlice>& slices, double wallSeconds, double budgetShare);
+
 // The floor of an idle cost: bare threads that wake as the rules of the link and the screens
 // prescribe, doing nothing else, so that it stays the same whatever the program does. On a
 // machine where a wake-up costs much (a virtual machine), it is the cost that those wake-ups

@@ -19,10 +19,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QVector>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -39,6 +42,17 @@ constexpr quint8 kOpDeviceInfo = 0x01;
 constexpr int kDeviceStatusItem = 0x04;
 
 enum Procedure { MainFirmware, DspFirmware, MainPreset, SubPreset };
+
+// A preset upload takes a few frames, about a second: each preset case is judged by the median
+// of this many uploads.
+constexpr int kPresetUploads = 7;
+
+struct Upload
+{
+    double seconds = 0;
+    double limit = 0;
+    int frames = 0;
+};
 
 // A main and a sub preset of the built-in image.
 const QString kMainPresetId = QStringLiteral("XX0");
@@ -162,8 +176,7 @@ void FirmwareUpload(benchmark::State& state, Procedure procedure)
     HidSimulator::reset();
     auto device = std::make_shared<RecordingResponder>();
     HidSimulator::setResponder(device);
-    double seconds = 0;
-    double limit = 0;
+    QVector<Upload> uploads;
     {
         LinkFixture link;
         link.processor->setReplyTimeout(kReplyTimeoutMs);
@@ -174,10 +187,13 @@ void FirmwareUpload(benchmark::State& state, Procedure procedure)
             return;
         }
         HidSimulator::setUartPace(true);
-        HidSimulator::clearReceivedFrames();
-        device->clear();
         const int mainUploadSteps = worker.mainUploadSteps();
         for (auto _ : state) {
+            HidSimulator::clearReceivedFrames();
+            device->clear();
+            // The upload before ended with a write: its interval is no part of this one.
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(link.processor->writeInterval()));
             const Clock::time_point start = Clock::now();
             Code code = ZrqFirmwareWorker::enErrCode_BadState;
             switch (procedure) {
@@ -194,31 +210,39 @@ void FirmwareUpload(benchmark::State& state, Procedure procedure)
                 code = invoke(worker, "uploadSubPreset", kSubPresetId);
                 break;
             }
-            seconds = secondsSince(start);
+            const double seconds = secondsSince(start);
             state.SetIterationTime(seconds);
             if (code != ZrqFirmwareWorker::enErrCode_Ok) {
                 BenchSupport::fail(state, QStringLiteral("upload gave %1").arg(int(code)));
                 return;
             }
+            const QList<HidSimulatorFrame> frames = HidSimulator::receivedFrames();
+            double limit = limitSeconds(
+                frames, device->replyBytes(), link.processor->writeInterval() / 1000.0);
+            if (procedure == MainFirmware) {
+                // The fixed wait: one step per 250 ms, beyond the steps of the blocks.
+                int blocks = 0;
+                for (const HidSimulatorFrame& frame : frames)
+                    blocks += frame.operationCode == HidSimulatorFirmwareResponder::kOpDeviceFirmware
+                            && frame.selector() == 0x01
+                        ? 1
+                        : 0;
+                limit += (mainUploadSteps - blocks) * kWaitStepSeconds;
+            }
+            uploads << Upload {seconds, limit, frames.size()};
         }
-        const QList<HidSimulatorFrame> frames = HidSimulator::receivedFrames();
-        limit
-            = limitSeconds(frames, device->replyBytes(), link.processor->writeInterval() / 1000.0);
-        if (procedure == MainFirmware) {
-            // The fixed wait: one step per 250 ms, beyond the steps of the blocks.
-            int blocks = 0;
-            for (const HidSimulatorFrame& frame : frames)
-                blocks += frame.operationCode == HidSimulatorFirmwareResponder::kOpDeviceFirmware
-                        && frame.selector() == 0x01
-                    ? 1
-                    : 0;
-            limit += (mainUploadSteps - blocks) * kWaitStepSeconds;
-        }
-        state.counters["frames"] = frames.size();
     }
     HidSimulator::reset();
-    state.counters["limit_s"] = limit;
-    state.counters["ratio"] = limit > 0 ? seconds / limit : 0;
+    if (uploads.isEmpty())
+        return;
+    // The median upload by its ratio: one slow moment of the machine decides nothing.
+    std::sort(uploads.begin(), uploads.end(),
+        [](const Upload& a, const Upload& b) { return a.seconds / a.limit < b.seconds / b.limit; });
+    const Upload& median = uploads.at(uploads.size() / 2);
+    state.counters["uploads"] = uploads.size();
+    state.counters["frames"] = median.frames;
+    state.counters["limit_s"] = median.limit;
+    state.counters["ratio"] = median.limit > 0 ? median.seconds / median.limit : 0;
 }
 
 } // namespace
@@ -233,11 +257,11 @@ BENCHMARK_CAPTURE(FirmwareUpload, dsp_firmware, DspFirmware)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(FirmwareUpload, main_preset, MainPreset)
-    ->Iterations(1)
+    ->Iterations(BenchSupport::quick() ? 1 : kPresetUploads)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(FirmwareUpload, sub_preset, SubPreset)
-    ->Iterations(1)
+    ->Iterations(BenchSupport::quick() ? 1 : kPresetUploads)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -31,23 +31,20 @@
 //                    with_sim_cpu_percent for both), their wake-ups a second and their own time
 //                    on a core of each wake-up, split into the time inside the read's wait
 //                    (wait_us_per_wake: putting the thread to sleep and waking it) and the rest
-//                    (awake_us_per_wake: the link's own work). Beside it, from the same window on
-//                    the same cores, the floor: a bare thread that does nothing but the
-//                    listener's read of an open link, woken by its 1 s time-out, its time split
-//                    alike (floor_wait_us_per_wake, floor_awake_us_per_wake). A wake-up alone
-//                    costs more than the 0.01 % budget on some machines (budget_ratio,
-//                    floor_budget_ratio: the link's and the floor's share over it), so the link
-//                    is judged by its floor: extra_wakes, the link's wake-ups in the window
-//                    beyond the floor's, and ratio (over_floor), the link's share over the
-//                    floor's. The simulated read's wait stands for the bridge's blocking read, a
-//                    bare wake, and what one wake costs varies from some microseconds to a few
-//                    milliseconds with the machine's load and its virtualisation, far more than
-//                    the link's own work: over thirty wakes the two shares differ by a factor of
-//                    two either way for that alone. So over_floor counts each of the link's waits
-//                    at the floor's mean cost of a wait in the same window; raw_over_floor is the
-//                    share over the floor's as measured. Neither the bench's own thread (which
-//                    reads /proc and waits in its event loop) nor the simulated device's is
-//                    counted.
+//                    (awake_us_per_wake: the link's own work). Beside it, on the same cores and
+//                    sampled at the same moments, the floor: a bare thread that does nothing but
+//                    the listener's read of an open link, woken by its 1 s time-out, its time
+//                    split alike (floor_wait_us_per_wake, floor_awake_us_per_wake). The window is
+//                    cut into slices, and bench/report.py judges the link by the rule of every
+//                    idle case from the slices' medians: its share within the 0.01 % budget, or,
+//                    where the floor alone takes the budget on this machine (a wake's cost moves
+//                    from some microseconds to a few milliseconds with the load and the
+//                    virtualisation), within 1.2 times the floor (over_floor); besides, no more
+//                    than one wake-up beyond the floor's in the window (extra_wakes), and its own
+//                    work in each wake within twice the bare loop's (awake_over_floor), which
+//                    a line on the whole wake, mostly the wait, would let grow unseen. Neither
+//                    the bench's own thread (which reads /proc and waits in its event loop) nor
+//                    the simulated device's is counted.
 //   ReceiveParseGrowth  one pass of the monitor's receive parser over a buffer of noise
 //                    (argument 0: start bytes among them, with byte counts of every kind) or of
 //                    back-to-back replies (argument 1), and over the same kind of buffer twice as
@@ -453,6 +450,7 @@ void PostUnmergeable(benchmark::State& state)
 void IdleLink(benchmark::State& state)
 {
     const int ms = BenchSupport::quick() ? 500 : kIdleWindowMs;
+    const int sliceMs = ms / BenchSupport::kIdleSlices;
     BenchSupport::LogFolder logs;
     const BenchSupport::CorePin pin(kPinnedCores);
     LinkRig rig;
@@ -469,16 +467,31 @@ void IdleLink(benchmark::State& state)
     const BenchSupport::WakeFloor floorThreads(listenerRead);
     BenchSupport::Usage link;
     BenchSupport::Usage floor;
+    QVector<BenchSupport::IdleSlice> slices;
     double floorWait = 0;
     double wall = 1;
     for (auto _ : state) {
-        auto before = BenchSupport::threadSamplesOf(getpid());
-        bool accounted = simulator.addTo(getpid(), &before);
+        // Each sample holds the link's threads and the floor's, taken at the same moment.
+        const auto sample = [&](QHash<qint64, BenchSupport::ThreadSample>* samples) {
+            *samples = BenchSupport::threadSamplesOf(getpid());
+            return simulator.addTo(getpid(), samples);
+        };
+        QHash<qint64, BenchSupport::ThreadSample> first;
+        bool accounted = sample(&first);
+        QHash<qint64, BenchSupport::ThreadSample> before = first;
+        QHash<qint64, BenchSupport::ThreadSample> after;
         const double floorWaitBefore = floorThreads.waitCpuSeconds();
         const Clock::time_point start = Clock::now();
-        idleFor(ms);
-        auto after = BenchSupport::threadSamplesOf(getpid());
-        accounted = simulator.addTo(getpid(), &after) && accounted;
+        slices.clear();
+        for (int i = 0; i < BenchSupport::kIdleSlices; ++i) {
+            idleFor(sliceMs);
+            accounted = sample(&after) && accounted;
+            BenchSupport::IdleSlice slice;
+            slice.measured = BenchSupport::usageOfNamed(before, after, linkThreads);
+            slice.floor = BenchSupport::usageOfNamed(before, after, floorThreads.threadNames());
+            slices << slice;
+            before = after;
+        }
         floorWait = floorThreads.waitCpuSeconds() - floorWaitBefore;
         wall = msSince(start) / 1000.0;
         state.SetIterationTime(wall);
@@ -495,42 +508,31 @@ void IdleLink(benchmark::State& state)
                 return;
             }
         }
-        link = BenchSupport::usageOfNamed(before, after, linkThreads);
-        floor = BenchSupport::usageOfNamed(before, after, floorThreads.threadNames());
+        link = BenchSupport::usageOfNamed(first, after, linkThreads);
+        floor = BenchSupport::usageOfNamed(first, after, floorThreads.threadNames());
     }
-    // The link's own share: without the simulated library's work on its threads.
-    const double share = link.ownSeconds() / wall;
-    const double floorShare = floor.cpuSeconds / wall;
+    // The whole window: the link's own share, without the simulated library's work on its
+    // threads, and its wakes split into the read's wait and the rest (judged: a wait's end falls
+    // into a slice apart from its start, which over a few microseconds of work weighs more than
+    // the work).
     const auto perWake = [](double seconds, qint64 wakeups) {
         return wakeups > 0 ? seconds / double(wakeups) : 0;
     };
-    // The link's waits at the floor's cost of a wait (the floor's thread sleeps only there), its
-    // own work as measured.
-    const double pairedShare
-        = (link.ownSeconds() - link.simulatorWaitSeconds
-              + double(link.simulatorWaits) * perWake(floorWait, floor.wakeups))
-        / wall;
-    const double overFloor = floorShare > 0 ? pairedShare / floorShare : 0;
-    state.counters["cpu_percent"] = share * 100;
+    state.counters["cpu_percent"] = link.ownSeconds() / wall * 100;
     state.counters["sim_cpu_percent"] = link.simulatorSeconds / wall * 100;
     state.counters["with_sim_cpu_percent"] = link.cpuSeconds / wall * 100;
-    state.counters["wakes_per_s"] = link.wakeups / wall;
     state.counters["us_per_wake"] = link.usPerWake();
     state.counters["wait_us_per_wake"] = perWake(link.simulatorWaitSeconds, link.wakeups) * 1e6;
     state.counters["awake_us_per_wake"]
         = perWake(link.ownSeconds() - link.simulatorWaitSeconds, link.wakeups) * 1e6;
-    state.counters["floor_cpu_percent"] = floorShare * 100;
-    state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
+    state.counters["floor_cpu_percent"] = floor.cpuSeconds / wall * 100;
     state.counters["floor_us_per_wake"] = floor.usPerWake();
     state.counters["floor_wait_us_per_wake"] = perWake(floorWait, floor.wakeups) * 1e6;
     state.counters["floor_awake_us_per_wake"]
         = perWake(floor.cpuSeconds - floorWait, floor.wakeups) * 1e6;
     state.counters["extra_wakes"] = double(link.wakeups - floor.wakeups);
-    state.counters["budget_ratio"] = share / kIdleTargetShare;
-    state.counters["floor_budget_ratio"] = floorShare / kIdleTargetShare;
-    state.counters["raw_over_floor"] = floorShare > 0 ? share / floorShare : 0;
-    state.counters["over_floor"] = overFloor;
-    state.counters["ratio"] = overFloor;
+    // What report.py judges: per slice beside the floor's, and the budget.
+    BenchSupport::setIdleSliceCounters(state, slices, wall, kIdleTargetShare);
     state.SetLabel(pin.description().toStdString());
 }
 

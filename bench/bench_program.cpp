@@ -23,21 +23,23 @@
 //                of each caller's thread, read from the program's memory): cpu_percent and the
 //                figures per wake are the program's own, with_sim_cpu_percent what the scheduler
 //                counted. The program and its floor run pinned to the same two quiet cores.
-//                The floor, from the same window: bare threads woken as the rules prescribe,
+//                The floor, on the same cores: bare threads woken as the rules prescribe,
 //                whatever the program does: the main screen's four reads every 250 ms, each
 //                written 10 ms after the one before and taking its road (the processor's thread
 //                woken to write it and again for its reply, the listener for the report, the
 //                monitor to parse it, the GUI thread for the completion), the GUI thread's tick
 //                and the listener's read with its 1 s time-out; without a device, the monitor's
-//                check every 250 ms. over_floor: the program's share over the floor's;
-//                floor_budget_ratio: the floor's share over the budget (what the wake-ups alone
-//                take of it). absent runs first: the same program without a device, the
-//                reference beside which the cost of polling and meters stands on its own
-//                (over_absent_percent). Then with the device's meters moving (as
-//                run-simulated.sh shows them) and still. ratio (the program's own choice of back
-//                end only): the share over the budget, 3 % with the meters moving, 0.5 % with
-//                them still; where the floor alone costs more than the budget on the machine,
-//                the case is judged by over_floor instead (bench/report.py).
+//                check every 250 ms. The window is cut into slices, and at each slice's end the
+//                program's threads and the floor's are sampled at the same moment; per slice
+//                each one's time per wake goes to bench/report.py, which judges every idle case
+//                by one rule from the slices' medians: the share within the budget (3 % of a
+//                core with the meters moving, 0.5 % with them still; the program's own choice of
+//                back end only), or, where the floor alone takes the budget on this machine,
+//                within 1.2 times the floor (over_floor); without a device, which has no budget,
+//                within 1.5 times its floor. absent runs first: the same program without a
+//                device, the reference beside which the cost of polling and meters stands on its
+//                own (over_absent_percent). Then with the device's meters moving (as
+//                run-simulated.sh shows them) and still.
 // ORVI_BENCH_PROGRAM names another build of the program to run in place of this tree's (an
 // older one: its figures then come from the same bench, simulator and window as this one's).
 
@@ -322,6 +324,7 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     BenchSupport::Usage monitor;
     BenchSupport::Usage floor;
     BenchSupport::Usage floorProcessor;
+    QVector<BenchSupport::IdleSlice> slices;
     double wall = 1;
     for (auto _ : state) {
         Program program(options);
@@ -331,18 +334,39 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
         }
         program.waitUntil(settleMs);
         const BenchSupport::WakeFloor floorThreads(prescribedRoad(deviceAbsent));
-        auto before = BenchSupport::threadSamplesOf(program.pid());
-        bool accounted = simulator.addTo(program.pid(), &before);
-        const auto floorBefore = BenchSupport::threadSamplesOf(getpid());
+        // The program's threads and the floor's, sampled at the same moment.
+        bool accounted = true;
+        const auto sample = [&](QHash<qint64, BenchSupport::ThreadSample>* samples,
+                                QHash<qint64, BenchSupport::ThreadSample>* floorSamples) {
+            *samples = BenchSupport::threadSamplesOf(program.pid());
+            *floorSamples = BenchSupport::threadSamplesOf(getpid());
+            accounted = simulator.addTo(program.pid(), samples) && accounted;
+        };
+        QHash<qint64, BenchSupport::ThreadSample> first;
+        QHash<qint64, BenchSupport::ThreadSample> floorFirst;
+        sample(&first, &floorFirst);
+        QHash<qint64, BenchSupport::ThreadSample> before = first;
+        QHash<qint64, BenchSupport::ThreadSample> floorBefore = floorFirst;
+        QHash<qint64, BenchSupport::ThreadSample> after;
+        QHash<qint64, BenchSupport::ThreadSample> floorAfter;
         const qint64 wallBefore = program.elapsedMs();
-        program.waitUntil(wallBefore + measureMs);
-        auto after = BenchSupport::threadSamplesOf(program.pid());
-        accounted = simulator.addTo(program.pid(), &after) && accounted;
-        const auto floorAfter = BenchSupport::threadSamplesOf(getpid());
+        slices.clear();
+        for (int i = 1; i <= BenchSupport::kIdleSlices; ++i) {
+            program.waitUntil(wallBefore + qint64(measureMs) * i / BenchSupport::kIdleSlices);
+            sample(&after, &floorAfter);
+            BenchSupport::IdleSlice slice;
+            // The simulated device's thread stands for work a real device does itself.
+            slice.measured = BenchSupport::usageBetween(before, after, -1, kSimulatorThread);
+            slice.floor = BenchSupport::usageOfNamed(
+                floorBefore, floorAfter, floorThreads.threadNames());
+            slices << slice;
+            before = after;
+            floorBefore = floorAfter;
+        }
         wall = (program.elapsedMs() - wallBefore) / 1000.0;
         residentMb = BenchSupport::residentMegabytesOf(program.pid());
         threads = BenchSupport::threadCountOf(program.pid());
-        if (!program.running() || before.isEmpty() || after.isEmpty()) {
+        if (!program.running() || first.isEmpty() || after.isEmpty()) {
             BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
             return;
         }
@@ -350,16 +374,15 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             BenchSupport::fail(state, simulator.error());
             return;
         }
-        // The simulated device's thread stands for work a real device does itself.
-        all = BenchSupport::usageBetween(before, after, -1, kSimulatorThread);
-        device = BenchSupport::usageOfNamed(before, after, {kSimulatorThread});
+        all = BenchSupport::usageBetween(first, after, -1, kSimulatorThread);
+        device = BenchSupport::usageOfNamed(first, after, {kSimulatorThread});
         // The GUI thread is the process's first: its id is the process's.
-        gui = BenchSupport::usageBetween(before, after, program.pid());
-        processor = BenchSupport::usageOfNamed(before, after, {processorThread});
-        monitor = BenchSupport::usageOfNamed(before, after, {monitorThread});
-        floor = BenchSupport::usageOfNamed(floorBefore, floorAfter, floorThreads.threadNames());
+        gui = BenchSupport::usageBetween(first, after, program.pid());
+        processor = BenchSupport::usageOfNamed(first, after, {processorThread});
+        monitor = BenchSupport::usageOfNamed(first, after, {monitorThread});
+        floor = BenchSupport::usageOfNamed(floorFirst, floorAfter, floorThreads.threadNames());
         floorProcessor = BenchSupport::usageOfNamed(
-            floorBefore, floorAfter, {BenchSupport::WakeFloor::kFloorProcessor});
+            floorFirst, floorAfter, {BenchSupport::WakeFloor::kFloorProcessor});
         state.SetIterationTime(wall);
         const bool hasProcessor = std::any_of(after.cbegin(), after.cend(),
             [&](const BenchSupport::ThreadSample& sample) { return sample.name == processorThread; });
@@ -369,17 +392,15 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             return;
         }
     }
-    // The program's own share: without the simulated library's work on its threads.
+    // The whole window, shown: the program's own share, without the simulated library's work on
+    // its threads, and its threads one by one.
     const double share = all.ownSeconds() / wall;
-    const double floorShare = floor.cpuSeconds / wall;
-    const double budget = stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare;
     state.counters["cpu_percent"] = share * 100;
     state.counters["sim_cpu_percent"] = all.simulatorSeconds / wall * 100;
     state.counters["with_sim_cpu_percent"] = all.cpuSeconds / wall * 100;
-    state.counters["wakes_per_s"] = all.wakeups / wall;
-    state.counters["floor_cpu_percent"] = floorShare * 100;
-    state.counters["floor_wakes_per_s"] = floor.wakeups / wall;
-    state.counters["over_floor"] = floorShare > 0 ? share / floorShare : 0;
+    state.counters["us_per_wake"] = all.usPerWake();
+    state.counters["floor_cpu_percent"] = floor.cpuSeconds / wall * 100;
+    state.counters["floor_us_per_wake"] = floor.usPerWake();
     state.counters["proc_cpu_percent"] = processor.ownSeconds() / wall * 100;
     state.counters["proc_wakes_per_s"] = processor.wakeups / wall;
     state.counters["proc_us_per_wake"] = processor.usPerWake();
@@ -393,16 +414,19 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     state.counters["rss_mb"] = residentMb;
     state.counters["os_threads"] = threads;
     state.SetLabel(pin.description().toStdString());
+    if (!deviceAbsent)
+        state.counters["floor_proc_us_per_wake"] = floorProcessor.usPerWake();
+    // What report.py judges: per slice beside the floor's, and the budget (the program's own
+    // choice of back end only; without a device, the floor alone).
+    const bool budgeted = !deviceAbsent && backend == Backend::ProgramChoice;
+    const double budget = stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare;
+    BenchSupport::setIdleSliceCounters(state, slices, wall, budgeted ? budget : 0);
     if (deviceAbsent) {
         absentShare = share;
         return;
     }
-    state.counters["floor_proc_us_per_wake"] = floorProcessor.usPerWake();
-    state.counters["floor_budget_ratio"] = floorShare / budget;
     if (absentShare >= 0)
         state.counters["over_absent_percent"] = (share - absentShare) * 100;
-    if (backend == Backend::ProgramChoice)
-        state.counters["ratio"] = share / budget;
 }
 
 } // namespace

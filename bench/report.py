@@ -7,17 +7,97 @@ Each case's ratio is measured in the same run as its reference; the target colum
 ratio (or figure) should stay within, and whether it did.
 """
 import json
+import statistics
 import sys
 
-# An idle program's share stays within its budget; where the wakes its polling prescribes cost
-# more than the budget on their own on this machine (a wake's cost moves with the load and the
-# virtualisation), the program adds at most a fifth to what those bare wakes cost in the same
-# window.
-WITHIN_BUDGET_OR_FLOOR = "ratio < 1, or over_floor <= 1.2 where floor_budget_ratio >= 1"
+# ---- Idle cases ----------------------------------------------------------------------------------
+# An idle case's window is cut into slices, and in each slice the case's threads and its floor's
+# (bare threads woken as the rules prescribe, doing nothing else) are sampled at the same moments.
+# The benchmark gives per slice each one's time on a core per wake (us_per_wake_s<i>,
+# floor_us_per_wake_s<i>), and over the whole window the wakes a second of each and the budget.
+# The judged figures are medians over the slices: a burst of a neighbour's work in a few slices
+# moves neither the case nor its floor, and each slice's case stands beside the same slice's
+# floor. A slice counts by its cost per wake, so that where a slice's edge falls among the wakes
+# weighs nothing; the window's wakes a second turn it into a share of a core.
+#   slice_cpu_percent        median of the case's time per wake, times its wakes a second
+#   slice_floor_cpu_percent  the same of the floor
+#   over_floor               median over the slices of the case's time per wake over the floor's
+#                            in the same slice, times the case's wakes over the floor's
+#   ratio, floor_budget_ratio  slice_cpu_percent and slice_floor_cpu_percent over the budget
+#   awake_over_floor         (where the case's waits are known) its own work per wake, outside its
+#                            waits, over the floor's, over the whole window: a few microseconds a
+#                            wake, which a slice's edge between a wait's start and end would swamp
 
 
-def within_budget_or_floor(c):
-    return c["ratio"] < 1.0 or (c["floor_budget_ratio"] >= 1.0 and c["over_floor"] <= 1.2)
+def sliced(case, key):
+    """The per-slice values of a counter, in slice order (0 for a slice without wakes)."""
+    return [case.get(f"{key}_s{index}", 0.0) for index in range(int(case.get("slices", 0)))]
+
+
+def paired_median(case, key, floor_key):
+    """Median over the slices where both have wakes of the case's figure over the floor's."""
+    pairs = [(a, b) for a, b in zip(sliced(case, key), sliced(case, floor_key)) if a > 0 and b > 0]
+    if not pairs:
+        raise KeyError(key)
+    return statistics.median(a / b for a, b in pairs)
+
+
+def positive_median(values, key):
+    values = [v for v in values if v > 0]
+    if not values:
+        raise KeyError(key)
+    return statistics.median(values)
+
+
+def derive_idle_figures(case):
+    """Adds the judged figures of an idle case (see above) to its counters, in place."""
+    if int(case.get("slices", 0)) <= 0:
+        return
+    wakes = case["wakes_per_s"]
+    floor_wakes = case["floor_wakes_per_s"]
+    share = positive_median(sliced(case, "us_per_wake"), "us_per_wake") * wakes / 1e4
+    floor_share = (positive_median(sliced(case, "floor_us_per_wake"), "floor_us_per_wake")
+                   * floor_wakes / 1e4)
+    case["slice_cpu_percent"] = share
+    case["slice_floor_cpu_percent"] = floor_share
+    case["over_floor"] = (paired_median(case, "us_per_wake", "floor_us_per_wake")
+                          * wakes / floor_wakes)
+    if case.get("awake_us_per_wake", 0) > 0 and case.get("floor_awake_us_per_wake", 0) > 0:
+        case["awake_over_floor"] = case["awake_us_per_wake"] / case["floor_awake_us_per_wake"]
+    if case.get("budget_percent", 0) > 0:
+        case["ratio"] = share / case["budget_percent"]
+        case["floor_budget_ratio"] = floor_share / case["budget_percent"]
+
+
+# One rule for every idle case: its share of a core stays within its budget (ratio < 1); where
+# the floor alone takes the whole budget or more on this machine (floor_budget_ratio >= 1: a
+# wake's cost moves with the load and the virtualisation), the case may instead stay within
+# `factor` times its floor (over_floor). A case without a budget is judged by its floor alone.
+def idle_rule(factor, budgeted=True):
+    if not budgeted:
+        return f"over_floor <= {factor:g}", lambda c: c["over_floor"] <= factor
+
+    def check(c):
+        if c["ratio"] < 1.0:
+            return True
+        return c["floor_budget_ratio"] >= 1.0 and c["over_floor"] <= factor
+
+    return f"ratio < 1, or over_floor <= {factor:g} where floor_budget_ratio >= 1", check
+
+
+PROGRAM_TEXT, PROGRAM_CHECK = idle_rule(1.2)
+ABSENT_TEXT, ABSENT_CHECK = idle_rule(1.5, budgeted=False)
+LINK_TEXT, LINK_SHARE_CHECK = idle_rule(1.2)
+# The idle link's own work in each wake (its time awake, outside the read's wait) against the bare
+# loop's: the wait dominates a wake's cost, so a line on the whole wake alone would let the work
+# in it grow several times unseen. A few microseconds either way, touching memory that a second's
+# sleep left cold: within twice the bare loop's.
+LINK_AWAKE_FACTOR = 2.0
+
+
+def link_check(c):
+    return (LINK_SHARE_CHECK(c) and c["extra_wakes"] <= 1
+            and c["awake_over_floor"] <= LINK_AWAKE_FACTOR)
 
 
 # Case name prefix: (reference of the ratio, target text, check on the counters). The first
@@ -36,20 +116,21 @@ TARGETS = {
                   lambda c: c["ratio"] < 2.0),
     "WriteRate": ("1/interval (100/s)", "ratio >= 0.95", lambda c: c["ratio"] >= 0.95),
     "PostUnmergeable": ("posting a tenth", "ratio <= 10", lambda c: c["ratio"] <= 10.0),
-    "IdleLink": ("floor: the listener's 1 s read (over_floor)",
-                 "over_floor <= 1.2, extra_wakes <= 1",
-                 lambda c: c["over_floor"] <= 1.2 and c["extra_wakes"] <= 1),
+    "IdleLink": ("0.01 % of one core; floor: the listener's 1 s read",
+                 f"{LINK_TEXT}; extra_wakes <= 1, awake_over_floor <= {LINK_AWAKE_FACTOR:g}",
+                 link_check),
     "ImageLoad": ("50 ms", "ratio < 1", lambda c: c["ratio"] < 1.0),
     "FirmwareUpload/": ("protocol's limit", "ratio <= 1.05", lambda c: c["ratio"] <= 1.05),
     "Startup/software_env": ("none: program_choice's reference", "-", None),
     "Startup/program_choice": ("Startup/software_env", "ratio <= 1.1 (memory, threads)",
                                lambda c: c["ratio"] <= 1.1),
     "Startup": ("none: shown only", "-", None),
-    "IdleProgram/absent": ("none: the reference of over_absent", "-", None),
+    "IdleProgram/absent": ("floor: a device check every 250 ms; the reference of over_absent",
+                           ABSENT_TEXT, ABSENT_CHECK),
     "IdleProgram/moving_meters": ("3 % of one core; floor: 16 polling reads/s",
-                                  WITHIN_BUDGET_OR_FLOOR, within_budget_or_floor),
+                                  PROGRAM_TEXT, PROGRAM_CHECK),
     "IdleProgram/still_meters": ("0.5 % of one core; floor: 16 polling reads/s",
-                                 WITHIN_BUDGET_OR_FLOOR, within_budget_or_floor),
+                                 PROGRAM_TEXT, PROGRAM_CHECK),
     "IdleProgram/": ("none: shown only", "-", None),
     "EqCurve": ("same sums in double; scipy_ratio: sosfreqz",
                 "curve_ms < 16 (one frame), scipy_ratio <= 1",
@@ -65,11 +146,13 @@ SHOWN = ["median_ms", "p99_ms", "device_median_ms", "device_p99_ms", "simulated_
          "with_sim_cpu_percent", "wakes_per_s", "us_per_wake", "wait_us_per_wake",
          "awake_us_per_wake", "floor_cpu_percent", "floor_wakes_per_s", "floor_us_per_wake",
          "floor_wait_us_per_wake", "floor_awake_us_per_wake", "extra_wakes",
-         "over_floor", "raw_over_floor", "budget_ratio", "floor_budget_ratio", "proc_cpu_percent",
+         "slice_cpu_percent", "slice_floor_cpu_percent", "over_floor", "awake_over_floor",
+         "floor_budget_ratio", "proc_cpu_percent",
          "proc_wakes_per_s", "proc_us_per_wake", "proc_preempted_per_s", "floor_proc_us_per_wake",
          "mon_cpu_percent", "mon_wakes_per_s", "mon_us_per_wake", "device_cpu_percent",
          "over_absent_percent", "gui_cpu_percent", "gui_wakes_per_s", "rss_mb", "os_threads",
-         "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s", "frames", "startup_max_ms",
+         "rss_ratio", "threads_ratio", "startup_over_ms", "limit_s", "frames", "uploads",
+         "startup_max_ms",
          "bytes_per_second", "curve_ms", "scipy_ratio", "peak_ratio",
          "single_ms", "doubled_ms"]
 
@@ -105,6 +188,19 @@ def duration(value, unit):
     return f"{seconds / 1e-9:.4g} ns"
 
 
+def verdict(name, case):
+    """The met column of a case that ran: "yes", "NO" (with what was missing) or "-" without a
+    target. Adds an idle case's judged figures to its counters first."""
+    _, _, check = target_of(name)
+    try:
+        derive_idle_figures(case)
+        if check is None:
+            return "-"
+        return "yes" if check(case) else "NO"
+    except KeyError as missing:
+        return f"NO: no {missing.args[0]} (reference not measured)"
+
+
 def main():
     out_path, inputs = sys.argv[1], sys.argv[2:]
     merged = {"context": None, "benchmarks": []}
@@ -124,16 +220,18 @@ def main():
     missed = 0
     for case in merged["benchmarks"]:
         name = case_name(case["name"])
-        reference, target, check = target_of(name)
+        reference, target, _ = target_of(name)
         if case.get("error_occurred"):
             rows.append((name, "-", case.get("error_message", "error"), "-", reference, target,
                          "ERROR"))
             missed += 1
             continue
         # A case that ran nothing (skipped): its label says why.
-        if case.get("label") and not any(key in case for key in SHOWN + ["ratio"]):
+        if case.get("label") and not any(key in case for key in SHOWN + ["ratio", "slices"]):
             rows.append((name, "-", case["label"], "-", reference, target, "-"))
             continue
+        met = verdict(name, case)
+        missed += met not in ("yes", "-")
         time = duration(case["real_time"], case["time_unit"])
         keys = [key for key in SHOWN if key in case]
         keys += sorted((key for key in case if key.startswith("post_")),
@@ -143,13 +241,6 @@ def main():
         if case.get("label"):
             figures = f"{figures} ({case['label']})" if figures else case["label"]
         ratio = f"{case['ratio']:.3g}" if "ratio" in case else "-"
-        met = "-"
-        if check is not None:
-            try:
-                met = "yes" if check(case) else "NO"
-            except KeyError as missing:
-                met = f"NO: no {missing.args[0]} (reference not measured)"
-            missed += met != "yes"
         rows.append((name, time, figures, ratio, reference, target, met))
 
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]

@@ -4,6 +4,7 @@
 #include "HidSimulator.h"
 #include "HidSimulatorFrameCodec.h"
 #include "ZrqMonitor.h"
+#include "ZrqProtocolTypes.h"
 #include "ZrqRequestProcessor.h"
 
 #include <QElapsedTimer>
@@ -23,9 +24,15 @@ public:
 
     explicit FuzzLink(int replyTimeoutMs)
     {
+        // As the program does at start: without them every frame the monitor hands on queued is
+        // dropped (its warning unseen), and every request runs into its reply time-out.
+        ZrqProtocolTypes::registerTypes();
         HidSimulator::reset();
-        // Closing the link at exit waits for the listener's blocked read.
-        HidSimulator::setReadTimeoutCap(1);
+        // Nothing reads it, and an input that leaves it grown has the fuzzer look for a leak.
+        HidSimulator::setRecordKept(false);
+        // Closing the link at exit waits for the listener's blocked read; a shorter cap would
+        // wake the listener more often than the device answers.
+        HidSimulator::setReadTimeoutCap(kReadTimeoutCapMs);
         HidSimulator::setReplyHandler([this](const HidSimulatorFrame& frame) {
             QMutexLocker lock(&m_mutex);
             return m_responder ? m_responder(frame) : QList<QByteArray>();
@@ -77,13 +84,18 @@ public:
                 return true;
             if (timer.elapsed() > timeoutMs)
                 return false;
-            QThread::yieldCurrentThread();
+            // Sleeps rather than yields: what this waits for runs on the link's threads, which a
+            // spinning thread keeps from the cores.
+            QThread::usleep(kWaitStepUs);
         }
     }
 
     ZrqRequestProcessor* processor = new ZrqRequestProcessor(false);
 
 private:
+    static constexpr int kReadTimeoutCapMs = 20;
+    static constexpr unsigned long kWaitStepUs = 100;
+
     QThread m_worker;
     std::atomic<bool> m_started {false};
     QMutex m_mutex;

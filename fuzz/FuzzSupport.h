@@ -3,6 +3,8 @@
 #include "QLoggerManager.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,7 +21,11 @@ namespace FuzzSupport {
 
 inline void dropMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtFatalMsg) {
+    // A signal whose argument cannot cross threads is dropped at every emission: a target that
+    // meets it tests nothing behind it, whatever its input.
+    const bool unqueued
+        = message.startsWith(QLatin1String("QObject::connect: Cannot queue arguments"));
+    if (type == QtFatalMsg || unqueued) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
         std::abort();
     }
@@ -82,10 +88,14 @@ T& fixture()
     return *slot;
 }
 
-// A folder for targets that read files; removed at exit.
+// A folder for targets that read files; removed at exit. In memory where the system has a
+// memory file system: a safe write's sync to the disk would take most of an input's time.
 inline QString scratchFolder()
 {
-    static QTemporaryDir folder;
+    static QTemporaryDir folder(
+        QFileInfo(QStringLiteral("/dev/shm")).isDir() && QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+            ? QStringLiteral("/dev/shm/orvi-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/orvi-fuzz-XXXXXX"));
     return folder.path();
 }
 

@@ -4,9 +4,11 @@
 // command, operation and data; the reply reaches the group's parser as in the program. Every
 // read must end with its request released; nothing may be left in flight.
 // Input: records of a group byte, a slot byte, an argument byte, a reply kind byte (bits 0-3:
-// the reply command's high nibble, bit 4: another command, bit 5: another operation, bit 6: no
-// reply at all), a length byte and that many data bytes. Frames beyond the replies the input
-// gives are answered with an acknowledge that echoes the request's data.
+// the reply command's high nibble; bits 4-7: 13 another command, 14 another operation, 15 no
+// reply at all, any other value the request's own), a length byte and that many data bytes.
+// Frames beyond the replies the input gives are answered with an acknowledge that echoes the
+// request's data. A reply the processor does not pair costs the reply time-out: most replies
+// pair, so that the inputs' time goes to the parsers.
 #include "FuzzLink.h"
 #include "ZrqController_CompressorSettings.h"
 #include "ZrqController_DelaysSettings.h"
@@ -29,6 +31,10 @@ namespace {
 constexpr int kReplyTimeoutMs = 15;
 constexpr int kSettleMs = 1500;
 constexpr quint8 kAckRead = 0x80;
+// The faults a reply kind's high nibble names.
+constexpr int kOtherCommand = 13;
+constexpr int kOtherOperation = 14;
+constexpr int kNoReply = 15;
 
 struct Reply
 {
@@ -53,13 +59,14 @@ public:
             return {HidSimulatorFrameCodec::encode(quint8(kAckRead | (frame.commandType & 0x0F)),
                 frame.operationCode, frame.data, HidSimulatorFrameCodec::kAlternateStartByte)};
         const Reply reply = m_replies.takeFirst();
-        if (reply.kind & 0x40)
+        const int fault = reply.kind >> 4;
+        if (fault == kNoReply)
             return {};
         quint8 command = quint8((reply.kind & 0x0F) << 4) | (frame.commandType & 0x0F);
-        if (reply.kind & 0x10)
+        if (fault == kOtherCommand)
             command ^= 0x01;
-        const quint8 operation = (reply.kind & 0x20) ? quint8(frame.operationCode + 1)
-                                                       : frame.operationCode;
+        const quint8 operation
+            = fault == kOtherOperation ? quint8(frame.operationCode + 1) : frame.operationCode;
         return {HidSimulatorFrameCodec::encode(
             command, operation, reply.data, HidSimulatorFrameCodec::kAlternateStartByte)};
     }

@@ -183,6 +183,8 @@ void ZrqMonitor::initializeStateMachine()
 
     UsbHidUart* transport = m_transport.load();
     m_parserMachine = new QStateMachine();
+    // No state assigns properties: the animations' bookkeeping would only cost every transition.
+    m_parserMachine->setAnimated(false);
     m_parseTimer = new QTimer(this);
     m_parseTimer->setSingleShot(true);
     m_parseTimer->setInterval(kParseTimeoutMs);

@@ -133,6 +133,8 @@ void ZrqRequestProcessor::initializeStateMachine()
         m_replyTimer->setTimerType(Qt::PreciseTimer);
     }
     m_stateMachine = new QStateMachine();
+    // No state assigns properties: the animations' bookkeeping would only cost every transition.
+    m_stateMachine->setAnimated(false);
     ZrqMonitor* monitor = m_monitor.load();
 
     auto* running = new QState();

@@ -154,6 +154,19 @@ void HidSimulator::clearReceivedFrames()
     backend().frames.clear();
 }
 
+void HidSimulator::setRecordKept(bool kept)
+{
+    Lock lock(backend().mutex);
+    HidSimulatorBackend& state = backend();
+    state.keepRecord = kept;
+    if (!kept) {
+        state.frames.clear();
+        state.writtenReports.clear();
+        state.writtenReportTimesUs.clear();
+        state.featureLog.clear();
+    }
+}
+
 bool HidSimulator::waitForFrames(int count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(backend().mutex);

@@ -21,6 +21,11 @@
 // responder's answer in this order: no reply, Nack, wrong checksum, garbage, then timing.
 // A filter narrows a fault to the frames it matches (by command, operation and selector); the
 // other frames neither suffer it nor use up its count.
+//
+// The record (receivedFrames, writtenReports, writtenReportTimesUs, featureReportLog) is kept
+// from a reset on, unless setRecordKept turns it off. A device from the environment (ZRQ_SIM_PROFILE, the simulator preloaded under
+// the program) keeps none, as nothing in that process reads it: ZRQ_SIM_TRANSCRIPT holds its
+// frames. The frames are counted all the same (framesSinceMark, the frame-addressed faults).
 class HIDSIMULATOR_EXPORT HidSimulator
 {
 public:
@@ -58,6 +63,9 @@ public:
     static QList<HidSimulatorFrame> receivedFrames();
     static void clearReceivedFrames();
     static bool waitForFrames(int count, int timeoutMs);
+    // Off: the record (see above) is neither kept nor grown until the next reset, for a long run
+    // that reads none of it (a fuzz target, where it would also grow by every input).
+    static void setRecordKept(bool kept);
     // Bytes the host wrote that were no start of a frame, or went to a bridge with its UART off.
     static int droppedUartBytes();
     // The UART's pace: every byte takes 10 bits at the bridge's baud rate (from its stored UART

@@ -190,6 +190,7 @@ void HidSimulatorBackend::resetLocked()
     bridgeList.clear();
     nextBridgeNumber = 0;
     responder = std::make_shared<HidSimulatorAckResponder>();
+    keepRecord = true;
     frames.clear();
     writtenReports.clear();
     writtenReportTimesUs.clear();
@@ -497,7 +498,8 @@ HidSimulatorFrame HidSimulatorBackend::frameHeadOf(
 
 void HidSimulatorBackend::recordFrameLocked(const HidSimulatorFrame& frame)
 {
-    frames.append(frame);
+    if (keepRecord)
+        frames.append(frame);
     if (frameObserver)
         frameObserver(frame);
     changed.notify_all();
@@ -814,8 +816,10 @@ int HidSimulatorBackend::write(hid_device* device, const unsigned char* data, si
                 return result;
             }
         }
-        writtenReports.append(report);
-        writtenReportTimesUs.append(elapsedUsLocked());
+        if (keepRecord) {
+            writtenReports.append(report);
+            writtenReportTimesUs.append(elapsedUsLocked());
+        }
         setErrorLocked(device, QString());
         if (report.isEmpty()) {
             return 0;
@@ -1003,7 +1007,8 @@ int HidSimulatorBackend::sendFeatureReport(
             }
         }
     }
-    featureLog.append(record);
+    if (keepRecord)
+        featureLog.append(record);
     return record.result;
 }
 
@@ -1041,7 +1046,8 @@ int HidSimulatorBackend::getFeatureReport(hid_device* device, unsigned char* dat
         }
     }
     record.bytes = QByteArray(reinterpret_cast<const char*>(data), int(length));
-    featureLog.append(record);
+    if (keepRecord)
+        featureLog.append(record);
     return record.result;
 }
 

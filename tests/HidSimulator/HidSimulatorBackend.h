@@ -158,6 +158,11 @@ public:
     int nextBridgeNumber = 0;
     std::map<hid_device*, std::unique_ptr<hid_device_>> handles;
     std::shared_ptr<HidSimulatorResponder> responder;
+    // Whether the record below is kept (frames, written reports and their times, the feature
+    // reports). Not under a device from the environment, whose process never reads it: it would
+    // grow by every frame for the life of the program (the transcript file holds the frames). A
+    // reset keeps it again.
+    bool keepRecord = true;
     QList<HidSimulatorFrame> frames;
     // Called with each frame as it is recorded, under the lock; kept by resets.
     std::function<void(const HidSimulatorFrame&)> frameObserver;

@@ -183,6 +183,11 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
 {
     if (!qEnvironmentVariableIsSet("ZRQ_SIM_PROFILE"))
         return;
+    {
+        // Preloaded under a program: nothing reads the record, which would only grow.
+        std::lock_guard<std::mutex> lock(backend.mutex);
+        backend.keepRecord = false;
+    }
     const QString profileName = qEnvironmentVariable("ZRQ_SIM_PROFILE");
     Profile profile;
     if (!profileFor(profileName, qEnvironmentVariable("ZRQ_SIM_NAME"),

@@ -21,8 +21,9 @@ class HidSimulatorFirmwareResponder;
 // receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex. The
 // meters move unless ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so
 // that settings can be edited, except with "hwmode" (its hardware position). A preset uploaded to
-// the device is the one it reports afterwards. Without ZRQ_SIM_PROFILE the simulator starts empty,
-// as the tests expect. Tests may set up a device of their own as a profile would (profileFor,
+// the device is the one it reports afterwards. With ZRQ_SIM_PROFILE set the simulator keeps no
+// record of frames and reports (see HidSimulator). Without it the simulator starts empty, as the
+// tests expect. Tests may set up a device of their own as a profile would (profileFor,
 // configureDevice).
 namespace HidSimulatorProfiles {
 

@@ -7,6 +7,9 @@
 #include <hidapi.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <ctime>
@@ -126,6 +129,8 @@ private slots:
     void resetReportTakesTheBridgeOffTheBusAndBack();
 
     void uartPaceIsOffAfterReset();
+    void recordNotKeptStillCountsAndAnswers();
+    void deviceFromTheEnvironmentKeepsNoRecord();
     void uartPaceTakesTenBitsPerByte_data();
     void uartPaceTakesTenBitsPerByte();
 
@@ -375,6 +380,75 @@ void tst_HidSimulator::uartPaceIsOffAfterReset()
     // Answered within the write: the reply is there for a read that does not wait.
     QCOMPARE(HidSimulator::receivedFrames().size(), 1);
     QCOMPARE(readUart(handle, 0).toHex(), QByteArray("550003800100ff27"));
+    hid_close(handle);
+}
+
+void tst_HidSimulator::recordNotKeptStillCountsAndAnswers()
+{
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    HidSimulator::markFrames();
+
+    HidSimulator::setRecordKept(false);
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+    QVERIFY(HidSimulator::featureReportLog().isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(writeUart(handle, kRequest), 64);
+        QCOMPARE(readUart(handle, 0).toHex(), QByteArray("550003800100ff27"));
+    }
+    QVERIFY(HidSimulator::receivedFrames().isEmpty());
+    QVERIFY(HidSimulator::writtenReports().isEmpty());
+    QVERIFY(HidSimulator::writtenReportTimesUs().isEmpty());
+    QCOMPARE(HidSimulator::framesSinceMark(), 3);
+
+    HidSimulator::reset();
+    hid_close(handle);
+    handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    QCOMPARE(HidSimulator::writtenReports().size(), 1);
+    hid_close(handle);
+}
+
+void tst_HidSimulator::deviceFromTheEnvironmentKeepsNoRecord()
+{
+    // Preloaded under the program nothing reads the record, which grew by every frame for the
+    // life of the process: the frames go to the transcript and are counted, and nothing else is
+    // kept.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString transcript = folder.filePath(QStringLiteral("transcript"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"), QStringLiteral("unlocked"));
+    environment.insert(QStringLiteral("ZRQ_SIM_TRANSCRIPT"), transcript);
+    environment.remove(QStringLiteral("ZRQ_SIM_UART_PACE"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(ORVI_HIDSIM_ENVIRONMENT_PROBE), QStringList());
+    // A bound only a hang reaches.
+    QVERIFY(probe.waitForFinished(120000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    // Frames, reports, their times and feature reports kept: none; one frame counted; the
+    // device answered all the same.
+    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("0 0 0 0 1 1"));
+    QFile lines(transcript);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    const QList<QByteArray> frames = lines.readAll().trimmed().split('\n');
+    QCOMPARE(frames.size(), 1);
+    QVERIFY2(frames.first().endsWith(" 550003000100ffa7"), frames.first().constData());
+
+    // A process of tests keeps its record.
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, kRequest), 64);
+    QCOMPARE(HidSimulator::receivedFrames().size(), 1);
+    QCOMPARE(HidSimulator::writtenReports().size(), 1);
+    QCOMPARE(HidSimulator::writtenReportTimesUs().size(), 1);
     hid_close(handle);
 }
 

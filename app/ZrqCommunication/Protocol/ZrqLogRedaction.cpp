@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace {
 
 // The header runs up to the operation code.
@@ -24,35 +26,39 @@ void scan(ZrqLogRedactionState& state, char byte);
 // The header has just grown by one byte.
 void evaluateHeader(ZrqLogRedactionState& state)
 {
-    const QByteArray& header = state.header;
-    if (header.size() < kHeaderLength)
+    const int length = state.headerLength;
+    if (length < kHeaderLength)
         return;
-    const int numberOfBytes = (quint8(header.at(1)) << 8) | quint8(header.at(2));
+    const char* header = state.header;
+    const int numberOfBytes = (quint8(header[1]) << 8) | quint8(header[2]);
     // NB counts CMD and OP as well.
     const int dataLength = numberOfBytes > 2 ? numberOfBytes - 2 : 0;
-    const int shown = loggableDataLength(quint8(header.at(kZrqOperationCodeIndex)), dataLength);
+    const int shown = loggableDataLength(quint8(header[kZrqOperationCodeIndex]), dataLength);
     if (shown < dataLength) {
-        if (header.size() < kHeaderLength + shown)
+        if (length < kHeaderLength + shown)
             return;
         state.hiddenRemaining
             = qMax(state.hiddenRemaining, dataLength - shown + kZrqChecksumLength);
     }
     // A frame may also start among the bytes after this start byte (this one may be a false
     // start): look at them again, so that no start byte is ever skipped.
-    const QByteArray rest = header.mid(1);
-    state.header.clear();
-    for (const char byte : rest)
-        scan(state, byte);
+    char rest[ZrqLogRedactionState::kMaxHeaderLength];
+    std::copy(header + 1, header + length, rest);
+    state.headerLength = 0;
+    for (int i = 0; i < length - 1; ++i)
+        scan(state, rest[i]);
 }
 
 void scan(ZrqLogRedactionState& state, char byte)
 {
-    if (state.header.isEmpty()) {
+    if (state.headerLength == 0) {
         if (isStartOfFrame(quint8(byte)))
-            state.header.append(byte);
+            state.header[state.headerLength++] = byte;
         return;
     }
-    state.header.append(byte);
+    // A header is evaluated, and so emptied, once it holds the bytes that decide its frame.
+    Q_ASSERT(state.headerLength < ZrqLogRedactionState::kMaxHeaderLength);
+    state.header[state.headerLength++] = byte;
     evaluateHeader(state);
 }
 

@@ -15,8 +15,13 @@ int loggableDataLength(quint8 operationCode, int dataLength);
 // Where a byte stream logged in pieces stands between two calls of redactedFrameHex.
 struct ZrqLogRedactionState
 {
-    // Bytes of a frame header seen so far, its start byte first (at most seven).
-    QByteArray header;
+    // A frame header up to its operation code, and a Security Settings frame's selector and
+    // length byte.
+    static constexpr int kMaxHeaderLength = 7;
+    // Bytes of a frame header seen so far, its start byte first. In place: the link follows
+    // every received byte with several states, also while nothing is logged.
+    char header[kMaxHeaderLength] = {};
+    int headerLength = 0;
     // Bytes still to hide: the rest of a PIN and the checksum, which would give away its sum.
     int hiddenRemaining = 0;
 };

@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <cwchar>
+
 namespace {
 const ModuleLog kLog(QStringLiteral("UsbHidUart"));
 constexpr int kReportSize = 64;
@@ -16,7 +18,15 @@ constexpr int kReportSize = 64;
 constexpr int kMaxPayload = kReportSize - 1;
 constexpr unsigned char kReportUartEnable = 0x41;
 // hidapi's ending of its error text when an enumeration simply matches nothing.
-const QString kNothingFoundSuffix = QStringLiteral("found in the system.");
+constexpr wchar_t kNothingFoundSuffix[] = L"found in the system.";
+
+bool endsWith(const wchar_t* text, const wchar_t* suffix)
+{
+    const size_t length = std::wcslen(text);
+    const size_t suffixLength = std::wcslen(suffix);
+    return length >= suffixLength
+        && std::wmemcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+}
 } // namespace
 
 UsbHidUart::UsbHidUart(QObject* parent) : QObject(parent)
@@ -214,10 +224,11 @@ bool UsbHidUart::checkIsConnected(QList<QPair<quint16, quint16>>& found, quint16
         found.append(qMakePair(quint16(entry->vendor_id), quint16(entry->product_id)));
     }
     if (!devices) {
+        // Looked at in place: with no device there, every check of the detection ends here.
         const wchar_t* text = hid_error(nullptr);
-        const QString message = text ? QString::fromWCharArray(text) : QString();
-        if (!message.isEmpty() && !message.endsWith(kNothingFoundSuffix)) {
-            MODULE_LOG(kLog, Error, QStringLiteral("HID enumerate error: %1").arg(message));
+        if (text && *text && !endsWith(text, kNothingFoundSuffix)) {
+            MODULE_LOG(kLog, Error,
+                QStringLiteral("HID enumerate error: %1").arg(QString::fromWCharArray(text)));
         }
     }
     hid_free_enumeration(devices);
