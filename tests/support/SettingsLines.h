@@ -61,14 +61,30 @@ inline QString notKept(const QByteArray& text, const QByteArray& saved, const QS
         }
         return QString();
     };
+    const int bomSize = QuilSettingsText::Reader(saved).bomSize();
+    const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    // The line itself: where a line begins, and ending where one ends ("IsF" is not the start of
+    // the "IsFirstUse=true" the save wrote before it).
+    const auto lineAt = [&](const QByteArray& bytes, int from) {
+        for (int found = saved.indexOf(bytes, from); found >= 0;
+             found = saved.indexOf(bytes, found + 1)) {
+            const int end = found + bytes.size();
+            const bool starts = found == bomSize || (found > 0 && isLineEnd(saved.at(found - 1)));
+            const bool ends = isLineEnd(bytes.back()) || end == saved.size()
+                || isLineEnd(saved.at(end));
+            if (starts && ends)
+                return found;
+        }
+        return -1;
+    };
     QuilSettingsText::Reader reader(text);
     Line line;
-    int at = QuilSettingsText::Reader(saved).bomSize();
+    int at = bomSize;
     while (reader.next(&line)) {
-        if (isWrittenEntry(line, written, removed))
+        if (isWrittenEntry(line, written, removed) || line.end == line.start)
             continue;
         const QByteArray bytes = text.mid(line.start, line.end - line.start);
-        const int found = saved.indexOf(bytes, at);
+        const int found = lineAt(bytes, at);
         if (found < 0) {
             return QStringLiteral("line %1 not kept in: %2")
                 .arg(line.number)
