@@ -8,7 +8,8 @@
 //   kind 0: post a request: command byte (bit 0: write), operation byte, priority byte (0-3).
 //   kind 1: the device's answer to the next frame it receives: a count byte (0-3 frames), then
 //           per frame a command byte, an operation byte (0: the received frame's operation)
-//           and a length byte (0-15) of data.
+//           and a byte whose low four bits are the length of further data (0-15) and whose bit 4
+//           makes the answer's DATA_0 the received frame's (else 0xA5, which no request has).
 //   kind 2: frames the device sends of itself: a count byte (0-63 frames), then per frame a
 //           command byte and an operation byte.
 #include "FuzzLink.h"
@@ -32,6 +33,9 @@ constexpr int kWaitMs = 1800;
 // asked for, whatever their number.
 constexpr int kLinesPerInput = 16;
 constexpr int kLinesPerRequest = 2;
+// DATA_0 of the frames that do not echo the request's (a request's DATA_0 is its index, below
+// kMaxRequests).
+constexpr char kForeignData0 = char(0xA5);
 
 // Lines the logger writes to the console (Qt info messages), counted; the sync marker is found
 // by its text.
@@ -75,15 +79,15 @@ void syncLog()
         5000));
 }
 
-// Every frame the device sent, by the tag in its first two data bytes.
+// Every frame the device sent, by the tag in the two data bytes after DATA_0.
 class Device
 {
 public:
-    QByteArray frame(quint8 command, quint8 operation, const QByteArray& extra)
+    QByteArray frame(quint8 command, quint8 operation, char first, const QByteArray& extra)
     {
         QMutexLocker lock(&m_mutex);
         const quint16 tag = ++m_tag;
-        QByteArray data;
+        QByteArray data(1, first);
         data.append(char(tag >> 8));
         data.append(char(tag & 0xFF));
         data += extra;
@@ -104,6 +108,7 @@ public:
         quint8 command;
         quint8 operation;
         int length;
+        bool echoesData0;
     };
 
     void queueAnswer(const QList<Answer>& answer)
@@ -121,9 +126,10 @@ public:
                 answer = m_answers.dequeue();
         }
         QList<QByteArray> frames;
+        const char data0 = received.data.isEmpty() ? char(0) : received.data.at(0);
         for (const Answer& part : qAsConst(answer))
             frames << frame(part.command, part.operation ? part.operation : received.operationCode,
-                QByteArray(part.length, char(0x5A)));
+                part.echoesData0 ? data0 : kForeignData0, QByteArray(part.length, char(0x5A)));
         return frames;
     }
 
@@ -212,7 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int i = 0; i < count; ++i) {
                 const quint8 command = input.byte();
                 const quint8 operation = input.byte();
-                answer << Device::Answer {command, operation, input.byte() % 16};
+                const quint8 data = input.byte();
+                answer << Device::Answer {command, operation, data % 16, (data & 0x10) != 0};
             }
             fixture.device.queueAnswer(answer);
             break;
@@ -222,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QByteArray frames;
             for (int i = 0; i < count; ++i) {
                 const quint8 command = input.byte();
-                frames += fixture.device.frame(command, input.byte(), QByteArray());
+                frames += fixture.device.frame(command, input.byte(), kForeignData0, QByteArray());
             }
             if (!frames.isEmpty())
                 HidSimulator::sendToHost(frames);
@@ -256,8 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK((reply.commandType() & 0x0F) == (sent.commandType() & 0x0F));
         FUZZ_CHECK(reply.operationCode() == sent.operationCode());
         const QRawData replyData = reply.data();
-        FUZZ_CHECK(replyData.byteLen() >= 2);
-        const quint16 tag = quint16((replyData.at(0) << 8) | replyData.at(1));
+        FUZZ_CHECK(replyData.byteLen() >= 3);
+        const quint16 tag = quint16((replyData.at(1) << 8) | replyData.at(2));
         const QByteArray frame = fixture.device.sent(tag);
         FUZZ_CHECK(!frame.isEmpty());
         const HidSimulatorFrameCodec::Result decoded = HidSimulatorFrameCodec::decode(frame);
