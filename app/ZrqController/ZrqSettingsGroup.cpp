@@ -160,8 +160,8 @@ bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function
     return false;
 }
 
-ZrqSettingsGroup::Reply::Reply(QObject* sender, ZrqSettingsGroup* group)
-    : m_request(qobject_cast<ZrqRequest*>(sender)), m_group(group), m_log(group->m_log)
+ZrqSettingsGroup::Reply::Reply(ZrqRequest* request, ZrqSettingsGroup* group)
+    : m_request(request), m_group(group), m_log(group->m_log)
 {
     if (!m_request)
         return;
