@@ -116,8 +116,11 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
 void ZrqSettingsGroup::release(ZrqRequest* request)
 {
     releaseSignalled();
+    // Deleted here rather than by deleteLater, which would cost the GUI thread a second pass of
+    // its event loop for every reply. Nothing touches a request once its completion has been
+    // signalled, and the call that runs its parser keeps what it needs of the connection.
     if (!request->isCompletingElsewhere()) {
-        request->deleteLater();
+        delete request;
         return;
     }
     m_releasing.append(request);
@@ -139,8 +142,7 @@ void ZrqSettingsGroup::releaseSignalled()
             ++it;
             continue;
         }
-        if (request)
-            request->deleteLater();
+        delete request;
         it = m_releasing.erase(it);
     }
     if (!m_releaseTimer)

@@ -161,7 +161,7 @@ private:
         ZrqRequest* const m_previous;
     };
 
-    // Releases a request the group is done with (deleteLater), once no other thread is still
+    // Releases a request the group is done with (deletes it), once no other thread is still
     // signalling its completion. One whose completion is still being signalled waits for the
     // group's next release or post, so that this thread neither waits for the processor's
     // thread nor is woken once more only to release it.
