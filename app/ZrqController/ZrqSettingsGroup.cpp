@@ -115,7 +115,9 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
 
 void ZrqSettingsGroup::release(ZrqRequest* request)
 {
-    releaseSignalled();
+    // Requests released before are left for the next post: deleting one takes the lock of this
+    // group's connections, which the processor's thread holds while it posts the completion
+    // that is running this, so this thread would sleep on it.
     // Deleted here rather than by deleteLater, which would cost the GUI thread a second pass of
     // its event loop for every reply. Nothing touches a request once its completion has been
     // signalled, and the call that runs its parser keeps what it needs of the connection.

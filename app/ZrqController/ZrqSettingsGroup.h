@@ -163,8 +163,8 @@ private:
 
     // Releases a request the group is done with (deletes it), once no other thread is still
     // signalling its completion. One whose completion is still being signalled waits for the
-    // group's next release or post, so that this thread neither waits for the processor's
-    // thread nor is woken once more only to release it.
+    // group's next post, so that this thread neither waits for the processor's thread nor is
+    // woken once more only to release it.
     void release(ZrqRequest* request);
     // Releases the waiting requests whose completion has been signalled.
     void releaseSignalled();
