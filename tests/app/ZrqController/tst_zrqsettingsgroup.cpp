@@ -104,6 +104,14 @@ const QList<Action>& actions()
     return list;
 }
 
+// Posts a device-status read; the one request it made, or none when it made another count.
+ZrqRequest* postStatusRead(ZrqController_DeviceInfo& group)
+{
+    group.readDeviceStatus();
+    const QList<ZrqRequest*> posted = group.findChildren<ZrqRequest*>();
+    return posted.size() == 1 ? posted.first() : nullptr;
+}
+
 } // namespace
 
 class tst_ZrqSettingsGroup : public LinkTestBase
@@ -269,10 +277,8 @@ void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting()
     QVERIFY(link.connectDevice());
     QSignalSpy statusRead(&group, &ZrqController_DeviceInfo::deviceStatusRead);
 
-    group.readDeviceStatus();
-    const QList<ZrqRequest*> posted = group.findChildren<ZrqRequest*>();
-    QCOMPARE(posted.size(), 1);
-    QPointer<ZrqRequest> request = posted.first();
+    QPointer<ZrqRequest> request = postStatusRead(group);
+    QVERIFY(request);
     QSemaphore emissionMayEnd;
     connect(
         request, &ZrqRequest::completed, request,
@@ -307,10 +313,8 @@ void tst_ZrqSettingsGroup::readDeletedBeforeItsParserRunsGivesNoReply()
     QVERIFY(link.connectDevice());
     QSignalSpy statusRead(&group, &ZrqController_DeviceInfo::deviceStatusRead);
 
-    group.readDeviceStatus();
-    const QList<ZrqRequest*> posted = group.findChildren<ZrqRequest*>();
-    QCOMPARE(posted.size(), 1);
-    ZrqRequest* request = posted.first();
+    ZrqRequest* request = postStatusRead(group);
+    QVERIFY(request);
     // This thread runs no events meanwhile: the parser waits in its queue.
     QElapsedTimer waited;
     waited.start();
