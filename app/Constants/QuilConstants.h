@@ -74,8 +74,8 @@ inline constexpr qreal kWheelPointerSlop = 4;
 inline constexpr int kRepostFirstDelayMs = 100;
 inline constexpr int kRepostMaxDelayMs = 2000;
 // A request released while the processor's thread was still signalling its completion is deleted
-// at the group's next release or post, and after this long at the latest: longer than the
-// polling interval, so that while the screen polls no timer wakes the GUI thread.
+// at the group's next post, and after this long at the latest: longer than the polling interval,
+// so that while the screen polls no timer wakes the GUI thread.
 inline constexpr int kReleaseLatestMs = 400;
 
 } // namespace QuilConstants

@@ -115,9 +115,14 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
 
 void ZrqSettingsGroup::release(ZrqRequest* request)
 {
-    releaseSignalled();
+    // Requests released before are left for the next post: deleting one takes the lock of this
+    // group's connections, which the processor's thread holds while it posts the completion
+    // that is running this, so this thread would sleep on it.
+    // Deleted here rather than by deleteLater, which would cost the GUI thread a second pass of
+    // its event loop for every reply. Nothing touches a request once its completion has been
+    // signalled, and the call that runs its parser keeps what it needs of the connection.
     if (!request->isCompletingElsewhere()) {
-        request->deleteLater();
+        delete request;
         return;
     }
     m_releasing.append(request);
@@ -139,8 +144,7 @@ void ZrqSettingsGroup::releaseSignalled()
             ++it;
             continue;
         }
-        if (request)
-            request->deleteLater();
+        delete request;
         it = m_releasing.erase(it);
     }
     if (!m_releaseTimer)
@@ -160,8 +164,8 @@ bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function
     return false;
 }
 
-ZrqSettingsGroup::Reply::Reply(QObject* sender, ZrqSettingsGroup* group)
-    : m_request(qobject_cast<ZrqRequest*>(sender)), m_group(group), m_log(group->m_log)
+ZrqSettingsGroup::Reply::Reply(ZrqRequest* request, ZrqSettingsGroup* group)
+    : m_request(request), m_group(group), m_log(group->m_log)
 {
     if (!m_request)
         return;

@@ -57,9 +57,9 @@ protected:
     class Reply
     {
     public:
-        // sender: the request, or anything else (then no request). An accepted reply of a read
-        // ends the group's re-post count of that read.
-        Reply(QObject* sender, ZrqSettingsGroup* group);
+        // request: the completed read, or none. An accepted reply of a read ends the group's
+        // re-post count of that read.
+        Reply(ZrqRequest* request, ZrqSettingsGroup* group);
         ~Reply();
         Reply(const Reply&) = delete;
         Reply& operator=(const Reply&) = delete;
@@ -112,8 +112,15 @@ protected:
             return;
         ZrqRequest* request = newRequest(message, flags);
         // Automatic: the request completes on the processor's thread, the parser runs queued
-        // here with the request as sender().
-        connect(request, &ZrqRequest::completed, static_cast<Group*>(this), parser);
+        // here and takes the request as its reply. Handed over by the connection rather than
+        // found through sender(): that takes a lock which the processor's thread still holds
+        // while it posts the completion, and the GUI thread, woken by that post, would sleep on
+        // it and be woken a second time for every read.
+        connect(request, &ZrqRequest::completed, static_cast<Group*>(this),
+            [this, parser, completed = QPointer<ZrqRequest>(request)] {
+                const ParserScope scope(this, completed.data());
+                (static_cast<Group*>(this)->*parser)();
+            });
         post(request, (flags & ReadFlag_Detached) ? -1 : kReadPriority);
     }
 
@@ -121,8 +128,9 @@ protected:
     // re-posts after a reply time-out.
     void postWrite(const ZrqMessageGeneric& message, int maxRetry = 0);
 
-    // Must be called within a parser slot.
-    Reply takeReply() { return Reply(sender(), this); }
+    // Must be called within a parser slot; outside one, or once the request has gone, the
+    // reply has no request.
+    Reply takeReply() { return Reply(m_parsed, this); }
 
     // After an unusable reply to a read asked for with ReadFlag_RepostOnFail: runs reread (which
     // posts the read again) after repostDelayMs of this read's re-posts in a row. While one
@@ -135,10 +143,28 @@ protected:
     bool checkChannel(int channel, int count, const char* function) const;
 
 private:
-    // Releases a request the group is done with (deleteLater), once no other thread is still
+    // Holds the request whose completion a parser serves while the parser runs.
+    class ParserScope
+    {
+    public:
+        ParserScope(ZrqSettingsGroup* group, ZrqRequest* request)
+            : m_group(group), m_previous(group->m_parsed)
+        {
+            m_group->m_parsed = request;
+        }
+        ~ParserScope() { m_group->m_parsed = m_previous; }
+        ParserScope(const ParserScope&) = delete;
+        ParserScope& operator=(const ParserScope&) = delete;
+
+    private:
+        ZrqSettingsGroup* const m_group;
+        ZrqRequest* const m_previous;
+    };
+
+    // Releases a request the group is done with (deletes it), once no other thread is still
     // signalling its completion. One whose completion is still being signalled waits for the
-    // group's next release or post, so that this thread neither waits for the processor's
-    // thread nor is woken once more only to release it.
+    // group's next post, so that this thread neither waits for the processor's thread nor is
+    // woken once more only to release it.
     void release(ZrqRequest* request);
     // Releases the waiting requests whose completion has been signalled.
     void releaseSignalled();
@@ -157,4 +183,6 @@ private:
     // them at the latest (made when first needed).
     QList<QPointer<ZrqRequest>> m_releasing;
     QTimer* m_releaseTimer = nullptr;
+    // The request of the parser running now (ParserScope); none outside a parser.
+    ZrqRequest* m_parsed = nullptr;
 };

@@ -344,20 +344,23 @@ void HidSimulatorBackend::setPluggedLocked(const QString& path, bool plugged)
     inputChanged.notify_all();
 }
 
-void HidSimulatorBackend::deliverLocked(hid_device* device, const QByteArray& report)
+bool HidSimulatorBackend::deliverLocked(hid_device* device, const QByteArray& report, bool notify)
 {
     const auto it = handles.find(device);
     if (it == handles.end() || it->second->closed || it->second->dead) {
-        return;
+        return false;
     }
     Bridge* bridge = findBridgeLocked(it->second->path);
     if (!bridge || !bridge->plugged || !uartEnabled(*bridge)) {
-        return;
+        return false;
     }
     it->second->input.push_back(report);
     lastInputReportUs = elapsedUsLocked();
-    changed.notify_all();
-    inputChanged.notify_all();
+    if (notify) {
+        changed.notify_all();
+        inputChanged.notify_all();
+    }
+    return true;
 }
 
 void HidSimulatorBackend::sendToHostLocked(
@@ -449,7 +452,15 @@ void HidSimulatorBackend::schedulerLoop()
             continue;
         }
         if (!due.isFrame) {
-            deliverLocked(due.device, due.report);
+            // The reader is woken with the lock free: woken while this thread still held it, it
+            // would sleep on the lock and be woken a second time for the same report, which a
+            // real bridge's read does not cost its caller.
+            if (deliverLocked(due.device, due.report, false)) {
+                lock.unlock();
+                changed.notify_all();
+                inputChanged.notify_all();
+                lock.lock();
+            }
             continue;
         }
         // Bytes still on the line are lost with an unplugged bridge.

@@ -139,7 +139,9 @@ public:
     Bridge* findBridgeLocked(const QString& path);
     QString addBridgeLocked(HidSimulatorBridge bridge);
     void setPluggedLocked(const QString& path, bool plugged);
-    void deliverLocked(hid_device* device, const QByteArray& report);
+    // Queues an input report for the handle; false when the handle or its bridge cannot take
+    // it. Wakes the waiting readers unless notify is false (the caller then wakes them).
+    bool deliverLocked(hid_device* device, const QByteArray& report, bool notify = true);
     void sendToHostLocked(
         const QByteArray& bytes, int bytesPerReport, int pauseMs, int delayMs, hid_device* only);
     qint64 elapsedUsLocked() const;

@@ -10,8 +10,10 @@
 #include "ZrqController_SpecificFunctions.h"
 #include "ZrqEqBand.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSemaphore>
+#include <QThread>
 
 #include <functional>
 
@@ -102,6 +104,14 @@ const QList<Action>& actions()
     return list;
 }
 
+// Posts a device-status read; the one request it made, or none when it made another count.
+ZrqRequest* postStatusRead(ZrqController_DeviceInfo& group)
+{
+    group.readDeviceStatus();
+    const QList<ZrqRequest*> posted = group.findChildren<ZrqRequest*>();
+    return posted.size() == 1 ? posted.first() : nullptr;
+}
+
 } // namespace
 
 class tst_ZrqSettingsGroup : public LinkTestBase
@@ -119,6 +129,7 @@ private slots:
     void repostsOfARefusedReadArePacedUntilOneSucceeds();
     void readStillBeingSignalledIsReleasedWithoutWaiting_data();
     void readStillBeingSignalledIsReleasedWithoutWaiting();
+    void readDeletedBeforeItsParserRunsGivesNoReply();
 
 private:
     TestEnvironment m_environment;
@@ -266,10 +277,8 @@ void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting()
     QVERIFY(link.connectDevice());
     QSignalSpy statusRead(&group, &ZrqController_DeviceInfo::deviceStatusRead);
 
-    group.readDeviceStatus();
-    const QList<ZrqRequest*> posted = group.findChildren<ZrqRequest*>();
-    QCOMPARE(posted.size(), 1);
-    QPointer<ZrqRequest> request = posted.first();
+    QPointer<ZrqRequest> request = postStatusRead(group);
+    QVERIFY(request);
     QSemaphore emissionMayEnd;
     connect(
         request, &ZrqRequest::completed, request,
@@ -290,6 +299,35 @@ void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting()
         QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), QuilConstants::kReleaseLatestMs * 10);
     }
     QVERIFY(QTest::qWaitFor([&] { return group.findChildren<ZrqRequest*>().isEmpty(); }, 5000));
+    link.processor->stop();
+    flushEvents();
+}
+
+// The request goes after its completion was posted to the group and before the parser runs:
+// the parser gets a reply without a request, not the freed one.
+void tst_ZrqSettingsGroup::readDeletedBeforeItsParserRunsGivesNoReply()
+{
+    HidSimulator::setResponder(std::make_shared<HidSimulatorDeviceResponder>());
+    LinkFixture link;
+    ZrqController_DeviceInfo group(link.processor);
+    QVERIFY(link.connectDevice());
+    QSignalSpy statusRead(&group, &ZrqController_DeviceInfo::deviceStatusRead);
+
+    ZrqRequest* request = postStatusRead(group);
+    QVERIFY(request);
+    // This thread runs no events meanwhile: the parser waits in its queue.
+    QElapsedTimer waited;
+    waited.start();
+    while (!request->isFinished() || request->isCompletingElsewhere()) {
+        QVERIFY2(waited.elapsed() < 10000, "the read never completed");
+        QThread::msleep(1);
+    }
+    QCOMPARE(request->status(), int(ZrqRequest::enStatus_Completed));
+    delete request;
+
+    flushEvents();
+    QCOMPARE(statusRead.count(), 0);
+    QVERIFY(group.findChildren<ZrqRequest*>().isEmpty());
     link.processor->stop();
     flushEvents();
 }
