@@ -7,6 +7,7 @@ Each case's ratio is measured in the same run as its reference; the target colum
 ratio (or figure) should stay within, and whether it did.
 """
 import json
+import os
 import statistics
 import sys
 
@@ -201,10 +202,13 @@ def verdict(name, case):
         return f"NO: no {missing.args[0]} (reference not measured)"
 
 
-def main():
-    out_path, inputs = sys.argv[1], sys.argv[2:]
+def merged_results(inputs):
+    """The cases of every benchmark's output, each named by its executable. A benchmark whose
+    filter matched none of its cases leaves an empty file: it ran nothing, which is no error."""
     merged = {"context": None, "benchmarks": []}
     for path in inputs:
+        if os.path.getsize(path) == 0:
+            continue
         with open(path) as f:
             data = json.load(f)
         executable = data["context"].get("executable", path).rsplit("/", 1)[-1]
@@ -213,6 +217,12 @@ def main():
         for case in data["benchmarks"]:
             case["executable"] = executable
             merged["benchmarks"].append(case)
+    return merged
+
+
+def main():
+    out_path, inputs = sys.argv[1], sys.argv[2:]
+    merged = merged_results(inputs)
     with open(out_path, "w") as f:
         json.dump(merged, f, indent=2)
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The verdicts of bench/report.py: a table of figures, floors and budgets and the verdict each
 must give. Run by ctest (bench_report_rule)."""
+import json
 import os
 import sys
+import tempfile
 import unittest
 
 # Imported from the source tree, which it leaves as it was.
@@ -114,6 +116,21 @@ class ReportRule(unittest.TestCase):
         self.assertAlmostEqual(case["ratio"], 2.2)
         self.assertAlmostEqual(case["floor_budget_ratio"], 0.88)
         self.assertAlmostEqual(case["over_floor"], 2.5)
+
+
+class Merge(unittest.TestCase):
+    def test_benchmark_whose_filter_matched_nothing_is_left_out(self):
+        with tempfile.TemporaryDirectory() as folder:
+            ran = os.path.join(folder, "bench_program.json")
+            with open(ran, "w") as f:
+                json.dump({"context": {"executable": "/b/bench_program"},
+                           "benchmarks": [{"name": "IdleProgram/absent"}]}, f)
+            nothing = os.path.join(folder, "bench_crc.json")
+            open(nothing, "w").close()
+            merged = report.merged_results([nothing, ran])
+        self.assertEqual(merged["context"], {"executable": "/b/bench_program"})
+        self.assertEqual(merged["benchmarks"],
+                         [{"name": "IdleProgram/absent", "executable": "bench_program"}])
 
 
 if __name__ == "__main__":
