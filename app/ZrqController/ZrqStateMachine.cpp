@@ -268,6 +268,11 @@ void ZrqStateMachine::onReadIdInfosEntered()
 void ZrqStateMachine::onCheckDeviceStatusEntered()
 {
     setState(QStringLiteral("CheckStatus"));
+    // The step ends on the model's change to main mode (and the lock step on its change to
+    // locked or unlocked): a read of the same status answered before the step (a poll still
+    // queued when the device came back) would have taken that change, and the step would wait
+    // for one that never comes. The status is read again here, so the earlier one is forgotten.
+    m_model->updateDeviceStatus(QString());
     m_deviceStatusTimer.start();
     m_mainModeTimer.start();
 }
@@ -283,6 +288,8 @@ void ZrqStateMachine::onReadLockStatusEntered()
     setState(QStringLiteral("ReadLockStatus"));
     m_mainModeTimer.stop();
     stopDeviceTimers();
+    // As for the device status: a lock status read before this step is forgotten.
+    m_model->updateSecurityStatus(QString());
     if (ZrqController_DeviceInfo* deviceInfo = m_controller->deviceInfo())
         deviceInfo->readSecurityStatus(true);
 }

@@ -143,6 +143,8 @@ private slots:
     void transitionsFollowTheTable();
     void normalDeviceIsCheckedStepByStepUntilPolling();
     void lockedDeviceGoesOnOnlyOnceUnlocked();
+    void statusReadBeforeItsStepIsReadAgain_data();
+    void statusReadBeforeItsStepIsReadAgain();
     void bootModeIsWaitedForUntilTheMainModeTimeout_data();
     void bootModeIsWaitedForUntilTheMainModeTimeout();
     void versionMismatchRequiresMainFirmware_data();
@@ -273,6 +275,49 @@ void tst_ZrqStateMachine::lockedDeviceGoesOnOnlyOnceUnlocked()
     QVERIFY(side.waitFor(QStringLiteral("PollingLocked")));
     QCOMPARE(states.count(), 0);
     QCOMPARE(side.model.state(), QStringLiteral("Polling"));
+}
+
+void tst_ZrqStateMachine::statusReadBeforeItsStepIsReadAgain_data()
+{
+    QTest::addColumn<QString>("answeredIn");
+    QTest::addColumn<bool>("isSecurity");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("reached");
+
+    // A poll still queued when the device came back is answered during an earlier step: the step
+    // that waits for that status must still end.
+    QTest::newRow("main mode") << "ReadStartupInfos" << false << "main mode" << false
+                               << "Polling";
+    QTest::newRow("unlocked") << "CheckStatus" << true << "unlocked" << false << "Polling";
+    QTest::newRow("locked") << "CheckStatus" << true << "locked" << true << "PollingLocked";
+}
+
+void tst_ZrqStateMachine::statusReadBeforeItsStepIsReadAgain()
+{
+    QFETCH(QString, answeredIn);
+    QFETCH(bool, isSecurity);
+    QFETCH(QString, status);
+    QFETCH(bool, locked);
+    QFETCH(QString, reached);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    side.device->setLocked(locked);
+    HidSimulator::addBridge();
+    connect(&side.machine, &ZrqStateMachine::stateChanged, &side.machine,
+        [&](const QString& state) {
+            if (state != answeredIn)
+                return;
+            if (isSecurity)
+                side.model.updateSecurityStatus(status);
+            else
+                side.model.updateDeviceStatus(status);
+        });
+
+    side.machine.start();
+    QVERIFY(side.waitFor(reached, kLongWaitMs));
+    QVERIFY(!side.isIn(QStringLiteral("LockedOnBoot")));
 }
 
 void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout_data()
