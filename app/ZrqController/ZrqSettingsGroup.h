@@ -9,12 +9,14 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 class QTimer;
 
 #include <functional>
 #include <limits>
+#include <utility>
 
 class ZrqRequestProcessor;
 
@@ -118,7 +120,8 @@ protected:
         // it and be woken a second time for every read.
         connect(request, &ZrqRequest::completed, static_cast<Group*>(this),
             [this, parser, completed = QPointer<ZrqRequest>(request)] {
-                const ParserScope scope(this, completed.data());
+                ZrqRequest* const previous = std::exchange(m_parsed, completed.data());
+                const auto restore = qScopeGuard([this, previous] { m_parsed = previous; });
                 (static_cast<Group*>(this)->*parser)();
             });
         post(request, (flags & ReadFlag_Detached) ? -1 : kReadPriority);
@@ -143,24 +146,6 @@ protected:
     bool checkChannel(int channel, int count, const char* function) const;
 
 private:
-    // Holds the request whose completion a parser serves while the parser runs.
-    class ParserScope
-    {
-    public:
-        ParserScope(ZrqSettingsGroup* group, ZrqRequest* request)
-            : m_group(group), m_previous(group->m_parsed)
-        {
-            m_group->m_parsed = request;
-        }
-        ~ParserScope() { m_group->m_parsed = m_previous; }
-        ParserScope(const ParserScope&) = delete;
-        ParserScope& operator=(const ParserScope&) = delete;
-
-    private:
-        ZrqSettingsGroup* const m_group;
-        ZrqRequest* const m_previous;
-    };
-
     // Releases a request the group is done with (deletes it), once no other thread is still
     // signalling its completion. One whose completion is still being signalled waits for the
     // group's next post, so that this thread neither waits for the processor's thread nor is
@@ -183,6 +168,6 @@ private:
     // them at the latest (made when first needed).
     QList<QPointer<ZrqRequest>> m_releasing;
     QTimer* m_releaseTimer = nullptr;
-    // The request of the parser running now (ParserScope); none outside a parser.
+    // The request of the parser running now; none outside a parser.
     ZrqRequest* m_parsed = nullptr;
 };
