@@ -21,6 +21,8 @@ private slots:
     void replyReportsItsOwnChannel();
     void writeSendsSelectorAndValueAndTheDeviceKeepsIt_data();
     void writeSendsSelectorAndValueAndTheDeviceKeepsIt();
+    void outputAnsweredLateIsReportedInTheNextRound_data();
+    void outputAnsweredLateIsReportedInTheNextRound();
 
 private:
     TestEnvironment m_environment;
@@ -176,6 +178,46 @@ void tst_ZrqControllerPatchSettings::writeSendsSelectorAndValueAndTheDeviceKeeps
         (QStringList {hex(frame(kWrite, kOpPatchSettings, data)),
             hex(frame(kRead, kOpPatchSettings, data.left(1)))}));
     QCOMPARE(emitted(spy), QStringList {QStringLiteral("%1|%2").arg(channel).arg(value)});
+}
+
+void tst_ZrqControllerPatchSettings::outputAnsweredLateIsReportedInTheNextRound_data()
+{
+    QTest::addColumn<int>("lateOutput");
+    QTest::addColumn<bool>("aheadOfTheNext");
+    QTest::newRow("output 0, ahead of the next answer") << 0 << true;
+    QTest::newRow("output 0, behind the next answer") << 0 << false;
+    // The next answer is that of the next round's first read.
+    QTest::newRow("output 1, ahead of the next answer") << 1 << true;
+    QTest::newRow("output 1, behind the next answer") << 1 << false;
+}
+
+void tst_ZrqControllerPatchSettings::outputAnsweredLateIsReportedInTheNextRound()
+{
+    QFETCH(int, lateOutput);
+    QFETCH(bool, aheadOfTheNext);
+
+    GroupFixture<ZrqController_PatchSettings> fixture;
+    QVERIFY(fixture.connect());
+    fixture.group.setOutputChannelCount(2);
+    fixture.device->setOutputPatch(0, 1);
+    fixture.device->setOutputPatch(1, 2);
+    const QStringList outputs {"0|1", "1|2"};
+    fixture.answerLate(aheadOfTheNext ? HidSimulator::LateReply::BeforeNextAnswer
+                                      : HidSimulator::LateReply::AfterNextAnswer,
+        HidSimulatorFrameFilter::of(
+            HidSimulatorFrameFilter::Read, kOpPatchSettings, 0x40 + lateOutput));
+    QSignalSpy spy(&fixture.group, &ZrqController_PatchSettings::outputPatchRead);
+
+    // The output that answered in time is reported in the round, the late one in the next.
+    fixture.group.readOutputPatch();
+    QVERIFY(fixture.settle(kReadRoundMs));
+    QStringList inTime = outputs;
+    inTime.removeAt(lateOutput);
+    QCOMPARE(emitted(spy), inTime);
+    spy.clear();
+    fixture.group.readOutputPatch();
+    QVERIFY(fixture.settle(kReadRoundMs));
+    QCOMPARE(emitted(spy), outputs);
 }
 
 QTEST_MAIN(tst_ZrqControllerPatchSettings)
