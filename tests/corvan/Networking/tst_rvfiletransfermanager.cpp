@@ -378,7 +378,10 @@ private slots:
 
         Manager manager(true);
         Recorder recorder(manager);
-        manager.setTransferTimeout(500);
+        // Short for the stalled answer alone: on a busy machine an answer that flows may also
+        // wait half a second for its first bytes.
+        if (kind == "stalled")
+            manager.setTransferTimeout(500);
         manager.setTransferOptions(
             Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
         manager.setOutputFileFolder(output);
