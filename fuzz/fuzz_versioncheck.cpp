@@ -10,7 +10,8 @@
 // length byte and bytes), the reason (a length byte and bytes), four bytes of the announced
 // length when bit 3 is set, two bytes of the part sent when cut short, then the body.
 // Line ends in the head are dropped, and a Location always names the loopback server. A
-// compressed answer never reads as a success.
+// compressed answer never reads as a success, nor does an answer of a final status other than
+// 200, or one whose Content-Length fields do not all give the same length.
 #include "Corvan.h"
 #include "CorvanLimits.h"
 #include "FuzzSupport.h"
@@ -23,6 +24,8 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +63,29 @@ QByteArray headText(const QByteArray& bytes)
     text.replace('\r', "");
     text.replace('\n', "");
     return text;
+}
+
+// Whether the Content-Length fields as sent (the server's own last) give anything but one
+// length: fields that disagree, or one that is no decimal length. A field may list values.
+bool lengthsDisagree(const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    QList<qint64> lengths;
+    for (const auto& header : headers) {
+        if (header.first.toLower() != "content-length")
+            continue;
+        for (const QByteArray& value : header.second.split(',')) {
+            const QByteArray digits = value.trimmed();
+            bool read = !digits.isEmpty()
+                && std::all_of(
+                    digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; });
+            const qint64 length = read ? digits.toLongLong(&read) : -1;
+            if (!read)
+                return true;
+            lengths << length;
+        }
+    }
+    return std::any_of(lengths.cbegin(), lengths.cend(),
+        [&lengths](qint64 length) { return length != lengths.first(); });
 }
 
 quint32 bigEndian(FuzzSupport::InputReader& input, int count)
@@ -156,6 +182,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Nor does a compressed answer: it is never inflated.
     if (!route.neverAnswer && !redirects && compressed)
         FUZZ_CHECK(hasError);
+    // A final status other than 200 is no whole description (a 1xx head may be followed by
+    // another that the body holds), and neither is an answer whose length fields do not give
+    // one length.
+    QList<QPair<QByteArray, QByteArray>> sentHeaders = route.headers;
+    if (!route.noLength)
+        sentHeaders.append({"Content-Length", QByteArray::number(route.body.size())});
+    if (!route.neverAnswer && !redirects && route.status >= 200) {
+        if (route.status != 200 || lengthsDisagree(sentHeaders))
+            FUZZ_CHECK(hasError);
+    }
     if (!hasError) {
         RVAppVersion version;
         RVDistantVersionNotifier::takeDataFromDistantVersionResults(

@@ -44,6 +44,28 @@ QBackupDocument* backupFromVariant(const QVariant& value)
     return qobject_cast<QBackupDocument*>(object);
 }
 
+// Removes the autosaves the user chose not to restore, and says why those that stay could not
+// be removed, a sentence each (empty when none stays). Through a linked backup folder nothing is
+// removed. A name that no longer holds an autosave (gone meanwhile, or a folder, which is never
+// removed as a file) leaves nothing to say.
+QString removeDeclinedAutosaves(const QStringList& paths, const QString& linkedFolder)
+{
+    if (!linkedFolder.isEmpty())
+        return DocumentFiles::linkedBackupFolderText(linkedFolder);
+    QString reasons;
+    for (const QString& path : paths) {
+        QDocument::QError* error = nullptr;
+        const bool removed = RVFileUtils::removeFile(path, &error);
+        const QFileInfo info(path);
+        if (!removed && (info.isSymLink() || (info.exists() && !info.isDir()))) {
+            reasons
+                = RVStringUtils::stringByAppendingSentence(reasons, error ? error->message : path);
+        }
+        delete error;
+    }
+    return reasons;
+}
+
 bool readWholeFile(const QString& path, QByteArray& data, QDocument::QError** error)
 {
     QFile file(path);
@@ -192,9 +214,20 @@ void QDocument::onRecoveryAnswered(
     }
 
     setBackupFileUrl(chosenUrl);
-    if (!refusesLinkedBackupFolder("onRecoveryAnswered")
-        && RVFileUtils::removeFiles(collectedPaths) == 0)
-        log(QLogger::Error, QStringLiteral("error while removing file(s)"), "operator()", __LINE__);
+    const QString kept = removeDeclinedAutosaves(collectedPaths,
+        DocumentFiles::linkOnBackupPath(DocumentFiles::localPath(backupFolderUrlRef())));
+    if (!kept.isEmpty()) {
+        // Said where the question was asked; the answer is not asked again.
+        const QString text
+            = tr("The autosaved work of session %1 that was not restored could not be removed.")
+                  .arg(getSessionName());
+        log(QLogger::Error, RVStringUtils::stringByAppendingSentence(text, kept), "operator()",
+            __LINE__);
+        QError* error = nullptr;
+        CorvanConstants::makeError(&error, kept, -1, kPopUpErrorType);
+        QApplicationMessage::presentErrorMessage(
+            error, localized("DOC_RECOVERY"), text, m_windowControllers, this, nullptr, true);
+    }
     setAutosaving(true);
     scheduleAutosaving();
 }

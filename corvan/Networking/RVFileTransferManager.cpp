@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +37,72 @@ QString firstFreePath(const QDir& folder, const QString& name)
         path = folder.filePath(candidate);
     }
     return path;
+}
+
+// The one length an answer's Content-Length fields give (-1 without a field), or why they give
+// none. The network layer frames the body by the first field alone and joins repeated fields
+// with commas in the raw header.
+struct AnnouncedLength
+{
+    qint64 bytes = -1;
+    QString fault;
+};
+
+AnnouncedLength announcedLength(const QNetworkReply& reply)
+{
+    if (!reply.hasRawHeader("Content-Length"))
+        return {};
+    const QByteArray raw = reply.rawHeader("Content-Length");
+    AnnouncedLength length;
+    for (const QByteArray& field : raw.split(',')) {
+        const QByteArray value = field.trimmed();
+        bool digits = !value.isEmpty();
+        for (const char c : value)
+            digits = digits && c >= '0' && c <= '9';
+        bool fits = false;
+        const qint64 bytes = digits ? value.toLongLong(&fits) : -1;
+        if (!fits) {
+            return {-1,
+                QStringLiteral("Content-Length \"%1\" is no length: the answer does not give "
+                               "its length")
+                    .arg(QString::fromLatin1(raw))};
+        }
+        if (length.bytes >= 0 && bytes != length.bytes) {
+            return {-1,
+                QStringLiteral("Content-Length fields that disagree (%1): the answer's length is "
+                               "unknown")
+                    .arg(QString::fromLatin1(raw))};
+        }
+        length.bytes = bytes;
+    }
+    return length;
+}
+
+// Why an answer of status 200 is a part and not the whole: it names a range other than the
+// whole body received (empty when it names none or that one).
+QString partFault(const QNetworkReply& reply, qint64 received)
+{
+    const QByteArray range = reply.rawHeader("Content-Range").trimmed();
+    if (range.isEmpty())
+        return QString();
+    static const QRegularExpression kRange(
+        QStringLiteral("^bytes +(\\d+)-(\\d+)/(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kRange.match(QString::fromLatin1(range));
+    if (match.hasMatch()) {
+        bool firstRead = false;
+        bool lastRead = false;
+        bool completeRead = false;
+        const qint64 first = match.captured(1).toLongLong(&firstRead);
+        const qint64 last = match.captured(2).toLongLong(&lastRead);
+        const qint64 complete = match.captured(3).toLongLong(&completeRead);
+        if (firstRead && lastRead && completeRead && first == 0 && complete == received
+            && last == complete - 1)
+            return QString();
+    }
+    return QStringLiteral("Answer of a part, not the whole file: Content-Range \"%1\" (%2 bytes "
+                          "received)")
+        .arg(QString::fromLatin1(range))
+        .arg(received);
 }
 
 } // namespace
@@ -413,18 +480,28 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
     const qint64 received = m_outputFile ? m_bytesWritten : reply->bytesAvailable();
     // What had come when the answer failed: an aborted reply holds nothing any more.
     const qint64 arrived = qMax(received, m_bytesReceived);
-    switch (reply->error()) {
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool timedOut = error == QNetworkReply::OperationCanceledError && !m_cancelRequested;
+    // The network layer framed the body by the first length field: with fields that disagree,
+    // or one that is no length, the head is the reason, whether the body then ended, was cut or
+    // stopped.
+    const AnnouncedLength length = announcedLength(*reply);
+    if (!length.fault.isEmpty()
+        && (error == QNetworkReply::NoError || error == QNetworkReply::RemoteHostClosedError
+            || timedOut))
+        return answerProblem(QNetworkReply::ProtocolFailure, length.fault);
+    switch (error) {
     case QNetworkReply::NoError:
         break;
     case QNetworkReply::RemoteHostClosedError:
-        return answerProblem(reply->error(),
+        return answerProblem(error,
             QStringLiteral("The server closed the connection before the end of its answer (%1 "
                            "bytes received): the answer was cut")
                 .arg(arrived));
     case QNetworkReply::OperationCanceledError:
         // Not the caller's cancel: the time-out without progress.
-        if (!m_cancelRequested) {
-            return answerProblem(reply->error(),
+        if (timedOut) {
+            return answerProblem(error,
                 QStringLiteral("Nothing received for %1 s before the end of the answer (%2 bytes "
                                "received): the answer stopped or was cut")
                     .arg(m_currentTimeoutMs / 1000.0)
@@ -432,13 +509,18 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
         }
         Q_FALLTHROUGH();
     default:
-        return answerProblem(reply->error(), reply->errorString());
+        return answerProblem(error, reply->errorString());
     }
+    // The request asks for no range: only 200 carries the whole file. Any other status is a
+    // redirect that was not followed, a part, or no content at all.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        // A redirect that was not followed, or any other answer that is not the content.
+    if (status.isValid() && status.toInt() != 200) {
+        const QByteArray range = reply->rawHeader("Content-Range").trimmed();
         return answerProblem(QNetworkReply::UnknownContentError,
-            QStringLiteral("HTTP status %1").arg(status.toInt()));
+            range.isEmpty() ? QStringLiteral("HTTP status %1").arg(status.toInt())
+                            : QStringLiteral("HTTP status %1 (Content-Range \"%2\")")
+                                  .arg(status.toInt())
+                                  .arg(QString::fromLatin1(range)));
     }
     // A body still encoded is not the content: it is neither kept nor saved.
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
@@ -447,11 +529,13 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
             QStringLiteral("Answer in an encoding not asked for: %1")
                 .arg(QString::fromLatin1(encoding)));
     }
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && received != length.toLongLong()) {
+    if (length.bytes >= 0 && received != length.bytes) {
         return answerProblem(QNetworkReply::ProtocolFailure,
-            QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.toLongLong()));
+            QStringLiteral("%1 of %2 bytes received").arg(received).arg(length.bytes));
     }
+    const QString part = partFault(*reply, received);
+    if (!part.isEmpty())
+        return answerProblem(QNetworkReply::ProtocolFailure, part);
     if (received < m_minBodyBytes) {
         m_bodyOutOfBounds = true;
         return answerProblem(QNetworkReply::ProtocolFailure,
@@ -466,7 +550,7 @@ RVFileTransferManager::Problem RVFileTransferManager::downloadProblem(QNetworkRe
     // for that end, and says nothing of it.
     if (!m_outputFile)
         return Problem();
-    if (!length.isValid()) {
+    if (length.bytes < 0) {
         return answerProblem(QNetworkReply::ProtocolFailure,
             isChunked(reply)
                 ? QStringLiteral("Answer in chunks without a length (%1 bytes received): its end "

@@ -24,9 +24,11 @@ class QNetworkAccessManager;
 // A queue of HTTP transfers run one after the other over one network manager: downloads (GET)
 // kept in the reply or written to a file, and uploads (PUT) of a buffer or a local file. Every
 // step goes through the event loop of the owning thread; nothing here is locked.
-// A download succeeds only without a network error, with an HTTP status of 2xx, with the body
-// as it is (it asks for no compression and refuses a compressed answer) and with as many bytes
-// as Content-Length announced; it follows redirects unless they lead from https to http.
+// A download succeeds only without a network error, with the HTTP status 200 (it asks for no
+// range: a part, with status 206 or a Content-Range short of the whole body, is refused), with
+// the body as it is (it asks for no compression and refuses a compressed answer) and with as
+// many bytes as Content-Length announced; Content-Length fields that disagree, or one that is
+// no length, fail it. It follows redirects unless they lead from https to http.
 // A file download goes to a part file beside the target, which replaces the target only when the
 // download succeeded, the answer is known whole by its length (one that a closed connection
 // ended may be cut, and the network layer can take a cut body in chunks for a whole one) and

@@ -30,7 +30,8 @@ public:
         QByteArray body;
         // Wait before answering.
         int delayMs = 0;
-        // No Content-Length: the body ends when the server closes the connection.
+        // No Content-Length of the server's own (headers may carry their own): the body ends
+        // when the server closes the connection.
         bool noLength = false;
         // No Content-Length either: the body goes in chunks, ended by a last chunk of size 0.
         bool chunked = false;

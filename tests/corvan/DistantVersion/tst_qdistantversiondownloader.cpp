@@ -757,6 +757,12 @@ private slots:
             << "chunkedCutBetween"
             << "The server closed the connection before the end of its answer (4096 bytes "
                "received): the answer was cut, code [2]";
+        // The network layer frames the body by the first field; the file used to be replaced
+        // by the body's first 1000 bytes.
+        QTest::newRow("two lengths that disagree")
+            << "lengths"
+            << "Content-Length fields that disagree (1000, 1048576): the answer's length is "
+               "unknown, code [399]";
         // The firmware file cannot grow past 2000 bytes: a full disk.
         QTest::newRow("file-size limit")
             << "sizeLimit"
@@ -804,6 +810,13 @@ private slots:
         if (how == "sizeLimit") {
             m_server->setRoute(
                 "GET", "/fw/LOAD3_05.dld", LoopbackHttpServer::answer(200, QByteArray(5000, 'f')));
+        }
+        if (how == "lengths") {
+            LoopbackHttpServer::Route lengths
+                = LoopbackHttpServer::answer(200, QByteArray(1024 * 1024, 'f'),
+                    {{"Content-Length", "1000"}, {"Content-Length", "1048576"}});
+            lengths.noLength = true;
+            m_server->setRoute("GET", "/fw/LOAD3_05.dld", lengths);
         }
         if (how == "chunkedCut") {
             // Two chunks of 4 KiB, the start of a size line and the end of the connection.

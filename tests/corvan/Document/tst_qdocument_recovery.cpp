@@ -4,6 +4,7 @@
 #include "RecordingWindowController.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -336,6 +337,70 @@ private slots:
         }
         QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
         QCOMPARE(messagesAfterEvents(), 1);
+    }
+
+    // No that removes nothing (the session folder read-only, or swapped for a link to it before
+    // the answer) says so once, where the question was asked: the autosaves that stay, each with
+    // its reason. Nothing more is asked. It used to leave both autosaves without a word on
+    // screen, and logged a line only when not one of them went.
+    void noThatRemovesNothingSaysSoOnce_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("read-only session folder") << false;
+        QTest::newRow("session folder swapped for a link to it") << true;
+    }
+
+    void noThatRemovesNothingSaysSoOnce()
+    {
+        QFETCH(bool, linked);
+        QVERIFY(openGig());
+        QVERIFY(leaveEarlierRun());
+        inspect();
+        QApplicationMessage* question = messageNumber(1);
+        QVERIFY(question);
+        const QString moved = m_folder + ".moved";
+        const auto restore = qScopeGuard([this, moved] {
+            if (QFileInfo(m_folder).isSymLink() && QFile::remove(m_folder))
+                QDir().rename(moved, m_folder);
+            QFile::setPermissions(
+                m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        if (linked) {
+            QVERIFY(QDir().rename(m_folder, moved));
+            QVERIFY(QFile::link(moved, m_folder));
+        } else {
+            QVERIFY(
+                QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+
+        question->executeAction(No);
+
+        QApplicationMessage* said = messageNumber(2);
+        QVERIFY(said);
+        QCOMPARE(said->title(), QStringLiteral("Document Recovery"));
+        QCOMPARE(said->level(), QApplicationMessage::Level_Error);
+        const QString text = said->string();
+        QVERIFY2(text.startsWith("The autosaved work of session Gig that was not restored could "
+                                 "not be removed. "),
+            qPrintable(text));
+        if (linked) {
+            QVERIFY2(text.contains(m_folder
+                         + " is a link: no backup is read, written or removed "
+                           "through it."),
+                qPrintable(text));
+        } else {
+            for (const QString name : {"Gig.orvi.autosave", "Old.orvi.autosave"}) {
+                QVERIFY2(text.contains(backup(name) + ": Permission denied"), qPrintable(text));
+                QCOMPARE(text.count(backup(name)), 1);
+            }
+        }
+        QCOMPARE(readFileData(backup("Gig.orvi.autosave")), kNewerWork);
+        QCOMPARE(readFileData(backup("Old.orvi.autosave")), kOlderWork);
+        QCOMPARE(readFileData(path("Gig.orvi")), kSaved);
+        QVERIFY(m_document->isAutosaving());
+        // Said once: another inspection asks and says nothing more.
+        inspect();
+        QCOMPARE(messagesAfterEvents(), 2);
     }
 
     // --- the recovery question ---
@@ -686,5 +751,6 @@ private slots:
     }
 };
 
-DOCUMENT_TEST_MAIN(TestQDocumentRecovery)
+// Root's rights would remove files from a read-only folder: the tests run as an unprivileged user.
+DOCUMENT_TEST_MAIN_UNPRIVILEGED(TestQDocumentRecovery)
 #include "tst_qdocument_recovery.moc"

@@ -378,7 +378,10 @@ private slots:
 
         Manager manager(true);
         Recorder recorder(manager);
-        manager.setTransferTimeout(500);
+        // Short for the stalled answer alone: on a busy machine an answer that flows may also
+        // wait half a second for its first bytes.
+        if (kind == "stalled")
+            manager.setTransferTimeout(500);
         manager.setTransferOptions(
             Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
         manager.setOutputFileFolder(output);
@@ -433,6 +436,138 @@ private slots:
             QVERIFY2(!error.contains("code ["), qPrintable(error));
             QCOMPARE(manager.getLocalizedErrorString(), QString("Download failed"));
         }
+    }
+
+    // An answer is taken only when it is known to be the whole file: status 200, one length
+    // that its body met, and no range short of that body. Length fields that disagree (the
+    // network layer frames the body by the first), a length that is no length, a part (206,
+    // whatever its range, or a 200 naming less than the whole) and any other status are refused
+    // with the reason, kept in the reply or saved; the file already there stays byte for byte
+    // and no part file is left. Two fields of 1000 and 1 MiB used to replace the file with the
+    // body's first 1000 bytes, a 206 with its part, and a length of -1 was refused as "500000
+    // of -1 bytes received".
+    void onlyAnAnswerKnownWholeIsTaken_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<int>("status");
+        // Fields of the head; Content-Length fields stand in place of the server's own, and the
+        // close then ends the body.
+        QTest::addColumn<QByteArrayList>("fields");
+        QTest::addColumn<int>("bodyBytes");
+        // Empty when the answer is taken.
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("takenBytes");
+
+        const QByteArray length1000 = "Content-Length: 1000";
+        const QByteArray lengthMib = "Content-Length: 1048576";
+        const QString disagree
+            = "Content-Length fields that disagree (%1): the answer's length is unknown";
+        const QString noLength
+            = "Content-Length \"%1\" is no length: the answer does not give its length";
+        const QString part = "Answer of a part, not the whole file: Content-Range \"%1\" (1000 "
+                             "bytes received)";
+        for (const bool toFile : {true, false}) {
+            const QString where = toFile ? "saved, " : "in the reply, ";
+            const auto row = [&where](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(where + name));
+            };
+            row("two lengths that disagree")
+                << toFile << 200 << QByteArrayList {length1000, lengthMib} << 1048576
+                << disagree.arg("1000, 1048576") << 0;
+            row("two lengths that disagree, the longer first")
+                << toFile << 200 << QByteArrayList {lengthMib, length1000} << 1000
+                << disagree.arg("1048576, 1000") << 0;
+            row("a length and one that is no length")
+                << toFile << 200 << QByteArrayList {length1000, "Content-Length: x"} << 1000
+                << noLength.arg("1000, x") << 0;
+            row("two lengths that agree")
+                << toFile << 200 << QByteArrayList {length1000, length1000} << 1000 << QString()
+                << 1000;
+            row("two lengths that agree, a shorter body")
+                << toFile << 200 << QByteArrayList {length1000, length1000} << 500
+                << "closed the connection before the end of its answer (500 bytes received)" << 0;
+            // The length frames the answer: what follows it on the connection is not part of it.
+            row("two lengths that agree, a longer body")
+                << toFile << 200 << QByteArrayList {length1000, length1000} << 2000 << QString()
+                << 1000;
+            row("length -1") << toFile << 200 << QByteArrayList {"Content-Length: -1"} << 500000
+                             << noLength.arg("-1") << 0;
+            row("length with junk") << toFile << 200 << QByteArrayList {"Content-Length: 1000x"}
+                                    << 1000 << noLength.arg("1000x") << 0;
+            row("empty length") << toFile << 200 << QByteArrayList {"Content-Length:"} << 1000
+                                << noLength.arg("") << 0;
+            row("length past 64 bits")
+                << toFile << 200 << QByteArrayList {"Content-Length: 99999999999999999999"} << 1000
+                << noLength.arg("99999999999999999999") << 0;
+            row("206 with a part's range")
+                << toFile << 206 << QByteArrayList {"Content-Range: bytes 0-999/1048576"} << 1000
+                << "HTTP status 206 (Content-Range \"bytes 0-999/1048576\")" << 0;
+            row("206 with the whole's range")
+                << toFile << 206 << QByteArrayList {"Content-Range: bytes 0-999/1000"} << 1000
+                << "HTTP status 206 (Content-Range \"bytes 0-999/1000\")" << 0;
+            row("204, no content")
+                << toFile << 204 << QByteArrayList() << 0 << "HTTP status 204" << 0;
+            row("200 with a part's range")
+                << toFile << 200 << QByteArrayList {"Content-Range: bytes 0-999/1048576"} << 1000
+                << part.arg("bytes 0-999/1048576") << 0;
+            row("200 with a range from the middle")
+                << toFile << 200 << QByteArrayList {"Content-Range: bytes 1000-1999/2000"} << 1000
+                << part.arg("bytes 1000-1999/2000") << 0;
+            row("200 with a range of unknown total")
+                << toFile << 200 << QByteArrayList {"Content-Range: bytes 0-999/*"} << 1000
+                << part.arg("bytes 0-999/*") << 0;
+            row("200 with the whole's range")
+                << toFile << 200 << QByteArrayList {"Content-Range: bytes 0-999/1000"} << 1000
+                << QString() << 1000;
+        }
+    }
+
+    void onlyAnAnswerKnownWholeIsTaken()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(int, status);
+        QFETCH(QByteArrayList, fields);
+        QFETCH(int, bodyBytes);
+        QFETCH(QString, reason);
+        QFETCH(int, takenBytes);
+
+        LoopbackHttpServer::Route route
+            = LoopbackHttpServer::answer(status, QByteArray(bodyBytes, 'w'));
+        for (const QByteArray& field : fields) {
+            const int colon = field.indexOf(':');
+            route.headers.append({field.left(colon), field.mid(colon + 1).trimmed()});
+            route.noLength = route.noLength || field.startsWith("Content-Length:");
+        }
+        m_server->setRoute("GET", "/w/firmware.dld", route);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("firmware.dld");
+        const QByteArray previous = "the firmware the user already had";
+        writeFile(target, previous);
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        if (toFile) {
+            manager.setTransferOptions(
+                Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+            manager.setOutputFileFolder(dir.path());
+        }
+        manager.append(m_server->url("/w/firmware.dld"), Manager::enTransferMode_Download);
+        QVERIFY(run(manager, recorder));
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"firmware.dld"});
+        const QString error = manager.getErrorString();
+        if (reason.isEmpty()) {
+            QVERIFY2(recorder.events.contains("transfer /w/firmware.dld ok"), qPrintable(error));
+            const QByteArray expected(takenBytes, 'w');
+            QVERIFY((toFile ? readFile(target) : manager.getCurrentReply()->readAll()) == expected);
+            return;
+        }
+        QVERIFY2(recorder.events.contains("transfer /w/firmware.dld error"),
+            qPrintable(recorder.events.join(", ")));
+        QVERIFY(readFile(target) == previous);
+        QVERIFY2(error.startsWith("Download error: ") && error.contains(reason), qPrintable(error));
     }
 
     // A moved file still arrives; the content, not the redirect page, is saved.
