@@ -95,9 +95,15 @@ Item {
         preferredHighlightBegin: 0
         preferredHighlightEnd: 0
         boundsBehavior: Flickable.StopAtBounds
-        highlightMoveVelocity: height > 0 ? height : -1
+        // A change of screen moves at the list's height a second; anything else that moves the
+        // current screen's place (a resize) places it at once, as no duration and no velocity do.
+        highlightMoveVelocity: _isTurning && height > 0 ? height : -1
         clip: true
         currentIndex: 1
+
+        // From a change of screen until the list stands at the new one. Set before the index
+        // changes: the list starts its move as the index changes.
+        property bool _isTurning: false
 
         model: ObjectModel {
             InputPatchScreen {
@@ -107,7 +113,7 @@ Item {
                 width: views.width
                 height: views.height
 
-                onBackButtonClicked: views.incrementCurrentIndex()
+                onBackButtonClicked: views.turnTo(views.currentIndex + 1)
                 onReadOnlyInteraction: main.showRefusal()
             }
 
@@ -135,7 +141,7 @@ Item {
                 height: views.height
                 currentOutputIndex: 0
 
-                onBackButtonClicked: views.decrementCurrentIndex()
+                onBackButtonClicked: views.turnTo(views.currentIndex - 1)
                 onReadOnlyInteraction: main.showRefusal()
             }
         }
@@ -151,10 +157,25 @@ Item {
             }
         }
 
-        function leaveMainFor(index) {
+        function turnTo(index) {
+            if (index < 0 || index >= count || index === currentIndex)
+                return
+            _isTurning = true
             currentIndex = index
+        }
+
+        function leaveMainFor(index) {
+            turnTo(index)
             interactive = false
         }
+
+        onContentYChanged: {
+            if (_isTurning && currentItem && Math.abs(contentY - currentItem.y) < 0.5)
+                _isTurning = false
+        }
+        onHeightChanged: _isTurning = false
+        // The user's drag or flick moves the list itself.
+        onMovementStarted: _isTurning = false
 
         // Away from the main screen only the screens' back buttons lead back.
         onMovementEnded: {
