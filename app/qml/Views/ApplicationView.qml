@@ -56,6 +56,23 @@ Item {
             readingPopup.show()
     }
 
+    // Whether a wheel gesture over the main screen turns the screens now: the list stands at the
+    // main screen and takes input, and no cover lies over it. The root's bands around the page
+    // ask it too, so that the whole main screen turns alike.
+    readonly property bool turnsScreensByWheel: views.interactive && views.currentIndex === 1
+                                                && !_isCovered
+    readonly property bool _isCovered: firmwareRequestView.visible || firmwareUploadingView.visible
+                                       || waitingView.visible || unsupportedView.visible
+                                       || fatalView.visible
+
+    // One wheel gesture's turn (angleDelta: the vertical delta of its first event): up the screen
+    // above, down the one below.
+    function turnByWheel(angleDelta) {
+        var next = views.currentIndex + (angleDelta > 0 ? -1 : 1)
+        if (next >= 0 && next < views.count)
+            views.leaveMainFor(next)
+    }
+
     function versionSuffix(isBeta) {
         var marker = String(isBeta)
         if (marker === "~")
@@ -84,11 +101,7 @@ Item {
         // down the one below), where a flick could take the user.
         WheelArea.turnsScreens: true
         // It is interactive on the main screen alone, so a turn leaves it, as a flick does.
-        WheelArea.onTurned: {
-            var next = currentIndex + (angleDelta > 0 ? -1 : 1)
-            if (next >= 0 && next < count)
-                leaveMainFor(next)
-        }
+        WheelArea.onTurned: main.turnByWheel(angleDelta)
         orientation: ListView.Vertical
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
@@ -196,6 +209,8 @@ Item {
     }
 
     FirmwareRequestView {
+        id: firmwareRequestView
+
         objectName: "firmwareRequestView"
         anchors.fill: parent
         opacity: zrq.state === "RequireMainFw" ? 1 : 0
@@ -204,6 +219,8 @@ Item {
     }
 
     FirmwareUploadingView {
+        id: firmwareUploadingView
+
         // From the moment the update is asked for: the device first reboots into its loader
         // (gone from the link meanwhile), and the screens under the cover would show it offline.
         readonly property bool isWanted: zrq.state === "UploadingMainFw"
@@ -252,6 +269,8 @@ Item {
     }
 
     FullSizeTextView {
+        id: unsupportedView
+
         objectName: "unsupportedView"
         anchors.fill: parent
         opacity: zrq.state === "UnsupportedDevice" ? 1 : 0
@@ -259,6 +278,8 @@ Item {
     }
 
     FatalView {
+        id: fatalView
+
         objectName: "fatalView"
         anchors.fill: parent
         opacity: zrq.state === "LockedOnBoot" ? 1 : 0
