@@ -82,6 +82,10 @@ private:
     QQuickItem* openOutputPanel(const QString& call, const QString& loaderName);
     // Closed as its back button does, and released.
     bool closeOutputPanel(const QString& loaderName);
+    // The inputs screen's EQ editor opened for a channel once its value lists are read, and
+    // closed as its back button does; null or false when it did not come or go.
+    QQuickItem* openEqEditor(int channel);
+    bool closeEqEditor(QQuickItem* editor);
     void configureDevice(const DeviceValues& values);
     // A device of type 1 (front-panel gains and a Dante input, so every row shows) with the
     // first values.
@@ -408,6 +412,30 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
     }
 }
 
+QQuickItem* tst_ScreensOffline::openEqEditor(int channel)
+{
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    if (!loader)
+        return nullptr;
+    m_fx->eval(QStringLiteral("openEq(%1)").arg(channel));
+    QQuickItem* editor = nullptr;
+    const bool isOpen = QTest::qWaitFor(
+        [&] {
+            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+            return editor && loader->property("isItemReady").toBool();
+        },
+        kValuesTimeoutMs);
+    return isOpen ? editor : nullptr;
+}
+
+bool tst_ScreensOffline::closeEqEditor(QQuickItem* editor)
+{
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    return loader && QMetaObject::invokeMethod(editor, "back")
+        && QTest::qWaitFor(
+            [loader] { return !loader->property("item").value<QObject*>(); }, kEventTimeoutMs);
+}
+
 // The speakers' crossover regions are among the values kept while the device is away: an EQ
 // editor opened then shows those of the speakers last read, as one left open does.
 void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
@@ -416,17 +444,6 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
     QVERIFY(m_fx->load(QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml"), kTallView));
     QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
     m_fx->model()->setActiveScreen(QStringLiteral("input"));
-    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
-    QVERIFY(loader);
-    const auto open = [&]() -> QQuickItem* {
-        m_fx->eval(QStringLiteral("openEq(0)"));
-        QQuickItem* editor = nullptr;
-        const bool isOpen = QTest::qWaitFor([&] {
-            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
-            return editor && loader->property("isItemReady").toBool();
-        }, kValuesTimeoutMs);
-        return isOpen ? editor : nullptr;
-    };
     const auto regions = [this](QQuickItem* editor) {
         QStringList shown;
         for (const QVariant& band : m_fx->eval(QStringLiteral("crossOverBands"), editor).toList()) {
@@ -438,17 +455,16 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
         }
         return shown;
     };
-    QQuickItem* editor = open();
+    QQuickItem* editor = openEqEditor(0);
     QVERIFY(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!regions(editor).isEmpty(), kEventTimeoutMs);
     const QStringList read = regions(editor);
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
-    QVERIFY(QMetaObject::invokeMethod(editor, "back"));
-    QTRY_VERIFY_WITH_TIMEOUT(!loader->property("item").value<QObject*>(), kEventTimeoutMs);
+    QVERIFY(closeEqEditor(editor));
 
     HidSimulator::unplug();
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
-    editor = open();
+    editor = openEqEditor(0);
     QVERIFY(editor);
     QCOMPARE(regions(editor), read);
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
@@ -562,28 +578,10 @@ void tst_ScreensOffline::eqNeverReadIsNeverCopied()
     QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
     HidSimulator::unplug();
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
-    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
-    QVERIFY(loader);
-    const auto open = [&](int channel) -> QQuickItem* {
-        m_fx->eval(QStringLiteral("openEq(%1)").arg(channel));
-        QQuickItem* editor = nullptr;
-        const bool isOpen = QTest::qWaitFor(
-            [&] {
-                editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
-                return editor && loader->property("isItemReady").toBool();
-            },
-            kValuesTimeoutMs);
-        return isOpen ? editor : nullptr;
-    };
-    const auto close = [&](QQuickItem* editor) {
-        return QMetaObject::invokeMethod(editor, "back")
-            && QTest::qWaitFor(
-                [&] { return !loader->property("item").value<QObject*>(); }, kEventTimeoutMs);
-    };
     auto* preProcs = qobject_cast<ZrqPreProcListModel*>(m_fx->model()->preProcList());
     QVERIFY(preProcs);
 
-    QQuickItem* editor = open(0);
+    QQuickItem* editor = openEqEditor(0);
     QVERIFY(editor);
     QQuickItem* copy = child(editor, QStringLiteral("eqCopyButton"));
     QQuickItem* paste = child(editor, QStringLiteral("eqPasteButton"));
@@ -593,7 +591,7 @@ void tst_ScreensOffline::eqNeverReadIsNeverCopied()
     m_fx->click(copy);
     QVERIFY(!preProcs->hasEqCopy());
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("eq-copy-never-read")));
-    QVERIFY(close(editor));
+    QVERIFY(closeEqEditor(editor));
 
     HidSimulator::replug();
     QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
@@ -601,7 +599,7 @@ void tst_ScreensOffline::eqNeverReadIsNeverCopied()
     QTRY_VERIFY_WITH_TIMEOUT(m_fx->model()->readGroups() & ZrqModel::ReadGroup_Eq, kEventTimeoutMs);
     RVEq* right = m_fx->model()->getPreProc(1)->eq();
     QTRY_COMPARE_WITH_TIMEOUT(right->usedBandCount(), 2, kEventTimeoutMs);
-    editor = open(1);
+    editor = openEqEditor(1);
     QVERIFY(editor);
     ScreenTest::WriteSpies writes(m_fx->model());
     m_fx->click(child(editor, QStringLiteral("eqPasteButton")));
