@@ -37,20 +37,22 @@ ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::execute
 {
     const QString action
         = selector == kSelectorUnlock ? QStringLiteral("Unlock") : QStringLiteral("Lock");
+    // First: such a PIN cannot be sent to any device.
+    bool ok = false;
+    const ZrqMessageGeneric message = selector == kSelectorUnlock
+        ? buildUnlockRequest(password, &ok)
+        : buildLockRequest(password, &ok);
+    if (!ok) {
+        MODULE_LOG(
+            log(), Warning, QStringLiteral("%1: PIN cannot be sent, nothing sent").arg(action));
+        return Result_CannotSend;
+    }
     if (!canPost())
         return Result_NoDevice;
     if (m_inProgress) {
         MODULE_LOG(log(), Warning,
             QStringLiteral("%1 while another request of the lock waits, nothing sent").arg(action));
         return Result_Busy;
-    }
-    bool ok = false;
-    const ZrqMessageGeneric message = selector == kSelectorUnlock
-        ? buildUnlockRequest(password, &ok)
-        : buildLockRequest(password, &ok);
-    if (!ok) {
-        MODULE_LOG(log(), Warning, QStringLiteral("PIN cannot be sent, nothing sent"));
-        return Result_Refused;
     }
     auto* request = new ZrqRequest(this);
     request->setMaxRetry(kSecurityMaxRetry);

@@ -17,7 +17,7 @@ public:
     enum enResult {
         // The device took the PIN: it is locked, or unlocked.
         Result_Done = 0,
-        // The device answered that the PIN is not its own (or the PIN cannot be sent).
+        // The device answered that the PIN is not its own.
         Result_Refused = 1,
         // No usable answer: no reply after the retries, a Nack or a malformed reply.
         Result_NoAnswer = 2,
@@ -25,6 +25,9 @@ public:
         Result_NoDevice = 3,
         // Another lock or unlock still waits, or the link took no further request.
         Result_Busy = 4,
+        // The PIN cannot be sent as typed (more than 255 characters, or a character outside
+        // Latin-1): nothing was sent, the device judged nothing.
+        Result_CannotSend = 5,
     };
     Q_ENUM(enResult)
 

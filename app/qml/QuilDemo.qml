@@ -81,9 +81,11 @@ Rectangle {
         }
     }
 
+    // Over the whole window: nothing under the tutorial is turned by the wheel either.
     MouseArea {
         objectName: "tutorialArea"
         anchors.fill: parent
+        onWheel: wheel.accepted = true
         onReleased: {
             if (mouse.x < 0 || mouse.y < 0 || mouse.x >= width || mouse.y >= height)
                 return

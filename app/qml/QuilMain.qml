@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtQuick.Controls 2.3
+import com.orvi.qmlcomponents 1.0
 import "Buttons"
 import "Controls"
 import "Controls" as Orvi
@@ -48,6 +49,27 @@ Rectangle {
             console.log("Back button captured")
             event.accepted = true
         }
+    }
+
+    // The application view, the stack's first page, once pushed.
+    property Item _applicationView: null
+
+    // The bands beside the pages' 3:2 shape, under them: part of the main screen as the user
+    // sees it, they turn the screens by the wheel exactly when the main screen's middle would
+    // (one screen per gesture, through the same rule as the list of screens), and take nothing
+    // else. Over the pages, a wheel event reaches them only when no page took it.
+    Item {
+        objectName: "screenWheelBands"
+        anchors.fill: parent
+
+        // The list of screens' own condition, read by WheelArea: the user may turn the screens.
+        readonly property bool interactive: root._applicationView !== null
+                                            && stackView.currentItem === root._applicationView
+                                            && !stackView.busy
+                                            && root._applicationView.turnsScreensByWheel
+
+        WheelArea.turnsScreens: true
+        WheelArea.onTurned: root._applicationView.turnByWheel(angleDelta)
     }
 
     // The pages, kept at the design's 3:2 shape and centred.
@@ -246,6 +268,7 @@ Rectangle {
             if (page) {
                 page.width = Qt.binding(function() { return stackView.width })
                 page.height = Qt.binding(function() { return stackView.height })
+                root._applicationView = page
             }
             if (isFirstUse)
                 demo.opacity = 1

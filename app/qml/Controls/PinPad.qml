@@ -3,10 +3,13 @@ import "../Buttons"
 import "../javascript/LayoutUnit.js" as LayoutUnit
 
 // A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
+// The digit keys take no more than maxDigits digits; where the bullets of the digits typed would
+// not fit the pad's width, it shows their count in their place.
 // A page that answers a code calls showAnswer after setting the title: each answer then shows as
 // new, the title fading in again and, from the second answer on, the attempt named on a line of
-// its own under it, so that a second wrong code does not look like nothing happened. Setting
-// answerCount to 0 starts again.
+// its own under it, so that a second wrong code does not look like nothing happened. An answer
+// that is no attempt (the code went nowhere) is shown as new without the attempt's line, and
+// counts none. Setting answerCount to 0 starts again.
 //
 // Every title the page may show (titleTexts: its prompt and its answers) is drawn at one size,
 // the largest at which each of them fits the title's place, a bracketed part (a serial number)
@@ -25,6 +28,11 @@ Item {
     property color titleColor: "#83DBFC"
     property color bulletColor: "#83DBFC"
     property int answerCount: 0
+    // A PIN goes to the device with a one-byte length.
+    property int maxDigits: 255
+
+    // The last answer shown counted as an attempt.
+    property bool _isAttemptShown: true
 
     // Bullets drawn: grows with pin at once, shrinks once a removed digit's bullet has dimmed.
     property int _bulletCount: 0
@@ -52,8 +60,11 @@ Item {
 
     signal pinEntered
 
-    function showAnswer() {
-        answerCount++
+    // isAttempt: false for an answer that is no attempt; an attempt when left out.
+    function showAnswer(isAttempt) {
+        _isAttemptShown = isAttempt !== false
+        if (_isAttemptShown)
+            answerCount++
         titleFadeIn.restart()
     }
 
@@ -161,7 +172,7 @@ Item {
             anchors.right: parent.right
             height: attemptLine.height
             horizontalAlignment: Text.AlignHCenter
-            text: pad.answerCount > 1 ? "Attempt " + pad.answerCount : ""
+            text: pad.answerCount > 1 && pad._isAttemptShown ? "Attempt " + pad.answerCount : ""
             textFormat: Text.PlainText
             color: pad.titleColor
             font.family: applicationFont
@@ -177,10 +188,14 @@ Item {
         anchors.right: parent.right
         height: pad.bulletSize * 3
 
+        // A bullet and the space after it are as wide as each other.
+        readonly property bool bulletsFit: (2 * pad._bulletCount - 1) * pad.bulletSize <= width
+
         Row {
             objectName: "pinBullets"
             anchors.centerIn: parent
             spacing: pad.bulletSize
+            visible: bulletArea.bulletsFit
 
             Repeater {
                 model: pad._bulletCount
@@ -232,6 +247,19 @@ Item {
                 }
             }
         }
+
+        Text {
+            objectName: "pinDigitCount"
+            anchors.fill: parent
+            visible: !bulletArea.bulletsFit && pad.pin.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: pad.pin.length + " digits"
+            textFormat: Text.PlainText
+            color: pad.bulletColor
+            font.family: applicationFont
+            font.pixelSize: Math.max(pad._minTextPixels, bulletArea.height * 0.7)
+        }
     }
 
     Grid {
@@ -266,12 +294,14 @@ Item {
                     height: keys.keyDiameter
                     text: modelData
                     visible: !(parent.isBack || parent.isEnter) || pad.pin.length > 0
+                    // A full pad's digit keys are inert, and shown so.
+                    enabled: parent.isBack || parent.isEnter || pad.pin.length < pad.maxDigits
                     onClicked: {
                         if (parent.isBack)
                             pad.pin = pad.pin.slice(0, -1)
                         else if (parent.isEnter)
                             pad.pinEntered()
-                        else
+                        else if (pad.pin.length < pad.maxDigits)
                             pad.pin += modelData
                     }
                 }

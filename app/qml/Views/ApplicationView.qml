@@ -56,6 +56,23 @@ Item {
             readingPopup.show()
     }
 
+    // Whether a wheel gesture over the main screen turns the screens now: the list stands at the
+    // main screen and takes input, and no cover lies over it. The root's bands around the page
+    // ask it too, so that the whole main screen turns alike.
+    readonly property bool turnsScreensByWheel: views.interactive && views.currentIndex === 1
+                                                && !_isCovered
+    readonly property bool _isCovered: firmwareRequestView.visible || firmwareUploadingView.visible
+                                       || waitingView.visible || unsupportedView.visible
+                                       || fatalView.visible
+
+    // One wheel gesture's turn (angleDelta: the vertical delta of its first event): up the screen
+    // above, down the one below.
+    function turnByWheel(angleDelta) {
+        var next = views.currentIndex + (angleDelta > 0 ? -1 : 1)
+        if (next >= 0 && next < views.count)
+            views.leaveMainFor(next)
+    }
+
     function versionSuffix(isBeta) {
         var marker = String(isBeta)
         if (marker === "~")
@@ -84,20 +101,22 @@ Item {
         // down the one below), where a flick could take the user.
         WheelArea.turnsScreens: true
         // It is interactive on the main screen alone, so a turn leaves it, as a flick does.
-        WheelArea.onTurned: {
-            var next = currentIndex + (angleDelta > 0 ? -1 : 1)
-            if (next >= 0 && next < count)
-                leaveMainFor(next)
-        }
+        WheelArea.onTurned: main.turnByWheel(angleDelta)
         orientation: ListView.Vertical
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
         preferredHighlightBegin: 0
         preferredHighlightEnd: 0
         boundsBehavior: Flickable.StopAtBounds
-        highlightMoveVelocity: height > 0 ? height : -1
+        // A change of screen moves at the list's height a second; anything else that moves the
+        // current screen's place (a resize) places it at once, as no duration and no velocity do.
+        highlightMoveVelocity: _isTurning && height > 0 ? height : -1
         clip: true
         currentIndex: 1
+
+        // From a change of screen until the list stands at the new one. Set before the index
+        // changes: the list starts its move as the index changes.
+        property bool _isTurning: false
 
         model: ObjectModel {
             InputPatchScreen {
@@ -107,7 +126,7 @@ Item {
                 width: views.width
                 height: views.height
 
-                onBackButtonClicked: views.incrementCurrentIndex()
+                onBackButtonClicked: views.turnTo(views.currentIndex + 1)
                 onReadOnlyInteraction: main.showRefusal()
             }
 
@@ -135,7 +154,7 @@ Item {
                 height: views.height
                 currentOutputIndex: 0
 
-                onBackButtonClicked: views.decrementCurrentIndex()
+                onBackButtonClicked: views.turnTo(views.currentIndex - 1)
                 onReadOnlyInteraction: main.showRefusal()
             }
         }
@@ -151,10 +170,25 @@ Item {
             }
         }
 
-        function leaveMainFor(index) {
+        function turnTo(index) {
+            if (index < 0 || index >= count || index === currentIndex)
+                return
+            _isTurning = true
             currentIndex = index
+        }
+
+        function leaveMainFor(index) {
+            turnTo(index)
             interactive = false
         }
+
+        onContentYChanged: {
+            if (_isTurning && currentItem && Math.abs(contentY - currentItem.y) < 0.5)
+                _isTurning = false
+        }
+        onHeightChanged: _isTurning = false
+        // The user's drag or flick moves the list itself.
+        onMovementStarted: _isTurning = false
 
         // Away from the main screen only the screens' back buttons lead back.
         onMovementEnded: {
@@ -175,6 +209,8 @@ Item {
     }
 
     FirmwareRequestView {
+        id: firmwareRequestView
+
         objectName: "firmwareRequestView"
         anchors.fill: parent
         opacity: zrq.state === "RequireMainFw" ? 1 : 0
@@ -183,6 +219,8 @@ Item {
     }
 
     FirmwareUploadingView {
+        id: firmwareUploadingView
+
         // From the moment the update is asked for: the device first reboots into its loader
         // (gone from the link meanwhile), and the screens under the cover would show it offline.
         readonly property bool isWanted: zrq.state === "UploadingMainFw"
@@ -231,6 +269,8 @@ Item {
     }
 
     FullSizeTextView {
+        id: unsupportedView
+
         objectName: "unsupportedView"
         anchors.fill: parent
         opacity: zrq.state === "UnsupportedDevice" ? 1 : 0
@@ -238,6 +278,8 @@ Item {
     }
 
     FatalView {
+        id: fatalView
+
         objectName: "fatalView"
         anchors.fill: parent
         opacity: zrq.state === "LockedOnBoot" ? 1 : 0

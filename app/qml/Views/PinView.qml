@@ -16,6 +16,7 @@ Rectangle {
     readonly property string _notLocked: "Wrong PIN, device not locked"
     readonly property string _noDevice: "No device connected"
     readonly property string _noAnswer: "No answer from the device, retry"
+    readonly property string _cannotSend: "PIN cannot be sent, 255 digits at most"
     readonly property real _margin: 10 * devicePixelRatio
     readonly property real _clearHeight: 75 * devicePixelRatio
     // 400 units at most, and never taller than the page leaves room for: the bottom row of keys
@@ -47,6 +48,8 @@ Rectangle {
             return locking ? _notLocked : _wrongPin
         case ZrqSecuritySettings.Result_NoDevice:
             return _noDevice
+        case ZrqSecuritySettings.Result_CannotSend:
+            return _cannotSend
         default:
             return _noAnswer
         }
@@ -67,7 +70,8 @@ Rectangle {
             goBack()
         } else {
             pinPad.titleText = failureText(result, locking)
-            pinPad.showAnswer()
+            // A PIN that was not sent was no attempt at the device's PIN.
+            pinPad.showAnswer(result !== ZrqSecuritySettings.Result_CannotSend)
             pinPad.pin = ""
         }
     }
@@ -97,7 +101,7 @@ Rectangle {
         titleColor: "#83DBFC"
         titleText: pinView._title
         titleTexts: [pinView._title, pinView._wrongPin, pinView._notLocked, pinView._noDevice,
-                     pinView._noAnswer]
+                     pinView._noAnswer, pinView._cannotSend]
         enabled: !pinView.waiting
         onPinEntered: pinView.submit(pin)
     }

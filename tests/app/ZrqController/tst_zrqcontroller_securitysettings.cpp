@@ -77,6 +77,9 @@ void tst_ZrqControllerSecuritySettings::nothingIsSentWithoutADevice()
 
     QCOMPARE(fixture.group.unlock(QStringLiteral("1234")), Result::Result_NoDevice);
     QCOMPARE(fixture.group.lock(QStringLiteral("1234")), Result::Result_NoDevice);
+    // Such a PIN cannot be sent to any device.
+    QCOMPARE(fixture.group.unlock(QString(256, '1')), Result::Result_CannotSend);
+    QCOMPARE(fixture.group.lock(QString(256, '1')), Result::Result_CannotSend);
 
     QCOMPARE(fixture.liveRequests(), 0);
     QCOMPARE(fixture.link.processor->queuedCount(), 0);
@@ -150,7 +153,7 @@ void tst_ZrqControllerSecuritySettings::framesCarryThePinAsTyped_data()
 {
     QTest::addColumn<bool>("isLock");
     QTest::addColumn<QString>("pin");
-    // Empty: refused, nothing sent.
+    // Empty: it cannot be sent, nothing is sent.
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("unlock") << false << QStringLiteral("abcd")
@@ -181,7 +184,7 @@ void tst_ZrqControllerSecuritySettings::framesCarryThePinAsTyped()
     fixture.device->setLocked(!isLock);
 
     const Result result = isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin);
-    QCOMPARE(result, expected.isEmpty() ? Result::Result_Refused : Result::Result_Done);
+    QCOMPARE(result, expected.isEmpty() ? Result::Result_CannotSend : Result::Result_Done);
 
     QCOMPARE(sentFrames(), expected.isEmpty() ? QStringList() : QStringList {expected});
     QCOMPARE(fixture.liveRequests(), 0);

@@ -253,8 +253,9 @@ Rectangle {
                 XmlModelHelper.getDeviceValueFromDisplayValue(qList, 1.4))
     }
 
+    // Only an EQ read from the device is copied: one never read holds nothing of the device's.
     function copyEq() {
-        if (preProcList)
+        if (preProcList && eqValues.isKnown)
             preProcList.copyChannelEq(currentChannelIndex)
     }
 
@@ -464,6 +465,8 @@ Rectangle {
                 width: titleBar.height * 0.6
                 height: width
                 visible: !editor.isLinked
+                opacity: clickEnabled ? 1 : 0.1
+                clickEnabled: editor.eqValues.isKnown
                 iconSource: "qrc:/images/btnCopy.svg"
                 iconSourcePressed: "qrc:/images/btnCopy_pressed.svg"
                 onClicked: editor.copyEq()

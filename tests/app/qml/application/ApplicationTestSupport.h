@@ -58,21 +58,17 @@ inline QQuickItem* loadRoot(ViewFixture& fx, const QSize& size = QSize(480, 320)
     return fx.item(QStringLiteral("main"));
 }
 
-// The program's list of screens turned at once to a screen (0 the inputs, 1 the main screen, 2
-// the outputs) as the program turns it (the main screen's toolbar, the screens' back buttons),
-// and come to rest there; false when it did not come.
+// The program's list of screens set at once to a screen (0 the inputs, 1 the main screen, 2
+// the outputs) and held there as the program holds it (the main screen's toolbar, the screens'
+// back buttons), and come to rest there; false when it did not come.
 inline bool turnScreens(ViewFixture& fx, int screenIndex)
 {
     QQuickItem* screens = fx.item(QStringLiteral("screenList"));
     if (!screens)
         return false;
-    // At once: the list's move between screens is no part of what the tests look at.
-    screens->setProperty("highlightMoveVelocity", -1);
-    screens->setProperty("highlightMoveDuration", 0);
-    if (screenIndex == 1)
-        screens->setProperty("currentIndex", 1);
-    else
-        fx.eval(QStringLiteral("leaveMainFor(%1)").arg(screenIndex), screens);
+    // Set, not turned: the list's move between screens is no part of what the tests look at.
+    screens->setProperty("currentIndex", screenIndex);
+    screens->setProperty("interactive", screenIndex == 1);
     auto* screen = fx.eval(QStringLiteral("currentItem"), screens).value<QQuickItem*>();
     return screen && QTest::qWaitFor([screens, screen] {
         return !screens->property("moving").toBool()

@@ -1,3 +1,4 @@
+#include "../pages/PageHost.h"
 #include "ApplicationTestSupport.h"
 #include "ViewFixture.h"
 
@@ -6,6 +7,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,8 @@ private slots:
     void screenListWritesTheScreenNames();
     void speakerRequestOpensTheOutputsScreen();
     void flickAwayFromMainHoldsUntilTheBackButton();
+    void resizeKeepsTheScreenInPlaceATurnMoves_data();
+    void resizeKeepsTheScreenInPlaceATurnMoves();
 
 private:
     QVariant screenList(const char* property) const;
@@ -245,6 +250,81 @@ void tst_RecoveryAndScreens::flickAwayFromMainHoldsUntilTheBackButton()
     QTRY_VERIFY(screenListSettled());
     QCOMPARE(screenList("currentIndex").toInt(), 0);
     QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("input"));
+}
+
+void tst_RecoveryAndScreens::resizeKeepsTheScreenInPlaceATurnMoves_data()
+{
+    QTest::addColumn<int>("screen");
+
+    QTest::newRow("inputs") << 0;
+    QTest::newRow("main") << 1;
+    QTest::newRow("outputs") << 2;
+}
+
+// A window resized on a working screen shows that screen whole, in its place, in the next frame
+// (large to the smallest and back); only a change of screen moves the list, on its way between
+// the two screens.
+void tst_RecoveryAndScreens::resizeKeepsTheScreenInPlaceATurnMoves()
+{
+    QFETCH(int, screen);
+
+    loadWithoutDevice();
+    QQuickView* view = m_fx->view();
+    QQuickItem* list = item(QStringLiteral("screenList"));
+    // As the program's window resizes its root.
+    const auto resize = [&](const QSize& size) {
+        view->resize(size);
+        m_fx->root()->setSize(size);
+        return QTest::qWaitFor([&] { return view->size() == size; });
+    };
+    const auto inPlace = [&] {
+        auto* current = list->property("currentItem").value<QQuickItem*>();
+        return current && current->height() == list->height()
+            && qAbs(current->mapToScene(QPointF()).y() - list->mapToScene(QPointF()).y()) < 0.5;
+    };
+    const QSize large(1800, 1100);
+    QVERIFY(resize(large));
+    QTRY_VERIFY(screenListSettled());
+    // There as the main screen's buttons turn the list.
+    if (screen == 0)
+        m_fx->click(item(QStringLiteral("patchButton")));
+    else if (screen == 2)
+        m_fx->click(item(QStringLiteral("outputSettingsButton")));
+    QCOMPARE(screenList("currentIndex").toInt(), screen);
+    QTRY_VERIFY(inPlace() && !list->property("moving").toBool());
+
+    for (const QSize& size : {QSize(512, 384), large}) {
+        const QByteArray name
+            = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QVERIFY2(resize(size), name);
+        QVERIFY2(waitForFrame(view), name);
+        QVERIFY2(inPlace(), name);
+        QVERIFY2(!list->property("moving").toBool(), name);
+        QVERIFY(m_fx->saveScreenshot(QStringLiteral("resized-%1").arg(QLatin1String(name))));
+    }
+
+    // A change of screen: back to the main screen, or from it to the outputs.
+    const qreal from = list->property("contentY").toReal();
+    if (screen == 0)
+        QVERIFY(QMetaObject::invokeMethod(
+            item(QStringLiteral("inputPatchScreen")), "backButtonClicked"));
+    else if (screen == 2)
+        QVERIFY(
+            QMetaObject::invokeMethod(item(QStringLiteral("outputScreen")), "backButtonClicked"));
+    else
+        m_fx->click(item(QStringLiteral("outputSettingsButton")));
+    QCOMPARE(screenList("currentIndex").toInt(), screen == 1 ? 2 : 1);
+    // Where the list stands as the frames go by (a screen a second: many frames).
+    QList<qreal> seen;
+    QVERIFY(QTest::qWaitFor([&] {
+        seen << list->property("contentY").toReal();
+        return inPlace() && !list->property("moving").toBool();
+    }));
+    const qreal to = list->property("contentY").toReal();
+    QVERIFY(qAbs(to - from) > list->height() / 2);
+    const bool isOnItsWay = std::any_of(seen.cbegin(), seen.cend(),
+        [from, to](qreal y) { return qMin(from, to) + 1 < y && y < qMax(from, to) - 1; });
+    QVERIFY2(isOnItsWay, "the list jumped to the screen");
 }
 
 QTEST_MAIN(tst_RecoveryAndScreens)

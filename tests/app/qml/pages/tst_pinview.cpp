@@ -15,6 +15,8 @@
 namespace {
 
 constexpr quint8 kSecuritySettings = 0x09;
+// The most digits a PIN frame carries: its length is one byte.
+constexpr int kMaxDigits = 255;
 const QString kDevicePin = QStringLiteral("2468");
 
 // The Security Settings frames the device received, as their data in hex.
@@ -42,6 +44,11 @@ private slots:
     void everyAnswerIsSaidAsNew();
     void padIsInertWhileAnUnlockWaits();
     void backButtonReturnsToTheFirstPage();
+    void codeThatCannotBeSentIsSaidAsSuchAndCountsNoAttempt_data();
+    void codeThatCannotBeSentIsSaidAsSuchAndCountsNoAttempt();
+    void padTakesNoMoreDigitsThanAFrameCarries();
+    void typedDigitsCanBeCounted_data();
+    void typedDigitsCanBeCounted();
 
 private:
     // The page on a device in the given lock state, the screen name set to "settings" as the
@@ -324,6 +331,157 @@ void tst_PinView::backButtonReturnsToTheFirstPage()
     QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("main"));
     QTRY_COMPARE(m_fx->eval("stack.busy").toBool(), false);
     QCOMPARE(m_fx->eval("stack.currentItem.objectName").toString(), QStringLiteral("firstPage"));
+}
+
+void tst_PinView::codeThatCannotBeSentIsSaidAsSuchAndCountsNoAttempt_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("wrong");
+
+    QTest::newRow("lock") << false << "Wrong PIN, device not locked";
+    QTest::newRow("unlock") << true << "Wrong PIN, retry";
+}
+
+// A code longer than a frame carries, handed to the security group as the page hands any code:
+// the page says that it cannot be sent, sends nothing and counts no attempt; the wrong PIN typed
+// next is the second attempt.
+void tst_PinView::codeThatCannotBeSentIsSaidAsSuchAndCountsNoAttempt()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, wrong);
+
+    openPage(locked);
+    QQuickItem* attemptLine = m_fx->item("pinAttempt");
+    QVERIFY(attemptLine);
+    type("1111");
+    enter();
+    QCOMPARE(title(), wrong);
+    const QStringList sent = securityFrames();
+    QCOMPARE(sent.size(), 1);
+
+    m_fx->eval(
+        QStringLiteral("submit(\"%1\")").arg(QString(kMaxDigits + 1, QLatin1Char('5'))), pinView());
+    QCOMPARE(title(), QStringLiteral("PIN cannot be sent, 255 digits at most"));
+    QCOMPARE(attemptLine->property("text").toString(), QString());
+    QCOMPARE(typed(), QString());
+    QCOMPARE(depth(), 2);
+    QVERIFY(waitForFrame(m_fx->view()));
+    QVERIFY(m_fx->saveScreenshot(
+        QStringLiteral("cannot-be-sent-%1").arg(QLatin1String(QTest::currentDataTag()))));
+
+    type("2222");
+    enter();
+    QCOMPARE(title(), wrong);
+    QCOMPARE(attemptLine->property("text").toString(), QStringLiteral("Attempt 2"));
+    QCOMPARE(securityFrames().size(), 2);
+    QCOMPARE(securityFrames().first(), sent.first());
+    QCOMPARE(m_fx->device->isLocked(), locked);
+}
+
+// The digit keys stop at the most a frame carries, inert and shown so; the full code goes out.
+void tst_PinView::padTakesNoMoreDigitsThanAFrameCarries()
+{
+    openPage(true);
+    // All but the last digit, as typed before.
+    m_fx->eval(
+        QStringLiteral("pinPad.pin = \"%1\"").arg(QString(kMaxDigits - 1, QLatin1Char('5'))),
+        pinView());
+    type("5");
+    QCOMPARE(typed().size(), kMaxDigits);
+    for (const QString& digit : {QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("9")}) {
+        QQuickItem* key = m_fx->item(QStringLiteral("pinKey") + digit);
+        QVERIFY(!key->isEnabled());
+        QVERIFY(ViewFixture::drawnOpacity(key) < 1.0);
+        m_fx->click(key);
+    }
+    QCOMPARE(typed().size(), kMaxDigits);
+    QVERIFY(m_fx->item("pinKeyBack")->isEnabled());
+    QVERIFY(m_fx->item("pinKeyEnter")->isEnabled());
+    enter();
+    QCOMPARE(title(), QStringLiteral("Wrong PIN, retry"));
+    // Unlock, 255 characters.
+    QCOMPARE(securityFrames(),
+        QStringList {
+            QStringLiteral("00ff") + QString::fromLatin1(QByteArray(kMaxDigits, '5').toHex())});
+    QVERIFY(m_fx->item("pinKey5")->isEnabled());
+}
+
+void tst_PinView::typedDigitsCanBeCounted_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("digits");
+
+    const QSize smallest(512, 384);
+    QTest::newRow("PIN, 4 digits") << "pin" << smallest << 4;
+    QTest::newRow("PIN, 40 digits") << "pin" << smallest << 40;
+    QTest::newRow("PIN, 255 digits, large") << "pin" << QSize(1800, 1100) << kMaxDigits;
+    QTest::newRow("recovery code, 6 digits") << "recovery" << smallest << 6;
+    QTest::newRow("recovery code, 40 digits") << "recovery" << smallest << 40;
+}
+
+// What was typed can be counted at every window size: a bullet per digit, the whole row within
+// the pad, or where the row would not fit, the number of digits in its place; also once a digit
+// is taken back.
+void tst_PinView::typedDigitsCanBeCounted()
+{
+    QFETCH(QString, page);
+    QFETCH(QSize, window);
+    QFETCH(int, digits);
+
+    const bool isRecovery = page == QLatin1String("recovery");
+    if (isRecovery) {
+        m_fx->startDevice(false);
+        QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+        QVERIFY(m_fx->loadSource(
+            pageHostSource("qrc:/Views/ApplicationView/RecoveryPinView.qml"), window));
+    } else {
+        m_fx->device->setLocked(true);
+        QVERIFY(m_fx->loadSource(pageHostSource("qrc:/Views/PinView.qml"), window));
+    }
+    QQuickItem* pad = m_fx->item(isRecovery ? "recoveryPinPad" : "pinPad");
+    QVERIFY(pad);
+    QVERIFY(waitForFrame(m_fx->view()));
+    // The first digits by their keys, the rest as typed before.
+    type(QStringLiteral("12"));
+    if (digits > 2)
+        pad->setProperty("pin", pad->property("pin").toString() + QString(digits - 2, '7'));
+    QQuickItem* bullets = m_fx->item("pinBullets");
+    QQuickItem* count = m_fx->item("pinDigitCount");
+    QVERIFY(bullets && count);
+    const QRectF padArea(pad->mapToScene(QPointF()), QSizeF(pad->width(), pad->height()));
+    const auto countable = [&](int typed) -> QString {
+        if (!waitForFrame(m_fx->view()))
+            return QStringLiteral("no frame");
+        if (bullets->isVisible() == count->isVisible())
+            return QStringLiteral("bullets and count both shown, or neither");
+        if (count->isVisible()) {
+            const qreal textWidth = count->property("contentWidth").toReal();
+            const QRectF drawn(count->mapToScene(QPointF((count->width() - textWidth) / 2, 0)),
+                QSizeF(textWidth, count->height()));
+            if (count->property("text").toString() != QStringLiteral("%1 digits").arg(typed))
+                return QStringLiteral("count reads ") + count->property("text").toString();
+            return padArea.contains(drawn) ? QString() : QStringLiteral("count outside the pad");
+        }
+        const QRectF row(
+            bullets->mapToScene(QPointF()), QSizeF(bullets->width(), bullets->height()));
+        int shown = 0;
+        for (const QQuickItem* bullet : bullets->childItems())
+            shown += bullet->objectName() == QLatin1String("pinBullet") && bullet->isVisible();
+        if (shown != typed)
+            return QStringLiteral("%1 bullets for %2 digits").arg(shown).arg(typed);
+        return padArea.contains(row) ? QString() : QStringLiteral("bullets outside the pad");
+    };
+    QString fault = countable(digits);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(QTest::currentDataTag())
+                                     .replace(QLatin1String(", "), QLatin1String("-"))));
+    // Bullets need a wide window: 40 of them cannot stand in the smallest one.
+    if (digits >= 40 && window.width() < 800)
+        QVERIFY(count->isVisible());
+
+    m_fx->click(m_fx->item("pinKeyBack"));
+    QTRY_VERIFY2((fault = countable(digits - 1)).isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(tst_PinView)

@@ -58,6 +58,14 @@ QRectF sceneRect(const QQuickItem* item)
     return item->mapRectToScene(QRectF(QPointF(), item->size()));
 }
 
+// Alike but for the rounding of the maps between items, far below a pixel.
+bool isSameRect(const QRectF& a, const QRectF& b)
+{
+    constexpr qreal kRounding = 1e-6;
+    return qAbs(a.left() - b.left()) < kRounding && qAbs(a.top() - b.top()) < kRounding
+        && qAbs(a.right() - b.right()) < kRounding && qAbs(a.bottom() - b.bottom()) < kRounding;
+}
+
 QString sizeName(const QSize& size)
 {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
@@ -838,8 +846,8 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
         const QQuickItem* current
             = m_fx->eval(QStringLiteral("currentItem"), screens).value<QQuickItem*>();
         QVERIFY(current);
-        QTRY_COMPARE(sceneRect(current), sceneRect(screens));
         const QString where = sizeName(window);
+        QTRY_VERIFY2(isSameRect(sceneRect(current), sceneRect(screens)), qPrintable(where));
         QList<QQuickItem*> about;
         for (const QString& name : control.split(QLatin1Char(',')))
             about << m_fx->item(name);

@@ -4,6 +4,10 @@
 #include "RVSpeakerDB.h"
 #include "screentestsupport.h"
 
+#include "RVEq.h"
+#include "ZrqPreProcItem.h"
+#include "ZrqPreProcListModel.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -70,6 +74,7 @@ private slots:
     void eqEditorOpenedWhileAwayShowsTheCrossover();
     void screenFirstShownWhileAwayShowsItsRowsAndWhy_data();
     void screenFirstShownWhileAwayShowsItsRowsAndWhy();
+    void eqNeverReadIsNeverCopied();
 
 private:
     // The outputs screen's panel opened for an output (made anew when it was closed), and the
@@ -77,6 +82,10 @@ private:
     QQuickItem* openOutputPanel(const QString& call, const QString& loaderName);
     // Closed as its back button does, and released.
     bool closeOutputPanel(const QString& loaderName);
+    // The inputs screen's EQ editor opened for a channel once its value lists are read, and
+    // closed as its back button does; null or false when it did not come or go.
+    QQuickItem* openEqEditor(int channel);
+    bool closeEqEditor(QQuickItem* editor);
     void configureDevice(const DeviceValues& values);
     // A device of type 1 (front-panel gains and a Dante input, so every row shows) with the
     // first values.
@@ -403,6 +412,30 @@ void tst_ScreensOffline::panelKeepsWhatWasReadForItsOwnOutput()
     }
 }
 
+QQuickItem* tst_ScreensOffline::openEqEditor(int channel)
+{
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    if (!loader)
+        return nullptr;
+    m_fx->eval(QStringLiteral("openEq(%1)").arg(channel));
+    QQuickItem* editor = nullptr;
+    const bool isOpen = QTest::qWaitFor(
+        [&] {
+            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+            return editor && loader->property("isItemReady").toBool();
+        },
+        kValuesTimeoutMs);
+    return isOpen ? editor : nullptr;
+}
+
+bool tst_ScreensOffline::closeEqEditor(QQuickItem* editor)
+{
+    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+    return loader && QMetaObject::invokeMethod(editor, "back")
+        && QTest::qWaitFor(
+            [loader] { return !loader->property("item").value<QObject*>(); }, kEventTimeoutMs);
+}
+
 // The speakers' crossover regions are among the values kept while the device is away: an EQ
 // editor opened then shows those of the speakers last read, as one left open does.
 void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
@@ -411,17 +444,6 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
     QVERIFY(m_fx->load(QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml"), kTallView));
     QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
     m_fx->model()->setActiveScreen(QStringLiteral("input"));
-    QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
-    QVERIFY(loader);
-    const auto open = [&]() -> QQuickItem* {
-        m_fx->eval(QStringLiteral("openEq(0)"));
-        QQuickItem* editor = nullptr;
-        const bool isOpen = QTest::qWaitFor([&] {
-            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
-            return editor && loader->property("isItemReady").toBool();
-        }, kValuesTimeoutMs);
-        return isOpen ? editor : nullptr;
-    };
     const auto regions = [this](QQuickItem* editor) {
         QStringList shown;
         for (const QVariant& band : m_fx->eval(QStringLiteral("crossOverBands"), editor).toList()) {
@@ -433,17 +455,16 @@ void tst_ScreensOffline::eqEditorOpenedWhileAwayShowsTheCrossover()
         }
         return shown;
     };
-    QQuickItem* editor = open();
+    QQuickItem* editor = openEqEditor(0);
     QVERIFY(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!regions(editor).isEmpty(), kEventTimeoutMs);
     const QStringList read = regions(editor);
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
-    QVERIFY(QMetaObject::invokeMethod(editor, "back"));
-    QTRY_VERIFY_WITH_TIMEOUT(!loader->property("item").value<QObject*>(), kEventTimeoutMs);
+    QVERIFY(closeEqEditor(editor));
 
     HidSimulator::unplug();
     QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
-    editor = open();
+    editor = openEqEditor(0);
     QVERIFY(editor);
     QCOMPARE(regions(editor), read);
     QVERIFY(child(editor, QStringLiteral("eqCrossOverToggle"))->isVisible());
@@ -540,6 +561,59 @@ void tst_ScreensOffline::screenFirstShownWhileAwayShowsItsRowsAndWhy()
         mismatches(blanks, true).isEmpty(), qPrintable(mismatches(blanks, true)), kValuesTimeoutMs);
     for (const Probe& blank : qAsConst(blanks))
         QTRY_COMPARE_WITH_TIMEOUT(ViewFixture::drawnOpacity(probeItem(blank)), 1.0, kEventTimeoutMs);
+}
+
+// The device gone before its EQs were read: the EQ editor's copy button is inert, and drawn so,
+// as paste is without a copy; the device back and its EQs read, a paste onto the other channel
+// changes nothing and writes nothing. Once read, the EQ is copied.
+void tst_ScreensOffline::eqNeverReadIsNeverCopied()
+{
+    QVERIFY(configureFirstDevice());
+    // The right channel's two bands.
+    const QByteArray rightBands = QByteArray::fromHex("c13c241482780a28");
+    m_fx->device->setEq(1, true, rightBands);
+    QVERIFY(
+        m_fx->load(QStringLiteral("qrc:/Views/ApplicationView/InputPatchScreen.qml"), kTallView));
+    // Read up to polling, the main screen's values only.
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    HidSimulator::unplug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    auto* preProcs = qobject_cast<ZrqPreProcListModel*>(m_fx->model()->preProcList());
+    QVERIFY(preProcs);
+
+    QQuickItem* editor = openEqEditor(0);
+    QVERIFY(editor);
+    QQuickItem* copy = child(editor, QStringLiteral("eqCopyButton"));
+    QQuickItem* paste = child(editor, QStringLiteral("eqPasteButton"));
+    QVERIFY(copy && paste && copy->isVisible());
+    QCOMPARE(copy->property("clickEnabled").toBool(), false);
+    QCOMPARE(copy->opacity(), paste->opacity());
+    m_fx->click(copy);
+    QVERIFY(!preProcs->hasEqCopy());
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("eq-copy-never-read")));
+    QVERIFY(closeEqEditor(editor));
+
+    HidSimulator::replug();
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling"), kConnectTimeoutMs));
+    m_fx->model()->setActiveScreen(QStringLiteral("input"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fx->model()->readGroups() & ZrqModel::ReadGroup_Eq, kEventTimeoutMs);
+    RVEq* right = m_fx->model()->getPreProc(1)->eq();
+    QTRY_COMPARE_WITH_TIMEOUT(right->usedBandCount(), 2, kEventTimeoutMs);
+    editor = openEqEditor(1);
+    QVERIFY(editor);
+    ScreenTest::WriteSpies writes(m_fx->model());
+    m_fx->click(child(editor, QStringLiteral("eqPasteButton")));
+    QCOMPARE(right->usedBandCount(), 2);
+    QCOMPARE(writes.total(), 0);
+    QCOMPARE(m_fx->device->eq(1), QByteArray(1, '\x01') + rightBands);
+
+    // Read, it is copied.
+    copy = child(editor, QStringLiteral("eqCopyButton"));
+    QTRY_VERIFY(copy->property("clickEnabled").toBool());
+    QCOMPARE(copy->opacity(), 1.0);
+    m_fx->click(copy);
+    QVERIFY(preProcs->hasEqCopy());
+    QCOMPARE(writes.total(), 0);
 }
 
 QTEST_MAIN(tst_ScreensOffline)

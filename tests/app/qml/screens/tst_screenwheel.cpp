@@ -69,6 +69,10 @@ private slots:
     void scrollBarScrollsItsList_data();
     void scrollBarScrollsItsList();
     void screensTurnOnePerGestureAlikeBothWays();
+    void bandsBesideThePagesTurnTheScreensAsTheMiddleDoes_data();
+    void bandsBesideThePagesTurnTheScreensAsTheMiddleDoes();
+    void bandsTurnNothingWhereTheMiddleTurnsNothing_data();
+    void bandsTurnNothingWhereTheMiddleTurnsNothing();
 
 private:
     // The data rows of the lists, by the name open takes.
@@ -81,6 +85,13 @@ private:
     // Wheel and mouse events share one clock, the one that QTest stamps its mouse events with:
     // a list reads the time between them.
     void notch(const QPointF& point, int delta, int afterMs);
+    // Points of a band of the window beside the pages' 3:2 shape ("top", "bottom", "left",
+    // "right"): its middle and one near the window's edge; empty when the window has no such
+    // band.
+    QList<QPointF> bandPoints(const QString& band) const;
+    // The list of screens' index, once it stands still at a screen; -1 when it does not come to
+    // rest.
+    int restingScreen() const;
     // A point on the blank width of the field beside its number: half-way from the handle (or the
     // field's left edge) to the number.
     QPointF besideNumber(QQuickItem* field) const;
@@ -192,6 +203,37 @@ void tst_ScreenWheel::notch(const QPointF& point, int delta, int afterMs)
     QTest::lastMouseTimestamp += afterMs;
     event.setTimestamp(ulong(QTest::lastMouseTimestamp));
     QCoreApplication::sendEvent(m_fx->view(), &event);
+}
+
+QList<QPointF> tst_ScreenWheel::bandPoints(const QString& band) const
+{
+    const QQuickItem* stack = m_fx->item(QStringLiteral("stackView"));
+    const QRectF page(stack->mapToScene(QPointF()), QSizeF(stack->width(), stack->height()));
+    const qreal width = m_fx->root()->width();
+    const qreal height = m_fx->root()->height();
+    // Where the edge's pixels begin: a pointer at the window's last pixel still counts.
+    const qreal edge = 2;
+    if (band == QLatin1String("top") && page.top() >= 2 * edge)
+        return {QPointF(width / 2, page.top() / 2), QPointF(width / 3, edge)};
+    if (band == QLatin1String("bottom") && height - page.bottom() >= 2 * edge)
+        return {
+            QPointF(width / 2, (page.bottom() + height) / 2), QPointF(width / 3, height - edge)};
+    if (band == QLatin1String("left") && page.left() >= 2 * edge)
+        return {QPointF(page.left() / 2, height / 2), QPointF(edge, height / 3)};
+    if (band == QLatin1String("right") && width - page.right() >= 2 * edge)
+        return {QPointF((page.right() + width) / 2, height / 2), QPointF(width - edge, height / 3)};
+    return {};
+}
+
+int tst_ScreenWheel::restingScreen() const
+{
+    QQuickItem* screens = m_fx->item(QStringLiteral("screenList"));
+    const bool isAtRest = QTest::qWaitFor([screens] {
+        auto* current = screens->property("currentItem").value<QQuickItem*>();
+        return current && !screens->property("moving").toBool()
+            && qAbs(current->mapToScene(QPointF()).y() - screens->mapToScene(QPointF()).y()) < 0.5;
+    });
+    return isAtRest ? screens->property("currentIndex").toInt() : -1;
 }
 
 QPointF tst_ScreenWheel::besideNumber(QQuickItem* field) const
@@ -631,6 +673,135 @@ void tst_ScreenWheel::screensTurnOnePerGestureAlikeBothWays()
             QVERIFY2(settled(), name);
         }
     }
+    QCOMPARE(writes.total(), 0);
+}
+
+void tst_ScreenWheel::bandsBesideThePagesTurnTheScreensAsTheMiddleDoes_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("band");
+
+    // Lower than 3:2: bands above and below the pages.
+    QTest::newRow("default window, top") << kDefaultWindow << "top";
+    QTest::newRow("default window, bottom") << kDefaultWindow << "bottom";
+    QTest::newRow("smallest window, top") << QSize(512, 384) << "top";
+    QTest::newRow("smallest window, bottom") << QSize(512, 384) << "bottom";
+    // Wider: bands left and right.
+    QTest::newRow("large window, left") << kLargeWindow << "left";
+    QTest::newRow("large window, right") << kLargeWindow << "right";
+}
+
+// The main screen as the user sees it takes the whole window: a wheel gesture over a band beside
+// the pages' 3:2 shape turns the screens as one over the main screen's middle does, one screen
+// per gesture, however the gesture runs (a hand's notches, a trackpad's many small deltas,
+// pauses within it) and whatever the user clicked before it. Nothing is written.
+void tst_ScreenWheel::bandsBesideThePagesTurnTheScreensAsTheMiddleDoes()
+{
+    QFETCH(QSize, window);
+    QFETCH(QString, band);
+
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    QVERIFY(showWorkingScreen(*m_fx, 1, window));
+    QQuickItem* main = m_fx->item(QStringLiteral("mainScreen"));
+    QVERIFY(main);
+    m_fx->view()->grabWindow();
+    const QList<QPointF> points = bandPoints(band);
+    QVERIFY2(!points.isEmpty(), "no such band");
+    const QPointF blank = main->mapToScene(QPointF(main->width() / 2, main->height() - 4));
+    WriteSpies writes(m_fx->model());
+    const struct
+    {
+        const char* name;
+        int events;
+        int step; // of the angle delta, per event
+        int gapMs;
+        const char* clickBefore; // "band", "blank" or none
+    } gestures[] = {
+        {"a hand's three notches", 3, 120, kNotchGapMs, ""},
+        {"a trackpad's small deltas", 40, 6, 8, ""},
+        {"notches 0.4 s apart", 3, 120, 400, ""},
+        {"after a click on the band", 3, 120, kNotchGapMs, "band"},
+        {"after a click on the main screen's blank space", 3, 120, kNotchGapMs, "blank"},
+    };
+    for (const QPointF& point : points) {
+        for (const auto& gesture : gestures) {
+            for (const int direction : {-1, 1}) {
+                const QByteArray name = QByteArray(gesture.name) + " at "
+                    + QByteArray::number(point.x()) + "," + QByteArray::number(point.y())
+                    + (direction < 0 ? ", down" : ", up");
+                const int expected = direction < 0 ? 2 : 0;
+                QVERIFY2(restingScreen() == 1, name);
+                if (qstrcmp(gesture.clickBefore, "band") == 0)
+                    m_fx->click(m_fx->root(), Qt::LeftButton, point);
+                else if (qstrcmp(gesture.clickBefore, "blank") == 0)
+                    m_fx->click(m_fx->root(), Qt::LeftButton, blank);
+                m_fx->move(m_fx->root(), point);
+                for (int i = 0; i < gesture.events; ++i)
+                    notch(point, direction * gesture.step, i == 0 ? kRestMs : gesture.gapMs);
+                QVERIFY2(restingScreen() == expected, name);
+                // The next gesture finds the screens left: they stay.
+                notch(point, direction * 120, kRestMs);
+                notch(point, direction * 120, kNotchGapMs);
+                QVERIFY2(restingScreen() == expected, name);
+                QVERIFY2(turnScreens(*m_fx, 1), name);
+            }
+        }
+    }
+    QCOMPARE(writes.total(), 0);
+}
+
+void tst_ScreenWheel::bandsTurnNothingWhereTheMiddleTurnsNothing_data()
+{
+    QTest::addColumn<QString>("over");
+
+    QTest::newRow("a cover") << "cover";
+    QTest::newRow("the tutorial") << "tutorial";
+    QTest::newRow("the settings page") << "settings";
+}
+
+// Where a wheel over the main screen's middle turns nothing, one over the bands beside the pages
+// turns nothing either: under a cover, under the tutorial, with another page over the
+// application view. Nothing is written.
+void tst_ScreenWheel::bandsTurnNothingWhereTheMiddleTurnsNothing()
+{
+    QFETCH(QString, over);
+
+    QVERIFY(ScreenTest::startWithoutDevice(*m_fx));
+    QVERIFY(showWorkingScreen(*m_fx, 1, kDefaultWindow));
+    QQuickItem* main = m_fx->item(QStringLiteral("mainScreen"));
+    QVERIFY(main);
+    QList<QPointF> points
+        = bandPoints(QStringLiteral("top")) + bandPoints(QStringLiteral("bottom"));
+    QQuickItem* shown = nullptr;
+    if (over == QLatin1String("cover")) {
+        m_fx->model()->setState(QStringLiteral("CheckStatus"));
+        shown = m_fx->item(QStringLiteral("waitingView"));
+    } else if (over == QLatin1String("tutorial")) {
+        m_fx->eval(QStringLiteral("tutorial.opacity = 1"));
+        shown = m_fx->item(QStringLiteral("demo"));
+    } else {
+        m_fx->eval(QStringLiteral("openPage(\"qrc:/Views/SettingsView.qml\")"), main);
+        QTRY_VERIFY(m_fx->item(QStringLiteral("settingsView")));
+        QTRY_VERIFY(!m_fx->eval(QStringLiteral("stackView.busy")).toBool());
+        shown = m_fx->item(QStringLiteral("settingsView"));
+    }
+    QVERIFY(shown);
+    QTRY_VERIFY(shown->isVisible() && ViewFixture::drawnOpacity(shown) == 1.0);
+    // Under a cover the middle turns nothing too (a page of its own scrolls there).
+    if (over != QLatin1String("settings"))
+        points << main->mapToScene(QPointF(main->width() / 2, main->height() / 2));
+    const QString screen = m_fx->model()->activeScreen();
+    WriteSpies writes(m_fx->model());
+    for (const QPointF& point : qAsConst(points)) {
+        for (const int delta : {kNotchDown, kNotchUp}) {
+            m_fx->move(m_fx->root(), point);
+            notch(point, delta, kRestMs);
+            notch(point, delta, kNotchGapMs);
+            QCOMPARE(restingScreen(), 1);
+        }
+    }
+    QCOMPARE(m_fx->model()->activeScreen(), screen);
+    QVERIFY(m_fx->saveScreenshot(over));
     QCOMPARE(writes.total(), 0);
 }
 
