@@ -307,6 +307,11 @@ void QuilManager::chooseSceneGraphBackend()
 void QuilManager::initializeControllers()
 {
     chooseSceneGraphBackend();
+    // Before the engine exists, which reads the switches once. The program's QML is compiled
+    // into it; Qt's run-time cache of compiled QML would be read back at every start, however a
+    // full disk or another program left its files, and written through links at their names.
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
+    qunsetenv("QML_FORCE_DISK_CACHE");
     m_view = new QQuickView();
     m_view->setClearBeforeRendering(false);
     m_view->setTitle(
