@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 const QString QuilManager::kModule = QStringLiteral("QuilManager");
@@ -250,6 +251,11 @@ void QuilManager::initializeLogger()
     // The settings were read before the logger existed.
     for (const QString& warning : m_settings->loadWarnings())
         MODULE_LOG(kLog, Warning, warning);
+    // The whole session runs on the defaults: said where the user sees it without the log too.
+    if (!m_settings->storeLeftAlone().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(m_settings->storeLeftAlone()));
+        std::fflush(stderr);
+    }
 }
 
 void QuilManager::initializeModel()

@@ -91,6 +91,15 @@ def seeds():
     yield "variant-list-of-2g-texts-recovery-key", (
         "[RecoverySettings]\nRecoveryKey=\"" + variant(u32(TYPE_STRING_LIST) + u32(0x7fffffff))
         + "\"\n")
+    # A quote left open in an entry of the program takes in the lines after it: another
+    # program's group and the keys of the program that follow, which a save must leave as they
+    # stand.
+    yield "program-entry-quote-left-open-over-lines-of-others", (
+        "[LogSettings]\nLogLevel=\"4\n[OtherTool]\ngeometry=@Rect(0 0 10 10)\nrecent=a.txt\n")
+    # A line-end backslash in an entry of the program takes in another program's header: the
+    # entry after it is read in the program's group.
+    yield "program-entry-backslash-before-a-header-of-others", (
+        "[WindowSettings]\nWindowSize=@Size(700 500)\\\n[Other]\nx=1\n")
 
 
 def main():

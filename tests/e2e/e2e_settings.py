@@ -2,9 +2,9 @@
 """Starts the built program against the simulated device with settings it must survive: values that
 crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), under the
 program's keys, under another program's and as the key of the recovery codes, a named pipe in the
-settings file's place and a link to one, a file size limit as on a full disk (then a start
-without it), cut compiled QML and links to the user's files in its cache folder, and stored window
-geometries that would leave the window unusable; and
+settings file's place and a link to one, a settings file larger than the program reads, a file
+size limit as on a full disk (then a start without it), cut compiled QML and links to the user's
+files in its cache folder, and stored window geometries that would leave the window unusable; and
 with the user's own files where the program
 keeps its own: old files in the log folder or in a folder it links to, a link at the day's log
 file, lines of another program in the settings file (in the forms Qt writes, long, left open at
@@ -299,6 +299,32 @@ def size_limit_then_normal_run():
     return prepare, after
 
 
+def too_large_run():
+    """A settings file one byte over the 16 MiB the program reads, holding its values and another
+    program's lines: the program runs on its defaults, the file stays byte for byte, and the log
+    and standard error say why once."""
+    def prepare(run, args):
+        text = (b"[WindowSettings]\nWindowSize=@Size(700 500)\nWindowPosition=@Point(120 90)\n"
+                + QUIET + b"\n[OtherTool]\nrecent=a.txt\npadding=")
+        text += b"p" * (16 * 1024 * 1024 - len(text)) + b"\n"
+        e2e.write_settings_text(run, text)
+        run.kept = text
+
+    def after(run, screen):
+        if stored_text(run) != run.kept:
+            raise e2e.RunFailure("the settings file over the size read changed")
+        said = "is larger than the 16777216 bytes a settings file may have"
+        with open(run.output, errors="replace") as output:
+            told = output.read().count(said)
+        if told != 1:
+            raise e2e.RunFailure("standard error said it %d times, not once" % told)
+        logs = glob.glob(os.path.join(logs_folder(run), "*.log"))
+        logged = sum(program_log_text(log).count(said) for log in logs)
+        if logged != 1:
+            raise e2e.RunFailure("the log said it %d times, not once" % logged)
+    return prepare, after
+
+
 # The user "nobody", for runs that must not have root's rights.
 UNPRIVILEGED_ID = 65534
 # The user's own files, older than the 31 days after which the program removes its own logs.
@@ -518,6 +544,7 @@ RUNS = [
     ("tmpdir-missing", (1280, 800)) + missing_tmpdir_run(),
     ("cache", (1280, 800)) + cache_run(),
     ("limitedstart", (1280, 800)) + size_limit_then_normal_run(),
+    ("toolarge", (1280, 800)) + too_large_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
 # Runs whose log is cut short by their file size limit, or is not the one file of the day in the
