@@ -199,15 +199,19 @@ QByteArray checkWrittenText(const QByteArray& input, const QVector<QVariant>& lo
 
     const QuilSettingsText::Values ours
         = QuilSettingsText::read(written.text, QuilSettings::storedTypes());
-    // Each key written stands once, in the form the program writes.
-    QVariantMap qt = readByQt(
-        forQt(written.text,
-            [&keys](const Line& line) { return keys.contains(line.key) && !line.takesInLines(); }),
+    // Each key written stands once, in the form the program writes; the entries of a key held
+    // are as the input had them.
+    QStringList heldKeys;
+    for (const QuilSettingsText::Held& entry : written.held)
+        heldKeys.append(entry.key);
+    QVariantMap qt = readByQt(forQt(written.text,
+                                  [&keys, &heldKeys](const Line& line) {
+                                      return keys.contains(line.key) && !heldKeys.contains(line.key)
+                                          && !line.takesInLines();
+                                  }),
         folder + QStringLiteral("/written.conf"));
     for (auto value = values.cbegin(); value != values.cend(); ++value) {
-        if (std::any_of(written.held.cbegin(), written.held.cend(),
-                [&value](
-                    const QuilSettingsText::Held& entry) { return entry.key == value.key(); })) {
+        if (heldKeys.contains(value.key())) {
             qt.remove(value.key());
             continue;
         }

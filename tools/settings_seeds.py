@@ -100,6 +100,12 @@ def seeds():
     # entry after it is read in the program's group.
     yield "program-entry-backslash-before-a-header-of-others", (
         "[WindowSettings]\nWindowSize=@Size(700 500)\\\n[Other]\nx=1\n")
+    # The same after an entry of the key that Qt's decoder takes for an image of 30000 x 30000
+    # pixels: the key is not written, and its entries stay as they stand.
+    yield "program-entry-backslash-after-an-encoded-entry-of-its-key", (
+        "[WindowSettings]\nWindowSize="
+        + variant(u32(TYPE_IMAGE) + u32(1) + png_claiming(30000, 30000))
+        + "\nWindowSize=@Size(700 500)\\\n[Other]\nx=1\n")
 
 
 def main():
