@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 const QString QuilManager::kModule = QStringLiteral("QuilManager");
@@ -250,6 +251,11 @@ void QuilManager::initializeLogger()
     // The settings were read before the logger existed.
     for (const QString& warning : m_settings->loadWarnings())
         MODULE_LOG(kLog, Warning, warning);
+    // The whole session runs on the defaults: said where the user sees it without the log too.
+    if (!m_settings->storeLeftAlone().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(m_settings->storeLeftAlone()));
+        std::fflush(stderr);
+    }
 }
 
 void QuilManager::initializeModel()
@@ -307,6 +313,11 @@ void QuilManager::chooseSceneGraphBackend()
 void QuilManager::initializeControllers()
 {
     chooseSceneGraphBackend();
+    // Before the engine exists, which reads the switches once. The program's QML is compiled
+    // into it; Qt's run-time cache of compiled QML would be read back at every start, however a
+    // full disk or another program left its files, and written through links at their names.
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
+    qunsetenv("QML_FORCE_DISK_CACHE");
     m_view = new QQuickView();
     m_view->setClearBeforeRendering(false);
     m_view->setTitle(

@@ -56,43 +56,30 @@ enum class StoreUse {
     Save,
 };
 
-// The store's text, empty for a missing file or one too large to read (then *tooLarge says so);
-// false (with the reason in warnings) when the file is to be left alone: it is not a regular
-// file, or cannot be read.
-bool readStoreText(const QuilSettingsFile& file, StoreUse use, QByteArray* text,
-    QStringList* warnings, QString* tooLarge = nullptr)
+// The store's text, empty for a missing file; false, with the reason in warnings, when the file
+// is to be left alone: it is not a regular file, is too large to read, or cannot be read.
+bool readStoreText(
+    const QuilSettingsFile& file, StoreUse use, QByteArray* text, QStringList* warnings)
 {
-    const bool loading = use == StoreUse::Load;
     QString error;
+    QString why;
     switch (file.read(QuilConstants::kSettingsFileMaxBytes, text, &error)) {
     case QuilSettingsFile::ReadResult::Read:
     case QuilSettingsFile::ReadResult::Missing:
         return true;
-    case QuilSettingsFile::ReadResult::TooLarge:
-        // Nothing of it is read: the save replaces it with the program's values.
-        if (tooLarge)
-            *tooLarge = error;
-        if (loading) {
-            warnings->append(
-                QStringLiteral("Settings file %1 is %2: defaults used, it is written afresh")
-                    .arg(file.path(), error));
-        }
-        return true;
     case QuilSettingsFile::ReadResult::NotRegular:
-        warnings->append(loading
-                ? QStringLiteral("Settings file %1 is not a regular file: defaults used, and the "
-                                 "file is neither read nor written")
-                      .arg(file.path())
-                : QStringLiteral("Settings file %1 is not a regular file: settings not saved")
-                      .arg(file.path()));
-        return false;
+    case QuilSettingsFile::ReadResult::TooLarge:
+        why = QStringLiteral("is %1").arg(error);
+        break;
     case QuilSettingsFile::ReadResult::Failed:
-        warnings->append(QStringLiteral("Settings file %1 cannot be read (%2): %3")
-                             .arg(file.path(), error,
-                                 loading ? QStringLiteral("defaults used")
-                                         : QStringLiteral("settings not saved")));
-        return false;
+        why = QStringLiteral("cannot be read (%1)").arg(error);
+        break;
     }
+    warnings->append(use == StoreUse::Load
+            ? QStringLiteral("Settings file %1 %2: defaults used, and the file is neither read "
+                             "nor written while the program runs")
+                  .arg(file.path(), why)
+            : QStringLiteral("Settings file %1 %2: settings not saved").arg(file.path(), why));
     return false;
 }
 
@@ -103,8 +90,9 @@ bool isWritten(const QString& key)
 }
 
 // One warning per key whose value the program does not take (the default is used), and one per
-// key that the store holds more than once.
-void addReadWarnings(const QuilSettingsText::Values& read, QStringList* warnings)
+// key that the store holds more than once; the entries that do not count go at the next save of
+// a file that can be written, but those that take in lines after them.
+void addReadWarnings(const QuilSettingsText::Values& read, bool writable, QStringList* warnings)
 {
     for (const QuilSettingsText::Refusal& refusal : read.refused) {
         warnings->append(QStringLiteral("Settings value %1 refused (line %2: %3): default used")
@@ -118,9 +106,29 @@ void addReadWarnings(const QuilSettingsText::Values& read, QStringList* warnings
                            "used%3")
                 .arg(repeat.key)
                 .arg(repeat.count)
-                .arg(isWritten(repeat.key) ? QStringLiteral(", the others go at the next save")
-                                           : QString()));
+                .arg(writable && isWritten(repeat.key) && repeat.held == 0
+                        ? QStringLiteral(", the others go at the next save")
+                        : QString()));
     }
+}
+
+// What a save says of a key it does not write or remove, as its entry takes in lines after it or
+// it stands only in such lines.
+QString heldText(const QuilSettingsText::Held& held)
+{
+    const QString what
+        = QStringLiteral("Settings value %1 not %2")
+              .arg(held.key,
+                  isWritten(held.key) ? QStringLiteral("saved") : QStringLiteral("removed"));
+    if (held.holder.isEmpty()) {
+        return QStringLiteral("%1: its entry on line %2 is left as it stands, as %3")
+            .arg(
+                what, QString::number(held.line), QuilSettingsText::takenInText(held.linesTakenIn));
+    }
+    return QStringLiteral("%1: it stands only in the lines that the entry of %2 on line %3 takes "
+                          "in (a quote or a line-end backslash left open), which are left as "
+                          "they stand")
+        .arg(what, held.holder, QString::number(held.line));
 }
 
 } // namespace
@@ -166,7 +174,7 @@ QString QuilSettings::recoveryKey(QStringList* warnings)
         return QString();
     const QuilSettingsText::Values read
         = QuilSettingsText::read(text, {{kRecoveryKeyPath, QMetaType::QString}});
-    addReadWarnings(read, warnings);
+    addReadWarnings(read, false, warnings);
     return converted(read.values.value(kRecoveryKeyPath), QMetaType::QString).toString();
 }
 
@@ -189,9 +197,12 @@ bool QuilSettings::load()
 
     const QuilSettingsFile file(storePath());
     QByteArray text;
-    if (readStoreText(file, StoreUse::Load, &text, &warnings)) {
+    m_storeLeftAlone.clear();
+    if (!readStoreText(file, StoreUse::Load, &text, &warnings)) {
+        m_storeLeftAlone = warnings.constLast();
+    } else {
         const QuilSettingsText::Values read = QuilSettingsText::read(text, storedTypes());
-        addReadWarnings(read, &warnings);
+        addReadWarnings(read, file.isWritable(), &warnings);
         for (int i = 0; i < ValueCount; ++i) {
             const auto value = read.values.constFind(kRows[i].path());
             if (value != read.values.constEnd())
@@ -211,10 +222,13 @@ bool QuilSettings::load()
 bool QuilSettings::save()
 {
     m_saveWarnings.clear();
+    // The values held are not the file's: written, they would replace the user's. The load said
+    // why.
+    if (!m_storeLeftAlone.isEmpty())
+        return false;
     const QuilSettingsFile file(storePath());
     QByteArray text;
-    QString tooLarge;
-    if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings, &tooLarge))
+    if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings))
         return false;
 
     // What another program wrote meanwhile stays as it was written.
@@ -247,16 +261,24 @@ bool QuilSettings::save()
                 .arg(file.path(), error));
         return false;
     }
-    if (!tooLarge.isEmpty()) {
-        m_saveWarnings.append(
-            QStringLiteral("Settings file %1 was %2: written afresh with the program's values only")
-                .arg(file.path(), tooLarge));
-    }
     for (const QuilSettingsText::Repeat& repeat : written.repeated) {
         m_saveWarnings.append(
-            QStringLiteral("Settings value %1 stood %2 times in the file: written once")
+            QStringLiteral("Settings value %1 stood %2 times in the file: written once%3")
                 .arg(repeat.key)
-                .arg(repeat.count));
+                .arg(repeat.count)
+                .arg(repeat.held > 0
+                        ? QStringLiteral(", %1 of its entries that take in lines after them left "
+                                         "as they stand")
+                              .arg(repeat.held)
+                        : QString()));
+    }
+    // Said once for a key: every save leaves them as they are (where the lines added before them
+    // may have moved them).
+    for (const QuilSettingsText::Held& held : written.held) {
+        if (!m_heldSaid.contains(held.key)) {
+            m_heldSaid.insert(held.key);
+            m_saveWarnings.append(heldText(held));
+        }
     }
     return true;
 }

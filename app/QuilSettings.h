@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QSet>
 #include <QSize>
 #include <QStringList>
 #include <QVariant>
@@ -17,10 +18,13 @@
 // QuilSettingsText reads the program's keys from the file's text in memory, each from its entry
 // that counts and only in a form that decodes safely into its type, and a save writes them over
 // those entries. Every line the program does not own is carried over byte for byte, whatever it
-// holds. A settings path that is not a regular file (or a link to one) is neither opened nor
-// written. Made before the logger is set up, so it logs nothing itself: loadWarnings() and
-// saveWarnings() hold what the last load() and save() met. Setters store a changed value and emit
-// nothing; only load() and resetToDefault() emit settingsChanged().
+// holds; so is an entry of the program's that takes in the lines after it (a quote or a line-end
+// backslash left open), with those lines. A settings path that is not a regular file (or a link
+// to one) is neither opened nor written; one that is too large or cannot be read is not written
+// either while the program runs on the defaults. Made before the logger is set up, so it logs
+// nothing itself: loadWarnings() and saveWarnings() hold what the last load() and save() met.
+// Setters store a changed value and emit nothing; only load() and resetToDefault() emit
+// settingsChanged().
 class QuilSettings : public QObject
 {
     Q_OBJECT
@@ -73,8 +77,12 @@ public:
     bool save();
     // One text per key or part of the store that the last load() refused or could not read.
     QStringList loadWarnings() const { return m_loadWarnings; }
+    // Why the last load() left the store alone: it was not read, and no save() writes it until a
+    // load() reads it (the values held are not the file's, and would replace the user's). Empty
+    // when it was read; else one of loadWarnings(), which the saves do not repeat.
+    QString storeLeftAlone() const { return m_storeLeftAlone; }
     // What kept the last save() from writing, or what a save that wrote changed beyond the
-    // values.
+    // values, or left as it stood (said by the first save that meets it).
     QStringList saveWarnings() const { return m_saveWarnings; }
 
     QVariant value(Value which) const { return m_values.at(which); }
@@ -112,4 +120,7 @@ private:
     QVector<QVariant> m_values;
     QStringList m_loadWarnings;
     QStringList m_saveWarnings;
+    QString m_storeLeftAlone;
+    // The keys held (QuilSettingsText::Held) that a save has said.
+    QSet<QString> m_heldSaid;
 };

@@ -99,3 +99,17 @@ bool QuilSettingsFile::write(const QByteArray& text, QString* error) const
     }
     return true;
 }
+
+bool QuilSettingsFile::isWritable() const
+{
+    // The new file is made beside the link's target, as QSaveFile does.
+    const QFileInfo info(m_path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+    if (target.isEmpty())
+        return false;
+    const auto writable = [](const QString& path) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+    };
+    return (!QFileInfo::exists(target) || writable(target))
+        && writable(QFileInfo(target).absolutePath());
+}

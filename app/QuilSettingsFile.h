@@ -38,6 +38,9 @@ public:
     // was; its folder is made when missing. False, with the reason, when the file is not regular
     // or missing, or cannot be written.
     bool write(const QByteArray& text, QString* error) const;
+    // Whether this process has the rights a write() needs: on the file (through a link, its
+    // target), when it is there, and on the folder in which the new one is made beside it.
+    bool isWritable() const;
 
 private:
     QString m_path;

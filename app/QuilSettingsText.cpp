@@ -31,12 +31,13 @@ bool isLineBreak(char c)
     return c == '\n' || c == '\r';
 }
 
-// The line end at pos: "\r\n", "\n" or "\r" (0 bytes at the end of the text or elsewhere).
-int lineEndLength(const QByteArray& text, int pos)
+// The line end at pos of a text that ends at end: "\r\n", "\n" or "\r" (0 bytes at the end or
+// elsewhere).
+int lineEndLength(const QByteArray& text, int pos, int end)
 {
-    if (pos >= text.size() || !isLineBreak(text.at(pos)))
+    if (pos >= end || !isLineBreak(text.at(pos)))
         return 0;
-    return text.at(pos) == '\r' && pos + 1 < text.size() && text.at(pos + 1) == '\n' ? 2 : 1;
+    return text.at(pos) == '\r' && pos + 1 < end && text.at(pos + 1) == '\n' ? 2 : 1;
 }
 
 // The line breaks in [from, to): each "\n", and each '\r' not before a '\n'.
@@ -218,7 +219,20 @@ QString groupOf(const QString& key)
 } // namespace
 
 QuilSettingsText::Reader::Reader(const QByteArray& text)
-    : m_text(text), m_bomSize(text.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0), m_pos(m_bomSize)
+    : m_text(text),
+      m_bomSize(text.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0),
+      m_pos(m_bomSize),
+      m_end(text.size())
+{
+}
+
+QuilSettingsText::Reader::Reader(const QByteArray& text, const Line& entry)
+    : m_text(text),
+      m_pos(entry.takenInStart),
+      m_end(entry.end),
+      m_number(
+          entry.number + lineBreaks(text.constData(), entry.end, entry.start, entry.takenInStart)),
+      m_group(entry.group)
 {
 }
 
@@ -228,10 +242,12 @@ QuilSettingsText::Reader::Reader(const QByteArray& text)
 void QuilSettingsText::Reader::readText(Line* line)
 {
     const char* text = m_text.constData();
-    const int size = m_text.size();
+    const int size = m_end;
     bool inQuotes = false;
     bool escapeOpen = false;
     int equals = -1;
+    // The first line break that the text holds: quoted or escaped.
+    int heldBreak = -1;
     int i = line->textStart;
     while (i < size) {
         const char c = text[i];
@@ -241,6 +257,8 @@ void QuilSettingsText::Reader::readText(Line* line)
         } else if (isLineBreak(c) || c == ';') {
             if (!inQuotes)
                 break;
+            if (heldBreak < 0 && c != ';')
+                heldBreak = i;
         } else if (c == '"') {
             inQuotes = !inQuotes;
         } else if (c == '\\') {
@@ -249,6 +267,8 @@ void QuilSettingsText::Reader::readText(Line* line)
                 break;
             }
             const char escaped = text[i++];
+            if (heldBreak < 0 && isLineBreak(escaped))
+                heldBreak = i - 1;
             if (i < size
                 && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
                 ++i;
@@ -260,6 +280,10 @@ void QuilSettingsText::Reader::readText(Line* line)
         escapeOpen = false;
     }
     line->textEnd = i;
+    if (heldBreak >= 0) {
+        line->firstLineEnd = heldBreak;
+        line->takenInStart = std::min(i, heldBreak + lineEndLength(m_text, heldBreak, size));
+    }
     line->open = i == size && (inQuotes || escapeOpen);
     if (text[line->textStart] == '[') {
         line->kind = Line::Kind::Header;
@@ -301,7 +325,7 @@ QString QuilSettingsText::Reader::key(int start, int end)
 bool QuilSettingsText::Reader::next(Line* line)
 {
     const char* text = m_text.constData();
-    const int size = m_text.size();
+    const int size = m_end;
     if (m_pos >= size)
         return false;
     // The line is reused: every field is set again.
@@ -338,6 +362,7 @@ bool QuilSettingsText::Reader::next(Line* line)
     }
     line->textStart = i;
     line->textEnd = i;
+    line->firstLineEnd = -1;
     if (i < size && !isLineBreak(text[i])) {
         if (text[i] == ';')
             line->kind = Line::Kind::Comment;
@@ -353,7 +378,12 @@ bool QuilSettingsText::Reader::next(Line* line)
         commentEnd = int(lineBreak - text);
     }
     line->commentEnd = commentEnd;
-    line->end = commentEnd + lineEndLength(m_text, commentEnd);
+    line->end = commentEnd + lineEndLength(m_text, commentEnd, size);
+    // A text on one line of the file.
+    if (line->firstLineEnd < 0) {
+        line->firstLineEnd = line->textEnd;
+        line->takenInStart = line->textEnd;
+    }
     if (line->kind == Line::Kind::Header) {
         const int length = line->textEnd - line->textStart;
         if (length != m_headerLength
@@ -580,11 +610,11 @@ QVariant variantValue(const QString& text, int type, QString* refusal)
     return result;
 }
 
-// Where an entry's value stands, without the blanks around it.
-std::pair<int, int> valueSpan(const QByteArray& text, const Line& line)
+// Where an entry's value stands up to to (its text's end, or its first line's), without the
+// blanks around it.
+std::pair<int, int> valueSpan(const QByteArray& text, const Line& line, int to)
 {
     int from = line.valueStart;
-    int to = line.textEnd;
     while (from < to && isBlank(text.at(from)))
         ++from;
     while (to > from && isBlank(text.at(to - 1)))
@@ -599,7 +629,7 @@ std::pair<int, int> valueSpan(const QByteArray& text, const Line& line)
 QVariant programValue(
     const QByteArray& text, const Line& line, int type, QTextCodec* codec, QString* refusal)
 {
-    const auto [from, to] = valueSpan(text, line);
+    const auto [from, to] = valueSpan(text, line, line.textEnd);
     if (to - from > maxValueBytes(type)) {
         *refusal = QStringLiteral("%1 bytes, more than a value of type %2 takes")
                        .arg(to - from)
@@ -673,6 +703,16 @@ QByteArray encodedValue(const QVariant& value)
     }
 }
 
+// The lines of the file that an entry takes in after its first (Line::takesInLines).
+int linesTakenIn(const QByteArray& text, const Line& line)
+{
+    if (!line.takesInLines())
+        return 0;
+    // A line begins at takenInStart and after each line break but one that ends the entry.
+    const int breaks = lineBreaks(text.constData(), text.size(), line.takenInStart, line.end);
+    return breaks + (isLineBreak(text.at(line.end - 1)) ? 0 : 1);
+}
+
 // Where the program's keys stand in a text, as Qt's reader reads it whole: the groups in the
 // order of their names (the parts of a group written twice joined in the order of the text), each
 // group's entries in the order of the text, a later entry of a key taking the place of an earlier
@@ -684,6 +724,8 @@ struct Scan
         // The entry that counts.
         Line line;
         int count = 0;
+        // Entries of the key that take in lines after them.
+        int held = 0;
     };
 
     Scan(const QByteArray& text, const QSet<QString>& keys, const QSet<QString>& groups = {})
@@ -701,6 +743,10 @@ struct Scan
                 Counted& counted = entries[line.key];
                 if (++counted.count == 1 || line.group >= counted.line.group)
                     counted.line = line;
+                if (line.takesInLines()) {
+                    ++counted.held;
+                    findTakenInKeys(text, line, keys);
+                }
             }
             // Only the last line may be open.
             if (line.open) {
@@ -711,8 +757,23 @@ struct Scan
         }
     }
 
+    // The keys asked for among the lines that the entry takes in, read as lines of their own.
+    void findTakenInKeys(const QByteArray& text, const Line& entry, const QSet<QString>& keys)
+    {
+        QuilSettingsText::Reader reader(text, entry);
+        Line line;
+        while (reader.next(&line)) {
+            if (line.kind == Line::Kind::Entry && keys.contains(line.key)
+                && !takenIn.contains(line.key))
+                takenIn.insert(line.key, entry);
+        }
+    }
+
     int bomSize = 0;
     QHash<QString, Counted> entries;
+    // Keys asked for that stand in the lines an entry of those keys takes in, each with the first
+    // such entry: Qt's reader does not see them there.
+    QHash<QString, Line> takenIn;
     // The first header of each of the groups asked for.
     QHash<QString, Line> headers;
     // The line left open at the end, and where the header of the part of the text it stands in
@@ -756,18 +817,28 @@ struct Plan
         const Scan scan(text, keys, groups);
 
         // Each group's keys found and missing. A group's missing keys go after the last of its
-        // entries written, in that entry's group, else after the group's first header.
+        // entries written, in that entry's group, else after the group's first header. A key
+        // that stands only in lines an entry of the program takes in is not added: they are left
+        // as they stand, and it would stand twice once that entry is closed.
         QMap<QString, QStringList> missing;
         QHash<QString, const Line*> lastWritten;
         for (auto value = values.cbegin(); value != values.cend(); ++value) {
             const QString group = groupOf(value.key());
             const auto counted = scan.entries.constFind(value.key());
             if (counted == scan.entries.constEnd()) {
-                missing[group].append(value.key());
+                const auto holder = scan.takenIn.constFind(value.key());
+                if (holder != scan.takenIn.constEnd()) {
+                    held.append(
+                        {value.key(), holder->number, linesTakenIn(text, *holder), holder->key});
+                } else {
+                    missing[group].append(value.key());
+                }
                 continue;
             }
+            if (counted->line.takesInLines())
+                continue;
             if (counted->count > 1)
-                repeated.append({value.key(), counted->count});
+                repeated.append({value.key(), counted->count, counted->held});
             const Line*& last = lastWritten[group];
             if (!last || counted->line.start > last->start)
                 last = &counted->line;
@@ -788,14 +859,15 @@ struct Plan
             }
         }
 
-        // A line left open at the end (unless it is one of the program's, which a save writes
-        // over or leaves out) would take in the groups added after it: they go before the part it
+        // A line left open at the end (unless it is one of the program's that a save writes over
+        // or leaves out) would take in the groups added after it: they go before the part it
         // stands in, or before it in the general part, which a header opens again after them.
         // The first line after a byte order mark takes the mark into its key: before such a line
         // nothing may stand.
         int groupsAt = text.size();
         const bool open = scan.hasOpen
-            && !(scan.open.kind == Line::Kind::Entry && keys.contains(scan.open.key));
+            && !(scan.open.kind == Line::Kind::Entry && keys.contains(scan.open.key)
+                && !scan.open.takesInLines());
         if (open && !newGroups.isEmpty()) {
             if (scan.openPartStart >= 0) {
                 groupsAt = scan.openPartStart;
@@ -828,24 +900,40 @@ struct Plan
 
     // The entry that counts of a key written takes its value, blanks and a comment around it
     // kept; any other entry of the program goes, and a comment after it stays on a line of its
-    // own.
+    // own. An entry that takes in lines after it stays as it stands with them (written over or
+    // left out, it would drop them), and when it counts, so do the other entries of its key,
+    // which is not written.
     void writeOver(const Line& line, const QByteArray& text, const QMap<QString, QVariant>& values,
         const Scan& scan)
     {
+        const Line& counting = scan.entries.constFind(line.key)->line;
+        const bool counts = counting.start == line.start;
         const auto value = values.constFind(line.key);
-        if (value == values.constEnd()
-            || scan.entries.constFind(line.key)->line.start != line.start) {
+        const bool removedKey = value == values.constEnd();
+        if (line.takesInLines()) {
+            // Said once for a key: of a key written, its entry that counts.
+            if ((counts || removedKey)
+                && std::none_of(held.cbegin(), held.cend(),
+                    [&line](const QuilSettingsText::Held& entry) { return entry.key == line.key; }))
+                held.append({line.key, line.number, linesTakenIn(text, line), QString()});
+            return;
+        }
+        if (!removedKey && counting.takesInLines())
+            return;
+        if (removedKey || !counts) {
             edits.append(
                 {line.start, line.commentEnd > line.textEnd ? line.textEnd : line.end, {}, {}});
             return;
         }
-        const auto [from, to] = valueSpan(text, line);
+        // Up to a line break that ends the text: the line end stays.
+        const auto [from, to] = valueSpan(text, line, line.firstLineEnd);
         edits.append({from, to, encodedValue(*value), {}});
     }
 
     QVector<Edit> edits;
     QString failure;
     QVector<QuilSettingsText::Repeat> repeated;
+    QVector<QuilSettingsText::Held> held;
 };
 
 // Whether the text's last line holds only blanks, its line end included.
@@ -903,6 +991,13 @@ QByteArray emitted(const QByteArray& text, const QVector<Edit>& edits)
 
 } // namespace
 
+QString QuilSettingsText::takenInText(int linesTakenIn)
+{
+    return QStringLiteral("a quote or a line-end backslash left open takes in %1 after it")
+        .arg(linesTakenIn == 1 ? QStringLiteral("the line")
+                               : QStringLiteral("the %1 lines").arg(linesTakenIn));
+}
+
 QuilSettingsText::Values QuilSettingsText::read(
     const QByteArray& text, const QHash<QString, int>& keyTypes)
 {
@@ -917,10 +1012,14 @@ QuilSettingsText::Values QuilSettingsText::read(
     for (const QString& key : qAsConst(found)) {
         const Scan::Counted& counted = *scan.entries.constFind(key);
         if (counted.count > 1)
-            result.repeated.append({key, counted.count});
+            result.repeated.append({key, counted.count, counted.held});
         QString refusal;
-        const QVariant value
-            = programValue(text, counted.line, keyTypes.value(key), codec, &refusal);
+        QVariant value;
+        if (counted.line.takesInLines()) {
+            refusal = takenInText(linesTakenIn(text, counted.line));
+        } else {
+            value = programValue(text, counted.line, keyTypes.value(key), codec, &refusal);
+        }
         if (refusal.isEmpty())
             result.values.insert(key, value);
         else
@@ -936,6 +1035,7 @@ QuilSettingsText::Written QuilSettingsText::withValues(
     Written written;
     written.failure = plan.failure;
     written.repeated = plan.repeated;
+    written.held = plan.held;
     if (plan.failure.isEmpty())
         written.text = emitted(text, plan.edits);
     return written;

@@ -61,8 +61,16 @@ public:
         // The text runs to the end of the file inside quotes or an escape: whatever followed it
         // would continue it.
         bool open = false;
+        // Where the text's first line of the file ends: at the first line break that a quote or
+        // an escape holds in it, else at textEnd. The lines after that line break, up to end, are
+        // the lines the text takes in; they begin at takenInStart (textEnd when the text ends
+        // with that line break).
+        int firstLineEnd = 0;
+        int takenInStart = 0;
 
         bool hasLineEnd() const { return end > commentEnd; }
+        // A quote or a line-end backslash left open holds later lines of the file in the text.
+        bool takesInLines() const { return takenInStart < textEnd; }
     };
 
     // The lines of a text, one at a time: a file of 16 MiB may hold millions. The text must
@@ -71,6 +79,9 @@ public:
     {
     public:
         explicit Reader(const QByteArray& text);
+        // The lines that the entry of the text takes in, read as lines of their own from its
+        // group on: how they read once its quote or backslash is closed.
+        Reader(const QByteArray& text, const Line& entry);
         // 3 when the text begins with a UTF-8 byte order mark, else 0: the first line's start.
         int bomSize() const { return m_bomSize; }
         // The next line; false at the end of the text.
@@ -84,6 +95,8 @@ public:
         const QByteArray& m_text;
         int m_bomSize = 0;
         int m_pos = 0;
+        // Where the lines read end.
+        int m_end = 0;
         int m_number = 1;
         QString m_group;
         // The text of the last header and the key of the last entry, with the group it was in:
@@ -112,6 +125,23 @@ public:
     {
         QString key;
         int count = 0;
+        // Of these entries, those that take in lines after them (Line::takesInLines), which a
+        // save leaves as they stand.
+        int held = 0;
+    };
+
+    // A key of the program that a save does not write: the entry that counts takes in lines after
+    // it (then none of the key's entries changes), or the key stands only in the lines that an
+    // entry of the program takes in; or a key removed that an entry which takes in lines keeps.
+    // That entry and the lines it takes in are left as they stand.
+    struct Held
+    {
+        QString key;
+        // The entry that takes in lines: its line, the lines it takes in, and its key when it is
+        // not the key held.
+        int line = 0;
+        int linesTakenIn = 0;
+        QString holder;
     };
 
     // What a text holds of the program's keys.
@@ -120,11 +150,14 @@ public:
         // Of each key found, the value Qt's reader gives its entry that counts (a text, a list of
         // texts, or a value of the key's type), when the program takes it.
         QHash<QString, QVariant> values;
-        // The keys whose entry that counts holds a value the program does not take, in the
-        // order of their keys.
+        // The keys whose entry that counts holds a value the program does not take (or takes in
+        // lines after it), in the order of their keys.
         QVector<Refusal> refused;
         QVector<Repeat> repeated;
     };
+
+    // Why an entry that takes in lines after it is not read or written, for the log.
+    static QString takenInText(int linesTakenIn);
 
     // keyTypes: the QMetaType id of the value stored under each of the program's keys
     // ("Group/Key"). Of each key, only the entry that counts is decoded, and only when its value
@@ -139,17 +172,21 @@ public:
         QByteArray text;
         // Why the values have no place in the text, for the log; empty when written.
         QString failure;
-        // The keys written that the text held more than once: their other entries left out.
+        // The keys written that the text held more than once: their other entries left out, but
+        // those that take in lines.
         QVector<Repeat> repeated;
+        // In the order in which they were found.
+        QVector<Held> held;
     };
 
     // The text with each key of values written as Qt writes a value of its type (a size, a point,
     // an int, a bool or a text) over the entry of the key that counts, wherever it stands, the
     // other entries of those keys and every entry of the removed keys left out, and every other
-    // line as it stands, byte for byte. A key missing goes after the last entry written of its
-    // group, else after its group's first header, else into a new group at the end, or before the
-    // part of the text in which a line left open at its end stands, which would take in what
-    // followed it. Lines added take the text's line end.
+    // line as it stands, byte for byte. An entry of those keys that takes in lines after it stays
+    // as it stands with them: its key is held (see Held). A key missing goes after the last entry
+    // written of its group, else after its group's first header, else into a new group at the
+    // end, or before the part of the text in which a line left open at its end stands, which
+    // would take in what followed it. Lines added take the text's line end.
     static Written withValues(
         const QByteArray& text, const QMap<QString, QVariant>& values, const QStringList& removed);
 };

@@ -5,9 +5,12 @@
 // Qt's own reading is the reference wherever Qt may read a text (its lines whose values Qt may
 // decode unsafely made comments first): the program takes its keys from the entries Qt reads, and
 // reads them as Qt does. A save keeps every line it does not write byte for byte, in its order,
-// and adds only the program's own; Qt and the program read back the values just written, Qt reads
-// every key of others as it did, and writing the text again changes nothing. Loaded again, the
-// store gives the same values, and nothing but the key the program never writes is refused.
+// and adds only the program's own; an entry of the program that takes in lines after it (a quote
+// or a line-end backslash left open) is one it does not write, and neither is a key of the
+// program that stands only in such lines. Qt and the program read back the values just written,
+// Qt reads every key of others as it did, and writing the text again changes nothing. Loaded
+// again, the store gives the same values, and nothing is refused but the key the program never
+// writes and the keys it did not write.
 // Each input is written to a fresh store path, so that QSettings' cache of an earlier file of the
 // same name and size cannot stand in for it.
 #include "FuzzSupport.h"
@@ -168,9 +171,10 @@ QuilSettingsText::Values checkReadAsQtReads(const QByteArray& input, const QStri
 
 // A save of the values loaded keeps the input as it must, and reads back as written, by Qt and by
 // the program; Qt reads every key of others as it did. Returns the text written, empty when the
-// values have no place in the input.
-QByteArray checkWrittenText(
-    const QByteArray& input, const QVector<QVariant>& loaded, const QString& folder)
+// values have no place in the input; held receives the keys not written, and those whose entries
+// that take in lines stay beside the one written.
+QByteArray checkWrittenText(const QByteArray& input, const QVector<QVariant>& loaded,
+    const QString& folder, QStringList* held)
 {
     QMap<QString, QVariant> values;
     const QStringList keys = writtenKeys();
@@ -180,6 +184,12 @@ QByteArray checkWrittenText(
         = QuilSettingsText::withValues(input, values, {kDiscardedVersionKey});
     if (!written.failure.isEmpty())
         return QByteArray();
+    for (const QuilSettingsText::Held& entry : written.held)
+        held->append(entry.key);
+    for (const QuilSettingsText::Repeat& repeat : written.repeated) {
+        if (repeat.held > 0)
+            held->append(repeat.key);
+    }
     const QString notKept
         = SettingsLines::notKept(input, written.text, keys, {kDiscardedVersionKey});
     if (!notKept.isEmpty()) {
@@ -189,16 +199,30 @@ QByteArray checkWrittenText(
 
     const QuilSettingsText::Values ours
         = QuilSettingsText::read(written.text, QuilSettings::storedTypes());
-    // Each key written stands once, in the form the program writes.
-    QVariantMap qt = readByQt(
-        forQt(written.text, [&keys](const Line& line) { return keys.contains(line.key); }),
+    // Each key written stands once, in the form the program writes; the entries of a key held
+    // are as the input had them.
+    QStringList heldKeys;
+    for (const QuilSettingsText::Held& entry : written.held)
+        heldKeys.append(entry.key);
+    QVariantMap qt = readByQt(forQt(written.text,
+                                  [&keys, &heldKeys](const Line& line) {
+                                      return keys.contains(line.key) && !heldKeys.contains(line.key)
+                                          && !line.takesInLines();
+                                  }),
         folder + QStringLiteral("/written.conf"));
     for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        if (heldKeys.contains(value.key())) {
+            qt.remove(value.key());
+            continue;
+        }
         FUZZ_CHECK(ours.values.contains(value.key()));
         FUZZ_CHECK(converted(ours.values.value(value.key()), value->userType()) == *value);
         FUZZ_CHECK(qt.value(value.key()) == ours.values.value(value.key()));
         qt.remove(value.key());
     }
+    // Not removed while an entry of it takes in lines after it.
+    if (held->contains(kDiscardedVersionKey))
+        qt.remove(kDiscardedVersionKey);
     FUZZ_CHECK(!qt.contains(kDiscardedVersionKey));
     QVariantMap original
         = readByQt(forQt(input, nothingKept), folder + QStringLiteral("/original.conf"));
@@ -281,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(settings.loadWarnings().size() <= 1 + 2 * QuilSettings::storedTypes().size());
         const QVector<QVariant> loaded = valuesOf(settings);
         QByteArray written;
+        QStringList held;
         if (input.size() <= QuilConstants::kSettingsFileMaxBytes) {
             const QuilSettingsText::Values read = checkReadAsQtReads(input, folder);
             const QStringList keys = writtenKeys();
@@ -289,7 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(loaded.at(i)
                     == converted(read.values.value(keys.at(i), row.defaultValue), row.type));
             }
-            written = checkWrittenText(input, loaded, folder);
+            written = checkWrittenText(input, loaded, folder, &held);
         }
 
         // The offscreen screen, and a second one to its right whose top is lower.
@@ -310,10 +335,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(saved || settings.saveWarnings().size() == 1);
         if (saved) {
             // What is saved loads again to the same values, and nothing of it is refused but the
-            // key the program never writes.
+            // key the program never writes and the keys the save did not write.
             QuilSettings again;
-            for (const QString& warning : again.loadWarnings())
-                FUZZ_CHECK(warning.contains(QLatin1String("RecoverySettings/RecoveryKey")));
+            for (const QString& warning : again.loadWarnings()) {
+                FUZZ_CHECK(warning.contains(QLatin1String("RecoverySettings/RecoveryKey"))
+                    || std::any_of(held.cbegin(), held.cend(), [&warning](const QString& key) {
+                           return warning.contains(QStringLiteral("value %1 ").arg(key));
+                       }));
+            }
             FUZZ_CHECK(valuesOf(again) == loaded);
         }
     }

@@ -4,6 +4,8 @@
 PACKAGES=(
     build-essential cmake pkg-config ninja-build ccache lld
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
+    # qmlcachegen, Qt's QML compiler, which compiles the program's QML into it.
+    qtdeclarative5-dev-tools
     qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2
     qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
     qml-module-qtquick-xmllistmodel qml-module-qtgraphicaleffects qml-module-qtqml-models2

@@ -91,6 +91,21 @@ def seeds():
     yield "variant-list-of-2g-texts-recovery-key", (
         "[RecoverySettings]\nRecoveryKey=\"" + variant(u32(TYPE_STRING_LIST) + u32(0x7fffffff))
         + "\"\n")
+    # A quote left open in an entry of the program takes in the lines after it: another
+    # program's group and the keys of the program that follow, which a save must leave as they
+    # stand.
+    yield "program-entry-quote-left-open-over-lines-of-others", (
+        "[LogSettings]\nLogLevel=\"4\n[OtherTool]\ngeometry=@Rect(0 0 10 10)\nrecent=a.txt\n")
+    # A line-end backslash in an entry of the program takes in another program's header: the
+    # entry after it is read in the program's group.
+    yield "program-entry-backslash-before-a-header-of-others", (
+        "[WindowSettings]\nWindowSize=@Size(700 500)\\\n[Other]\nx=1\n")
+    # The same after an entry of the key that Qt's decoder takes for an image of 30000 x 30000
+    # pixels: the key is not written, and its entries stay as they stand.
+    yield "program-entry-backslash-after-an-encoded-entry-of-its-key", (
+        "[WindowSettings]\nWindowSize="
+        + variant(u32(TYPE_IMAGE) + u32(1) + png_claiming(30000, 30000))
+        + "\nWindowSize=@Size(700 500)\\\n[Other]\nx=1\n")
 
 
 def main():

@@ -54,15 +54,24 @@ qint64 regularFileSize(const QString& path)
     return RVFolder::regularFileAt(path, &entry) ? entry.size : 0;
 }
 
-// Tells standard error once per path in the process: the log itself cannot say it.
-void reportOnce(const QString& path, const QString& text)
+// What standard error is told of a log file.
+enum class Trouble {
+    // Its name cannot be opened or is left alone.
+    Open,
+    // It cannot grow: a file size limit, a full disk.
+    Write,
+};
+
+// Tells standard error once per path and trouble in the process: the log itself cannot say it.
+void reportOnce(Trouble trouble, const QString& path, const QString& text)
 {
     static QMutex mutex;
-    static QSet<QString> reported;
+    static QSet<QPair<int, QString>> reported;
     QMutexLocker lock(&mutex);
-    if (reported.contains(path))
+    const QPair<int, QString> key(int(trouble), path);
+    if (reported.contains(key))
         return;
-    reported.insert(path);
+    reported.insert(key);
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     std::fflush(stderr);
 }
@@ -193,6 +202,13 @@ void QLoggerWriter::_write(const QPair<QString, QString>& message)
             << QStringLiteral(" \n");
     out << message.second << QStringLiteral(" \n");
     out.flush();
+    // A write cut short has Qt give no reason.
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        reportOnce(Trouble::Write, m_fileDestination,
+            QStringLiteral("Log file cannot grow (a full disk, a file size limit): %1; the lines "
+                           "that do not fit in it are lost")
+                .arg(m_fileDestination));
+    }
     file.close();
 }
 
@@ -218,14 +234,14 @@ bool QLoggerWriter::openForAppend(QFile* file)
             = RVFolder::openFileAt(candidate, kAppend, file, &candidateReason);
         if (tried == RVFolder::Outcome::Done) {
             m_fileDestination = candidate;
-            reportOnce(
-                wanted, QStringLiteral("%1; the log is written to %2").arg(refused, candidate));
+            reportOnce(Trouble::Open, wanted,
+                QStringLiteral("%1; the log is written to %2").arg(refused, candidate));
             return true;
         }
         if (tried == RVFolder::Outcome::Failed)
             break;
     }
-    reportOnce(wanted,
+    reportOnce(Trouble::Open, wanted,
         QStringLiteral("%1; no other file beside it could be opened: nothing is logged there")
             .arg(refused));
     return false;

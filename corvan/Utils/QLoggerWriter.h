@@ -17,9 +17,9 @@ namespace QLogger {
 // beyond the total size allowed them. It appends only to a regular file of one name: a link, or
 // anything else, at the file's name is left alone. When that name cannot be written (left alone,
 // read-only, its folder gone) the lines go to the first numbered name beside it that opens, or
-// nowhere, and standard error is told once why. Holds no lock: the manager
-// calls it with its own mutex held, on the logger thread (and on the closing thread for the
-// final flush).
+// nowhere, and standard error is told once why; so it is when the file cannot grow (a file size
+// limit, a full disk) and lines are lost. Holds no lock: the manager calls it with its own mutex
+// held, on the logger thread (and on the closing thread for the final flush).
 class CORVAN_EXPORT QLoggerWriter : public QObject
 {
 public:

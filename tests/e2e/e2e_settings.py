@@ -2,8 +2,10 @@
 """Starts the built program against the simulated device with settings it must survive: values that
 crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), under the
 program's keys, under another program's and as the key of the recovery codes, a named pipe in the
-settings file's place and a link to one, a file size limit as on a full disk, and stored window
-geometries that would leave the window unusable; and with the user's own files where the program
+settings file's place and a link to one, a settings file larger than the program reads, a file
+size limit as on a full disk (then a start without it), cut compiled QML and links to the user's
+files in its cache folder, and stored window geometries that would leave the window unusable; and
+with the user's own files where the program
 keeps its own: old files in the log folder or in a folder it links to, a link at the day's log
 file, lines of another program in the settings file (in the forms Qt writes, long, left open at
 the end), a group of another program under one of the program's own, and a temporary folder that
@@ -14,6 +16,7 @@ the output folder."""
 
 import datetime
 import glob
+import hashlib
 import os
 import resource
 import shutil
@@ -168,6 +171,157 @@ def size_limit_run():
         with open(run.settings_path(), "rb") as settings:
             if settings.read() != run.kept:
                 raise e2e.RunFailure("the settings file changed under the file size limit")
+    return prepare, after
+
+
+def start_again(run, screen, label, limits=None):
+    """Starts the program once more on what the run's home holds now: its window whole on the
+    screen, and one close request ends it cleanly. Its output and screenshots go under the run's
+    name and the label."""
+    run.name = "%s-%s" % (run.name, label)
+    run.output = os.path.join(run.out, run.name + "-output.txt")
+    run.limits = limits
+    run.start()
+    check_window_whole(run, screen)
+    run.screenshot("1-started")
+    run.close()
+    run.check_output()
+
+
+def cache_folder(run):
+    return os.path.join(run.environment["XDG_CACHE_HOME"], "ORVI", "ORVI Quil")
+
+
+def cache_files(run):
+    """Every file (and link) in the program's cache folder, its own and Qt's."""
+    found = []
+    for folder, folders, files in os.walk(cache_folder(run)):
+        found += [os.path.join(folder, name) for name in files]
+        found += [os.path.join(folder, name) for name in folders
+                  if os.path.islink(os.path.join(folder, name))]
+    return sorted(found)
+
+
+def check_cache_empty(run):
+    left = cache_files(run)
+    if left:
+        raise e2e.RunFailure("the start left files in its cache folder: %s" % left)
+
+
+def qml_cache_names(args):
+    """The names under which Qt's run-time cache of compiled QML keeps a file: the SHA-1 of the
+    file's local path (":/..." in the program), then its suffix and "c". For the program's QML
+    and JavaScript, and for Qt's own Controls 2 QML."""
+    sources = []
+    for folder, _, files in os.walk(args.qml):
+        sources += [":/" + os.path.relpath(os.path.join(folder, name), args.qml)
+                    for name in files if name.endswith((".qml", ".js"))]
+    controls = os.path.join(args.qt_qml, "QtQuick", "Controls.2")
+    for folder, _, files in os.walk(controls):
+        sources += [os.path.join(folder, name) for name in files if name.endswith(".qml")]
+    names = {}
+    for source in sorted(sources):
+        suffix = os.path.basename(source).split(".", 1)[1] + "c"
+        names[source] = hashlib.sha1(source.encode()).hexdigest() + "." + suffix
+    return names
+
+
+def cut_unit(args):
+    """The first half of a compiled QML unit of this Qt: as a full disk or an interrupted write
+    leaves one."""
+    units = sorted(glob.glob(os.path.join(args.qt_qml, "**", "*.qmlc"), recursive=True))
+    if not units:
+        raise e2e.RunFailure("no compiled QML unit in %s to cut" % args.qt_qml)
+    with open(units[0], "rb") as unit:
+        data = unit.read()
+    return data[:len(data) // 2]
+
+
+def cache_run():
+    """Whatever a start leaves in the program's cache folder cannot stop the next start or have
+    it write outside its own files. A start leaves nothing there; every file then in it is cut to
+    half, and at every name under which Qt would keep compiled QML (the program's and Qt's own
+    Controls 2) stands a cut compiled unit, a link to a file of the user's (the root view's name)
+    or a second name of another (the application view's): the next start shows its window and
+    ends cleanly, and those files stay as they were."""
+    def prepare(run, args):
+        run.args = args
+
+    def after(run, screen):
+        check_cache_empty(run)
+        for path in cache_files(run):
+            size = os.path.getsize(path)
+            os.truncate(path, size // 2)
+        qmlcache = os.path.join(cache_folder(run), "qmlcache")
+        os.makedirs(qmlcache, exist_ok=True)
+        names = qml_cache_names(run.args)
+        cut = cut_unit(run.args)
+        for name in names.values():
+            with open(os.path.join(qmlcache, name), "wb") as unit:
+                unit.write(cut)
+        linked = os.path.join(run.home, "notes.txt")
+        hard = os.path.join(run.home, "thesis.txt")
+        for path in (linked, hard):
+            with open(path, "wb") as user:
+                user.write(USER_FILE)
+        root_view = os.path.join(qmlcache, names[":/QuilMain.qml"])
+        os.remove(root_view)
+        os.symlink(linked, root_view)
+        application_view = os.path.join(qmlcache, names[":/Views/ApplicationView.qml"])
+        os.remove(application_view)
+        os.link(hard, application_view)
+        before = {path: file_state(path) + (os.path.getsize(path),) for path in cache_files(run)}
+
+        start_again(run, screen, "again")
+        check_file(linked)
+        check_file(hard)
+        after_start = {path: file_state(path) + (os.path.getsize(path),)
+                       for path in cache_files(run)}
+        if after_start != before:
+            raise e2e.RunFailure("the cache folder changed: %s"
+                                 % sorted(set(after_start.items()) ^ set(before.items())))
+    return prepare, after
+
+
+def size_limit_then_normal_run():
+    """A first start where files may grow to 300 bytes only (a full disk) leaves nothing cut in
+    the cache folder, and the next start, without the limit, shows its window, ends cleanly and
+    stores the settings."""
+    def prepare(run, args):
+        e2e.write_settings_text(run, QUIET)
+        run.limits = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (300, 300))
+
+    def after(run, screen):
+        check_cache_empty(run)
+        start_again(run, screen, "unlimited")
+        run.check_settings()
+        run.check_log()
+    return prepare, after
+
+
+def too_large_run():
+    """A settings file one byte over the 16 MiB the program reads, holding its values and another
+    program's lines: the program runs on its defaults, the file stays byte for byte, and the log
+    and standard error say why once."""
+    def prepare(run, args):
+        text = (b"[WindowSettings]\nWindowSize=@Size(700 500)\nWindowPosition=@Point(120 90)\n"
+                + QUIET + b"\n[OtherTool]\nrecent=a.txt\npadding=")
+        text += b"p" * (16 * 1024 * 1024 - len(text)) + b"\n"
+        e2e.write_settings_text(run, text)
+        run.kept = text
+
+    def after(run, screen):
+        if stored_text(run) != run.kept:
+            raise e2e.RunFailure("the settings file over the size read changed")
+        said = "is larger than the 16777216 bytes a settings file may have"
+        with open(run.output, errors="replace") as output:
+            told = output.read().count(said)
+        if told != 1:
+            raise e2e.RunFailure("standard error said it %d times, not once" % told)
+        logs = glob.glob(os.path.join(logs_folder(run), "*.log"))
+        logged = sum(program_log_text(log).count(said) for log in logs)
+        if logged != 1:
+            raise e2e.RunFailure("the log said it %d times, not once" % logged)
     return prepare, after
 
 
@@ -388,11 +542,14 @@ RUNS = [
     ("subgroup", (1280, 800)) + subgroup_run(),
     # The version check the user turned off stays off: check_settings finds it stored off.
     ("tmpdir-missing", (1280, 800)) + missing_tmpdir_run(),
+    ("cache", (1280, 800)) + cache_run(),
+    ("limitedstart", (1280, 800)) + size_limit_then_normal_run(),
+    ("toolarge", (1280, 800)) + too_large_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
 # Runs whose log is cut short by their file size limit, or is not the one file of the day in the
 # log folder; their own checks read it.
-UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink"}
+UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink", "limitedstart"}
 
 
 def run_one(name, screen, prepare, after, args):
@@ -431,6 +588,8 @@ def main():
         return 0
     parser = e2e.run_arguments(__doc__)
     parser.add_argument("--corpus", required=True, help="the settings fuzz corpus")
+    parser.add_argument("--qml", required=True, help="the program's QML folder")
+    parser.add_argument("--qt-qml", required=True, help="Qt's QML import folder")
     parser.add_argument("--only", help="run only the run of this name")
     parser.add_argument("--list", action="store_true", help="print the names of the runs")
     args = parser.parse_args()

@@ -8,18 +8,18 @@
 
 #include <algorithm>
 
-// What a save of the settings text may change: the entries of the keys it writes or removes. Every
-// other line of the text read must stand in the text saved byte for byte, in its order, and
-// between them only what a save adds: entries of the keys written (read here without the group
-// they stand in), headers of their groups and of the general one, blank lines, the comments of
-// entries left out and line ends.
+// What a save of the settings text may change: the entries of the keys it writes or removes, but
+// those that take in lines after them. Every other line of the text read must stand in the text
+// saved byte for byte, in its order, and between them only what a save adds: entries of the keys
+// written (read here without the group they stand in), headers of their groups and of the general
+// one, blank lines, the comments of entries left out and line ends.
 namespace SettingsLines {
 
 using Line = QuilSettingsText::Line;
 
 inline bool isWrittenEntry(const Line& line, const QStringList& written, const QStringList& removed)
 {
-    return line.kind == Line::Kind::Entry
+    return line.kind == Line::Kind::Entry && !line.takesInLines()
         && (written.contains(line.key) || removed.contains(line.key));
 }
 

@@ -139,14 +139,22 @@ void setIdentity(const QString& configFolder)
 }
 
 // Run as a user without write rights on the store: its refused values give the defaults (the key
-// of the recovery codes none), and the save leaves the file as it was and says only that. Exit
-// code 0 when all holds.
+// of the recovery codes none), a repeated key's warning promises no save, and the save leaves the
+// file as it was and says only that. Exit code 0 when all holds.
 int runReadOnlyScenario()
 {
     const QByteArray before = readFile(QuilSettings::storePath());
     QuilSettings settings;
     if (settings.windowSize() != QSize(640, 480) || settings.logLevel() != 4) {
         std::fprintf(stderr, "read-only store: values not loaded as expected\n");
+        return 1;
+    }
+    const QString repeated = QStringLiteral("Settings value LogSettings/LogLevel stands 2 times in "
+                                            "the file: the last one read is used");
+    if (!settings.loadWarnings().contains(repeated)
+        || anyContains(settings.loadWarnings(), QStringLiteral("save"))) {
+        std::fprintf(stderr, "read-only store: the load said: %s\n",
+            qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
         return 1;
     }
     QStringList keyWarnings;
@@ -218,7 +226,9 @@ private slots:
     void linesOfOthersSurviveStartAndCloseByteForByte();
     void storeIsReadWithoutTemporaryFiles_data();
     void storeIsReadWithoutTemporaryFiles();
-    void fileTooLargeGivesDefaultsAndIsWrittenAfresh();
+    void fileTooLargeIsLeftAloneAndSaidOnce();
+    void openEntryOfTheProgramIsKeptWithTheLinesItTakesIn_data();
+    void openEntryOfTheProgramIsKeptWithTheLinesItTakesIn();
     void startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines_data();
     void startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines();
     void programKeysStoredAsPathsAreWrittenInPlace();
@@ -694,20 +704,143 @@ void tst_QuilSettings::storeIsReadWithoutTemporaryFiles()
     QCOMPARE(readFile(storePath()), kWrittenByTheProgram);
 }
 
-void tst_QuilSettings::fileTooLargeGivesDefaultsAndIsWrittenAfresh()
+// One byte over the largest size read, holding the program's values and another program's
+// lines: nothing of it is read, the program runs on the defaults, and neither the save at start
+// nor the one at exit writes it; the load says why, once. It used to be replaced by the
+// program's defaults, the other lines gone.
+void tst_QuilSettings::fileTooLargeIsLeftAloneAndSaidOnce()
 {
-    const QByteArray line = "[LogSettings]\nLogLevel=4\n";
-    writeStore(line.repeated(int(QuilConstants::kSettingsFileMaxBytes / line.size()) + 1));
-    QuilSettings settings;
-    QCOMPARE(settings.logLevel(), 0);
-    QVERIFY(anyContains(settings.loadWarnings(), QStringLiteral("written afresh")));
+    QByteArray ini = kWrittenByTheProgram + "\n[OtherTool]\nrecent=a.txt\npadding=";
+    ini += QByteArray(int(QuilConstants::kSettingsFileMaxBytes) + 1 - ini.size() - 1, 'p') + '\n';
+    QCOMPARE(ini.size(), int(QuilConstants::kSettingsFileMaxBytes) + 1);
+    writeStore(ini);
 
+    QuilSettings settings;
+    verifyDefaults(settings);
+    const QString said = QStringLiteral("Settings file %1 is larger than the 16777216 bytes a "
+                                        "settings file may have: defaults used, and the file is "
+                                        "neither read nor written while the program runs")
+                             .arg(storePath());
+    QCOMPARE(settings.loadWarnings(), QStringList(said));
+    QCOMPARE(settings.storeLeftAlone(), said);
+    // Start, then close.
+    settings.setIsFirstUse(false);
+    QVERIFY(!settings.save());
+    QCOMPARE(settings.saveWarnings(), QStringList());
+    setNonDefaults(settings);
+    QVERIFY(!settings.save());
+    QCOMPARE(settings.saveWarnings(), QStringList());
+    QVERIFY(readFile(storePath()) == ini);
+}
+
+void tst_QuilSettings::openEntryOfTheProgramIsKeptWithTheLinesItTakesIn_data()
+{
+    // The entry of key stands on line 2, after its group's header.
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("linesTakenIn");
+    // Keys of the program that stand only in the lines taken in.
+    QTest::addColumn<QStringList>("takenInKeys");
+
+    for (int i = 0; i < QuilSettings::ValueCount; ++i) {
+        const QuilSettings::Row& row = QuilSettings::row(QuilSettings::Value(i));
+        const QByteArray entry = "[" + row.group.toLatin1() + "]\n" + row.key.toLatin1() + '=';
+        // Another program's group and entries, up to the end.
+        QTest::addRow("quote in %s", qPrintable(row.key))
+            << entry + "\"false\n[OtherTool]\ngeometry=@Rect(0 0 10 10)\nrecent=a.txt\n"
+            << row.path() << 3 << QStringList();
+        QTest::addRow("quote in %s, short tail", qPrintable(row.key))
+            << entry + "\"x\r\n[O]\r\nk=1" << row.path() << 2 << QStringList();
+        // The line after the header read as an entry of the program's group.
+        QTest::addRow("backslash in %s", qPrintable(row.key)) << entry + "true\\\n[Other]\nx=1\n"
+                                                              << row.path() << 1 << QStringList();
+        QTest::addRow("backslash in %s, quoted line after it", qPrintable(row.key)) << entry
+                + "1\\\n\"[Other]\n\"\nx=1\n" << row.path() << 2 << QStringList();
+    }
+    QTest::newRow("key of the program among the lines taken in")
+        << QByteArray("[LogSettings]\nLogLevel=\"4\n[Other]\nk=1\n[LogSettings]\nLogMode=2\n")
+        << "LogSettings/LogLevel" << 4 << QStringList {"LogSettings/LogMode"};
+    QTest::newRow("key of the program among the lines taken in, in the general group")
+        << QByteArray("[General]\nFirstUse\\IsFirstUse=true\\\nWindowSettings\\WindowSize="
+                      "@Size(900 700)\n")
+        << "FirstUse/IsFirstUse" << 1 << QStringList {"WindowSettings/WindowSize"};
+}
+
+// A quote or a line-end backslash left open in an entry of the program takes in the lines after
+// it, which by Qt's reading are part of its value: through a start and a close the entry stays as
+// it stands with those lines, byte for byte, and the value is refused and said not saved, once; so
+// is a key of the program that stands only in those lines, which is not added elsewhere. The
+// other values are saved, and Qt reads every other key as it did. The save used to write the value
+// over the entry and everything it took in.
+void tst_QuilSettings::openEntryOfTheProgramIsKeptWithTheLinesItTakesIn()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, key);
+    QFETCH(int, linesTakenIn);
+    QFETCH(QStringList, takenInKeys);
+
+    writeStore(ini);
+    const auto othersByQt = [this] {
+        const QSettings qt(storePath(), QSettings::IniFormat);
+        QVariantMap values;
+        for (const QString& other : qt.allKeys()) {
+            if (!QuilSettings::storedTypes().contains(other))
+                values.insert(other, qt.value(other));
+        }
+        return values;
+    };
+    const QVariantMap others = othersByQt();
+    const QString takenIn = QuilSettingsText::takenInText(linesTakenIn);
+    QStringList notSaved {QStringLiteral("Settings value %1 not saved: its entry on line 2 is left "
+                                         "as it stands, as %2")
+                              .arg(key, takenIn)};
+    for (const QString& other : takenInKeys) {
+        notSaved.append(QStringLiteral("Settings value %1 not saved: it stands only in the lines "
+                                       "that the entry of %2 on line 2 takes in (a quote or a "
+                                       "line-end backslash left open), which are left as they "
+                                       "stand")
+                            .arg(other, key));
+    }
+    notSaved.sort();
+    QuilSettings settings;
+    verifyDefaults(settings);
+    QCOMPARE(settings.loadWarnings(),
+        QStringList(QStringLiteral("Settings value %1 refused (line 2: %2): default used")
+                        .arg(key, takenIn)));
+    // Start, then close.
+    settings.setIsFirstUse(false);
     QVERIFY(settings.save());
-    QVERIFY2(anyContains(settings.saveWarnings(), QStringLiteral("written afresh")),
-        qPrintable(settings.saveWarnings().join(QLatin1Char('\n'))));
-    QVERIFY(QFileInfo(storePath()).size() < 1000);
+    QStringList said = settings.saveWarnings();
+    setNonDefaults(settings);
+    QVERIFY(settings.save());
+    said += settings.saveWarnings();
+    said.sort();
+    QCOMPARE(said, notSaved);
+
+    const QByteArray stored = readFile(storePath());
+    const QByteArray entry = ini.mid(ini.indexOf('\n') + 1);
+    QVERIFY2(stored.contains(entry), stored.constData());
+    QCOMPARE(stored.count(entry), 1);
+    for (const QString& takenIn : takenInKeys) {
+        const QByteArray name = takenIn.mid(takenIn.indexOf(QLatin1Char('/')) + 1).toLatin1() + '=';
+        QCOMPARE(stored.count(name), 1);
+    }
+    QCOMPARE(othersByQt(), others);
+    // Where the lines the saves added before it have moved it.
     QuilSettings reloaded;
-    verifyDefaults(reloaded);
+    QCOMPARE(reloaded.loadWarnings().size(), 1);
+    QVERIFY2(reloaded.loadWarnings().at(0).startsWith(
+                 QStringLiteral("Settings value %1 refused (line ").arg(key))
+            && reloaded.loadWarnings().at(0).endsWith(
+                QStringLiteral(": %1): default used").arg(takenIn)),
+        qPrintable(reloaded.loadWarnings().at(0)));
+    for (int i = 0; i < QuilSettings::ValueCount; ++i) {
+        const auto which = QuilSettings::Value(i);
+        const QString path = QuilSettings::row(which).path();
+        QCOMPARE(reloaded.value(which),
+            path == key || takenInKeys.contains(path) ? QuilSettings::row(which).defaultValue
+                                                      : settings.value(which));
+    }
 }
 
 void tst_QuilSettings::startAndCloseReadTheKeysWhereverTheyStandAndKeepOtherLines_data()
@@ -923,40 +1056,70 @@ void tst_QuilSettings::saveThatWouldPassTheLimitIsRefusedAndSaid()
 void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
+    // Put in the file's place after the load, which read a regular file.
+    QTest::addColumn<bool>("afterLoad");
 
-    QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("link to a named pipe") << "link to pipe";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("dangling link") << "dangling link";
+    for (const bool afterLoad : {false, true}) {
+        const char* when = afterLoad ? "after the load" : "at the load";
+        QTest::addRow("named pipe %s", when) << "pipe" << afterLoad;
+        QTest::addRow("link to a named pipe %s", when) << "link to pipe" << afterLoad;
+        QTest::addRow("folder %s", when) << "folder" << afterLoad;
+        QTest::addRow("dangling link %s", when) << "dangling link" << afterLoad;
+    }
 }
 
+// Neither read nor written, nothing made beside it. Found at the load, it is said there, and the
+// saves, which have no values of the file's to write, say nothing more; found by a save, the save
+// says it.
 void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, afterLoad);
 
-    const QByteArray path = QFile::encodeName(storePath());
-    const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
-    QFile::remove(target);
-    if (kind == QLatin1String("pipe")) {
-        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
-    } else if (kind == QLatin1String("link to pipe")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
-        QVERIFY(QFile::link(target, storePath()));
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(storePath()));
-    } else {
-        QVERIFY(QFile::link(target, storePath()));
-    }
-    const QString pathBefore = pathState(storePath());
-    const QString targetBefore = pathState(target);
+    const auto putInPlace = [&] {
+        const QByteArray path = QFile::encodeName(storePath());
+        const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
+        QFile::remove(target);
+        QFile::remove(storePath());
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == QLatin1String("link to pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            QVERIFY(QFile::link(target, storePath()));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(storePath()));
+        } else {
+            QVERIFY(QFile::link(target, storePath()));
+        }
+    };
+    if (afterLoad)
+        writeStore(kWrittenByTheProgram);
+    else
+        putInPlace();
 
     QuilSettings settings;
-    verifyDefaults(settings);
-    QVERIFY2(anyContains(settings.loadWarnings(), QStringLiteral("is not a regular file")),
-        qPrintable(settings.loadWarnings().join(QLatin1Char('\n'))));
+    if (afterLoad) {
+        verifyNonDefaults(settings);
+        QCOMPARE(settings.storeLeftAlone(), QString());
+        putInPlace();
+    } else {
+        verifyDefaults(settings);
+        QCOMPARE(settings.loadWarnings(), QStringList(settings.storeLeftAlone()));
+        QVERIFY2(settings.storeLeftAlone().contains(
+                     QStringLiteral("is not a regular file: defaults used, and the file is "
+                                    "neither read nor written")),
+            qPrintable(settings.storeLeftAlone()));
+    }
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
+    const QString pathBefore = pathState(storePath());
+    const QString targetBefore = pathState(target);
     settings.setLogLevel(2);
     QVERIFY(!settings.save());
-    QVERIFY(anyContains(settings.saveWarnings(), QStringLiteral("settings not saved")));
+    QCOMPARE(settings.saveWarnings(),
+        afterLoad ? QStringList(QStringLiteral("Settings file %1 is not a regular file: settings "
+                                               "not saved")
+                                    .arg(storePath()))
+                  : QStringList());
 
     QCOMPARE(pathState(storePath()), pathBefore);
     QCOMPARE(pathState(target), targetBefore);
@@ -1036,12 +1199,15 @@ int tst_QuilSettings::runUnprivileged(const QString& scenario, const QProcessEnv
     return child.exitCode();
 }
 
-// Nothing of it can be written: the save says that alone, and neither the program's refused
-// value nor the key of the recovery codes (a list of 2^31 - 1 texts) reaches a decoder.
+// Nothing of it can be written: the load promises nothing of a save, the save says that alone,
+// and neither the program's refused value nor the key of the recovery codes (a list of 2^31 - 1
+// texts) reaches a decoder. The load used to promise that a repeated key's other entries go at the
+// next save.
 void tst_QuilSettings::readOnlyStoreIsLeftWhole()
 {
     writeStore("[WindowSettings]\nWindowSize=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n"
-               "[LogSettings]\nLogLevel=4\n[OtherTool]\ngeometry=@ByteArray(\\x1\\xd9)\n"
+               "[LogSettings]\nLogLevel=3\n[LogSettings]\nLogLevel=4\n[OtherTool]\ngeometry=@"
+               "ByteArray(\\x1\\xd9)\n"
                "[RecoverySettings]\nRecoveryKey=\"@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\"\n");
     QCOMPARE(
         runUnprivileged(QStringLiteral("readOnly"), QProcessEnvironment::systemEnvironment()), 0);

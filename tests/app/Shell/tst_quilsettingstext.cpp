@@ -544,6 +544,17 @@ void tst_QuilSettingsText::programLinesAreWrittenWhereTheyStood_data()
     QTest::newRow("the program's key left open at the end")
         << QByteArray("[A]\ni=\"1")
         << QByteArray("[A]\ni=-7\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\n\n[New]\nn=5\n");
+    // An entry of the program that takes in lines after it stays as it stands with them: its
+    // group's keys go after the header, and groups added go before the part it stands in when it
+    // is left open at the end.
+    QTest::newRow("the program's key left open over lines of others")
+        << QByteArray("[A]\ni=\"1\n[Other]\nk=2\n")
+        << QByteArray("[New]\nn=5\n[A]\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\ni=\"1\n"
+                      "[Other]\nk=2\n");
+    QTest::newRow("the program's key with a line-end backslash before a header of others")
+        << QByteArray("[A]\nb=true\\\n[Other]\nx=1\n")
+        << QByteArray("[A]\ni=-7\np=@Point(-1 2)\ns=@Size(640 480)\nb=true\\\n[Other]\nx=1\n"
+                      "\n[New]\nn=5\n");
     QTest::newRow("a removed key left open at the end")
         << QByteArray("[A]\ni=1\n[C]\ngone=\"1")
         << QByteArray("[A]\ni=-7\nb=false\np=@Point(-1 2)\ns=@Size(640 480)\n[C]\n\n[New]\n"

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "QLoggerWriter.h"
 #include "qloggerwritertestsupport.h"
 
@@ -314,6 +315,38 @@ private slots:
         QVERIFY2(told.contains("nothing is logged there"), qPrintable(told));
         QCOMPARE(pathState(folder + "/logs"), before);
         QVERIFY(!QFileInfo::exists(folder + "/missing"));
+    }
+
+    // A log that reaches the file size limit (as on a full disk) loses the lines that do not fit;
+    // standard error says so once, for every writer of the file and every line lost. The lines
+    // used to be lost without a word.
+    void logThatCannotGrowIsToldOnce()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString log = folder + "/logs/app.log";
+        const QString line(600, QLatin1Char('x'));
+        QString told;
+        {
+            // Standard error's file is limited too: the text told is far below the limit.
+            StandardErrorCapture error(folder + "/stderr.txt");
+            QLoggerWriter first("app", Warning, folder, FileOnly, NumberSuffix, ShowMessage);
+            QLoggerWriter second("app", Warning, folder, FileOnly, NumberSuffix, ShowMessage);
+            FileSizeLimit limit(1000);
+            QVERIFY(limit.isActive());
+            writeRecord(first, line);
+            writeRecord(second, line);
+            writeRecord(first, line);
+            writeRecord(second, "short");
+            told = error.text();
+        }
+
+        QCOMPARE(told.count('\n'), 1);
+        QVERIFY2(told.startsWith("Log file cannot grow (a full disk, a file size limit): " + log),
+            qPrintable(told));
+        QVERIFY2(told.contains("the lines that do not fit in it are lost"), qPrintable(told));
+        QVERIFY(readText(log).startsWith(line + " \n"));
+        QCOMPARE(QFileInfo(log).size(), 1000);
     }
 
     void modeOffWritesNothing()
