@@ -1,24 +1,30 @@
 // The processor's reply pairing and the frames nobody asked for: requests of any command,
-// operation and priority are posted while the simulated device answers each frame it receives
-// with any number of valid frames of any command and operation, and streams frames of its own
-// in between. Every request that is not merged completes once; a completed request holds a reply
-// of its own command (low four bits) and operation, exactly as the device sent it; and the log
-// stays bounded however many frames nobody asked for arrive.
+// operation, priority and DATA_0 (firmware block requests with a block id) are posted while the
+// simulated device answers each frame it receives with any number of valid frames of any
+// command, operation and data, and streams frames of its own in between. Every request that is
+// not merged completes once; a completed request holds a frame the device sent, of its own
+// command (low four bits) and operation, with its DATA_0 when it carries data and, when it is a
+// block write's Ack of two data bytes or more, its block; and the log stays bounded however
+// many frames nobody asked for arrive.
 // Input: records of a kind byte and its fields.
-//   kind 0: post a request: command byte (bit 0: write), operation byte, priority byte (0-3).
+//   kind 0: post a request: command byte (bit 0: write), operation byte, priority byte (0-3),
+//           data byte (low two bits: DATA_0; bits 4 and 5: the block id of a firmware block
+//           request, one whose operation is 2 and DATA_0 1 or 3).
 //   kind 1: the device's answer to the next frame it receives: a count byte (0-3 frames), then
 //           per frame a command byte, an operation byte (0: the received frame's operation)
-//           and a byte whose low four bits are the length of further data (0-15) and whose bit 4
-//           makes the answer's DATA_0 the received frame's (else 0xA5, which no request has).
+//           and a form byte: its low two bits give the data (0: none, 1: DATA_0 alone, 2: DATA_0
+//           and the received frame's data byte 1, 3: DATA_0), bit 2 makes DATA_0 the received
+//           frame's (else 0xA5, which no request has), and the high four bits are the length of
+//           further data (0-15).
 //   kind 2: frames the device sends of itself: a count byte (0-63 frames), then per frame a
 //           command byte and an operation byte.
 #include "FuzzLink.h"
 #include "QLoggerManager.h"
 #include "ZrqRequest.h"
 
-#include <QHash>
 #include <QMutex>
 #include <QQueue>
+#include <QSet>
 #include <QUuid>
 
 #include <atomic>
@@ -33,9 +39,14 @@ constexpr int kWaitMs = 1800;
 // asked for, whatever their number.
 constexpr int kLinesPerInput = 16;
 constexpr int kLinesPerRequest = 2;
-// DATA_0 of the frames that do not echo the request's (a request's DATA_0 is its index, below
-// kMaxRequests).
+// DATA_0 of the frames that do not echo the request's (a request's DATA_0 is below 4).
 constexpr char kForeignData0 = char(0xA5);
+constexpr quint8 kOpDeviceFirmware = 0x02;
+
+bool isBlockRequest(quint8 operation, quint8 data0)
+{
+    return operation == kOpDeviceFirmware && (data0 == 0x01 || data0 == 0x03);
+}
 
 // Lines the logger writes to the console (Qt info messages), counted; the sync marker is found
 // by its text.
@@ -79,36 +90,29 @@ void syncLog()
         5000));
 }
 
-// Every frame the device sent, by the tag in the two data bytes after DATA_0.
+// Every frame the device sent, by its command, operation and data.
 class Device
 {
 public:
-    QByteArray frame(quint8 command, quint8 operation, char first, const QByteArray& extra)
+    QByteArray frame(quint8 command, quint8 operation, const QByteArray& data)
     {
         QMutexLocker lock(&m_mutex);
-        const quint16 tag = ++m_tag;
-        QByteArray data(1, first);
-        data.append(char(tag >> 8));
-        data.append(char(tag & 0xFF));
-        data += extra;
-        const QByteArray bytes = HidSimulatorFrameCodec::encode(
+        m_sent.insert(keyOf(command, operation, data));
+        return HidSimulatorFrameCodec::encode(
             command, operation, data, HidSimulatorFrameCodec::kAlternateStartByte);
-        m_sent.insert(tag, bytes);
-        return bytes;
     }
 
-    QByteArray sent(quint16 tag) const
+    bool sent(quint8 command, quint8 operation, const QByteArray& data) const
     {
         QMutexLocker lock(&m_mutex);
-        return m_sent.value(tag);
+        return m_sent.contains(keyOf(command, operation, data));
     }
 
     struct Answer
     {
         quint8 command;
         quint8 operation;
-        int length;
-        bool echoesData0;
+        quint8 form;
     };
 
     void queueAnswer(const QList<Answer>& answer)
@@ -126,10 +130,20 @@ public:
                 answer = m_answers.dequeue();
         }
         QList<QByteArray> frames;
-        const char data0 = received.data.isEmpty() ? char(0) : received.data.at(0);
-        for (const Answer& part : qAsConst(answer))
-            frames << frame(part.command, part.operation ? part.operation : received.operationCode,
-                part.echoesData0 ? data0 : kForeignData0, QByteArray(part.length, char(0x5A)));
+        for (const Answer& part : qAsConst(answer)) {
+            QByteArray data;
+            const int shape = part.form & 0x03;
+            if (shape != 0) {
+                const bool echo = (part.form & 0x04) != 0 && !received.data.isEmpty();
+                data.append(echo ? received.data.at(0) : kForeignData0);
+            }
+            if (shape == 2)
+                data.append(received.data.size() > 1 ? received.data.at(1) : char(0));
+            if (shape >= 2)
+                data.append(QByteArray(part.form >> 4, char(0x5A)));
+            frames << frame(
+                part.command, part.operation ? part.operation : received.operationCode, data);
+        }
         return frames;
     }
 
@@ -141,9 +155,13 @@ public:
     }
 
 private:
+    static QByteArray keyOf(quint8 command, quint8 operation, const QByteArray& data)
+    {
+        return QByteArray(1, char(command)) + char(operation) + data;
+    }
+
     mutable QMutex m_mutex;
-    quint16 m_tag = 0;
-    QHash<quint16, QByteArray> m_sent;
+    QSet<QByteArray> m_sent;
     QQueue<QList<Answer>> m_answers;
 };
 
@@ -194,15 +212,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const quint8 command = input.byte() & 0x01;
             const quint8 operation = input.byte();
             const quint8 priority = input.byte() % 4;
+            const quint8 dataByte = input.byte();
             if (posted.size() >= kMaxRequests)
                 break;
             auto* request = new ZrqRequest(&holder);
+            const quint8 data0 = dataByte & 0x03;
+            QByteArray data(1, char(data0));
+            if (isBlockRequest(operation, data0))
+                data.append(char((dataByte >> 4) & 0x03));
             ZrqMessageGeneric message;
             message.setStartOfFrame(HidSimulatorFrameCodec::kStartByte);
             message.setCommandType(command);
             message.setOperationCode(operation);
-            message.setData(QRawData(QByteArray(1, char(posted.size())), 0));
-            message.setNumberOfBytes(3);
+            message.setData(QRawData(data, 0));
             request->setRequest(message);
             auto record = std::make_shared<Posted>();
             record->request = request;
@@ -218,8 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int i = 0; i < count; ++i) {
                 const quint8 command = input.byte();
                 const quint8 operation = input.byte();
-                const quint8 data = input.byte();
-                answer << Device::Answer {command, operation, data % 16, (data & 0x10) != 0};
+                answer << Device::Answer {command, operation, input.byte()};
             }
             fixture.device.queueAnswer(answer);
             break;
@@ -229,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QByteArray frames;
             for (int i = 0; i < count; ++i) {
                 const quint8 command = input.byte();
-                frames += fixture.device.frame(command, input.byte(), kForeignData0, QByteArray());
+                frames += fixture.device.frame(command, input.byte(), QByteArray(1, kForeignData0));
             }
             if (!frames.isEmpty())
                 HidSimulator::sendToHost(frames);
@@ -262,14 +283,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const ZrqMessageGeneric reply = request->reply();
         FUZZ_CHECK((reply.commandType() & 0x0F) == (sent.commandType() & 0x0F));
         FUZZ_CHECK(reply.operationCode() == sent.operationCode());
-        const QRawData replyData = reply.data();
-        FUZZ_CHECK(replyData.byteLen() >= 3);
-        const quint16 tag = quint16((replyData.at(1) << 8) | replyData.at(2));
-        const QByteArray frame = fixture.device.sent(tag);
-        FUZZ_CHECK(!frame.isEmpty());
-        const HidSimulatorFrameCodec::Result decoded = HidSimulatorFrameCodec::decode(frame);
-        FUZZ_CHECK(decoded.frame.commandType == reply.commandType());
-        FUZZ_CHECK(decoded.frame.data == replyData.byteArray());
+        const QByteArray asked = sent.data().byteArray();
+        const QByteArray replyData = reply.data().byteArray();
+        FUZZ_CHECK(fixture.device.sent(reply.commandType(), reply.operationCode(), replyData));
+        if (replyData.isEmpty())
+            continue;
+        FUZZ_CHECK(replyData.at(0) == asked.at(0));
+        if ((sent.commandType() & 0x01) != 0
+            && isBlockRequest(sent.operationCode(), quint8(asked.at(0))) && !reply.hasError()
+            && replyData.size() >= 2)
+            FUZZ_CHECK(replyData.at(1) == asked.at(1));
     }
     FUZZ_CHECK(processor->queuedCount() == 0);
 

@@ -4,6 +4,7 @@
 #include "QRawData.h"
 #include "ZrqFirmware.h"
 #include "ZrqMessageGeneric.h"
+#include "ZrqOwedReplies.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
@@ -365,10 +366,15 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
     if (!taken || code != enErrCode_Ok)
         return code;
 
-    if (isRefused(
-            *request, QStringLiteral("Error sending block, bad reply received: %1"), __FUNCTION__))
+    const QString badReply = QStringLiteral("Error sending block, bad reply received: %1");
+    if (isRefused(*request, badReply, __FUNCTION__))
         return enErrCode_BadReply;
     const ZrqMessageGeneric reply = request->reply();
+    // Sent only on the device's acknowledgement of this block, not on an empty or other reply.
+    if (!ZrqOwedReplies::answers(reply, request->requestMessage())) {
+        MODULE_LOG(kLog, Error, badReply.arg(request->replyFrame().hexString()));
+        return enErrCode_BadReply;
+    }
     checkChecksum(reply, __FUNCTION__);
     MODULE_LOG(kLog, Trace, QStringLiteral("Block sent: %1").arg(reply.data().hexString()));
     return enErrCode_Ok;

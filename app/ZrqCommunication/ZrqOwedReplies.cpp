@@ -2,123 +2,74 @@
 
 #include "ZrqLinkConstants.h"
 #include "ZrqMessageGeneric.h"
+#include "ZrqProtocolBuilders.h"
+#include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
 
 #include <QElapsedTimer>
 
-namespace {
+#include <algorithm>
 
-// The low nibble of a command: read or write, whether acknowledged or not.
-constexpr quint8 kCommandMask = 0x0F;
-
-int selectorOf(const ZrqMessageGeneric& message)
+bool ZrqOwedReplies::answers(const ZrqMessageGeneric& frame, const ZrqMessageGeneric& request)
 {
-    const QRawData data = message.data();
-    return data.byteLen() > 0 ? data.at(0) : -1;
+    return answersOwed(frame, owedOf(request));
 }
-
-// A frame without data may answer anything of its kind.
-bool selectorsAgree(int first, int second)
-{
-    return first < 0 || second < 0 || first == second;
-}
-
-} // namespace
 
 ZrqOwedReplies::enVerdict ZrqOwedReplies::match(
     const ZrqMessageGeneric& frame, ZrqRequest* inFlight, qint64 nowMs)
 {
-    const quint8 command = frame.commandType() & kCommandMask;
-    const quint8 operation = frame.operationCode();
-    bool ofInFlightKind = false;
-    if (inFlight) {
-        const ZrqMessageGeneric& sent = inFlight->requestMessage();
-        ofInFlightKind
-            = (sent.commandType() & kCommandMask) == command && sent.operationCode() == operation;
-    }
-    if (m_doubt.request != inFlight)
-        m_doubt = Doubt();
-    if (m_owed.isEmpty() && !m_doubt.request)
-        return ofInFlightKind ? enVerdict_Reply : enVerdict_Unexpected;
-
-    dropExpired(nowMs);
-    const int selector = selectorOf(frame);
-    QVector<int> ofKind;
-    QVector<int> candidates;
-    for (int i = 0; i < m_owed.size(); ++i) {
-        const Owed& owed = m_owed.at(i);
-        if (owed.command != command || owed.operation != operation)
-            continue;
-        ofKind.append(i);
-        if (selectorsAgree(owed.selector, selector))
-            candidates.append(i);
-    }
-    bool inFlightCandidate
-        = ofInFlightKind && selectorsAgree(selectorOf(inFlight->requestMessage()), selector);
-    // A DATA_0 that nothing asked for: the device does not echo it here, so it tells nothing.
-    if (candidates.isEmpty() && !inFlightCandidate) {
-        candidates = ofKind;
-        inFlightCandidate = ofInFlightKind;
-    }
-
-    if (!inFlightCandidate) {
-        if (candidates.isEmpty())
+    dropLapsed(nowMs);
+    const Owed asked = inFlight ? owedOf(inFlight->requestMessage()) : Owed();
+    const bool ofInFlight = inFlight && answersOwed(frame, asked);
+    const bool tookLate = ofInFlight && tookLateFrom(inFlight);
+    const auto owed = std::find_if(m_owed.begin(), m_owed.end(),
+        [&frame](const Owed& earlier) { return answersOwed(frame, earlier); });
+    if (owed == m_owed.end()) {
+        if (!ofInFlight)
             return enVerdict_Unexpected;
-        m_owed.remove(candidates.first());
-        return enVerdict_Late;
-    }
-    if (isInDoubt(inFlight)) {
-        if (!candidates.isEmpty()) {
-            m_owed.remove(candidates.first());
-            return enVerdict_Unsure;
-        }
-        if (!m_doubt.answered) {
-            m_doubt.answered = true;
-            return enVerdict_Unsure;
-        }
-        return enVerdict_Unexpected;
-    }
-    if (candidates.isEmpty())
+        if (tookLate)
+            return enVerdict_Late;
+        // The device answered a later request of the operation (a read or a write): what it
+        // still owed of it is lost.
+        m_owed.erase(
+            std::remove_if(m_owed.begin(), m_owed.end(),
+                [&asked](const Owed& earlier) { return earlier.operation == asked.operation; }),
+            m_owed.end());
         return enVerdict_Reply;
-    // Answered in order, the device sends the oldest owed reply first. One to the same frame
-    // answers the request whichever attempt it belongs to; the other reply of the two stays owed.
-    const Owed& oldest = m_owed.at(candidates.first());
-    if (oldest.frame == inFlight->requestFrame().byteArray())
+    }
+    // The same frame asked again (a retry): the answer to either answers it, the other stays
+    // owed.
+    if (ofInFlight && !tookLate && owed->command == asked.command
+        && owed->operation == asked.operation && owed->data == asked.data)
         return enVerdict_Reply;
-    m_doubt.request = inFlight;
-    m_doubt.attempt = inFlight->retryCount();
-    m_doubt.answered = false;
-    m_doubt.deadlineMs = oldest.deadlineMs;
-    m_owed.remove(candidates.first());
+    m_owed.erase(owed);
+    if (ofInFlight) {
+        m_tookLateFrom = inFlight;
+        m_tookLateAttempt = inFlight->retryCount();
+    }
     return enVerdict_Late;
 }
 
-void ZrqOwedReplies::timedOut(ZrqRequest* request, qint64 nowMs, int replyTimeoutMs)
+void ZrqOwedReplies::timedOut(ZrqRequest* request, qint64 nowMs)
 {
-    dropExpired(nowMs);
-    qint64 deadlineMs = nowMs + qint64(replyTimeoutMs) * ZrqLinkConstants::kLateReplyWindowTimeouts;
-    if (isInDoubt(request)) {
-        const Doubt doubt = m_doubt;
-        m_doubt = Doubt();
-        // Either its reply came, or the one taken for a late reply was its own and the late one
-        // is still owed: for no longer than it was, so that a lost reply is forgotten in time.
-        if (doubt.answered || doubt.deadlineMs <= nowMs)
-            return;
-        deadlineMs = doubt.deadlineMs;
+    dropLapsed(nowMs);
+    if (tookLateFrom(request)) {
+        m_tookLateFrom = nullptr;
+        return;
     }
-    const ZrqMessageGeneric& sent = request->requestMessage();
-    Owed owed;
-    owed.command = sent.commandType() & kCommandMask;
-    owed.operation = sent.operationCode();
-    owed.selector = selectorOf(sent);
-    owed.frame = request->requestFrame().byteArray();
-    owed.deadlineMs = deadlineMs;
+    Owed owed = owedOf(request->requestMessage());
+    // A device that left several requests unanswered whose replies look alike is taken to owe
+    // one of them: each would cost a later request that looks alike a retry.
+    const bool alike = std::any_of(m_owed.cbegin(), m_owed.cend(), [&owed](const Owed& earlier) {
+        const int compared = owed.blockWrite ? 2 : 1;
+        return earlier.command == owed.command && earlier.operation == owed.operation
+            && earlier.blockWrite == owed.blockWrite
+            && earlier.data.left(compared) == owed.data.left(compared);
+    });
+    if (alike)
+        return;
+    owed.lapsesAtMs = nowMs + ZrqLinkConstants::kOwedReplyLapseMs;
     m_owed.append(owed);
-}
-
-int ZrqOwedReplies::owedCount() const
-{
-    return m_owed.size();
 }
 
 qint64 ZrqOwedReplies::clockMs()
@@ -128,15 +79,39 @@ qint64 ZrqOwedReplies::clockMs()
     return clock.msecsSinceReference();
 }
 
-bool ZrqOwedReplies::isInDoubt(const ZrqRequest* request) const
+ZrqOwedReplies::Owed ZrqOwedReplies::owedOf(const ZrqMessageGeneric& request)
 {
-    return request && m_doubt.request.data() == request && m_doubt.attempt == request->retryCount();
+    Owed owed;
+    owed.command = request.commandType() & kZrqCommandKindMask;
+    owed.operation = request.operationCode();
+    owed.data = request.data().byteArray();
+    owed.blockWrite = isBlockWriteRequest(request);
+    return owed;
 }
 
-void ZrqOwedReplies::dropExpired(qint64 nowMs)
+bool ZrqOwedReplies::answersOwed(const ZrqMessageGeneric& frame, const Owed& owed)
 {
-    for (int i = m_owed.size() - 1; i >= 0; --i) {
-        if (m_owed.at(i).deadlineMs <= nowMs)
-            m_owed.remove(i);
-    }
+    if ((frame.commandType() & kZrqCommandKindMask) != owed.command
+        || frame.operationCode() != owed.operation)
+        return false;
+    const QRawData data = frame.data();
+    if (data.byteLen() == 0)
+        return true;
+    if (owed.data.isEmpty() || data.at(0) != quint8(owed.data.at(0)))
+        return false;
+    if (owed.blockWrite && !frame.hasError() && data.byteLen() >= 2)
+        return data.at(1) == quint8(owed.data.at(1));
+    return true;
+}
+
+bool ZrqOwedReplies::tookLateFrom(const ZrqRequest* request) const
+{
+    return m_tookLateFrom.data() == request && m_tookLateAttempt == request->retryCount();
+}
+
+void ZrqOwedReplies::dropLapsed(qint64 nowMs)
+{
+    m_owed.erase(std::remove_if(m_owed.begin(), m_owed.end(),
+                     [nowMs](const Owed& owed) { return owed.lapsesAtMs <= nowMs; }),
+        m_owed.end());
 }

@@ -189,7 +189,7 @@ private:
     QStateMachine* m_stateMachine = nullptr;
     QTimer* m_replyTimer = nullptr;
     ZrqRequest* m_currentRequest = nullptr;
-    // Replies still owed by attempts that timed out: which request a frame answers.
+    // Which request a frame answers, with the replies still owed by attempts that timed out.
     ZrqOwedReplies m_owedReplies;
     // Started when the previous write ended (invalid before the first one).
     QElapsedTimer m_writeClock;

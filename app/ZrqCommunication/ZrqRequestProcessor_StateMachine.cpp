@@ -370,8 +370,9 @@ void ZrqRequestProcessor::onTimeoutEntered()
     if (m_stopping || !request)
         return;
     m_currentRequest = nullptr;
-    // Its reply may still come: a frame of its kind is then not the answer of the next request.
-    m_owedReplies.timedOut(request, ZrqOwedReplies::clockMs(), m_replyTimeout.load());
+    // Its reply may still come: a frame that cannot be told from it is then not the next
+    // request's answer.
+    m_owedReplies.timedOut(request, ZrqOwedReplies::clockMs());
     MODULE_LOG(kLog, Info, QStringLiteral("<-- TIMEOUT:"));
     logRequest(request, QLogger::Debug);
 
@@ -408,11 +409,6 @@ void ZrqRequestProcessor::onMessageArrived(const ZrqMessageGeneric& msg)
         return;
     case ZrqOwedReplies::enVerdict_Late:
         MODULE_LOG(kLog, Warning, QStringLiteral("Late reply dropped:"));
-        logReplyMessage(msg, QLogger::Error);
-        return;
-    case ZrqOwedReplies::enVerdict_Unsure:
-        MODULE_LOG(
-            kLog, Warning, QStringLiteral("Reply dropped, it cannot be told from a late one:"));
         logReplyMessage(msg, QLogger::Error);
         return;
     case ZrqOwedReplies::enVerdict_Unexpected:

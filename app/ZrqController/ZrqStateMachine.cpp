@@ -30,6 +30,8 @@ ZrqStateMachine::ZrqStateMachine(ZrqController* controller, ZrqModel* model, QOb
             &ZrqStateMachine::onDeviceNameRead);
         connect(deviceInfo, &ZrqController_DeviceInfo::deviceTypeRead, this,
             &ZrqStateMachine::onDeviceTypeRead);
+        connect(deviceInfo, &ZrqController_DeviceInfo::deviceSecurityStatusRead, this,
+            &ZrqStateMachine::onSecurityStatusRead);
     }
 
     m_pollingTimer.setInterval(kPollingIntervalMs);
@@ -76,8 +78,10 @@ const std::vector<ZrqStateMachine::Transition>& ZrqStateMachine::transitions()
             {"CheckStatus", T::Controller, disconnected, "WaitingZrq"},
             {"LockedOnBoot", T::FirmwareUpdate, fwUploadStarted, "UploadingMainFw"},
             {"LockedOnBoot", T::Controller, disconnected, "WaitingZrq"},
-            {"ReadLockStatus", T::Model, signal(&ZrqModel::zrqUnlocked), "ReadCurrentPreset"},
-            {"ReadLockStatus", T::Model, signal(&ZrqModel::zrqLocked), "PollingLocked"},
+            // Decided by the answer to a read made during the step, not by the model's state.
+            {"ReadLockStatus", T::Machine, signal(&ZrqStateMachine::readUnlocked),
+                "ReadCurrentPreset"},
+            {"ReadLockStatus", T::Machine, signal(&ZrqStateMachine::readLocked), "PollingLocked"},
             {"ReadLockStatus", T::Controller, disconnected, "WaitingZrq"},
             {"ReadCurrentPreset", T::Speaker,
                 signal(&ZrqController_SpeakerSettings::speakerPresetRead), "CheckMainVersion"},
@@ -224,6 +228,20 @@ void ZrqStateMachine::onDeviceTypeRead(const QString& typeText)
     QMetaObject::invokeMethod(this, &ZrqStateMachine::verifyDeviceInfo, Qt::QueuedConnection);
 }
 
+void ZrqStateMachine::onSecurityStatusRead(const QString& status)
+{
+    switch (ZrqModel::securityStatusOf(status)) {
+    case 1:
+        emit readLocked();
+        break;
+    case 0:
+        emit readUnlocked();
+        break;
+    default:
+        break;
+    }
+}
+
 void ZrqStateMachine::onApplicationLoaded()
 {
     emit applicationLoaded();
@@ -268,10 +286,10 @@ void ZrqStateMachine::onReadIdInfosEntered()
 void ZrqStateMachine::onCheckDeviceStatusEntered()
 {
     setState(QStringLiteral("CheckStatus"));
-    // The step ends on the model's change to main mode (and the lock step on its change to
-    // locked or unlocked): a read of the same status answered before the step (a poll still
-    // queued when the device came back) would have taken that change, and the step would wait
-    // for one that never comes. The status is read again here, so the earlier one is forgotten.
+    // The step ends on the model's change to main mode: a read of the same status answered
+    // before the step (a poll still queued when the device came back) would have taken that
+    // change, and the step would wait for one that never comes. The status is read again here,
+    // so the earlier one is forgotten; no view shows it.
     m_model->updateDeviceStatus(QString());
     m_deviceStatusTimer.start();
     m_mainModeTimer.start();
@@ -288,8 +306,9 @@ void ZrqStateMachine::onReadLockStatusEntered()
     setState(QStringLiteral("ReadLockStatus"));
     m_mainModeTimer.stop();
     stopDeviceTimers();
-    // As for the device status: a lock status read before this step is forgotten.
-    m_model->updateSecurityStatus(QString());
+    // The model keeps the lock state it holds until the device answers: the step ends on the
+    // answer to its read, not on a change of the model's state, which a read answered before
+    // the step may already have made.
     if (ZrqController_DeviceInfo* deviceInfo = m_controller->deviceInfo())
         deviceInfo->readSecurityStatus(true);
 }

@@ -58,6 +58,9 @@ signals:
     void deviceInfoRead();
     // Both the name and the type read answered, and neither gives a known device type.
     void deviceUnsupported();
+    // A lock status read answered that the device is unlocked, or locked.
+    void readUnlocked();
+    void readLocked();
 
 private slots:
     void onApplicationLoaded();
@@ -80,6 +83,7 @@ private slots:
     void verifyDeviceInfo();
     void onDeviceNameRead();
     void onDeviceTypeRead(const QString& typeText);
+    void onSecurityStatusRead(const QString& status);
 
 private:
     void buildStates();

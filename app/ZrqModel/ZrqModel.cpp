@@ -450,13 +450,18 @@ void ZrqModel::updateDeviceStatus(const QString& deviceStatus)
         emit mainReached();
 }
 
+int ZrqModel::securityStatusOf(const QString& securityStatus)
+{
+    if (securityStatus == QLatin1String("locked"))
+        return 1;
+    if (securityStatus == QLatin1String("unlocked"))
+        return 0;
+    return kUnknownStatus;
+}
+
 void ZrqModel::updateSecurityStatus(const QString& securityStatus)
 {
-    int status = kUnknownStatus;
-    if (securityStatus == QLatin1String("locked"))
-        status = 1;
-    else if (securityStatus == QLatin1String("unlocked"))
-        status = 0;
+    const int status = securityStatusOf(securityStatus);
     if (status != kUnknownStatus)
         markRead(ReadGroup_Security);
     if (m_securityStatus == status)

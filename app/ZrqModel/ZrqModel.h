@@ -88,6 +88,10 @@ public:
     // The name of a device whose name was not read yet.
     static const QString kDefaultName;
 
+    // The lock state a security status text gives: "locked" 1, "unlocked" 0, any other text
+    // kUnknownStatus (case-sensitive).
+    static int securityStatusOf(const QString& securityStatus);
+
     explicit ZrqModel(QObject* parent = nullptr);
     // Releases the pre-processing channels before the inputs their patch rows point to.
     ~ZrqModel() override;
@@ -258,7 +262,7 @@ public slots:
     void updatePresetFwVersion(const QString& version);
     // "boot mode" 0, "main mode" 1, any other text 255 (case-sensitive).
     void updateDeviceStatus(const QString& deviceStatus);
-    // "locked" 1, "unlocked" 0, any other text 255 (case-sensitive).
+    // As securityStatusOf gives it.
     void updateSecurityStatus(const QString& securityStatus);
     // Outputs under edit (flag set, or last local edit less than 1000 ms ago) keep their value;
     // the others take it.

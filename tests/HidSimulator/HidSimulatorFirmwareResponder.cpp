@@ -193,10 +193,24 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
     if (target.status == 0) {
         return {nackFor(request)};
     }
+    if (id == m_refusedBlock && m_refusedBlockTimes != 0) {
+        if (m_refusedBlockTimes > 0) {
+            --m_refusedBlockTimes;
+        }
+        return {nackFor(request)};
+    }
     target.blocks.insert(id, request.data.mid(2));
     if (id == m_unplugAfterBlock) {
         action = Action::Unplug;
         return {};
+    }
+    switch (m_blockAck) {
+    case BlockAck::SelectorOnly:
+        return {ackFor(request, request.data.left(1))};
+    case BlockAck::NoData:
+        return {ackFor(request, QByteArray())};
+    case BlockAck::SelectorAndId:
+        break;
     }
     return {ackFor(request, request.data.left(2))};
 }
@@ -315,4 +329,17 @@ void HidSimulatorFirmwareResponder::setOtherInfoBeforeDeviceStatus(int count)
 {
     Lock lock(m_mutex);
     m_otherInfoBeforeDeviceStatus = count;
+}
+
+void HidSimulatorFirmwareResponder::setBlockAck(BlockAck form)
+{
+    Lock lock(m_mutex);
+    m_blockAck = form;
+}
+
+void HidSimulatorFirmwareResponder::setBlockRefused(int blockId, int times)
+{
+    Lock lock(m_mutex);
+    m_refusedBlock = blockId;
+    m_refusedBlockTimes = times;
 }

@@ -93,6 +93,13 @@ public:
     // The next `count` device status reads are answered first with a late reply to another
     // Device Info read (item 0x03, the main firmware version "2.11"), then their own reply.
     void setOtherInfoBeforeDeviceStatus(int count);
+    // What the Ack of a block write carries: the selector and the block's id byte (the
+    // default), the selector alone, or no data at all.
+    enum class BlockAck { SelectorAndId, SelectorOnly, NoData };
+    void setBlockAck(BlockAck form);
+    // The next `times` writes of the block with that id byte are refused with a Nack, and the
+    // block is not stored (-1: every one).
+    void setBlockRefused(int blockId, int times = 1);
 
 private:
     struct TargetState
@@ -137,4 +144,7 @@ private:
     PresetObserver m_presetObserver;
     int m_blockReadsNamingAnother = 0;
     int m_otherInfoBeforeDeviceStatus = 0;
+    BlockAck m_blockAck = BlockAck::SelectorAndId;
+    int m_refusedBlock = -1;
+    int m_refusedBlockTimes = 0;
 };

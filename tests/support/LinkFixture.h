@@ -20,10 +20,6 @@ struct LinkFixture
     // can hold a reply back past the product's time-out, and the retry would add a frame; only a
     // hang reaches this one.
     static constexpr int kAnsweredReplyTimeoutMs = 30000;
-    // For an attempt left unanswered whose answer may still come: the reply of a request that
-    // timed out is awaited for one more reply time-out, and a busy machine's delays must not end
-    // that window before the answer is seen.
-    static constexpr int kUnansweredReplyTimeoutMs = 1000;
 
     LinkFixture()
     {

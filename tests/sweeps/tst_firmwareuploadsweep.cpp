@@ -218,9 +218,6 @@ void tst_FirmwareUploadSweep::prepare(Rig& rig)
 void tst_FirmwareUploadSweep::laterUploadSucceeds(Rig& rig)
 {
     HidSimulator::clearFaults();
-    // What the device left unanswered is awaited for one more reply time-out: an answer that
-    // comes within it could be one of those, and its write would be sent again.
-    QTest::qWait(LinkFixture::kReplyTimeoutMs);
     if (!HidSimulator::isPlugged())
         HidSimulator::replug();
     QTRY_VERIFY_WITH_TIMEOUT(rig.link.processor->isZrqConnected(), 10000);

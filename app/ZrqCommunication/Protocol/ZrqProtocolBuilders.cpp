@@ -232,6 +232,14 @@ QRawData buildDspBlockWriteFrame(quint8 blockIndex, const QRawData& block)
     return encodeMessage(buildDspBlockWriteRequest(blockIndex, block));
 }
 
+bool isBlockWriteRequest(const ZrqMessageGeneric& message)
+{
+    const QRawData data = message.data();
+    return (message.commandType() & kZrqCommandKindMask) == kZrqCommandWrite
+        && message.operationCode() == kZrqOpDeviceFirmware && data.byteLen() >= 2
+        && (data.at(0) == kSelectorMainBlock || data.at(0) == kSelectorDspBlock);
+}
+
 ZrqMessageGeneric buildMainBlockReadRequest(quint8 blockIndex)
 {
     return buildBlockRead(kSelectorMainBlock, blockIndex);

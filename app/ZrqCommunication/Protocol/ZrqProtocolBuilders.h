@@ -39,6 +39,8 @@ QRawData buildDspStatusReadFrame();
 ZrqMessageGeneric buildMainBlockWriteRequest(quint8 blockIndex, const QRawData& block);
 ZrqMessageGeneric buildDspBlockWriteRequest(quint8 blockIndex, const QRawData& block);
 QRawData buildDspBlockWriteFrame(quint8 blockIndex, const QRawData& block);
+// Whether a message writes a firmware block (main or DSP): [selector, block id, payload].
+bool isBlockWriteRequest(const ZrqMessageGeneric& message);
 ZrqMessageGeneric buildMainBlockReadRequest(quint8 blockIndex);
 QRawData buildMainBlockReadFrame(quint8 blockIndex);
 ZrqMessageGeneric buildDspBlockReadRequest(quint8 blockIndex);

@@ -9,6 +9,9 @@ constexpr quint8 kZrqCommandAckRead = 0x80;
 constexpr quint8 kZrqCommandAckWrite = 0x81;
 constexpr quint8 kZrqCommandNackRead = 0xC0;
 constexpr quint8 kZrqCommandNackWrite = 0xC1;
+// The low nibble of a command type: read or write, whether the device's or the host's, refused
+// or not.
+constexpr quint8 kZrqCommandKindMask = 0x0F;
 
 // Operation codes (OP).
 constexpr quint8 kZrqOpNullCommand = 0x00;

@@ -47,7 +47,8 @@ constexpr quint8 kOpDeviceFirmware = 0x02;
 enum Procedure { MainUpload, DspUpload, MainPresetUpload, SubPresetUpload, BootLock };
 
 // Main firmware of 13 blocks (2000 ms of main wait, 8 steps), DSP firmware of 3 blocks, main
-// presets "AB1" (1 block) and "XX0" (2 blocks), sub preset "YY0" (1 block).
+// presets "AB1" (1 block) and "XX0" (2 blocks), sub preset "YY0" (1 block); and, in an image of
+// its own with the main firmware, DSP firmware of 100 blocks.
 struct TestImage
 {
     Builder::Section main;
@@ -55,6 +56,7 @@ struct TestImage
     Builder::Section xx0;
     Builder::Section ab1;
     Builder::Section yy0;
+    Builder::Section longDsp;
 
     TestImage()
     {
@@ -64,7 +66,10 @@ struct TestImage
         xx0 = builder.preset("XX0", "PASS", 2, 140);
         ab1 = builder.preset("AB1", "PASS", 1, 140);
         yy0 = builder.preset("YY0", "SUB ", 1, 139);
+        longDsp = builder.section("ODSP", 100, 16, "2.12");
     }
+
+    QByteArray longBytes() const { return Builder::frame(main) + Builder::frame(longDsp); }
 
     QByteArray bytes(bool withSubPresets) const
     {
@@ -177,6 +182,8 @@ private slots:
     void uploadsWriteTheExpectedFrames();
     void deviceFaultsGiveTheirResults_data();
     void deviceFaultsGiveTheirResults();
+    void everyBlockIsSentOnItsOwnAcknowledgement_data();
+    void everyBlockIsSentOnItsOwnAcknowledgement();
     void abortDuringTheMainWaitInterruptsPromptly();
     void rebootedDeviceComesBackAndIsLockedOnBoot();
     void rebootsInARowAreEachReleasedOnce();
@@ -185,6 +192,7 @@ private:
     Code run(ZrqFirmwareWorker& worker, int procedure, const QString& presetId);
     static void setUploadType(ZrqFirmwareWorker& worker, ZrqFirmwareWorker::enFwUploadType type);
     QString imagePath(bool withSubPresets) const;
+    QString longImagePath() const;
 
     TestImage m_image;
 };
@@ -194,6 +202,12 @@ void tst_ZrqFirmwareUpload::initTestCase()
     FirmwareLinkTestBase::initTestCase();
     for (bool withSubPresets : {true, false})
         QVERIFY(writeFile(imagePath(withSubPresets), m_image.bytes(withSubPresets)));
+    QVERIFY(writeFile(longImagePath(), m_image.longBytes()));
+}
+
+QString tst_ZrqFirmwareUpload::longImagePath() const
+{
+    return m_dir.filePath(QStringLiteral("long.rvf"));
 }
 
 QString tst_ZrqFirmwareUpload::imagePath(bool withSubPresets) const
@@ -329,11 +343,9 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "Bad reply, data is too short (1 bytes";
     QTest::newRow("block Nack twice, then taken")
         << "blockNack2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
-    // The next block's first answer cannot be told from the lost one, still awaited: that block
-    // is written twice.
+    // The next block's Ack names its block: nothing lost is taken for it.
     QTest::newRow("block unanswered twice, then taken")
-        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 10 << true
-        << QString();
+        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
     QTest::newRow("block write error once") << "blockWriteError" << dsp << QString() << false
                                             << true << ok << 4 << -1 << true << QString();
     QTest::newRow("block Nack three times")
@@ -365,10 +377,10 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
     QTest::newRow("device status after two silent reads")
         << "statusSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true
         << QString();
-    // A late answer to another Device Info read does not end the poll.
+    // A late answer to another Device Info read answers no device status read.
     QTest::newRow("another item before the device status")
-        << "otherInfoFirst" << dsp << QString() << false << true << ok << 4 << 8 << true
-        << "Error reading device status, bad reply received";
+        << "otherInfoFirst" << dsp << QString() << false << true << ok << 4 << 7 << true
+        << "Unexpected message:";
     QTest::newRow("read-back names another block")
         << "otherBlockRead" << dsp << QString() << true << true << ok << 4 << 11 << true
         << "Error getting block, bad reply received";
@@ -403,13 +415,8 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     // product's time-out ends the wait.
     const bool silence
         = fault.contains(QLatin1String("Silent")) || fault == QLatin1String("unplugAtBlock1");
-    // A lost block answer is awaited for one more reply time-out, which a busy machine's delays
-    // must not end before the next block's answer is seen.
-    const int silenceReplyTimeoutMs = fault == QLatin1String("blockSilent2")
-        ? LinkFixture::kUnansweredReplyTimeoutMs
-        : kSilenceReplyTimeoutMs;
     Rig rig(
-        checkBlocks, imagePath(withSubPresets), silence ? silenceReplyTimeoutMs : kReplyTimeoutMs);
+        checkBlocks, imagePath(withSubPresets), silence ? kSilenceReplyTimeoutMs : kReplyTimeoutMs);
     QVERIFY(rig.start());
     const Filter dspBlockWrites = Filter::of(Filter::Write, kOpDeviceFirmware, 0x03);
     if (fault == QLatin1String("busy")) {
@@ -485,6 +492,71 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
         QVERIFY(LogCapture::sync());
         QVERIFY2(LogCapture::contains(logText), qPrintable(logText));
     }
+}
+
+void tst_ZrqFirmwareUpload::everyBlockIsSentOnItsOwnAcknowledgement_data()
+{
+    QTest::addColumn<int>("blockAck");
+    // How block 0's first answer comes: that many reply time-outs after its write, or with the
+    // device's next answer, ahead of it or behind it.
+    QTest::addColumn<int>("lateTimeouts");
+    QTest::addColumn<int>("order");
+
+    const int named = int(Device::BlockAck::SelectorAndId);
+    const int ahead = int(HidSimulator::LateReply::BeforeNextAnswer);
+    const int behind = int(HidSimulator::LateReply::AfterNextAnswer);
+    QTest::newRow("Acks name the block, late at 2 reply time-outs") << named << 2 << -1;
+    QTest::newRow("Acks name the block, late at 5 reply time-outs") << named << 5 << -1;
+    QTest::newRow("Acks name the block, late ahead of the next answer") << named << 0 << ahead;
+    QTest::newRow("Acks name the block, late behind the next answer") << named << 0 << behind;
+    // Told apart by order only.
+    QTest::newRow("Acks of the selector alone, late ahead of the next answer")
+        << int(Device::BlockAck::SelectorOnly) << 0 << ahead;
+    QTest::newRow("Acks of the selector alone, late behind the next answer")
+        << int(Device::BlockAck::SelectorOnly) << 0 << behind;
+    QTest::newRow("Acks without data, late ahead of the next answer")
+        << int(Device::BlockAck::NoData) << 0 << ahead;
+}
+
+// A late answer to one block, and the last block refused once, in a DSP upload of 100 blocks
+// that lasts longer than the late answer takes: the refused block is written again and every
+// block is stored, each within the worker's attempts.
+void tst_ZrqFirmwareUpload::everyBlockIsSentOnItsOwnAcknowledgement()
+{
+    QFETCH(int, blockAck);
+    QFETCH(int, lateTimeouts);
+    QFETCH(int, order);
+
+    const Builder::Section& section = m_image.longDsp;
+    const int refusedBlock = section.blocks.size() - 1;
+    // The product's time-out: the late answer is the time-out's doing.
+    Rig rig(false, longImagePath(), kSilenceReplyTimeoutMs);
+    QVERIFY(rig.start());
+    rig.device->setBlockAck(Device::BlockAck(blockAck));
+    rig.device->setBlockRefused(refusedBlock);
+    // At least 20 ms a block with the write interval: the late answer comes during the run.
+    HidSimulator::setFaultSlowWrite(10);
+    const Filter blockWrites = Filter::of(Filter::Write, kOpDeviceFirmware, 0x03);
+    if (lateTimeouts > 0)
+        HidSimulator::setFaultLateReply(lateTimeouts * kSilenceReplyTimeoutMs, 1, blockWrites);
+    else
+        HidSimulator::setFaultLateReply(HidSimulator::LateReply(order), 1, blockWrites);
+
+    QCOMPARE(rig.worker.uploadDspFirmware(), ZrqFirmwareWorker::enErrCode_Ok);
+    // The device keeps no block it refused: the refused block was written again.
+    QCOMPARE(rig.device->blocks(Device::Target::Dsp), blocksOf(section));
+    QCOMPARE(rig.steps.count(), section.blocks.size() + 1);
+    QMap<int, int> writes;
+    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames()) {
+        if (blockWrites.matches(frame))
+            ++writes[quint8(frame.data.at(1))];
+    }
+    QCOMPARE(writes.size(), section.blocks.size());
+    for (auto block = writes.cbegin(); block != writes.cend(); ++block)
+        QVERIFY2(block.value() <= 3, qPrintable(QString::number(block.key())));
+    QVERIFY(writes.value(0) >= 2);
+    QVERIFY(writes.value(refusedBlock) >= 2);
+    QCOMPARE(rig.failed.count(), 0);
 }
 
 void tst_ZrqFirmwareUpload::abortDuringTheMainWaitInterruptsPromptly()

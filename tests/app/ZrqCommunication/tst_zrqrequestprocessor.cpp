@@ -1,5 +1,6 @@
 #include "CrossThreadCount.h"
 #include "HidSimulator.h"
+#include "HidSimulatorAckResponder.h"
 #include "HidSimulatorFrameCodec.h"
 #include "HidSimulatorResponder.h"
 #include "LinkFixture.h"
@@ -29,7 +30,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -239,15 +242,12 @@ QString hexOfText(const QString& text)
     return QString::fromLatin1(text.toLatin1().toHex());
 }
 
-// What becomes of the first answer in lateReplyNeverCompletesAnotherRequest: held back until the
-// device's next frame and sent ahead of that frame's answer or behind it, or never sent.
-enum FirstAnswer { AheadOfTheNext, BehindTheNext, NeverSent };
-
-// The gains the device of lateReplyNeverCompletesAnotherRequest refuses.
+// The gains the device of the late-answer tests refuses.
 const QList<quint8> kRefusedGains {4, 5, 6};
 
 // How that device answers a frame: a Device Info read with its selector and a byte of its own,
-// a gains write with an Ack, or a Nack for the refused gains.
+// a block write with its selector and id, a gains write with an Ack, or a Nack for the refused
+// gains.
 QByteArray answerOf(const HidSimulatorFrame& frame)
 {
     QByteArray refused;
@@ -258,13 +258,101 @@ QByteArray answerOf(const HidSimulatorFrame& frame)
     QByteArray data = frame.data;
     if (frame.operationCode == kZrqOpDeviceInfo)
         data.append(char(0xA0 | frame.selector()));
+    if (frame.operationCode == kZrqOpDeviceFirmware)
+        data = data.left(2);
     return HidSimulatorResponder::ackFor(frame, data);
 }
 
-QString answerHexOf(const QString& requestHex)
+QByteArray answerOfHex(const QString& requestHex)
 {
     const QByteArray bytes = QByteArray::fromHex(requestHex.toLatin1());
-    return QString::fromLatin1(answerOf(HidSimulatorFrameCodec::decode(bytes).frame).toHex());
+    return answerOf(HidSimulatorFrameCodec::decode(bytes).frame);
+}
+
+// The device of the late-answer tests, as a reply handler. It answers each frame at once (with
+// `answer`), but the first frame that `late` matches, whose answer it sends as `sends` gives:
+// each "now" (at once), "ahead" or "behind" (with the device's next answer, ahead of it or
+// behind it) or a number n (n reply time-outs after the frame came). Each frame gets the reply
+// time-out timeoutOf gives it (the handler runs within the processor's write, before the
+// processor starts its timer).
+class ScriptedDevice
+{
+public:
+    using Answer = std::function<QByteArray(const HidSimulatorFrame&)>;
+    using Timeout = std::function<int(int index, const HidSimulatorFrame&)>;
+
+    ScriptedDevice(ZrqRequestProcessor* processor, const HidSimulatorFrameFilter& late,
+        const QStringList& sends, Answer answer, Timeout timeoutOf)
+        : m_processor(processor),
+          m_late(late),
+          m_sends(sends),
+          m_answer(std::move(answer)),
+          m_timeoutOf(std::move(timeoutOf))
+    {
+    }
+
+    // The simulator calls it one frame at a time.
+    QList<QByteArray> respond(const HidSimulatorFrame& frame)
+    {
+        m_processor->setReplyTimeout(m_timeoutOf(m_frames++, frame));
+        QByteArray ahead;
+        QByteArray behind;
+        ahead.swap(m_ahead);
+        behind.swap(m_behind);
+        QByteArray now = m_answer(frame);
+        if (!m_lateSeen && m_late.matches(frame)) {
+            m_lateSeen = true;
+            const QByteArray answer = now;
+            now.clear();
+            for (const QString& send : m_sends) {
+                if (send == QLatin1String("now"))
+                    now += answer;
+                else if (send == QLatin1String("ahead"))
+                    m_ahead += answer;
+                else if (send == QLatin1String("behind"))
+                    m_behind += answer;
+                else
+                    HidSimulator::sendToHost(answer, send.toInt() * kReplyTimeoutMs);
+            }
+        }
+        const QByteArray stream = ahead + now + behind;
+        return stream.isEmpty() ? QList<QByteArray>() : QList<QByteArray> {stream};
+    }
+
+private:
+    ZrqRequestProcessor* const m_processor;
+    const HidSimulatorFrameFilter m_late;
+    const QStringList m_sends;
+    const Answer m_answer;
+    const Timeout m_timeoutOf;
+    int m_frames = 0;
+    bool m_lateSeen = false;
+    QByteArray m_ahead;
+    QByteArray m_behind;
+};
+
+HidSimulatorFrameFilter filterOf(const QString& requestHex)
+{
+    const HidSimulatorFrame frame
+        = HidSimulatorFrameCodec::decode(QByteArray::fromHex(requestHex.toLatin1())).frame;
+    return HidSimulatorFrameFilter::of((frame.commandType & 0x01) == 0
+            ? HidSimulatorFrameFilter::Read
+            : HidSimulatorFrameFilter::Write,
+        frame.operationCode, frame.selector());
+}
+
+// "own" for a request completed with the answer expected, "timeout", or what else it ended
+// with.
+QString endOf(const ZrqRequest* request, const QByteArray& ownAnswer)
+{
+    if (request->status() == ZrqRequest::enStatus_Timeout)
+        return QStringLiteral("timeout");
+    if (request->status() != ZrqRequest::enStatus_Completed)
+        return QStringLiteral("status %1").arg(request->status());
+    const QByteArray reply = request->replyFrame().byteArray();
+    return reply == ownAnswer
+        ? QStringLiteral("own")
+        : QStringLiteral("the reply %1").arg(QString::fromLatin1(reply.toHex()));
 }
 
 } // namespace
@@ -308,6 +396,8 @@ private slots:
     void replyBehindNoiseCompletesWithoutRetry();
     void lateReplyNeverCompletesAnotherRequest_data();
     void lateReplyNeverCompletesAnotherRequest();
+    void blockWriteCompletesOnlyWithItsOwnAnswer_data();
+    void blockWriteCompletesOnlyWithItsOwnAnswer();
 
     void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
 
@@ -540,7 +630,7 @@ void tst_ZrqRequestProcessor::mergedReadKeepsTheRepostFlagThroughAFailure()
 
 void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()
 {
-    ProcessorFixture fixture(LinkFixture::kUnansweredReplyTimeoutMs);
+    ProcessorFixture fixture;
     QVERIFY(fixture.connectDevice());
     ZrqRequest* inFlight = fixture.postBlocker(buildOutputGainsWriteRequest({1, 2, 3}));
     QVERIFY(inFlight);
@@ -963,95 +1053,106 @@ void tst_ZrqRequestProcessor::lateReplyNeverCompletesAnotherRequest_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<int>("firstRetries");
-    QTest::addColumn<int>("firstAnswer");
+    // How the device sends the answer to the first request's first attempt (ScriptedDevice).
+    QTest::addColumn<QStringList>("firstAnswer");
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("secondRetries");
+    // The device leaves the second request unanswered.
+    QTest::addColumn<bool>("secondSilent");
     // How long after the first request ended the second is posted (-1: as soon as the first is
     // written).
     QTest::addColumn<int>("secondAfterMs");
-    // The reply time-out of each attempt, in the order the device receives them: 's' for one
-    // that is to go unanswered, else one only a hang reaches.
-    QTest::addColumn<QString>("timeouts");
+    // The reply time-out of each attempt, in the order the device receives them; past the list,
+    // one only a hang reaches.
+    QTest::addColumn<QList<int>>("timeoutsMs");
     // How the first and the second request are to end: "own" (completed with the device's
-    // answer to it), "timeout", or either where a busy machine may hold the answers back past the
-    // time-out.
+    // answer to it), "timeout", or either.
     QTest::addColumn<QStringList>("ends");
 
     const QString read1 = hexOf(readOfDeviceInfo(0x01));
     const QString read3 = hexOf(readOfDeviceInfo(0x03));
     const QString gains = hexOf(buildOutputGainsWriteRequest({1, 2, 3}));
     const QString refused = hexOf(buildOutputGainsWriteRequest(kRefusedGains));
+    constexpr int T = kReplyTimeoutMs;
     const QStringList timeoutThenOwn {"timeout", "own"};
-    const QStringList bothOwn {"own", "own"};
-    const QStringList timeoutThenOwnOrTimeout {"timeout", "own or timeout"};
-    QTest::newRow("late read, another selector answered behind it")
-        << read1 << 0 << int(AheadOfTheNext) << read3 << 0 << -1 << "sl" << timeoutThenOwn;
-    QTest::newRow("late read, another selector answered ahead of it")
-        << read1 << 0 << int(BehindTheNext) << read3 << 0 << -1 << "sl" << timeoutThenOwn;
-    QTest::newRow("late read, its retry answered behind it")
-        << read1 << 1 << int(AheadOfTheNext) << read3 << 0 << -1 << "sll" << bothOwn;
-    QTest::newRow("late read, its retry answered ahead of it")
-        << read1 << 1 << int(BehindTheNext) << read3 << 0 << -1 << "sll" << bothOwn;
-    // Which of the two frames is the late one cannot be told: the refused write's retry is
-    // answered afresh.
-    QTest::newRow("late Ack, a refused write answered behind it")
-        << gains << 0 << int(AheadOfTheNext) << refused << 1 << -1 << "ssl"
-        << timeoutThenOwnOrTimeout;
-    QTest::newRow("late Ack, a refused write answered ahead of it")
-        << gains << 0 << int(BehindTheNext) << refused << 1 << -1 << "ssl"
-        << timeoutThenOwnOrTimeout;
-    QTest::newRow("late Ack, a refused write without retry")
-        << gains << 0 << int(AheadOfTheNext) << refused << 0 << -1 << "ss"
-        << QStringList {"timeout", "timeout"};
-    QTest::newRow("lost read, another selector")
-        << read1 << 0 << int(NeverSent) << read3 << 0 << -1 << "sl" << timeoutThenOwn;
+
+    // However late, an answer that carries its request's DATA_0 answers no other request: the
+    // next read waits through its arrival and times out.
+    for (const int late : {1, 2, 5}) {
+        QTest::addRow("read answered at %d reply time-outs, the next read unanswered", late)
+            << read1 << 0 << QStringList {QString::number(late)} << read3 << 0 << true << -1
+            << QList<int> {T, (late + 2) * T}
+            << QStringList {late == 1 ? "own or timeout" : "timeout", "timeout"};
+    }
+    QTest::newRow("read answered later, ahead of the next read's answer")
+        << read1 << 0 << QStringList {"ahead"} << read3 << 0 << false << -1 << QList<int> {T}
+        << timeoutThenOwn;
+    QTest::newRow("read answered later, behind the next read's answer")
+        << read1 << 0 << QStringList {"behind"} << read3 << 0 << false << -1 << QList<int> {T}
+        << timeoutThenOwn;
+    QTest::newRow("read answered twice, the copy ahead of the next read's answer")
+        << read1 << 0 << QStringList {"now", "ahead"} << read3 << 0 << false << -1 << QList<int> {}
+        << QStringList {"own", "own"};
+    QTest::newRow("read answered twice, the copy behind the next read's answer")
+        << read1 << 0 << QStringList {"now", "behind"} << read3 << 0 << false << -1 << QList<int> {}
+        << QStringList {"own", "own"};
+    // Its retry is answered at once; the two late answers come while the next read waits.
+    QTest::newRow("read answered twice after its time-out, its retry answered")
+        << read1 << 1 << QStringList {"2", "2"} << read3 << 0 << true << -1
+        << QList<int> {T, LinkFixture::kAnsweredReplyTimeoutMs, 4 * T}
+        << QStringList {"own", "timeout"};
+    QTest::newRow("lost read, another selector") << read1 << 0 << QStringList {} << read3 << 0
+                                                 << false << -1 << QList<int> {T} << timeoutThenOwn;
     QTest::newRow("lost read, the same read again")
-        << read1 << 0 << int(NeverSent) << read1 << 0 << -1 << "sl" << timeoutThenOwn;
+        << read1 << 0 << QStringList {} << read1 << 0 << false << -1 << QList<int> {T}
+        << timeoutThenOwn;
+
+    // A write's Ack tells nothing of its data: the order of the answers does. Where it cannot
+    // tell, the refused write's retry is answered afresh.
+    QTest::newRow("late Ack, a refused write answered behind it")
+        << gains << 0 << QStringList {"ahead"} << refused << 1 << false << -1 << QList<int> {T, T}
+        << timeoutThenOwn;
+    QTest::newRow("late Ack, a refused write answered ahead of it")
+        << gains << 0 << QStringList {"behind"} << refused << 1 << false << -1 << QList<int> {T, T}
+        << timeoutThenOwn;
+    QTest::newRow("late Ack at 2 reply time-outs, a refused write without retry")
+        << gains << 0 << QStringList {"2"} << refused << 0 << false << -1 << QList<int> {T, 3 * T}
+        << QStringList {"timeout", "timeout"};
     QTest::newRow("lost Ack, a refused write")
-        << gains << 0 << int(NeverSent) << refused << 1 << -1 << "ssl" << timeoutThenOwnOrTimeout;
-    // Awaited for one reply time-out after its own.
-    QTest::newRow("lost Ack, a refused write once it is no longer awaited")
-        << gains << 0 << int(NeverSent) << refused << 0 << LinkFixture::kUnansweredReplyTimeoutMs
-        << "sl" << timeoutThenOwn;
+        << gains << 0 << QStringList {} << refused << 1 << false << -1 << QList<int> {T, T}
+        << timeoutThenOwn;
+    // Owed longer than any pause here: the lost Ack costs the next write of its kind its answer.
+    QTest::newRow("lost Ack, a refused write without retry seconds later")
+        << gains << 0 << QStringList {} << refused << 0 << false << 2000 << QList<int> {T, T}
+        << QStringList {"timeout", "timeout"};
 }
 
 void tst_ZrqRequestProcessor::lateReplyNeverCompletesAnotherRequest()
 {
     QFETCH(QString, first);
     QFETCH(int, firstRetries);
-    QFETCH(int, firstAnswer);
+    QFETCH(QStringList, firstAnswer);
     QFETCH(QString, second);
     QFETCH(int, secondRetries);
+    QFETCH(bool, secondSilent);
     QFETCH(int, secondAfterMs);
-    QFETCH(QString, timeouts);
+    QFETCH(QList<int>, timeoutsMs);
     QFETCH(QStringList, ends);
 
-    ProcessorFixture fixture(LinkFixture::kUnansweredReplyTimeoutMs);
+    ProcessorFixture fixture;
     QVERIFY(fixture.connectDevice());
-    // The device answers within the processor's write, before the attempt's reply time-out is
-    // read: each attempt gets the one its row gives.
     ZrqRequestProcessor* processor = fixture.processor;
-    auto attempts = std::make_shared<std::atomic<int>>(0);
-    HidSimulator::setReplyHandler([processor, timeouts, attempts](const HidSimulatorFrame& frame) {
-        const int attempt = (*attempts)++;
-        processor->setReplyTimeout(timeouts.mid(attempt, 1) == QLatin1String("s")
-                ? LinkFixture::kUnansweredReplyTimeoutMs
-                : LinkFixture::kAnsweredReplyTimeoutMs);
-        return QList<QByteArray> {answerOf(frame)};
-    });
-    const HidSimulatorFrame firstFrame
-        = HidSimulatorFrameCodec::decode(QByteArray::fromHex(first.toLatin1())).frame;
-    const auto onlyFirst
-        = HidSimulatorFrameFilter::of(firstFrame.commandType == 0 ? HidSimulatorFrameFilter::Read
-                                                                  : HidSimulatorFrameFilter::Write,
-            firstFrame.operationCode, firstFrame.selector());
-    if (firstAnswer == NeverSent)
-        HidSimulator::setFaultNoReply(1, onlyFirst);
-    else
-        HidSimulator::setFaultLateReply(firstAnswer == AheadOfTheNext
-                ? HidSimulator::LateReply::BeforeNextAnswer
-                : HidSimulator::LateReply::AfterNextAnswer,
-            1, onlyFirst);
+    const QByteArray secondFrame = QByteArray::fromHex(second.toLatin1());
+    auto device = std::make_shared<ScriptedDevice>(
+        processor, filterOf(first), firstAnswer,
+        [secondSilent, secondFrame](const HidSimulatorFrame& frame) {
+            return secondSilent && frame.bytes == secondFrame ? QByteArray() : answerOf(frame);
+        },
+        [timeoutsMs](int index, const HidSimulatorFrame&) {
+            return timeoutsMs.value(index, LinkFixture::kAnsweredReplyTimeoutMs);
+        });
+    HidSimulator::setReplyHandler(
+        [device](const HidSimulatorFrame& frame) { return device->respond(frame); });
 
     ZrqRequest* firstRequest = fixture.newRequest(ZrqMessageGeneric(), firstRetries);
     firstRequest->setRequestFromHex(first);
@@ -1073,25 +1174,133 @@ void tst_ZrqRequestProcessor::lateReplyNeverCompletesAnotherRequest()
     QTRY_VERIFY_WITH_TIMEOUT(
         ended(firstRequest) && ended(secondRequest), 3 * LinkFixture::kAnsweredReplyTimeoutMs);
 
-    const auto endOf = [](ZrqRequest* request, const QString& requestHex) {
-        if (request->status() == ZrqRequest::enStatus_Timeout)
-            return QStringLiteral("timeout");
-        if (request->status() != ZrqRequest::enStatus_Completed)
-            return QStringLiteral("status %1").arg(request->status());
-        const QString reply = request->replyFrame().hexString();
-        return reply == answerHexOf(requestHex) ? QStringLiteral("own")
-                                                : QStringLiteral("the reply %1").arg(reply);
-    };
-    const QStringList outcomes {endOf(firstRequest, first), endOf(secondRequest, second)};
+    const QStringList outcomes {
+        endOf(firstRequest, answerOfHex(first)), endOf(secondRequest, answerOfHex(second))};
     for (int i = 0; i < outcomes.size(); ++i) {
         QVERIFY2(ends.at(i).split(QStringLiteral(" or ")).contains(outcomes.at(i)),
             qPrintable(QStringLiteral("request %1: %2").arg(i + 1).arg(outcomes.at(i))));
     }
-    // A late answer is dropped with a line of its own.
-    if (firstAnswer != NeverSent) {
-        QVERIFY(flushLog());
-        QVERIFY(logText().contains(QStringLiteral(" Late reply dropped: \n")));
+}
+
+void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer_data()
+{
+    // How the device sends the answer to block 0's first write (ScriptedDevice).
+    QTest::addColumn<QStringList>("firstAnswer");
+    // The reply time-out of block 4's first write, which the device leaves unanswered (0: it
+    // answers): long enough for block 0's late answer to come while it waits.
+    QTest::addColumn<int>("silentTimeoutMs");
+
+    constexpr int T = kReplyTimeoutMs;
+    for (const int late : {1, 2, 5}) {
+        QTest::addRow("first answer at %d reply time-outs", late)
+            << QStringList {QString::number(late)} << (late + 2) * T;
     }
+    QTest::newRow("first answer later, ahead of the next answer") << QStringList {"ahead"} << 0;
+    QTest::newRow("first answer later, behind the next answer") << QStringList {"behind"} << 0;
+    QTest::newRow("first answer twice, the copy ahead of the next answer")
+        << QStringList {"now", "ahead"} << 0;
+    QTest::newRow("first answer twice, the copy behind the next answer")
+        << QStringList {"now", "behind"} << 0;
+    QTest::newRow("first answer twice after its time-out") << QStringList {"2", "2"} << 4 * T;
+}
+
+// A run of firmware block writes as the upload makes it: each block posted once the one before
+// ended, three attempts each. The device refuses block 2 once. Every attempt completes with its
+// own answer or times out, and the refused block's first attempt reports the refusal.
+void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
+{
+    QFETCH(QStringList, firstAnswer);
+    QFETCH(int, silentTimeoutMs);
+
+    constexpr int kBlocks = 8;
+    constexpr int kRefusedBlock = 2;
+    constexpr int kSilentBlock = 4;
+    constexpr int kAttempts = 3;
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    ZrqRequestProcessor* processor = fixture.processor;
+    const auto blockOf = [](const HidSimulatorFrame& frame) { return quint8(frame.data.at(1)); };
+    // The simulator calls the answer one frame at a time.
+    auto refusedOnce = std::make_shared<bool>(false);
+    auto silentOnce = std::make_shared<bool>(silentTimeoutMs == 0);
+    auto device = std::make_shared<ScriptedDevice>(
+        processor,
+        HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kZrqOpDeviceFirmware, 0x01),
+        firstAnswer,
+        [=](const HidSimulatorFrame& frame) {
+            if (blockOf(frame) == kRefusedBlock && !*refusedOnce) {
+                *refusedOnce = true;
+                return HidSimulatorResponder::nackFor(frame);
+            }
+            if (blockOf(frame) == kSilentBlock && !*silentOnce) {
+                *silentOnce = true;
+                return QByteArray();
+            }
+            return answerOf(frame);
+        },
+        [=](int index, const HidSimulatorFrame& frame) {
+            if (index == 0)
+                return kReplyTimeoutMs;
+            if (blockOf(frame) == kSilentBlock && !*silentOnce)
+                return silentTimeoutMs;
+            return LinkFixture::kAnsweredReplyTimeoutMs;
+        });
+    HidSimulator::setReplyHandler(
+        [device](const HidSimulatorFrame& frame) { return device->respond(frame); });
+
+    struct Attempt
+    {
+        int block;
+        ZrqRequest* request;
+    };
+    QList<Attempt> attempts;
+    int block = 0;
+    int attempt = 0;
+    bool failed = false;
+    std::function<void()> postNext = [&] {
+        const QRawData payload(QByteArray(16, char(0x10 + block)), 0);
+        ZrqRequest* request
+            = fixture.newRequest(buildMainBlockWriteRequest(quint8(block), payload));
+        attempts.append({block, request});
+        QObject::connect(request, &ZrqRequest::completed, &fixture.context, [&, request] {
+            if (request->status() == ZrqRequest::enStatus_Completed
+                && !request->reply().hasError()) {
+                ++block;
+                attempt = 0;
+            } else if (++attempt == kAttempts) {
+                failed = true;
+                return;
+            }
+            if (block < kBlocks)
+                postNext();
+        });
+        QVERIFY(processor->postRequest(request, 3));
+    };
+    postNext();
+    QTRY_VERIFY_WITH_TIMEOUT(failed || block == kBlocks, 3 * LinkFixture::kAnsweredReplyTimeoutMs);
+    QVERIFY(!failed);
+
+    QMap<int, int> attemptsOf;
+    for (const Attempt& made : qAsConst(attempts)) {
+        const int number = attemptsOf[made.block]++;
+        const HidSimulatorFrame frame
+            = HidSimulatorFrameCodec::decode(made.request->requestFrame().byteArray()).frame;
+        const QByteArray own = made.block == kRefusedBlock && number == 0
+            ? HidSimulatorResponder::nackFor(frame)
+            : answerOf(frame);
+        // Only the attempts the device left unanswered in time may time out: no answer is
+        // taken for another's, and the refusal comes at once.
+        QStringList ends {QStringLiteral("own")};
+        if (number == 0 && (made.block == 0 || (made.block == kSilentBlock && silentTimeoutMs > 0)))
+            ends << QStringLiteral("timeout");
+        const QString end = endOf(made.request, own);
+        QVERIFY2(ends.contains(end),
+            qPrintable(QStringLiteral("block %1, attempt %2: %3")
+                           .arg(made.block)
+                           .arg(number + 1)
+                           .arg(end)));
+    }
+    QCOMPARE(attemptsOf.value(kRefusedBlock), 2);
 }
 
 void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks()
@@ -1354,12 +1563,6 @@ void tst_ZrqRequestProcessor::pinNeverReachesTheLog()
     QVERIFY(processor->postRequest(merged, 2));
     QCOMPARE(merged->status(), int(ZrqRequest::enStatus_Merged));
     QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
-    HidSimulator::setFaultNoReply(2);
-    ZrqRequest* timedOut = fixture.newRequest(lock, 1);
-    QVERIFY(processor->postRequest(timedOut, 2));
-    QTRY_COMPARE(timedOut->status(), int(ZrqRequest::enStatus_Timeout));
-    // Its answers are awaited for one more reply time-out.
-    QTest::qWait(kReplyTimeoutMs);
 
     // A second echo of a lock is no reply of anything: logged as an unexpected frame.
     HidSimulator::setReplyHandler([](const HidSimulatorFrame& frame) {
@@ -1371,6 +1574,17 @@ void tst_ZrqRequestProcessor::pinNeverReachesTheLog()
     QTRY_COMPARE(echoedTwice->status(), int(ZrqRequest::enStatus_Completed));
     QVERIFY(flushLog());
     QTRY_VERIFY(logText().contains(QStringLiteral(" Unexpected message: \n")));
+
+    // A lock that times out after a retry; its echo, late, is dropped as such.
+    HidSimulator::setResponder(std::make_shared<HidSimulatorAckResponder>());
+    HidSimulator::setFaultNoReply(2);
+    ZrqRequest* timedOut = fixture.newRequest(lock, 1);
+    QVERIFY(processor->postRequest(timedOut, 2));
+    QTRY_COMPARE(timedOut->status(), int(ZrqRequest::enStatus_Timeout));
+    HidSimulator::sendToHost(HidSimulatorResponder::encodeFrame(
+        kZrqCommandAckWrite, kZrqOpSecuritySettings, lock.data().byteArray()));
+    QVERIFY(flushLog());
+    QTRY_VERIFY(logText().contains(QStringLiteral(" Late reply dropped: \n")));
     fixture.shutDown();
     QVERIFY(flushLog());
 

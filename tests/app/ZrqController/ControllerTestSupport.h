@@ -134,7 +134,7 @@ public:
         const bool late = !m_lateSeen && m_late.matches(request);
         m_lateSeen = m_lateSeen || late;
         m_processor->setReplyTimeout(
-            late ? LinkFixture::kUnansweredReplyTimeoutMs : LinkFixture::kAnsweredReplyTimeoutMs);
+            late ? LinkFixture::kReplyTimeoutMs : LinkFixture::kAnsweredReplyTimeoutMs);
         return m_device->respond(request);
     }
 

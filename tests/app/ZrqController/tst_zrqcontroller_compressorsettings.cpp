@@ -39,9 +39,9 @@ void tst_ZrqControllerCompressorSettings::replyGivesRatioDecayThresholdAndSwitch
                                  << QStringList {"2|5|16|80|true"};
     // Only exactly 0x01 is on.
     QTest::newRow("switch 0x02 is off")
-        << int(Data) << QByteArray::fromHex("4000000002") << QStringList {"0|0|0|0|false"};
+        << int(Data) << QByteArray::fromHex("4200000002") << QStringList {"2|0|0|0|false"};
     QTest::newRow("switch 0xff is off")
-        << int(Data) << QByteArray::fromHex("410a78ffff") << QStringList {"1|10|120|255|false"};
+        << int(Data) << QByteArray::fromHex("420a78ffff") << QStringList {"2|10|120|255|false"};
     QTest::newRow("four bytes") << int(Data) << QByteArray::fromHex("42051050") << QStringList();
     QTest::newRow("six bytes") << int(Data) << QByteArray::fromHex("420510500100") << QStringList();
     QTest::newRow("pre-processing selector")

@@ -81,16 +81,16 @@ void tst_ZrqControllerEqSettings::replyBecomesBandsInWireOrder_data()
 
     QTest::newRow("one band") << int(Data) << QByteArray::fromHex("3101c13c2414")
                               << QStringList {"1|on|t1 e1 u1 f60 g36 q20"};
-    QByteArray eight = QByteArray::fromHex("3000");
-    QStringList eightBands {"0", "off"};
+    QByteArray eight = QByteArray::fromHex("3100");
+    QStringList eightBands {"1", "off"};
     for (int k = 0; k < 8; ++k) {
         eight += QByteArray::fromHex("80") + char(10 * k) + char(k) + char(40 - k);
         eightBands << QStringLiteral("t0 e0 u1 f%1 g%2 q%3").arg(10 * k).arg(k).arg(40 - k);
     }
     QTest::newRow("eight bands") << int(Data) << eight << QStringList {eightBands.join('|')};
     // Any value other than 0 is on; the band type is not tested.
-    QTest::newRow("packed type only") << int(Data) << QByteArray::fromHex("300205010203")
-                                      << QStringList {"0|on|t5 e0 u0 f1 g2 q3"};
+    QTest::newRow("packed type only") << int(Data) << QByteArray::fromHex("310205010203")
+                                      << QStringList {"1|on|t5 e0 u0 f1 g2 q3"};
     QTest::newRow("no band") << int(Data) << QByteArray::fromHex("3001") << QStringList();
     QTest::newRow("three bytes") << int(Data) << QByteArray::fromHex("3001c1") << QStringList();
     QTest::newRow("five bytes") << int(Data) << QByteArray::fromHex("3001c13c24") << QStringList();

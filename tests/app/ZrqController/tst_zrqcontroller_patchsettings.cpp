@@ -91,9 +91,9 @@ void tst_ZrqControllerPatchSettings::replyReportsItsOwnChannel_data()
 
     QTest::newRow("output 1 fed by both")
         << true << int(Data) << QByteArray::fromHex("4103") << QStringList {"1|3"};
-    // Only the high four bits are tested; the channel is taken as it comes.
+    // A reply for another output answers no read of this one.
     QTest::newRow("another output")
-        << true << int(Data) << QByteArray::fromHex("4f01") << QStringList {"15|1"};
+        << true << int(Data) << QByteArray::fromHex("4f01") << QStringList();
     QTest::newRow("pre-processing selector to output")
         << true << int(Data) << QByteArray::fromHex("3001") << QStringList();
     QTest::newRow("output, one byte")

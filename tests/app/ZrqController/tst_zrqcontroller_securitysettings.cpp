@@ -50,6 +50,8 @@ private slots:
     void resultFollowsTheDevicesAnswer();
     void framesCarryThePinAsTyped_data();
     void framesCarryThePinAsTyped();
+    void answerWithTheOtherSelectorIsNoAnswer_data();
+    void answerWithTheOtherSelectorIsNoAnswer();
     void unansweredRequestIsSentFourTimes_data();
     void unansweredRequestIsSentFourTimes();
     void deviceUnpluggedDuringTheWait_data();
@@ -111,7 +113,6 @@ void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer_data()
     row("unlock, accepted", false, Data, "0001", done, true);
     row("unlock, refused", false, Data, "0000", refused, true);
     row("unlock, result 2", false, Data, "0002", refused, true);
-    row("unlock, lock selector", false, Data, "0101", noAnswer, true);
     row("unlock, three bytes", false, Data, "000100", noAnswer, true);
     row("unlock, selector only", false, Data, "00", noAnswer, true);
     row("unlock, Nack", false, Nack, "", noAnswer, true);
@@ -120,7 +121,6 @@ void tst_ZrqControllerSecuritySettings::resultFollowsTheDevicesAnswer_data()
     QTest::newRow("lock, wrong PIN")
         << true << QStringLiteral("4321") << int(DeviceState) << QByteArray() << refused << false;
     row("lock, refused", true, Data, "0100", refused, false);
-    row("lock, unlock selector", true, Data, "0001", noAnswer, false);
     row("lock, Nack", true, Nack, "", noAnswer, false);
 }
 
@@ -187,6 +187,40 @@ void tst_ZrqControllerSecuritySettings::framesCarryThePinAsTyped()
     QCOMPARE(result, expected.isEmpty() ? Result::Result_CannotSend : Result::Result_Done);
 
     QCOMPARE(sentFrames(), expected.isEmpty() ? QStringList() : QStringList {expected});
+    QCOMPARE(fixture.liveRequests(), 0);
+}
+
+void tst_ZrqControllerSecuritySettings::answerWithTheOtherSelectorIsNoAnswer_data()
+{
+    QTest::addColumn<bool>("isLock");
+    // What the first try is answered with: the other request's selector and "done".
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("unlock answered as a lock") << false << QByteArray::fromHex("0101");
+    QTest::newRow("lock answered as an unlock") << true << QByteArray::fromHex("0001");
+}
+
+// The link takes such a frame for no answer: the request is sent again, and the device's answer
+// to it decides.
+void tst_ZrqControllerSecuritySettings::answerWithTheOtherSelectorIsNoAnswer()
+{
+    QFETCH(bool, isLock);
+    QFETCH(QByteArray, reply);
+
+    GroupFixture<ZrqController_SecuritySettings> fixture;
+    QVERIFY(fixture.connect());
+    fixture.device->setLocked(!isLock);
+    const quint8 selector = isLock ? kSelectorLock : kSelectorUnlock;
+    overrideNextReply(*fixture.device, kOpSecuritySettings, selector, Data, reply);
+    // The first try ends with the reply time-out, the next one with its answer.
+    HidSimulator::setResponder(std::make_shared<LateAnswerTimeouts>(fixture.device,
+        fixture.link.processor,
+        HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kOpSecuritySettings)));
+
+    const QString pin = QStringLiteral("1234");
+    QCOMPARE(isLock ? fixture.group.lock(pin) : fixture.group.unlock(pin), Result::Result_Done);
+    const QString sent = securityFrame(selector, "1234");
+    QCOMPARE(sentFrames(), (QStringList {sent, sent}));
+    QCOMPARE(fixture.device->isLocked(), isLock);
     QCOMPARE(fixture.liveRequests(), 0);
 }
 

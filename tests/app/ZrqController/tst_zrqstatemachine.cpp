@@ -76,8 +76,8 @@ const ExpectedTransition kExpectedTransitions[] = {
     {"CheckStatus", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
     {"LockedOnBoot", Sender::FirmwareUpdate, "mainFwUploadStarted()", "UploadingMainFw"},
     {"LockedOnBoot", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
-    {"ReadLockStatus", Sender::Model, "zrqUnlocked()", "ReadCurrentPreset"},
-    {"ReadLockStatus", Sender::Model, "zrqLocked()", "PollingLocked"},
+    {"ReadLockStatus", Sender::Machine, "readUnlocked()", "ReadCurrentPreset"},
+    {"ReadLockStatus", Sender::Machine, "readLocked()", "PollingLocked"},
     {"ReadLockStatus", Sender::Controller, "zrqDisconnected()", "WaitingZrq"},
     {"ReadCurrentPreset", Sender::Speaker, "speakerPresetRead(QString,QString)",
         "CheckMainVersion"},
@@ -145,6 +145,8 @@ private slots:
     void lockedDeviceGoesOnOnlyOnceUnlocked();
     void statusReadBeforeItsStepIsReadAgain_data();
     void statusReadBeforeItsStepIsReadAgain();
+    void lockStepShowsNothingNewUntilItsReadAnswers_data();
+    void lockStepShowsNothingNewUntilItsReadAnswers();
     void bootModeIsWaitedForUntilTheMainModeTimeout_data();
     void bootModeIsWaitedForUntilTheMainModeTimeout();
     void versionMismatchRequiresMainFirmware_data();
@@ -318,6 +320,66 @@ void tst_ZrqStateMachine::statusReadBeforeItsStepIsReadAgain()
     side.machine.start();
     QVERIFY(side.waitFor(reached, kLongWaitMs));
     QVERIFY(!side.isIn(QStringLiteral("LockedOnBoot")));
+}
+
+void tst_ZrqStateMachine::lockStepShowsNothingNewUntilItsReadAnswers_data()
+{
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("locked meanwhile") << true;
+    QTest::newRow("still unlocked") << false;
+}
+
+// The lock step entered again with the lock state read and shown: what the settings page shows
+// (the lock state and whether it was read) stays until the step's own read answers.
+void tst_ZrqStateMachine::lockStepShowsNothingNewUntilItsReadAnswers()
+{
+    QFETCH(bool, locked);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    HidSimulator::addBridge();
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+    QVERIFY(!side.model.isLocked());
+    const int readGroups = side.model.readGroups();
+    QVERIFY(readGroups & ZrqModel::ReadGroup_Security);
+    // Only the steps read the lock state from here on.
+    side.model.setActiveScreen(QStringLiteral("invalid"));
+    QSignalSpy lockChanges(&side.model, &ZrqModel::isLockedChanged);
+    QSignalSpy readGroupChanges(&side.model, &ZrqModel::readGroupsChanged);
+    // As the lock step begins, the device takes its new lock state and holds its answers until
+    // the test lets them go.
+    int framesBefore = -1;
+    connect(
+        &side.machine, &ZrqStateMachine::stateChanged, &side.machine, [&](const QString& state) {
+            if (state != QLatin1String("ReadLockStatus"))
+                return;
+            side.device->setLocked(locked);
+            side.device->setHoldReplies(true);
+            framesBefore = HidSimulator::receivedFrames().size();
+            lockChanges.clear();
+            readGroupChanges.clear();
+        });
+
+    // A new main firmware version leads through identification into the lock step again.
+    side.model.updateMainFwVersion(QStringLiteral("2.12"));
+    QVERIFY(side.waitFor(QStringLiteral("ReadLockStatus"), kLongWaitMs));
+    // The step's read has reached the device.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return sentFrames().mid(framesBefore).contains(infoRead(kSelectorSecurity)); },
+        kLongWaitMs));
+    QCOMPARE(lockChanges.count(), 0);
+    QCOMPARE(readGroupChanges.count(), 0);
+    QVERIFY(!side.model.isLocked());
+    QCOMPARE(side.model.readGroups(), readGroups);
+
+    side.device->setHoldReplies(false);
+    QVERIFY(side.waitFor(
+        locked ? QStringLiteral("PollingLocked") : QStringLiteral("Polling"), kLongWaitMs));
+    QCOMPARE(lockChanges.count(), locked ? 1 : 0);
+    QCOMPARE(side.model.isLocked(), locked);
+    QCOMPARE(side.model.readGroups(), readGroups);
 }
 
 void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout_data()

@@ -609,10 +609,6 @@ void tst_ZrqProtocolTester::blockIndexWrapsAfterEightWritesWhateverTheirStatus()
 
     QStringList texts;
     for (int i = 0; i < 8; ++i) {
-        // The three lost answers are awaited for one more reply time-out: a block written
-        // meanwhile could not tell its answer from theirs.
-        if (i == 3)
-            QTest::qWait(bench.timeout());
         bench.writeBlock();
         texts << bench.debugMessage();
         QCOMPARE(bench.property("nextBlockId").toInt(), (i + 1) % 8);
