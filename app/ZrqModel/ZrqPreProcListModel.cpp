@@ -62,16 +62,7 @@ void ZrqPreProcListModel::copyChannelEq(int preProcIndex)
 
 void ZrqPreProcListModel::pasteEq(const RVEq& source, RVEq* target)
 {
-    target->removeAllBands();
-    const RVEQBandListModel* copiedBands = source.bandListModel();
-    for (int row = 0; row < copiedBands->count(); ++row) {
-        const RVEQBand* band = source.bandAt(row);
-        if (band && band->isUsed()) {
-            target->addBand(band->frequency(), band->gain(), band->qualityFactor(),
-                band->isEnabled(), band->bandType());
-        }
-    }
-    target->setIsEnabled(source.isEnabled());
+    target->replaceBands(source);
 }
 
 void ZrqPreProcListModel::pasteChannelEq(int preProcIndex)

@@ -168,15 +168,23 @@ void RVEq::copyFrom(const RVEq* other)
 bool RVEq::addBand(
     uchar frequency, uchar gain, uchar qualityFactor, bool isEnabled, RVEQBand::RVEQBandType type)
 {
+    const bool added = fillFreeRow(frequency, gain, qualityFactor, isEnabled, type);
+    orderByFrequency();
+    if (added)
+        composeWriteRequest();
+    return added;
+}
+
+bool RVEq::fillFreeRow(
+    uchar frequency, uchar gain, uchar qualityFactor, bool isEnabled, RVEQBand::RVEQBandType type)
+{
     RVEQBand* row = nullptr;
     for (int i = 0; i < m_bandList->count() && !row; ++i) {
         if (!rowAt(i)->isUsed())
             row = rowAt(i);
     }
-    if (!row) {
-        orderByFrequency();
+    if (!row)
         return false;
-    }
     row->setIsMoreOpen(false);
     row->updateFrequency(frequency);
     row->updateGain(gain);
@@ -185,9 +193,28 @@ bool RVEq::addBand(
     row->updateBandType(uchar(type));
     row->updateIsUsed(true);
     selectBand(row->deviceIndex());
-    orderByFrequency();
-    composeWriteRequest();
     return true;
+}
+
+void RVEq::replaceBands(const RVEq& source)
+{
+    for (int i = 0; i < m_maxBandCount; ++i)
+        emptyRow(i);
+    const RVEQBandListModel* sourceRows = source.bandListModel();
+    for (int row = 0; row < sourceRows->count(); ++row) {
+        const RVEQBand* band = source.bandAt(row);
+        if (band && band->isUsed()) {
+            fillFreeRow(band->frequency(), band->gain(), band->qualityFactor(),
+                band->isEnabled(), band->bandType());
+        }
+    }
+    orderByFrequency();
+    if (m_isEnabled != source.isEnabled()) {
+        m_isEnabled = source.isEnabled();
+        emit isEnabledChanged();
+        emit dataChanged();
+    }
+    composeWriteRequest();
 }
 
 void RVEq::emptyRow(int index)

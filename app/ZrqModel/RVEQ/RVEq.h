@@ -81,6 +81,9 @@ public:
     // Also composes a write request for an index outside the rows.
     Q_INVOKABLE void removeBand(int index);
     Q_INVOKABLE void removeAllBands();
+    // Takes the source's used bands and enabled flag in place of its own, with one write request
+    // that carries the whole result: the device never holds a half-pasted EQ.
+    void replaceBands(const RVEq& source);
     Q_INVOKABLE void setIsMoreOpen(int index, bool isMoreOpen);
     Q_INVOKABLE void copyBand(int index);
     // No write request and no reordering: the values leave with the next request.
@@ -127,6 +130,9 @@ private slots:
 private:
     void buildRows();
     void emptyRow(int index);
+    // addBand without the reordering and the write request.
+    bool fillFreeRow(uchar frequency, uchar gain, uchar qualityFactor, bool isEnabled,
+        RVEQBand::RVEQBandType type);
     RVEQBand* rowAt(int index) const;
 
     quint8 m_channelIndex = kNoChannel;

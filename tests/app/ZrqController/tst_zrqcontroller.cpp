@@ -286,6 +286,9 @@ void tst_ZrqController::destructionDuringAFirmwareUploadEndsIt()
     auto fw = std::make_shared<Fw>();
     fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
     m_device->setFallback(fw);
+    // Each 8 KiB block takes its wire time (about 0.7 s): the upload is still running when the
+    // controller goes, however busy the machine is.
+    HidSimulator::setUartPace(true);
     MessageCapture messages;
     auto controller = std::make_unique<ZrqController>();
     ZrqFirmwareUpdateController* firmware = controller->firmwareUpdateController();

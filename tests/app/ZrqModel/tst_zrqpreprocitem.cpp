@@ -98,6 +98,19 @@ QList<BandValues> usedRowsOf(const RVEq& eq)
     return rows;
 }
 
+// The used bands a write request carries, in row order, and its enabled flag.
+QPair<QList<BandValues>, bool> writtenEq(const QList<QVariant>& write)
+{
+    QList<BandValues> rows;
+    for (const ZrqEqBand* band : write.at(2).value<QList<ZrqEqBand*>>()) {
+        if (band->isUsed()) {
+            rows.append({band->frequency(), band->gain(), band->qualityFactor(),
+                int(band->bandType()), band->isEnabled() ? 1 : 0, 1});
+        }
+    }
+    return {rows, write.at(1).toBool()};
+}
+
 // Channel 0 holds the source's bands, enabled or not; channel 1 three bands of its own, which a
 // copy onto it replaces.
 void fillSourceAndTarget(Channels& channels, const QList<BandValues>& source, bool sourceEnabled)
@@ -493,23 +506,20 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste_data()
     QTest::addColumn<bool>("sourceEnabled");
     QTest::addColumn<QList<BandValues>>("expectedRows");
     QTest::addColumn<int>("expectedSelected");
-    QTest::addColumn<int>("expectedWrites");
     QTest::addColumn<bool>("same");
 
     const BandValues empty {0, 0, 0, 1, 0, 0};
     QTest::newRow("dense rows") << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 0, 1}}
                                 << true
                                 << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 0, 1}}
-                                << 1 << 3 << true;
+                                << 1 << true;
     QTest::newRow("sparse rows, other values in the empty rows")
         << QList<BandValues> {{7, 7, 7, 3, 0, 0}, {8, 8, 8, 3, 0, 0}, {40, 36, 5, 2, 1, 1}, empty,
                empty, {80, 30, 9, 1, 1, 1}}
-        << true << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 1, 1}} << 1 << 3
-        << false;
+        << true << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 1, 1}} << 1 << false;
     QTest::newRow("disabled EQ") << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << false
-                                 << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << 0 << 3 << true;
-    QTest::newRow("no band") << QList<BandValues> {} << true << QList<BandValues> {} << -1 << 1
-                             << true;
+                                 << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << 0 << true;
+    QTest::newRow("no band") << QList<BandValues> {} << true << QList<BandValues> {} << -1 << true;
 }
 
 void tst_ZrqPreProcItem::channelEqCopyAndPaste()
@@ -518,7 +528,6 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste()
     QFETCH(bool, sourceEnabled);
     QFETCH(QList<BandValues>, expectedRows);
     QFETCH(int, expectedSelected);
-    QFETCH(int, expectedWrites);
     QFETCH(bool, same);
 
     Channels channels;
@@ -538,7 +547,9 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste()
     QCOMPARE(*channels.list.channelEqCopy(), from);
 
     channels.list.pasteChannelEq(1);
-    QCOMPARE(targetWrites.count(), expectedWrites);
+    // One write with the whole result: the device never holds a half-pasted EQ.
+    QCOMPARE(targetWrites.count(), 1);
+    QCOMPARE(writtenEq(targetWrites.first()), qMakePair(expectedRows, sourceEnabled));
     QCOMPARE(sourceWrites.count(), 0);
     QCOMPARE(usedRowsOf(to), expectedRows);
     QCOMPARE(rowsOf(to).mid(0, expectedRows.size()), expectedRows);
@@ -567,7 +578,6 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
     QFETCH(bool, sourceEnabled);
     QFETCH(QList<BandValues>, expectedRows);
     QFETCH(int, expectedSelected);
-    QFETCH(int, expectedWrites);
     QFETCH(bool, same);
 
     Channels channels;
@@ -584,7 +594,8 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
 
     channels.list.copyEqToChannel(0, 1);
 
-    QCOMPARE(targetWrites.count(), expectedWrites);
+    QCOMPARE(targetWrites.count(), 1);
+    QCOMPARE(writtenEq(targetWrites.first()), qMakePair(expectedRows, sourceEnabled));
     QCOMPARE(sourceWrites.count(), 0);
     QCOMPARE(usedRowsOf(to), expectedRows);
     QCOMPARE(to.selectedBandId(), expectedSelected);
@@ -602,7 +613,7 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
     channels.list.copyEqToChannel(2, 0);
     QTest::ignoreMessage(QtCriticalMsg, "ListModel, at: Row, index out of bounds: row[2] count[2]");
     channels.list.copyEqToChannel(0, 2);
-    QCOMPARE(targetWrites.count(), expectedWrites);
+    QCOMPARE(targetWrites.count(), 1);
     QCOMPARE(sourceWrites.count(), 0);
 }
 

@@ -27,6 +27,9 @@ namespace {
 const QString kNoProcessor = QStringLiteral("No request processor: the bench is not connected");
 // A bound on what will happen: only a hang reaches it, whatever the machine's load.
 constexpr int kHangMs = LinkFixture::kAnsweredReplyTimeoutMs;
+// For a test whose device leaves some requests unanswered: each costs this, and an answered one
+// must not reach it however busy the machine is (a tenth of it did, under a full sanitized suite).
+constexpr int kMixedReplyTimeoutMs = 1000;
 // The bench's default stress request: Read / Device Info, device status.
 const QByteArray kStatusRead = QByteArray::fromHex("550003000104ffa3");
 
@@ -241,7 +244,7 @@ void tst_ZrqProtocolTester::stressRunCountsMixedOutcomesAndEndsWithFinalText()
 
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
-    bench.setTimeout(100);
+    bench.setTimeout(kMixedReplyTimeoutMs);
     Recorder record(&bench);
     // End the run after the seventh request: the flag is read when that request has ended.
     QObject::connect(&bench, &ZrqProtocolTester::debugMessageChanged, &record.context, [&bench] {
@@ -493,7 +496,7 @@ void tst_ZrqProtocolTester::destroyedBenchLeavesNoRequestBehind()
     {
         ZrqProtocolTester bench;
         bench.setRequestProcessor(link.processor);
-        bench.setTimeout(100);
+        bench.setTimeout(kMixedReplyTimeoutMs);
         bench.startTest();
         QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::receivedFrames().size(), 1, kHangMs);
         QCOMPARE(bench.findChildren<ZrqRequest*>().size(), 1);
@@ -567,7 +570,7 @@ void tst_ZrqProtocolTester::oneShotRequestsShowTheirTexts()
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
-    bench.setTimeout(100);
+    bench.setTimeout(kMixedReplyTimeoutMs);
     HidSimulator::clearReceivedFrames();
     if (fault == "noReply") {
         HidSimulator::setFaultNoReply(1);
@@ -602,7 +605,7 @@ void tst_ZrqProtocolTester::blockIndexWrapsAfterEightWritesWhateverTheirStatus()
     QVERIFY(link.connectDevice());
     ZrqProtocolTester bench;
     bench.setRequestProcessor(link.processor);
-    bench.setTimeout(100);
+    bench.setTimeout(kMixedReplyTimeoutMs);
     QSignalSpy nextBlockIdChanged(&bench, &ZrqProtocolTester::nextBlockIdChanged);
     HidSimulator::clearReceivedFrames();
     HidSimulator::setFaultNoReply(3);
