@@ -58,8 +58,7 @@ bool ZrqSettingsGroup::canPost() const
 
 ZrqRequest* ZrqSettingsGroup::newRequest(const ZrqMessageGeneric& message, int flags)
 {
-    auto* request = new ZrqRequest((flags & ReadFlag_Detached) ? parent() : this);
-    request->setRequest(message);
+    auto* request = new ZrqRequest(message, (flags & ReadFlag_Detached) ? parent() : this);
     request->setRepostOnFail(flags & ReadFlag_RepostOnFail);
     return request;
 }
@@ -68,11 +67,10 @@ void ZrqSettingsGroup::postWrite(const ZrqMessageGeneric& message, int maxRetry)
 {
     if (!canPost())
         return;
-    auto* request = new ZrqRequest(this);
+    auto* request = new ZrqRequest(message, this);
     request->setMaxRetry(maxRetry);
     // Queued to this thread; the request is the context, as for a read.
     connect(request, &ZrqRequest::completed, request, [this, request] { release(request); });
-    request->setRequest(message);
     post(request, kWritePriority);
 }
 

@@ -6,6 +6,11 @@
 
 ZrqRequest::ZrqRequest(QObject* parent) : QObject(parent) { }
 
+ZrqRequest::ZrqRequest(const ZrqMessageGeneric& message, QObject* parent)
+    : QObject(parent), m_request(message), m_requestFrame(encodeMessage(message))
+{
+}
+
 ZrqRequest::~ZrqRequest()
 {
     // A sender on another thread may release the request while a thread is still inside the

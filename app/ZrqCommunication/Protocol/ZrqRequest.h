@@ -32,6 +32,9 @@ public:
     };
 
     explicit ZrqRequest(QObject* parent = nullptr);
+    // A request of the message, as setRequest stores it: its message is made a copy of the given
+    // one rather than assigned field by field, which nothing could be listening to yet.
+    ZrqRequest(const ZrqMessageGeneric& message, QObject* parent);
     // Waits until no other thread is still emitting completed for this request, so that a
     // sender may release it with deleteLater on completed.
     ~ZrqRequest() override;
