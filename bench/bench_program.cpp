@@ -430,6 +430,7 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     BenchSupport::Usage monitor;
     BenchSupport::Usage floor;
     BenchSupport::Usage floorProcessor;
+    BenchSupport::Usage floorMonitor;
     QVector<BenchSupport::IdleSlice> slices;
     QVector<BenchSupport::IdleSlice> processorSlices;
     QVector<BenchSupport::IdleSlice> monitorSlices;
@@ -507,6 +508,7 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
         monitor = BenchSupport::usageOfNamed(first, after, {monitorThread});
         floor = idleFloor.usage(floorFirst, floorAfter);
         floorProcessor = idleFloor.usage(floorFirst, floorAfter, processorThread);
+        floorMonitor = idleFloor.usage(floorFirst, floorAfter, monitorThread);
         state.SetIterationTime(wall);
         const bool hasProcessor = std::any_of(after.cbegin(), after.cend(),
             [&](const BenchSupport::ThreadSample& sample) { return sample.name == processorThread; });
@@ -540,6 +542,7 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     state.SetLabel(pin.description().toStdString());
     if (!deviceAbsent)
         state.counters["floor_proc_us_per_wake"] = floorProcessor.usPerWake();
+    state.counters["floor_mon_us_per_wake"] = floorMonitor.usPerWake();
     // What report.py judges: per slice beside the floor's, with the meters still each of the
     // processor's and the monitor's threads beside its floor's too, and the budget (the
     // program's own choice of back end only; without a device, the floor alone).

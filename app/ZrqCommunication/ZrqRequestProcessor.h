@@ -29,6 +29,12 @@ class ZrqRequest;
 // first, one request in flight at a time and at least the write interval between two writes,
 // matches the device's reply to the request in flight, and times out or retries.
 // The processor owns the link monitor and the thread the monitor runs on.
+//
+// A request is the processor's from its post until it completes it (completeRequest, or the
+// reply step's complete, which sets the reply and the status in one step): that call, which
+// emits completed(), is its last touch of the request, on the processor's thread. A reply comes
+// as the monitor decoded it, a message handed over by value; the matching step passes it on in
+// the machine's signal event, whose argument the reply step completes the request with in place.
 class ZrqRequestProcessor : public QObject
 {
     Q_OBJECT
