@@ -210,22 +210,29 @@ Usage usageOfNamed(const QHash<qint64, ThreadSample>& before,
         [&](qint64, const ThreadSample& sample) { return names.contains(sample.name); });
 }
 
-void setIdleSliceCounters(
-    benchmark::State& state, const QVector<IdleSlice>& slices, double wallSeconds, double budgetShare)
+void setSliceCounters(benchmark::State& state, const std::string& prefix,
+    const QVector<IdleSlice>& slices, double wallSeconds)
 {
     qint64 wakes = 0;
     qint64 floorWakes = 0;
     for (int i = 0; i < slices.size(); ++i) {
         const IdleSlice& slice = slices.at(i);
         const std::string index = std::to_string(i);
-        state.counters["us_per_wake_s" + index] = slice.measured.usPerWake();
-        state.counters["floor_us_per_wake_s" + index] = slice.floor.usPerWake();
+        state.counters[prefix + "us_per_wake_s" + index] = slice.measured.usPerWake();
+        state.counters["floor_" + prefix + "us_per_wake_s" + index] = slice.floor.usPerWake();
         wakes += slice.measured.wakeups;
         floorWakes += slice.floor.wakeups;
     }
+    state.counters[prefix + "wakes_per_s"] = wallSeconds > 0 ? wakes / wallSeconds : 0;
+    state.counters["floor_" + prefix + "wakes_per_s"]
+        = wallSeconds > 0 ? floorWakes / wallSeconds : 0;
+}
+
+void setIdleSliceCounters(
+    benchmark::State& state, const QVector<IdleSlice>& slices, double wallSeconds, double budgetShare)
+{
+    setSliceCounters(state, std::string(), slices, wallSeconds);
     state.counters["slices"] = slices.size();
-    state.counters["wakes_per_s"] = wallSeconds > 0 ? wakes / wallSeconds : 0;
-    state.counters["floor_wakes_per_s"] = wallSeconds > 0 ? floorWakes / wallSeconds : 0;
     if (budgetShare > 0)
         state.counters["budget_percent"] = budgetShare * 100;
 }
@@ -371,11 +378,9 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                 shared.completions.post();
             }
         });
-    }
-    if (road.readsPerTick > 0 || road.detectionMs > 0) {
         m_names << kFloorMonitor;
-        // The monitor's thread: each report to parse, and the detection's checks.
-        m_threads.emplace_back([&shared, road] {
+        // The monitor's thread: each report to parse.
+        m_threads.emplace_back([&shared] {
             nameThisThread(kFloorMonitor);
             std::unique_lock<std::mutex> lock(shared.toParse.mutex);
             while (!shared.stopping) {
@@ -387,10 +392,7 @@ WakeFloor::WakeFloor(const Road& road) : m_shared(std::make_unique<Shared>())
                     continue;
                 }
                 const WaitClock clock(shared.waitNs);
-                if (road.detectionMs > 0)
-                    shared.toParse.woken.wait_for(lock, std::chrono::milliseconds(road.detectionMs));
-                else
-                    shared.toParse.woken.wait(lock);
+                shared.toParse.woken.wait(lock);
             }
         });
     }

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,14 +107,17 @@ struct IdleSlice
 
 // The counters from which bench/report.py derives and judges an idle case: per slice the case's
 // and the floor's time on a core per wake (us_per_wake_s<i>, floor_us_per_wake_s<i>; 0 in a
-// slice without wakes), over the window each one's wakes a second, and the budget as a
+// slice without wakes), over the run each one's wakes a second, and the budget as a
 // percentage of one core (budgetShare > 0 only).
 void setIdleSliceCounters(
     benchmark::State& state, const QVector<IdleSlice>& slices, double wallSeconds, double budgetShare);
+// The same of one thread and its floor's, their counters named with prefix ("proc_").
+void setSliceCounters(benchmark::State& state, const std::string& prefix,
+    const QVector<IdleSlice>& slices, double wallSeconds);
 
-// The floor of an idle cost: bare threads that wake as the rules of the link and the screens
-// prescribe, doing nothing else, so that it stays the same whatever the program does. On a
-// machine where a wake-up costs much (a virtual machine), it is the cost that those wake-ups
+// The floor of an idle cost of bare threads: threads that wake as the rules of the link and the
+// screens prescribe, doing nothing else, so that it stays the same whatever the program does. On
+// a machine where a wake-up costs much (a virtual machine), it is the cost that those wake-ups
 // alone bring. Each thread is named after the thread of the program it stands for (kFloor...).
 class WakeFloor
 {
@@ -135,8 +139,6 @@ public:
         // The listener's read of an open link, woken by a report or by this time-out; 0: no
         // link open.
         int listenerTimeoutMs = 0;
-        // The monitor's detection, one check each period while no device is there; 0: none.
-        int detectionMs = 0;
     };
 
     explicit WakeFloor(const Road& road);

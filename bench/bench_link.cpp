@@ -41,7 +41,7 @@
 //                    from some microseconds to a few milliseconds with the load and the
 //                    virtualisation), within 1.2 times the floor (over_floor); besides, no more
 //                    than one wake-up beyond the floor's in the window (extra_wakes), and its own
-//                    work in each wake within twice the bare loop's (awake_over_floor), which
+//                    work in each wake within the bare loop's and 10 us (awake_extra_us), which
 //                    a line on the whole wake, mostly the wait, would let grow unseen. Neither
 //                    the bench's own thread (which reads /proc and waits in its event loop) nor
 //                    the simulated device's is counted.

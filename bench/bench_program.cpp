@@ -22,24 +22,26 @@
 //                calls on the program's threads (sim_cpu_percent, from the library's own account
 //                of each caller's thread, read from the program's memory): cpu_percent and the
 //                figures per wake are the program's own, with_sim_cpu_percent what the scheduler
-//                counted. The program and its floor run pinned to the same two quiet cores.
-//                The floor, on the same cores: bare threads woken as the rules prescribe,
-//                whatever the program does: the main screen's four reads every 250 ms, each
-//                written 10 ms after the one before and taking its road (the processor's thread
-//                woken to write it and again for its reply, the listener for the report, the
-//                monitor to parse it, the GUI thread for the completion), the GUI thread's tick
-//                and the listener's read with its 1 s time-out; without a device, the monitor's
-//                check every 250 ms. The window is cut into slices, and at each slice's end the
-//                program's threads and the floor's are sampled at the same moment; per slice
-//                each one's time per wake goes to bench/report.py, which judges every idle case
-//                by one rule from the slices' medians: the share within the budget (3 % of a
-//                core with the meters moving, 0.5 % with them still; the program's own choice of
-//                back end only), or, where the floor alone takes the budget on this machine,
-//                within 1.2 times the floor (over_floor); without a device, which has no budget,
-//                within 1.5 times its floor. absent runs first: the same program without a
-//                device, the reference beside which the cost of polling and meters stands on its
-//                own (over_absent_percent). Then with the device's meters moving (as
-//                run-simulated.sh shows them) and still.
+//                counted. The program and its floor run pinned to the same two quiet cores; the
+//                window is cut into slices, at each slice's end the program's threads and the
+//                floor's are sampled at the same moment, and bench/report.py judges the case from
+//                the slices' medians.
+//                With the meters still and without a device the floor is bench_road_floor, a
+//                process of the program's size that takes the program's prescribed road and
+//                nothing else (the same threads, timers, state machines and wakes, under the same
+//                simulated library and device), so that what the program takes beyond it is its
+//                own work: still meters within 1.25 times it, the request processor's and the
+//                monitor's threads each within 1.3 times their floor's, the 0.5 % budget shown
+//                only; without a device within 1.25 times it, on the median of three windows one
+//                after the other (one alone swings too much). With the meters moving, whose
+//                repaints are no part of that road, the floor is bare threads woken as the rules
+//                prescribe (the main screen's four reads every 250 ms, each written 10 ms after
+//                the one before and taking its road between the threads, and the listener's read
+//                with its 1 s time-out): its share within 3 % of a core, or where the floor alone
+//                takes that, within 1.2 times the floor. absent runs first: the same program
+//                without a device, the reference beside which the cost of polling and meters
+//                stands on its own (over_absent_percent). Then with the device's meters moving
+//                (as run-simulated.sh shows them) and still.
 // ORVI_BENCH_PROGRAM names another build of the program to run in place of this tree's (an
 // older one: its figures then come from the same bench, simulator and window as this one's).
 
@@ -59,6 +61,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 #include <unistd.h>
 
@@ -84,7 +87,12 @@ constexpr int kMainScreenReadsPerTick = 4;
 constexpr int kPollingTickMs = 250;
 constexpr int kWriteIntervalMs = 10;
 constexpr int kListenerReadTimeoutMs = 1000;
-constexpr int kDetectionMs = 250;
+// Without a device a window alone swings much: judged on the median of this many.
+constexpr int kAbsentWindows = 3;
+// How long the road floor may take to open the simulated device and have its first read
+// answered, and how long it runs before it is measured.
+constexpr int kFloorReadyMs = 20000;
+constexpr int kFloorSettleMs = 2000;
 const QByteArray kSimulatorThread = HidSimulator::kSchedulerThreadName;
 
 enum class Backend { ProgramChoice, SoftwareEnv, OpenGlForced };
@@ -117,10 +125,16 @@ struct Options
     bool stillMeters = false;
 };
 
+// A process started as run-simulated.sh starts the program: the program itself, or its road
+// floor (binary and arguments), with the same environment.
 class Program
 {
 public:
-    explicit Program(const Options& options)
+    explicit Program(const Options& options,
+        const QString& binary
+        = qEnvironmentVariable("ORVI_BENCH_PROGRAM", QStringLiteral(ORVI_QUIL_BINARY)),
+        const QStringList& arguments = QStringList())
+        : m_binary(binary), m_arguments(arguments)
     {
         QSettings settings(
             m_home.filePath(QStringLiteral("config/ORVI/ORVI Quil.conf")), QSettings::IniFormat);
@@ -160,7 +174,8 @@ public:
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
+        if (m_arguments.isEmpty())
+            m_process.setStandardOutputFile(QProcess::nullDevice());
     }
 
     ~Program()
@@ -176,10 +191,24 @@ public:
     {
         m_started = QDateTime::currentDateTime();
         m_clock.start();
-        m_process.start(
-            qEnvironmentVariable("ORVI_BENCH_PROGRAM", QStringLiteral(ORVI_QUIL_BINARY)),
-            QStringList());
+        m_process.start(m_binary, m_arguments);
         return m_process.waitForStarted();
+    }
+
+    // Waits until the process writes the line "ready" (the road floor, once it takes its road);
+    // false when it does not within the time or ends.
+    bool waitForReady(int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (running() && waited.elapsed() < timeoutMs) {
+            while (m_process.canReadLine()) {
+                if (m_process.readLine().trimmed() == "ready")
+                    return true;
+            }
+            m_process.waitForReadyRead(kWaitStepMs);
+        }
+        return false;
     }
 
     bool running() const { return m_process.state() == QProcess::Running; }
@@ -220,6 +249,8 @@ public:
     }
 
 private:
+    const QString m_binary;
+    const QStringList m_arguments;
     QTemporaryDir m_home;
     QProcess m_process;
     QDateTime m_started;
@@ -283,19 +314,88 @@ void Startup(benchmark::State& state, Backend backend)
     }
 }
 
-BenchSupport::WakeFloor::Road prescribedRoad(bool deviceAbsent)
+// The floor of bare threads of the moving meters: the main screen's polling road.
+BenchSupport::WakeFloor::Road pollingRoad()
 {
     BenchSupport::WakeFloor::Road road;
-    if (deviceAbsent) {
-        road.detectionMs = kDetectionMs;
-        return road;
-    }
     road.readsPerTick = kMainScreenReadsPerTick;
     road.tickMs = kPollingTickMs;
     road.writeIntervalMs = kWriteIntervalMs;
     road.listenerTimeoutMs = kListenerReadTimeoutMs;
     return road;
 }
+
+// The idle program's floor: bench_road_floor beside it (meters still, or no device), or bare
+// threads in this process (meters moving). Sampled with the program at the same moments.
+class IdleFloor
+{
+public:
+    // road: the road floor's road, or empty for bare threads.
+    IdleFloor(const Options& options, const QString& road, double residentMb)
+    {
+        if (road.isEmpty()) {
+            m_threads = std::make_unique<BenchSupport::WakeFloor>(pollingRoad());
+            return;
+        }
+        m_process = std::make_unique<Program>(options, QStringLiteral(ORVI_ROAD_FLOOR_BINARY),
+            QStringList {QStringLiteral("--road=%1").arg(road),
+                QStringLiteral("--resident-mb=%1").arg(qRound(residentMb))});
+    }
+
+    // Empty when it runs; else why it does not.
+    QString start()
+    {
+        if (!m_process)
+            return QString();
+        if (!m_process->start())
+            return QStringLiteral("the road floor did not start");
+        if (!m_process->waitForReady(kFloorReadyMs))
+            return QStringLiteral("the road floor did not take its road");
+        m_process->waitUntil(m_process->elapsedMs() + kFloorSettleMs);
+        return QString();
+    }
+
+    bool running() const { return !m_process || m_process->running(); }
+
+    // Its threads now, with the simulated library's account of each (the road floor's).
+    bool sample(BenchSupport::SimulatorAccount& simulator,
+        QHash<qint64, BenchSupport::ThreadSample>* samples) const
+    {
+        if (!m_process) {
+            *samples = BenchSupport::threadSamplesOf(getpid());
+            return true;
+        }
+        *samples = BenchSupport::threadSamplesOf(m_process->pid());
+        return simulator.addTo(m_process->pid(), samples);
+    }
+
+    // Every thread it runs, or its thread that stands for the program's thread named name.
+    BenchSupport::Usage usage(const QHash<qint64, BenchSupport::ThreadSample>& before,
+        const QHash<qint64, BenchSupport::ThreadSample>& after,
+        const QByteArray& name = QByteArray()) const
+    {
+        if (m_process) {
+            return name.isEmpty()
+                ? BenchSupport::usageBetween(before, after, -1, kSimulatorThread)
+                : BenchSupport::usageOfNamed(before, after, {name});
+        }
+        if (name.isEmpty())
+            return BenchSupport::usageOfNamed(before, after, m_threads->threadNames());
+        if (name == ZrqLinkConstants::kProcessorThreadName)
+            return BenchSupport::usageOfNamed(
+                before, after, {BenchSupport::WakeFloor::kFloorProcessor});
+        return BenchSupport::usageOfNamed(before, after, {BenchSupport::WakeFloor::kFloorMonitor});
+    }
+
+    double residentMegabytes() const
+    {
+        return m_process ? BenchSupport::residentMegabytesOf(m_process->pid()) : -1;
+    }
+
+private:
+    std::unique_ptr<Program> m_process;
+    std::unique_ptr<BenchSupport::WakeFloor> m_threads;
+};
 
 void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bool stillMeters)
 {
@@ -310,12 +410,18 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     options.backend = backend;
     options.deviceAbsent = deviceAbsent;
     options.stillMeters = stillMeters;
+    // The road floor where the program's idle work is its prescribed road alone.
+    const QString road = deviceAbsent
+        ? QStringLiteral("absent")
+        : (stillMeters ? QStringLiteral("polling") : QString());
+    const int windows = deviceAbsent ? kAbsentWindows : 1;
     const QByteArray processorThread = ZrqLinkConstants::kProcessorThreadName;
     const QByteArray monitorThread = ZrqLinkConstants::kMonitorThreadName;
     BenchSupport::SimulatorAccount simulator(QStringLiteral(ORVI_SIMULATOR_LIBRARY));
     // Before the program starts: it inherits the cores.
     const BenchSupport::CorePin pin(kPinnedCores);
     double residentMb = 0;
+    double floorResidentMb = -1;
     int threads = 0;
     BenchSupport::Usage all;
     BenchSupport::Usage device;
@@ -324,7 +430,10 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     BenchSupport::Usage monitor;
     BenchSupport::Usage floor;
     BenchSupport::Usage floorProcessor;
+    BenchSupport::Usage floorMonitor;
     QVector<BenchSupport::IdleSlice> slices;
+    QVector<BenchSupport::IdleSlice> processorSlices;
+    QVector<BenchSupport::IdleSlice> monitorSlices;
     double wall = 1;
     for (auto _ : state) {
         Program program(options);
@@ -333,13 +442,18 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
             return;
         }
         program.waitUntil(settleMs);
-        const BenchSupport::WakeFloor floorThreads(prescribedRoad(deviceAbsent));
+        IdleFloor idleFloor(options, road, BenchSupport::residentMegabytesOf(program.pid()));
+        const QString floorError = idleFloor.start();
+        if (!floorError.isEmpty()) {
+            BenchSupport::fail(state, floorError);
+            return;
+        }
         // The program's threads and the floor's, sampled at the same moment.
         bool accounted = true;
         const auto sample = [&](QHash<qint64, BenchSupport::ThreadSample>* samples,
                                 QHash<qint64, BenchSupport::ThreadSample>* floorSamples) {
             *samples = BenchSupport::threadSamplesOf(program.pid());
-            *floorSamples = BenchSupport::threadSamplesOf(getpid());
+            accounted = idleFloor.sample(simulator, floorSamples) && accounted;
             accounted = simulator.addTo(program.pid(), samples) && accounted;
         };
         QHash<qint64, BenchSupport::ThreadSample> first;
@@ -350,24 +464,36 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
         QHash<qint64, BenchSupport::ThreadSample> after;
         QHash<qint64, BenchSupport::ThreadSample> floorAfter;
         const qint64 wallBefore = program.elapsedMs();
+        const int sliceCount = windows * BenchSupport::kIdleSlices;
         slices.clear();
-        for (int i = 1; i <= BenchSupport::kIdleSlices; ++i) {
+        processorSlices.clear();
+        monitorSlices.clear();
+        for (int i = 1; i <= sliceCount; ++i) {
             program.waitUntil(wallBefore + qint64(measureMs) * i / BenchSupport::kIdleSlices);
             sample(&after, &floorAfter);
-            BenchSupport::IdleSlice slice;
             // The simulated device's thread stands for work a real device does itself.
-            slice.measured = BenchSupport::usageBetween(before, after, -1, kSimulatorThread);
-            slice.floor = BenchSupport::usageOfNamed(
-                floorBefore, floorAfter, floorThreads.threadNames());
-            slices << slice;
+            slices << BenchSupport::IdleSlice {
+                BenchSupport::usageBetween(before, after, -1, kSimulatorThread),
+                idleFloor.usage(floorBefore, floorAfter)};
+            processorSlices << BenchSupport::IdleSlice {
+                BenchSupport::usageOfNamed(before, after, {processorThread}),
+                idleFloor.usage(floorBefore, floorAfter, processorThread)};
+            monitorSlices << BenchSupport::IdleSlice {
+                BenchSupport::usageOfNamed(before, after, {monitorThread}),
+                idleFloor.usage(floorBefore, floorAfter, monitorThread)};
             before = after;
             floorBefore = floorAfter;
         }
         wall = (program.elapsedMs() - wallBefore) / 1000.0;
         residentMb = BenchSupport::residentMegabytesOf(program.pid());
+        floorResidentMb = idleFloor.residentMegabytes();
         threads = BenchSupport::threadCountOf(program.pid());
         if (!program.running() || first.isEmpty() || after.isEmpty()) {
             BenchSupport::fail(state, QStringLiteral("the program ended while idle"));
+            return;
+        }
+        if (!idleFloor.running() || floorAfter.isEmpty()) {
+            BenchSupport::fail(state, QStringLiteral("the road floor ended while idle"));
             return;
         }
         if (!accounted) {
@@ -380,9 +506,9 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
         gui = BenchSupport::usageBetween(first, after, program.pid());
         processor = BenchSupport::usageOfNamed(first, after, {processorThread});
         monitor = BenchSupport::usageOfNamed(first, after, {monitorThread});
-        floor = BenchSupport::usageOfNamed(floorFirst, floorAfter, floorThreads.threadNames());
-        floorProcessor = BenchSupport::usageOfNamed(
-            floorFirst, floorAfter, {BenchSupport::WakeFloor::kFloorProcessor});
+        floor = idleFloor.usage(floorFirst, floorAfter);
+        floorProcessor = idleFloor.usage(floorFirst, floorAfter, processorThread);
+        floorMonitor = idleFloor.usage(floorFirst, floorAfter, monitorThread);
         state.SetIterationTime(wall);
         const bool hasProcessor = std::any_of(after.cbegin(), after.cend(),
             [&](const BenchSupport::ThreadSample& sample) { return sample.name == processorThread; });
@@ -399,28 +525,37 @@ void IdleProgram(benchmark::State& state, Backend backend, bool deviceAbsent, bo
     state.counters["sim_cpu_percent"] = all.simulatorSeconds / wall * 100;
     state.counters["with_sim_cpu_percent"] = all.cpuSeconds / wall * 100;
     state.counters["us_per_wake"] = all.usPerWake();
-    state.counters["floor_cpu_percent"] = floor.cpuSeconds / wall * 100;
+    state.counters["floor_cpu_percent"] = floor.ownSeconds() / wall * 100;
     state.counters["floor_us_per_wake"] = floor.usPerWake();
     state.counters["proc_cpu_percent"] = processor.ownSeconds() / wall * 100;
-    state.counters["proc_wakes_per_s"] = processor.wakeups / wall;
     state.counters["proc_us_per_wake"] = processor.usPerWake();
     state.counters["proc_preempted_per_s"] = processor.preempted / wall;
     state.counters["mon_cpu_percent"] = monitor.ownSeconds() / wall * 100;
-    state.counters["mon_wakes_per_s"] = monitor.wakeups / wall;
     state.counters["mon_us_per_wake"] = monitor.usPerWake();
     state.counters["device_cpu_percent"] = device.cpuSeconds / wall * 100;
     state.counters["gui_cpu_percent"] = gui.ownSeconds() / wall * 100;
     state.counters["gui_wakes_per_s"] = gui.wakeups / wall;
     state.counters["rss_mb"] = residentMb;
     state.counters["os_threads"] = threads;
+    if (floorResidentMb >= 0)
+        state.counters["floor_rss_mb"] = floorResidentMb;
     state.SetLabel(pin.description().toStdString());
     if (!deviceAbsent)
         state.counters["floor_proc_us_per_wake"] = floorProcessor.usPerWake();
-    // What report.py judges: per slice beside the floor's, and the budget (the program's own
-    // choice of back end only; without a device, the floor alone).
+    state.counters["floor_mon_us_per_wake"] = floorMonitor.usPerWake();
+    // What report.py judges: per slice beside the floor's, with the meters still each of the
+    // processor's and the monitor's threads beside its floor's too, and the budget (the
+    // program's own choice of back end only; without a device, the floor alone).
     const bool budgeted = !deviceAbsent && backend == Backend::ProgramChoice;
     const double budget = stillMeters ? kStillMetersTargetShare : kMovingMetersTargetShare;
     BenchSupport::setIdleSliceCounters(state, slices, wall, budgeted ? budget : 0);
+    state.counters["windows"] = windows;
+    state.counters["proc_wakes_per_s"] = processor.wakeups / wall;
+    state.counters["mon_wakes_per_s"] = monitor.wakeups / wall;
+    if (road == QLatin1String("polling")) {
+        BenchSupport::setSliceCounters(state, "proc_", processorSlices, wall);
+        BenchSupport::setSliceCounters(state, "mon_", monitorSlices, wall);
+    }
     if (deviceAbsent) {
         absentShare = share;
         return;

@@ -17,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZrqMessageGeneric message;
         const int result = decodeMessage(buffer, &message);
         FUZZ_CHECK(result == -1 || (result >= 1 && result <= buffer.byteLen()));
+        // The decoder that makes a new message (the monitor's) reads the same frame.
+        int made = 0;
+        const ZrqMessageGeneric decoded = decodedMessage(buffer, 0, &made);
+        FUZZ_CHECK(made == result && decoded.isValid() == message.isValid());
+        if (result > 1)
+            FUZZ_CHECK(encodeMessageAsIs(decoded) == encodeMessageAsIs(message));
         if (result == -1) {
             FUZZ_CHECK(!message.isValid());
             break;

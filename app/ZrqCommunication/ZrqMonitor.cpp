@@ -128,7 +128,7 @@ void ZrqMonitor::dropReceived(int count)
         return;
     }
     // In arrival order: whether a byte is part of a PIN depends on the bytes before it only.
-    followRedaction(m_receiveBuffer.getRange(0, count), &m_receiveRedaction);
+    followRedaction(m_receiveBuffer.byteArray().constData(), count, &m_receiveRedaction);
     m_receiveBuffer = m_receiveBuffer.right(length - count);
 }
 
@@ -394,13 +394,15 @@ void ZrqMonitor::onParsingStateEntered()
     if (m_parseTimer->isActive())
         MODULE_LOG(kLog, Error, QStringLiteral("Timer still active!!!!"));
 
+    // Takes every byte waiting, including those that come while it decodes; read gives 0 once
+    // none waits.
     UsbHidUart* transport = m_transport.load();
-    while (transport->bytesAvailable() > 0) {
+    for (;;) {
         QRawData chunk;
         const int count = transport->read(chunk);
-        MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(count));
         if (count <= 0)
-            break; // nothing to take although bytes were announced: do not spin
+            break;
+        MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(count));
         MODULE_LOG(kLog, Trace, QStringLiteral("appending data"));
         appendReceived(chunk);
         MODULE_LOG(
@@ -439,8 +441,8 @@ void ZrqMonitor::parseReceiveBuffer()
             ++offset;
             continue;
         }
-        ZrqMessageGeneric message;
-        const int parsed = decodeMessage(m_receiveBuffer, offset, &message);
+        int parsed = 0;
+        const ZrqMessageGeneric message = decodedMessage(m_receiveBuffer, offset, &parsed);
         MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes parsed").arg(parsed));
         if (parsed <= 0)
             break;

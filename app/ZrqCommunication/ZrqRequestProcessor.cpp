@@ -107,9 +107,7 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
         MODULE_LOG(kLog, Error, QStringLiteral("Null request refused"));
         return false;
     }
-    if (!admitPost(priority, __FUNCTION__))
-        return false;
-    switch (queueRequest(priority, request, true)) {
+    switch (queueRequest(priority, request, true, __FUNCTION__)) {
     case enQueueResult_Appended:
         emit itemQueued();
         return true;
@@ -118,120 +116,123 @@ bool ZrqRequestProcessor::postRequest(ZrqRequest* request, uchar priority)
     case enQueueResult_Refused:
         break;
     }
-    MODULE_LOG(kLog, Warning, QStringLiteral("Processor stopped, request refused"));
     return false;
 }
 
 bool ZrqRequestProcessor::repostRequest(ZrqRequest* request)
 {
-    const uchar priority = request->priority();
-    if (!admitPost(priority, __FUNCTION__))
-        return false;
     // Never merged: a merged request would stay in status Written without ever completing.
-    if (queueRequest(priority, request, false) != enQueueResult_Appended)
+    if (queueRequest(request->priority(), request, false, __FUNCTION__) != enQueueResult_Appended)
         return false;
     emit itemQueued();
     return true;
 }
 
-bool ZrqRequestProcessor::admitPost(uchar priority, const char* function) const
+bool ZrqRequestProcessor::enqueueRequest(uchar priority, ZrqRequest* request)
+{
+    if (!request)
+        return false;
+    return queueRequest(priority, request, true, __FUNCTION__) == enQueueResult_Appended;
+}
+
+ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
+    uchar priority, ZrqRequest* request, bool mayMerge, const char* function)
 {
     // Only priorities 0 to 3 are ever served.
     if (!isValidPriority(priority)) {
         MODULE_LOG_AT(kLog, QLogger::Error,
             QStringLiteral("Priority %1 is not served, request refused").arg(priority), function);
-        return false;
-    }
-    if (queuedCount() > kMaxQueuedRequests - 1) {
-        MODULE_LOG_AT(kLog, QLogger::Error, QStringLiteral("Request buffer is full"), function);
-        return false;
+        return enQueueResult_Refused;
     }
     MODULE_LOG_AT(kLog, QLogger::Trace, QStringLiteral("Posting request"), function);
+    const ZrqMessageGeneric& incoming = request->requestMessage();
+    const quint64 kind = incoming.sameRequestKey();
+    QMutexLocker lock(&m_queueMutex);
+    if (queuedCountLocked() > kMaxQueuedRequests - 1) {
+        MODULE_LOG_AT(kLog, QLogger::Error, QStringLiteral("Request buffer is full"), function);
+        return enQueueResult_Refused;
+    }
+    if (m_runState.load() == enRunState_Stopped) {
+        MODULE_LOG_AT(
+            kLog, QLogger::Warning, QStringLiteral("Processor stopped, request refused"), function);
+        return enQueueResult_Refused;
+    }
+    Queue& queue = m_queues[priority];
+    ZrqRequest* queued = mayMerge ? queue.waitingOfKind(kind) : nullptr;
+    if (!queued) {
+        queue.append(request, kind);
+        return enQueueResult_Appended;
+    }
+    const ZrqMessageGeneric& waiting = queued->requestMessage();
+    if ((waiting.commandType() & 0x0F) != 0) {
+        // A write: the waiting request keeps its place and carries the newest data.
+        MODULE_LOG_AT(kLog, QLogger::Trace,
+            QStringLiteral("Merging request, changing data from %1 to %2")
+                .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
+                    redactedDataHex(incoming.operationCode(), incoming.data())),
+            "enqueueRequest");
+        queued->setRequest(incoming);
+    }
+    // The waiting request now answers both senders: a sender that asked for its read to be
+    // posted again on failure must still get that. The request is not yet in flight, so its
+    // sender reads the flag only after the processor completes it.
+    if (request->repostOnFail())
+        queued->setRepostOnFail(true);
+    // A read waiting already gives the same answer.
+    request->setStatus(ZrqRequest::enStatus_Merged);
+    return enQueueResult_Merged;
+}
+
+ZrqRequest* ZrqRequestProcessor::Queue::waitingOfKind(quint64 kind) const
+{
+    const auto found = placeOfKind.constFind(kind);
+    if (found == placeOfKind.cend())
+        return nullptr;
+    const qint64 index = *found - taken;
+    return index >= 0 && index < requests.size() ? requests.at(int(index)) : nullptr;
+}
+
+void ZrqRequestProcessor::Queue::append(ZrqRequest* request, quint64 kind)
+{
+    // A like request waiting ahead (this one is a repost) stays the first of its kind.
+    if (!waitingOfKind(kind))
+        placeOfKind.insert(kind, taken + requests.size());
+    requests.append(request);
+}
+
+ZrqRequest* ZrqRequestProcessor::Queue::takeFirst()
+{
+    if (requests.isEmpty())
+        return nullptr;
+    ++taken;
+    return requests.takeFirst();
+}
+
+bool ZrqRequestProcessor::Queue::remove(ZrqRequest* request)
+{
+    if (!requests.removeOne(request))
+        return false;
+    // The places behind it moved: index them afresh, the first of each kind last.
+    placeOfKind.clear();
+    for (int i = requests.size() - 1; i >= 0; --i)
+        placeOfKind.insert(requests.at(i)->requestMessage().sameRequestKey(), taken + i);
     return true;
 }
 
-bool ZrqRequestProcessor::enqueueRequest(uchar priority, ZrqRequest* request)
+QList<ZrqRequest*> ZrqRequestProcessor::Queue::takeAll()
 {
-    if (!request || !isValidPriority(priority))
-        return false;
-    return queueRequest(priority, request, true) == enQueueResult_Appended;
-}
-
-ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
-    uchar priority, ZrqRequest* request, bool mayMerge)
-{
-    QMutexLocker lock(&m_queueMutex);
-    if (m_runState.load() == enRunState_Stopped)
-        return enQueueResult_Refused;
-    QList<ZrqRequest*>& queue = m_queues[priority];
-    const ZrqMessageGeneric& incoming = request->requestMessage();
-    const quint64 key = incoming.sameRequestKey();
-    QMultiHash<quint64, ZrqRequest*>& kinds = m_mergeIndex[priority];
-    // The like requests come newest first: the last one is the first in queue order.
-    ZrqRequest* queued = nullptr;
-    if (mayMerge) {
-        for (auto it = kinds.constFind(key); it != kinds.cend() && it.key() == key; ++it)
-            queued = it.value();
-    }
-    if (queued) {
-        const ZrqMessageGeneric& waiting = queued->requestMessage();
-        if ((waiting.commandType() & 0x0F) != 0) {
-            // A write: the waiting request keeps its place and carries the newest data.
-            MODULE_LOG_AT(kLog, QLogger::Trace,
-                QStringLiteral("Merging request, changing data from %1 to %2")
-                    .arg(redactedDataHex(waiting.operationCode(), waiting.data()),
-                        redactedDataHex(incoming.operationCode(), incoming.data())),
-                "enqueueRequest");
-            queued->setRequest(incoming);
-        }
-        // The waiting request now answers both senders: a sender that asked for its read to
-        // be posted again on failure must still get that. The request is not yet in flight,
-        // so its sender reads the flag only after the processor completes it.
-        if (request->repostOnFail())
-            queued->setRepostOnFail(true);
-        // A read waiting already gives the same answer.
-        request->setStatus(ZrqRequest::enStatus_Merged);
-        return enQueueResult_Merged;
-    }
-    queue.append(request);
-    kinds.insert(key, request);
-    return enQueueResult_Appended;
-}
-
-void ZrqRequestProcessor::unindexLocked(quint8 priority, ZrqRequest* request)
-{
-    const auto kinds = m_mergeIndex.find(priority);
-    if (kinds == m_mergeIndex.end())
-        return;
-    const quint64 key = request->requestMessage().sameRequestKey();
-    // Most often the only one of its kind: removed by its key, without the bucket walk of an
-    // erase by iterator.
-    if (kinds->count(key) == 1 && kinds->value(key) == request) {
-        kinds->remove(key);
-        return;
-    }
-    if (kinds->remove(key, request) > 0)
-        return;
-    // Its message was changed while it waited: look for it under every key.
-    for (auto it = kinds->begin(); it != kinds->end(); ++it) {
-        if (it.value() == request) {
-            kinds->erase(it);
-            return;
-        }
-    }
+    taken += requests.size();
+    QList<ZrqRequest*> all;
+    all.swap(requests);
+    return all;
 }
 
 ZrqRequest* ZrqRequestProcessor::takeNextRequest()
 {
     QMutexLocker lock(&m_queueMutex);
     for (int priority = kHighestPriority; priority >= 0; --priority) {
-        QList<ZrqRequest*>& queue = m_queues[quint8(priority)];
-        while (!queue.isEmpty()) {
-            if (ZrqRequest* request = queue.takeFirst()) {
-                unindexLocked(quint8(priority), request);
-                return request;
-            }
-        }
+        if (ZrqRequest* request = m_queues[size_t(priority)].takeFirst())
+            return request;
     }
     return nullptr;
 }
@@ -239,11 +240,9 @@ ZrqRequest* ZrqRequestProcessor::takeNextRequest()
 bool ZrqRequestProcessor::takeQueuedRequest(ZrqRequest* request)
 {
     QMutexLocker lock(&m_queueMutex);
-    for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-        if (it.value().removeOne(request)) {
-            unindexLocked(it.key(), request);
+    for (Queue& queue : m_queues) {
+        if (queue.remove(request))
             return true;
-        }
     }
     return false;
 }
@@ -251,19 +250,16 @@ bool ZrqRequestProcessor::takeQueuedRequest(ZrqRequest* request)
 QList<ZrqRequest*> ZrqRequestProcessor::takeAllQueuedLocked()
 {
     QList<ZrqRequest*> taken;
-    for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-        taken.append(it.value());
-        it.value().clear();
-    }
-    m_mergeIndex.clear();
+    for (Queue& queue : m_queues)
+        taken.append(queue.takeAll());
     return taken;
 }
 
 int ZrqRequestProcessor::queuedCountLocked() const
 {
     int count = 0;
-    for (quint8 priority = 0; priority < kHighestPriority; ++priority)
-        count += m_queues.value(priority).size();
+    for (int priority = 0; priority < kHighestPriority; ++priority)
+        count += m_queues[size_t(priority)].requests.size();
     return count;
 }
 
@@ -282,19 +278,20 @@ bool ZrqRequestProcessor::isQueueFull(uchar priority) const
 {
     QMutexLocker lock(&m_queueMutex);
     if (priority < kHighestPriority)
-        return m_queues.value(priority).size() >= kMaxQueuedRequests;
+        return m_queues[priority].requests.size() >= kMaxQueuedRequests;
     if (priority == kHighestPriority)
-        return !m_queues.value(priority).isEmpty();
+        return !m_queues[priority].requests.isEmpty();
     return true;
 }
 
 void ZrqRequestProcessor::clearQueue(uchar priority)
 {
+    if (!isValidPriority(priority))
+        return;
     QList<ZrqRequest*> dropped;
     {
         QMutexLocker lock(&m_queueMutex);
-        dropped.swap(m_queues[priority]);
-        m_mergeIndex.remove(priority);
+        dropped = m_queues[priority].takeAll();
     }
     completeDropped(dropped);
 }
@@ -331,13 +328,7 @@ void ZrqRequestProcessor::completeDropped(const QList<ZrqRequest*>& requests)
 
 void ZrqRequestProcessor::completeRequest(ZrqRequest* request, int status)
 {
-    QMutexLocker lock(&m_completionMutex);
     request->setStatus(status);
-}
-
-void ZrqRequestProcessor::waitForCompletionsSignalled()
-{
-    QMutexLocker lock(&m_completionMutex);
 }
 
 bool ZrqRequestProcessor::executeRequest(ZrqRequest* request)
@@ -359,20 +350,15 @@ bool ZrqRequestProcessor::executeRequest(ZrqRequest* request)
     if (!isCompletingStatus(request->status()))
         loop.exec();
 
-    bool dropped = false;
-    if (!isCompletingStatus(request->status())) {
-        // The loop ended early (its thread is quitting): the processor must not keep the request.
-        if (takeQueuedRequest(request)) {
-            request->setStatus(ZrqRequest::enStatus_NotSent);
-            dropped = true;
-        } else {
-            // In flight: its reply, time-out or a stop completes it.
-            request->waitForCompletion();
-        }
-    }
+    // The loop ended early (its thread is quitting): the processor must not keep the request.
+    // One in flight is completed by its reply, its time-out or a stop.
+    const bool dropped
+        = !isCompletingStatus(request->status()) && takeQueuedRequest(request);
+    if (dropped)
+        request->setStatus(ZrqRequest::enStatus_NotSent);
     // The processor's thread may still be signalling the completion; the caller may destroy the
     // request as soon as this returns.
-    waitForCompletionsSignalled();
+    request->waitForCompletion();
 
     const bool stoppedMeanwhile = m_stopCount.load() != stopsBefore;
     if (dropped || (stoppedMeanwhile && request->status() == ZrqRequest::enStatus_NotSent))

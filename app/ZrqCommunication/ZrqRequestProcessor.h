@@ -9,12 +9,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QMutex>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <functional>
 
@@ -30,6 +29,12 @@ class ZrqRequest;
 // first, one request in flight at a time and at least the write interval between two writes,
 // matches the device's reply to the request in flight, and times out or retries.
 // The processor owns the link monitor and the thread the monitor runs on.
+//
+// A request is the processor's from its post until it completes it (completeRequest, or the
+// reply step's complete, which sets the reply and the status in one step): that call, which
+// emits completed(), is its last touch of the request, on the processor's thread. A reply comes
+// as the monitor decoded it, a message handed over by value; the matching step passes it on in
+// the machine's signal event, whose argument the reply step completes the request with in place.
 class ZrqRequestProcessor : public QObject
 {
     Q_OBJECT
@@ -136,11 +141,11 @@ private:
 
     static bool isValidPriority(uchar priority);
 
-    // The checks of postRequest and repostRequest: a served priority and room in the queues;
-    // logs under the caller's function name.
-    bool admitPost(uchar priority, const char* function) const;
-    // The queueing step of postRequest; refused once the processor has stopped.
-    enQueueResult queueRequest(uchar priority, ZrqRequest* request, bool mayMerge);
+    // The queueing step of postRequest and repostRequest: refused (and logged under the caller's
+    // function name) at a priority that is not served, with the queues full or once the
+    // processor has stopped; a request like one waiting is merged into it where mayMerge.
+    enQueueResult queueRequest(
+        uchar priority, ZrqRequest* request, bool mayMerge, const char* function);
 
     void initializeStateMachine();
     // On the processor's thread: its waits for the write interval end on time.
@@ -152,8 +157,6 @@ private:
     bool repostRequest(ZrqRequest* request);
     // Removes the request from whichever queue holds it.
     bool takeQueuedRequest(ZrqRequest* request);
-    // Forgets a request that left a priority's queue in the merge index.
-    void unindexLocked(quint8 priority, ZrqRequest* request);
     int queuedCountLocked() const;
     // Empties every queue and gives back what they held, lowest priority first.
     QList<ZrqRequest*> takeAllQueuedLocked();
@@ -165,11 +168,31 @@ private:
     // Sets a completing status on a request the processor lets go of: the request must not be
     // touched afterwards, as its sender may release it as soon as it is woken.
     void completeRequest(ZrqRequest* request, int status);
-    // Waits until no completion by the processor is being signalled.
-    void waitForCompletionsSignalled();
 
     void logRequest(ZrqRequest* request, QLogger::LogLevel level);
     void logReplyMessage(const ZrqMessageGeneric& message, QLogger::LogLevel level);
+
+    static constexpr int kPriorities = 4;
+
+    // One priority's requests, first in, first out, and where the first of each kind waits (by
+    // ZrqMessageGeneric::sameRequestKey), so that a post finds the like request it merges into
+    // without walking the queue. A request's place counts the requests ever appended:
+    // requests[i] is at place taken + i. Nothing is done to the index as requests leave from the
+    // head: a place the queue has moved past stands for no request any more. It holds an entry
+    // for each kind ever queued, a few dozen.
+    struct Queue
+    {
+        // The first request of that kind waiting, or none.
+        ZrqRequest* waitingOfKind(quint64 kind) const;
+        void append(ZrqRequest* request, quint64 kind);
+        ZrqRequest* takeFirst();
+        bool remove(ZrqRequest* request);
+        QList<ZrqRequest*> takeAll();
+
+        QList<ZrqRequest*> requests;
+        qint64 taken = 0;
+        QHash<quint64, qint64> placeOfKind;
+    };
 
     // Guards m_queues and m_runState changes that drop requests.
     mutable QMutex m_queueMutex;
@@ -178,11 +201,8 @@ private:
     std::atomic<int> m_writeInterval {10};
     QThread m_monitorThread;
     std::atomic<ZrqMonitor*> m_monitor {nullptr};
-    QMap<quint8, QList<ZrqRequest*>> m_queues;
-    // Per priority, the queued requests by ZrqMessageGeneric::sameRequestKey (more than one under
-    // a key only after a repost, which is never merged): a post finds the like request it merges
-    // into without walking the queue. Guarded with m_queues.
-    QMap<quint8, QMultiHash<quint64, ZrqRequest*>> m_mergeIndex;
+    // By priority, 0 lowest.
+    std::array<Queue, kPriorities> m_queues;
     // Written on the monitor's thread, read on any.
     std::atomic<bool> m_connected {false};
     // Processor's thread only, like everything below but the run state and the stop count.
@@ -205,8 +225,6 @@ private:
     int m_handlerDepth = 0;
     std::atomic<int> m_runState {enRunState_NotStarted};
     std::atomic<int> m_stopCount {0};
-    // Held while the processor signals a completion; executeRequest takes it before returning.
-    QRecursiveMutex m_completionMutex;
     // Frames nobody asked for: a device may stream them without end.
     LogRateLimit m_unexpectedMessageLog;
 };

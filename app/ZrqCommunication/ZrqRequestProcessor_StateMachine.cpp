@@ -356,11 +356,11 @@ void ZrqRequestProcessor::onReplyArrivedEntered(QEvent* event)
             }
         }
     }
+    // The processor lets go of the request: its reply and status in one step.
     if (reply)
-        request->setReply(*reply);
+        request->complete(*reply);
     else
-        request->setReply(ZrqMessageGeneric());
-    completeRequest(request, ZrqRequest::enStatus_Completed);
+        request->complete(ZrqMessageGeneric());
 }
 
 void ZrqRequestProcessor::onTimeoutEntered()

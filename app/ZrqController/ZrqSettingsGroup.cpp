@@ -5,7 +5,6 @@
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequestProcessor.h"
 
-#include <QTimer>
 
 namespace {
 
@@ -42,6 +41,9 @@ ZrqSettingsGroup::ZrqSettingsGroup(
     : QObject(parent), m_processor(processor), m_log(module)
 {
     m_log.addDestination();
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(QuilConstants::kReleaseLatestMs);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &ZrqSettingsGroup::releaseSignalled);
 }
 
 ZrqRequestProcessor* ZrqSettingsGroup::processor() const
@@ -56,8 +58,7 @@ bool ZrqSettingsGroup::canPost() const
 
 ZrqRequest* ZrqSettingsGroup::newRequest(const ZrqMessageGeneric& message, int flags)
 {
-    auto* request = new ZrqRequest((flags & ReadFlag_Detached) ? parent() : this);
-    request->setRequest(message);
+    auto* request = new ZrqRequest(message, (flags & ReadFlag_Detached) ? parent() : this);
     request->setRepostOnFail(flags & ReadFlag_RepostOnFail);
     return request;
 }
@@ -66,29 +67,31 @@ void ZrqSettingsGroup::postWrite(const ZrqMessageGeneric& message, int maxRetry)
 {
     if (!canPost())
         return;
-    auto* request = new ZrqRequest(this);
+    auto* request = new ZrqRequest(message, this);
     request->setMaxRetry(maxRetry);
-    connect(request, &ZrqRequest::completed, this, [this, request] { release(request); });
-    request->setRequest(message);
+    // Queued to this thread; the request is the context, as for a read.
+    connect(request, &ZrqRequest::completed, request, [this, request] { release(request); });
     post(request, kWritePriority);
 }
 
 void ZrqSettingsGroup::post(ZrqRequest* request, int priority)
 {
-    releaseSignalled();
+    if (!m_releasing.isEmpty())
+        releaseSignalled();
     const bool posted = priority < 0 ? m_processor->postRequest(request)
                                      : m_processor->postRequest(request, uchar(priority));
     if (!posted) {
         MODULE_LOG(m_log, Warning,
-            QStringLiteral("Request refused: %1").arg(describe(request->request())));
-        request->deleteLater();
+            QStringLiteral("Request refused: %1").arg(describe(request->requestMessage())));
+        delete request;
         return;
     }
     // A merged request never completes: the like request already queued stands for it.
     if (request->status() == ZrqRequest::enStatus_Merged) {
         MODULE_LOG(
-            m_log, Trace, QStringLiteral("Request merged: %1").arg(describe(request->request())));
-        request->deleteLater();
+            m_log, Trace,
+            QStringLiteral("Request merged: %1").arg(describe(request->requestMessage())));
+        delete request;
     }
 }
 
@@ -115,25 +118,13 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
 
 void ZrqSettingsGroup::release(ZrqRequest* request)
 {
-    // Requests released before are left for the next post: deleting one takes the lock of this
-    // group's connections, which the processor's thread holds while it posts the completion
-    // that is running this, so this thread would sleep on it.
-    // Deleted here rather than by deleteLater, which would cost the GUI thread a second pass of
-    // its event loop for every reply. Nothing touches a request once its completion has been
-    // signalled, and the call that runs its parser keeps what it needs of the connection.
     if (!request->isCompletingElsewhere()) {
         delete request;
         return;
     }
     m_releasing.append(request);
-    if (!m_releaseTimer) {
-        m_releaseTimer = new QTimer(this);
-        m_releaseTimer->setSingleShot(true);
-        m_releaseTimer->setInterval(QuilConstants::kReleaseLatestMs);
-        connect(m_releaseTimer, &QTimer::timeout, this, &ZrqSettingsGroup::releaseSignalled);
-    }
-    if (!m_releaseTimer->isActive())
-        m_releaseTimer->start();
+    if (!m_releaseTimer.isActive())
+        m_releaseTimer.start();
 }
 
 void ZrqSettingsGroup::releaseSignalled()
@@ -147,12 +138,10 @@ void ZrqSettingsGroup::releaseSignalled()
         delete request;
         it = m_releasing.erase(it);
     }
-    if (!m_releaseTimer)
-        return;
     if (m_releasing.isEmpty())
-        m_releaseTimer->stop();
-    else if (!m_releaseTimer->isActive())
-        m_releaseTimer->start();
+        m_releaseTimer.stop();
+    else if (!m_releaseTimer.isActive())
+        m_releaseTimer.start();
 }
 
 bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function) const
@@ -167,21 +156,27 @@ bool ZrqSettingsGroup::checkChannel(int channel, int count, const char* function
 ZrqSettingsGroup::Reply::Reply(ZrqRequest* request, ZrqSettingsGroup* group)
     : m_request(request), m_group(group), m_log(group->m_log)
 {
-    if (!m_request)
-        return;
-    m_key = keyOf(m_request->request());
-    m_repostOnFail = m_request->repostOnFail();
-    m_completed = m_request->status() == ZrqRequest::enStatus_Completed;
-    if (m_completed) {
-        m_message = m_request->reply();
-        m_data = m_message.data();
-    }
+    // The processor has let go of it: its reply stays as it is.
+    m_completed = m_request && m_request->status() == ZrqRequest::enStatus_Completed;
+    if (m_completed)
+        m_data = m_request->replyMessage().data();
 }
 
 ZrqSettingsGroup::Reply::~Reply()
 {
     if (m_request)
         m_group->release(m_request);
+}
+
+const ZrqMessageGeneric& ZrqSettingsGroup::Reply::message() const
+{
+    static const ZrqMessageGeneric none;
+    return m_request ? m_request->replyMessage() : none;
+}
+
+QByteArray ZrqSettingsGroup::Reply::key() const
+{
+    return m_request ? keyOf(m_request->requestMessage()) : QByteArray();
 }
 
 bool ZrqSettingsGroup::Reply::accepts(
@@ -205,24 +200,26 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
                 QStringLiteral("%1 failed with status %2: %3")
                     .arg(QLatin1String(toWrite ? "Write" : "Read"))
                     .arg(m_request->status())
-                    .arg(describe(m_request->request())));
+                    .arg(describe(m_request->requestMessage())));
         }
         return false;
     }
     const char* reason = nullptr;
     const int length = m_data.byteLen();
-    if (m_message.hasError())
+    const ZrqMessageGeneric& reply = message();
+    if (reply.hasError())
         reason = "Nack";
-    else if (((m_message.commandType() & 0x0F) != kZrqCommandRead) != toWrite)
+    else if (((reply.commandType() & 0x0F) != kZrqCommandRead) != toWrite)
         reason = toWrite ? "not the reply to a write" : "not the reply to a read";
-    else if (m_message.operationCode() != operationCode)
+    else if (reply.operationCode() != operationCode)
         reason = "other operation";
     else if (length < qMax(minLength, 1) || length > maxLength)
         reason = "data length";
     else if ((m_data.at(0) & selectorMask) != selector)
         reason = "other selector";
     if (!reason) {
-        m_group->m_repostCounts.remove(m_key);
+        if (!m_group->m_repostCounts.isEmpty())
+            m_group->m_repostCounts.remove(key());
         return true;
     }
     logRefused(reason);
@@ -232,5 +229,5 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
 void ZrqSettingsGroup::Reply::logRefused(const char* reason) const
 {
     MODULE_LOG(m_log, Debug,
-        QStringLiteral("Reply refused (%1): %2").arg(QLatin1String(reason), describe(m_message)));
+        QStringLiteral("Reply refused (%1): %2").arg(QLatin1String(reason), describe(message())));
 }

@@ -11,8 +11,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
-
-class QTimer;
+#include <QTimer>
 
 #include <functional>
 #include <limits>
@@ -22,10 +21,20 @@ class ZrqRequestProcessor;
 
 // Base of the device controller's settings groups: the request pattern they all share. A read
 // posts one request whose completed() reaches a parser slot of the group; a write posts one
-// request that the group releases once completed. Requests refused or merged by the processor are
-// released at once. A read asked again after an unusable reply waits first, the longer the more
-// often it failed in a row (repostRead). Lives on the GUI thread; the processor is not owned and
-// must be stopped before the group is destroyed, since it keeps pointers to queued requests.
+// request that the group releases once completed. A read asked again after an unusable reply
+// waits first, the longer the more often it failed in a row (repostRead). Lives on the GUI
+// thread; the processor is not owned and must be stopped before the group is destroyed, since it
+// keeps pointers to queued requests.
+//
+// Who holds a request: the group makes it on its thread and posts it; from the post until the
+// processor lets go of it (the end of its emission of completed(), on the processor's thread)
+// the processor holds it, and only then does it come back. Its completion reaches the group
+// queued, on the group's thread, where a read's parser sees it (Reply) and every request is
+// released (deleted) on that thread alone: at once, unless the processor's thread is still
+// ending the emission (it holds a lock that the deletion takes, and this thread would sleep on
+// it and be woken once more), in which case at the group's next post, and kReleaseLatestMs
+// later at the latest. A request that the processor refused or merged never reaches it, and is
+// released at once.
 class ZrqSettingsGroup : public QObject
 {
     Q_OBJECT
@@ -54,8 +63,8 @@ protected:
         ReadFlag_Detached = 0x2,
     };
 
-    // The read that sent completed(), seen by its parser. The group releases the request when
-    // this goes, whatever the parser made of it.
+    // The read that sent completed(), seen by its parser in place, without copies. The group
+    // releases the request when this goes, whatever the parser made of it.
     class Reply
     {
     public:
@@ -67,11 +76,12 @@ protected:
         Reply& operator=(const Reply&) = delete;
 
         bool isCompleted() const { return m_completed; }
-        bool repostOnFail() const { return m_repostOnFail; }
-        const ZrqMessageGeneric& message() const { return m_message; }
+        bool repostOnFail() const { return m_request && m_request->repostOnFail(); }
+        // The reply message; a fresh one when none came.
+        const ZrqMessageGeneric& message() const;
         const QRawData& data() const { return m_data; }
         // What tells this read from other reads: its command, operation and data.
-        const QByteArray& key() const { return m_key; }
+        QByteArray key() const;
 
         // The test every parser makes unless it has its own: completed, no Nack, the reply to a
         // read, the operation, a data length within [minLength, maxLength] and DATA_0 equal to
@@ -88,13 +98,10 @@ protected:
         bool check(bool toWrite, quint8 operationCode, int minLength, int maxLength,
             quint8 selector, quint8 selectorMask) const;
 
-        ZrqRequest* m_request = nullptr;
-        ZrqSettingsGroup* m_group;
+        ZrqRequest* const m_request;
+        ZrqSettingsGroup* const m_group;
         const ModuleLog& m_log;
-        QByteArray m_key;
         bool m_completed = false;
-        bool m_repostOnFail = false;
-        ZrqMessageGeneric m_message;
         QRawData m_data;
     };
 
@@ -113,16 +120,22 @@ protected:
         if (!canPost())
             return;
         ZrqRequest* request = newRequest(message, flags);
-        // Automatic: the request completes on the processor's thread, the parser runs queued
-        // here and takes the request as its reply. Handed over by the connection rather than
-        // found through sender(): that takes a lock which the processor's thread still holds
-        // while it posts the completion, and the GUI thread, woken by that post, would sleep on
-        // it and be woken a second time for every read.
-        connect(request, &ZrqRequest::completed, static_cast<Group*>(this),
-            [this, parser, completed = QPointer<ZrqRequest>(request)] {
-                ZrqRequest* const previous = std::exchange(m_parsed, completed.data());
-                const auto restore = qScopeGuard([this, previous] { m_parsed = previous; });
-                (static_cast<Group*>(this)->*parser)();
+        // Queued to this thread, with the request handed over by the connection (sender() takes
+        // a lock that the processor's thread holds while it posts the call). The request is the
+        // call's context: a request deleted before its turn takes the call with it. A detached
+        // read may come back after its group has gone: it is only released then.
+        connect(request, &ZrqRequest::completed, request,
+            [group = QPointer<Group>(static_cast<Group*>(this)), parser, request] {
+                if (!group) {
+                    delete request;
+                    return;
+                }
+                ZrqRequest* const previous = std::exchange(group->m_parsed, request);
+                const auto restore = qScopeGuard([&group, previous] {
+                    if (group)
+                        group->m_parsed = previous;
+                });
+                (group->*parser)();
             });
         post(request, (flags & ReadFlag_Detached) ? -1 : kReadPriority);
     }
@@ -146,12 +159,10 @@ protected:
     bool checkChannel(int channel, int count, const char* function) const;
 
 private:
-    // Releases a request the group is done with (deletes it), once no other thread is still
-    // signalling its completion. One whose completion is still being signalled waits for the
-    // group's next post, so that this thread neither waits for the processor's thread nor is
-    // woken once more only to release it.
+    // Releases a request the group is done with (see the class comment).
     void release(ZrqRequest* request);
-    // Releases the waiting requests whose completion has been signalled.
+    // Releases the requests whose completion was still being signalled when they were done with,
+    // once it no longer is.
     void releaseSignalled();
 
     ZrqRequest* newRequest(const ZrqMessageGeneric& message, int flags);
@@ -164,10 +175,10 @@ private:
     // Re-posts in a row per read (by Reply::key), and the reads whose re-post waits.
     QHash<QByteArray, int> m_repostCounts;
     QSet<QByteArray> m_waitingReposts;
-    // Released while their completion was still being signalled, and the timer that releases
-    // them at the latest (made when first needed).
+    // Done with while their completion was still being signalled, and the timer that releases
+    // them at the latest.
     QList<QPointer<ZrqRequest>> m_releasing;
-    QTimer* m_releaseTimer = nullptr;
+    QTimer m_releaseTimer;
     // The request of the parser running now; none outside a parser.
     ZrqRequest* m_parsed = nullptr;
 };

@@ -100,12 +100,17 @@ QString redactedFrameHex(const QRawData& bytes, ZrqLogRedactionState* state)
 
 void followRedaction(const QRawData& bytes, ZrqLogRedactionState* state)
 {
+    followRedaction(bytes.byteArray().constData(), bytes.byteLen(), state);
+}
+
+void followRedaction(const char* bytes, int count, ZrqLogRedactionState* state)
+{
     if (!state)
         return;
-    for (const char byte : bytes.byteArray()) {
+    for (int i = 0; i < count; ++i) {
         if (state->hiddenRemaining > 0)
             --state->hiddenRemaining;
-        scan(*state, byte);
+        scan(*state, bytes[i]);
     }
 }
 

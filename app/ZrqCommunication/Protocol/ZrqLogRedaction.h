@@ -36,6 +36,8 @@ QString redactedFrameHex(const QRawData& bytes, ZrqLogRedactionState* state = nu
 // Moves the state over the bytes exactly as redactedFrameHex would, without building any text:
 // for a line of the stream that is not logged, so that the next one that is stays redacted.
 void followRedaction(const QRawData& bytes, ZrqLogRedactionState* state);
+// The same over count bytes in place.
+void followRedaction(const char* bytes, int count, ZrqLogRedactionState* state);
 
 // The data of a message with this operation code as hex text, from byte `from` on, at most
 // `count` bytes (-1: to the end), the hidden bytes as "**".

@@ -19,6 +19,19 @@ ZrqMessageGeneric::ZrqMessageGeneric(const ZrqMessageGeneric& other, QObject* pa
 {
 }
 
+ZrqMessageGeneric::ZrqMessageGeneric(quint8 startOfFrame, quint16 numberOfBytes,
+    quint8 commandType, quint8 operationCode, const QRawData& data, quint16 checksum, bool isValid)
+    : QObject(),
+      m_startOfFrame(startOfFrame),
+      m_numberOfBytes(numberOfBytes),
+      m_commandType(commandType),
+      m_operationCode(operationCode),
+      m_data(data),
+      m_checksum(checksum),
+      m_isValid(isValid)
+{
+}
+
 ZrqMessageGeneric::~ZrqMessageGeneric() = default;
 
 ZrqMessageGeneric& ZrqMessageGeneric::operator=(const ZrqMessageGeneric& other)

@@ -16,6 +16,9 @@ class ZrqMessageGeneric : public QObject
 public:
     explicit ZrqMessageGeneric(QObject* parent = nullptr);
     ZrqMessageGeneric(const ZrqMessageGeneric& other, QObject* parent = nullptr);
+    // A message with these fields, as a decoder finds them in a frame.
+    ZrqMessageGeneric(quint8 startOfFrame, quint16 numberOfBytes, quint8 commandType,
+        quint8 operationCode, const QRawData& data, quint16 checksum, bool isValid);
     ~ZrqMessageGeneric() override;
 
     // Field by field through the setters, so every changed field emits its signals.

@@ -2,6 +2,8 @@
 
 #include "ZrqMessageGeneric.h"
 
+#include <cstring>
+
 namespace {
 // Bytes of SOF, NB and CMD.
 constexpr int kShortHeaderLength = kZrqOperationCodeIndex;
@@ -19,15 +21,82 @@ int sumRange(const QRawData& data, int from, int to)
     return sum;
 }
 
-QRawData encodeWithoutChecksum(const ZrqMessageGeneric& message)
+// The frame in one allocation: its checksum is appended big-endian last.
+QRawData encodeWith(const ZrqMessageGeneric& message, bool freshChecksum)
 {
-    QRawData frame;
-    frame.append(static_cast<unsigned char>(message.startOfFrame()));
-    frame.append(static_cast<unsigned short>(message.numberOfBytes()), true);
-    frame.append(static_cast<unsigned char>(message.commandType()));
-    frame.append(static_cast<unsigned char>(message.operationCode()));
-    frame.append(message.data());
-    return frame;
+    const QRawData data = message.data();
+    const int dataLength = data.byteLen();
+    QByteArray frame(kZrqDataIndex + dataLength + kZrqChecksumLength, Qt::Uninitialized);
+    auto* bytes = reinterpret_cast<quint8*>(frame.data());
+    bytes[0] = message.startOfFrame();
+    bytes[1] = quint8(message.numberOfBytes() >> 8);
+    bytes[2] = quint8(message.numberOfBytes() & 0xFF);
+    bytes[3] = message.commandType();
+    bytes[kZrqOperationCodeIndex] = message.operationCode();
+    if (dataLength > 0)
+        std::memcpy(bytes + kZrqDataIndex, data.byteArray().constData(), size_t(dataLength));
+    int checksum = message.checksum();
+    if (freshChecksum) {
+        checksum = 0;
+        for (int i = 0; i < kZrqDataIndex + dataLength; ++i)
+            checksum -= bytes[i];
+    }
+    bytes[kZrqDataIndex + dataLength] = quint8((checksum >> 8) & 0xFF);
+    bytes[kZrqDataIndex + dataLength + 1] = quint8(checksum & 0xFF);
+    QRawData encoded;
+    encoded.setByteArray(frame);
+    return encoded;
+}
+
+// What decodeMessage finds at offset: its result, and the fields of a whole frame.
+struct FrameFields
+{
+    int result = 1;
+    // The start byte and the byte count were read; the whole frame was.
+    bool header = false;
+    bool whole = false;
+    quint8 startOfFrame = 0;
+    quint16 numberOfBytes = 0;
+    quint8 commandType = 0;
+    quint8 operationCode = 0;
+    int dataLength = 0;
+    quint16 checksum = 0;
+    bool valid = false;
+};
+
+FrameFields frameAt(const QRawData& buffer, int offset)
+{
+    FrameFields fields;
+    const int available = buffer.byteLen() - offset;
+    if (offset < 0 || available < 1)
+        return fields;
+    const auto* bytes = reinterpret_cast<const quint8*>(buffer.byteArray().constData()) + offset;
+    if (!isStartOfFrame(bytes[0]))
+        return fields;
+    fields.result = -1;
+    if (available <= kShortHeaderLength)
+        return fields;
+    fields.header = true;
+    fields.startOfFrame = bytes[0];
+    fields.numberOfBytes = quint16(bytes[1] << 8 | bytes[2]);
+    const bool isShortFrame = fields.numberOfBytes < 2;
+    const int frameLength = isShortFrame ? kShortFrameLength : fields.numberOfBytes + kFrameOverhead;
+    if (available < frameLength)
+        return fields;
+    fields.whole = true;
+    fields.result = frameLength;
+    fields.commandType = bytes[3];
+    if (!isShortFrame) {
+        fields.operationCode = bytes[kZrqOperationCodeIndex];
+        fields.dataLength = fields.numberOfBytes - 2;
+    }
+    const int checksumIndex = frameLength - kZrqChecksumLength;
+    fields.checksum = quint16(bytes[checksumIndex] << 8 | bytes[checksumIndex + 1]);
+    int sum = 0;
+    for (int i = 0; i < checksumIndex; ++i)
+        sum += bytes[i];
+    fields.valid = ((sum + fields.checksum) & 0xFFFF) == 0;
+    return fields;
 }
 } // namespace
 
@@ -38,60 +107,48 @@ int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message)
 
 int decodeMessage(const QRawData& buffer, int offset, ZrqMessageGeneric* message)
 {
-    ZrqMessageGeneric scratch;
-    if (message == nullptr) {
-        message = &scratch;
-    }
-
-    const int available = buffer.byteLen() - offset;
-    if (offset < 0 || available < 1 || !isStartOfFrame(buffer.at(offset))) {
+    const FrameFields fields = frameAt(buffer, offset);
+    if (!message)
+        return fields.result;
+    if (!fields.whole) {
+        if (fields.header) {
+            message->setStartOfFrame(fields.startOfFrame);
+            message->setNumberOfBytes(fields.numberOfBytes);
+        }
         message->setIsValid(false);
-        return 1;
+        return fields.result;
     }
-    if (available <= kShortHeaderLength) {
-        message->setIsValid(false);
-        return -1;
-    }
+    message->setStartOfFrame(fields.startOfFrame);
+    message->setNumberOfBytes(fields.numberOfBytes);
+    message->setCommandType(fields.commandType);
+    message->setOperationCode(fields.operationCode);
+    // A short frame (a byte count of 0 or 1) carries no data: the message keeps its own.
+    if (fields.numberOfBytes >= 2)
+        message->setData(buffer.getRange(offset + kZrqDataIndex, fields.dataLength));
+    message->setChecksum(fields.checksum);
+    message->setIsValid(fields.valid);
+    return fields.result;
+}
 
-    message->setStartOfFrame(buffer.at(offset));
-    const int numberOfBytes = buffer.getUint16Val(offset + 1);
-    message->setNumberOfBytes(static_cast<quint16>(numberOfBytes));
-
-    const bool isShortFrame = numberOfBytes < 2;
-    const int frameLength = isShortFrame ? kShortFrameLength : numberOfBytes + kFrameOverhead;
-    if (available < frameLength) {
-        message->setIsValid(false);
-        return -1;
-    }
-
-    message->setCommandType(buffer.at(offset + 3));
-    if (isShortFrame) {
-        message->setOperationCode(0);
-    } else {
-        message->setOperationCode(buffer.at(offset + kZrqOperationCodeIndex));
-        message->setData(buffer.getRange(offset + kZrqDataIndex, numberOfBytes - 2));
-    }
-
-    const int checksumIndex = offset + frameLength - kZrqChecksumLength;
-    const quint16 checksum = buffer.getUint16Val(checksumIndex);
-    message->setChecksum(checksum);
-    const int sum = sumRange(buffer, offset, checksumIndex);
-    message->setIsValid(((sum + checksum) & 0xFFFF) == 0);
-    return frameLength;
+ZrqMessageGeneric decodedMessage(const QRawData& buffer, int offset, int* result)
+{
+    const FrameFields fields = frameAt(buffer, offset);
+    *result = fields.result;
+    if (!fields.whole)
+        return ZrqMessageGeneric();
+    return ZrqMessageGeneric(fields.startOfFrame, fields.numberOfBytes, fields.commandType,
+        fields.operationCode, QRawData(buffer.byteArray(), offset + kZrqDataIndex, fields.dataLength),
+        fields.checksum, fields.valid);
 }
 
 QRawData encodeMessage(const ZrqMessageGeneric& message)
 {
-    QRawData frame = encodeWithoutChecksum(message);
-    frame.append(static_cast<unsigned short>(computeChecksum(frame) & 0xFFFF), true);
-    return frame;
+    return encodeWith(message, true);
 }
 
 QRawData encodeMessageAsIs(const ZrqMessageGeneric& message)
 {
-    QRawData frame = encodeWithoutChecksum(message);
-    frame.append(static_cast<unsigned short>(message.checksum()), true);
-    return frame;
+    return encodeWith(message, false);
 }
 
 int computeChecksum(const QRawData& data)

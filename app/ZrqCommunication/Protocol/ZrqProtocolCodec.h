@@ -2,7 +2,7 @@
 
 #include "QRawData.h"
 
-class ZrqMessageGeneric;
+#include "ZrqMessageGeneric.h"
 
 // Frame on the wire: SOF (1), NB (2, big-endian: bytes of CMD, OP and DATA), CMD (1), OP (1),
 // DATA (NB - 2), CHK (2, big-endian): the two's complement of the 16-bit sum of the bytes in front.
@@ -33,6 +33,9 @@ int decodeMessage(const QRawData& buffer, ZrqMessageGeneric* message);
 // The same for the frame that starts at offset (0 or more) in buffer; the result counts from
 // offset, so that a parser can walk a long buffer without copying what is left of it.
 int decodeMessage(const QRawData& buffer, int offset, ZrqMessageGeneric* message);
+// The same into a new message, made with its fields (none of its change signals is emitted):
+// result gets what decodeMessage returns; a fresh message when no whole frame is there.
+ZrqMessageGeneric decodedMessage(const QRawData& buffer, int offset, int* result);
 
 // Encodes the message with a freshly computed checksum; the stored NB is written as it stands.
 QRawData encodeMessage(const ZrqMessageGeneric& message);

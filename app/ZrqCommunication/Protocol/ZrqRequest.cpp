@@ -2,43 +2,53 @@
 
 #include "ZrqProtocolCodec.h"
 
-#include <QMutexLocker>
 #include <QThread>
 
-ZrqRequest::ZrqRequest(QObject* parent)
-    : QObject(parent), m_completion(std::make_shared<Completion>())
+ZrqRequest::ZrqRequest(QObject* parent) : QObject(parent) { }
+
+ZrqRequest::ZrqRequest(const ZrqMessageGeneric& message, QObject* parent)
+    : QObject(parent), m_request(message), m_requestFrame(encodeMessage(message))
 {
 }
 
-namespace {
-
-bool hasOtherEmitter(const QVector<Qt::HANDLE>& emitters)
+ZrqRequest::~ZrqRequest()
 {
+    // A sender on another thread may release the request while a thread is still inside the
+    // emission of completed, which reads the request's connections: wait for that one. An
+    // emission on this thread (a slot deleting its sender) is done with the request already, and
+    // is told so.
     const Qt::HANDLE self = QThread::currentThreadId();
-    for (const Qt::HANDLE emitter : emitters) {
-        if (emitter != self)
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (Emission* emission = m_emissions; emission; emission = emission->next) {
+        if (emission->thread == self)
+            emission->requestGone = true;
+    }
+    m_emissionEnded.wait(lock, [this, self] { return !isEmittingElsewhere(self); });
+}
+
+bool ZrqRequest::isEmittingOn(Qt::HANDLE thread) const
+{
+    for (const Emission* emission = m_emissions; emission; emission = emission->next) {
+        if (emission->thread == thread)
             return true;
     }
     return false;
 }
 
-} // namespace
-
-ZrqRequest::~ZrqRequest()
+bool ZrqRequest::isEmittingElsewhere(Qt::HANDLE thread) const
 {
-    // A sender on another thread may release the request while the processor's thread is still
-    // inside the emission of completed, which reads the request's connections. An emission on
-    // this thread (a slot deleting its sender) is done with the request already.
-    Completion& completion = *m_completion;
-    QMutexLocker locker(&completion.mutex);
-    while (hasOtherEmitter(completion.emitters))
-        completion.finished.wait(&completion.mutex);
+    for (const Emission* emission = m_emissions; emission; emission = emission->next) {
+        if (emission->thread != thread)
+            return true;
+    }
+    return false;
 }
 
 bool ZrqRequest::isCompletingElsewhere() const
 {
-    QMutexLocker locker(&m_completion->mutex);
-    return hasOtherEmitter(m_completion->emitters);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return isEmittingElsewhere(self);
 }
 
 void ZrqRequest::setRequest(const ZrqMessageGeneric& message)
@@ -93,16 +103,30 @@ bool ZrqRequest::isCompleting(int status)
 
 void ZrqRequest::setStatus(int status)
 {
+    changeStatus(status, nullptr);
+}
+
+void ZrqRequest::complete(const ZrqMessageGeneric& reply)
+{
+    changeStatus(enStatus_Completed, &reply);
+}
+
+void ZrqRequest::changeStatus(int status, const ZrqMessageGeneric* reply)
+{
     const bool completing = isCompleting(status);
-    const Qt::HANDLE self = QThread::currentThreadId();
-    // Kept by this call: the request itself may be gone once completed has been emitted.
-    const std::shared_ptr<Completion> completion = m_completion;
+    const QRawData replyFrame = reply ? encodeMessage(*reply) : QRawData();
+    Emission emission {QThread::currentThreadId(), nullptr, false};
     {
-        QMutexLocker locker(&completion->mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (reply) {
+            m_reply = *reply;
+            m_replyFrame = replyFrame;
+        }
         m_status = status;
         if (completing) {
             m_completedTime = QDateTime::currentDateTimeUtc();
-            completion->emitters.append(self);
+            emission.next = m_emissions;
+            m_emissions = &emission;
         }
     }
 
@@ -120,25 +144,32 @@ void ZrqRequest::setStatus(int status)
     if (!completing)
         return;
 
-    // From here on only the completion block: a slot on this thread, a sender woken below or one
-    // that released the request with deleteLater (its destructor waits for this) may destroy it.
+    // A slot on this thread, a sender woken below or one that released the request on its own
+    // thread (its destructor waits for this) may destroy it from here on.
     emit completed();
+    if (emission.requestGone)
+        return;
 
-    QMutexLocker locker(&completion->mutex);
-    completion->emitters.removeOne(self);
-    ++completion->signalled;
-    completion->finished.wakeAll();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Emission** link = &m_emissions; *link; link = &(*link)->next) {
+        if (*link == &emission) {
+            *link = emission.next;
+            break;
+        }
+    }
+    ++m_signalled;
+    m_emissionEnded.notify_all();
 }
 
 int ZrqRequest::status() const
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_status;
 }
 
 bool ZrqRequest::isFinished() const
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_status == enStatus_Completed || m_status == enStatus_Timeout
         || m_status == enStatus_ErrorWriting || m_status == enStatus_NotSent;
 }
@@ -146,32 +177,30 @@ bool ZrqRequest::isFinished() const
 void ZrqRequest::waitForCompletion()
 {
     const Qt::HANDLE self = QThread::currentThreadId();
-    Completion& completion = *m_completion;
-    QMutexLocker locker(&completion.mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     // Called from a slot on completed: that emission cannot end while this thread waits.
-    if (completion.emitters.contains(self))
+    if (isEmittingOn(self))
         return;
 
     // A wait condition may wake spuriously: only a completion whose emission has ended (or one
     // already there) ends the wait, and only once no emission of completed is under way.
-    const quint64 signalledBefore = completion.signalled;
-    while ((!isCompleting(m_status) && completion.signalled == signalledBefore)
-        || !completion.emitters.isEmpty()) {
-        completion.finished.wait(&completion.mutex);
-    }
+    const quint64 signalledBefore = m_signalled;
+    m_emissionEnded.wait(lock, [this, signalledBefore] {
+        return (isCompleting(m_status) || m_signalled != signalledBefore) && !m_emissions;
+    });
 }
 
 void ZrqRequest::setReply(const ZrqMessageGeneric& message)
 {
     const QRawData frame = encodeMessage(message);
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_reply = message;
     m_replyFrame = frame;
 }
 
 void ZrqRequest::setReplyFromHex(const QString& hexText)
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_replyFrame.setHexString(hexText);
     decodeMessage(m_replyFrame, &m_reply);
 }
@@ -183,7 +212,7 @@ void ZrqRequest::setWrittenTime(const QDateTime& writtenTime)
 
 void ZrqRequest::setCompletedTime(const QDateTime& completedTime)
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_completedTime = completedTime;
 }
 
@@ -194,7 +223,7 @@ ZrqMessageGeneric ZrqRequest::request() const
 
 ZrqMessageGeneric ZrqRequest::reply() const
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return ZrqMessageGeneric(m_reply);
 }
 
@@ -205,7 +234,7 @@ QRawData ZrqRequest::requestFrame() const
 
 QRawData ZrqRequest::replyFrame() const
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_replyFrame;
 }
 
@@ -216,6 +245,6 @@ QDateTime ZrqRequest::writtenTime() const
 
 QDateTime ZrqRequest::completedTime() const
 {
-    QMutexLocker locker(&m_completion->mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_completedTime;
 }

@@ -4,12 +4,10 @@
 #include "ZrqMessageGeneric.h"
 
 #include <QDateTime>
-#include <QMutex>
 #include <QObject>
-#include <QVector>
-#include <QWaitCondition>
 
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 
 // One exchange with the device: the request, its reply and how far the exchange has come.
 // The sender creates it and releases it with deleteLater once completed (or merged, or refused);
@@ -34,6 +32,9 @@ public:
     };
 
     explicit ZrqRequest(QObject* parent = nullptr);
+    // A request of the message, as setRequest stores it: its message is made a copy of the given
+    // one rather than assigned field by field, which nothing could be listening to yet.
+    ZrqRequest(const ZrqMessageGeneric& message, QObject* parent);
     // Waits until no other thread is still emitting completed for this request, so that a
     // sender may release it with deleteLater on completed.
     ~ZrqRequest() override;
@@ -56,9 +57,12 @@ public:
 
     // Any thread. The signals are emitted on the calling thread after the mutex is released, so
     // a slot may read the request. Waiters are woken only once completed has been emitted. Once
-    // completed is emitted the request is no longer touched: only its completion block is, which
-    // the call keeps alive, so a slot or a woken sender may destroy the request.
+    // completed is emitted the request is no longer touched, so a slot or a woken sender may
+    // destroy it.
     void setStatus(int status);
+    // The reply and the status Completed in one step, as the processor completes a request whose
+    // reply has arrived.
+    void complete(const ZrqMessageGeneric& reply);
     int status() const;
     // True for 5, 6, 7 and 9: a request in status 8 is completed but not finished.
     bool isFinished() const;
@@ -83,6 +87,9 @@ public:
     // setRequest may read it.
     const ZrqMessageGeneric& requestMessage() const { return m_request; }
     ZrqMessageGeneric reply() const;
+    // The reply in place, without the copy reply() makes: for the sender, once completed has
+    // been emitted, when nothing changes it any more.
+    const ZrqMessageGeneric& replyMessage() const { return m_reply; }
     QRawData requestFrame() const;
     QRawData replyFrame() const;
     QDateTime writtenTime() const;
@@ -94,23 +101,23 @@ signals:
     void completed();
 
 private:
-    // What a completing setStatus needs once completed has been emitted: shared by the request
-    // and every setStatus under way, so it outlives a request released meanwhile.
-    struct Completion
+    // One emission of completed under way, on its thread's stack, listed in the request while it
+    // lasts (an emission's slot may complete the request again, on its thread or another).
+    struct Emission
     {
-        // Guards the request's status, reply message, reply frame and completed time, and the
-        // bookkeeping below.
-        QMutex mutex;
-        // Woken when a thread has finished emitting completed.
-        QWaitCondition finished;
-        // Threads inside the emission of completed, once per emission under way (a slot may
-        // complete the request again on the same thread).
-        QVector<Qt::HANDLE> emitters;
-        // Emissions of completed that have finished.
-        quint64 signalled = 0;
+        Qt::HANDLE thread;
+        Emission* next;
+        // Set by the request's destructor when a slot of this emission destroyed it: the
+        // emitting call must then leave it alone.
+        bool requestGone;
     };
 
     static bool isCompleting(int status);
+    // Sets the status, and the reply when one is given, then emits the status's signal.
+    void changeStatus(int status, const ZrqMessageGeneric* reply);
+    // With m_mutex held.
+    bool isEmittingOn(Qt::HANDLE thread) const;
+    bool isEmittingElsewhere(Qt::HANDLE thread) const;
 
     ZrqMessageGeneric m_request;
     ZrqMessageGeneric m_reply;
@@ -124,5 +131,11 @@ private:
     int m_retryCount = 0;
     bool m_repostOnFail = false;
     quint8 m_priority = 0;
-    const std::shared_ptr<Completion> m_completion;
+    // Guards the status, the reply message and frame, the completed time and the emissions.
+    mutable std::mutex m_mutex;
+    // Woken whenever an emission of completed has ended.
+    std::condition_variable m_emissionEnded;
+    Emission* m_emissions = nullptr;
+    // Emissions of completed that have ended.
+    quint64 m_signalled = 0;
 };

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -157,20 +158,17 @@ int UsbHidUart::write(const QRawData& data, int timeoutMs)
     timer.start();
     do {
         const int n = remaining < kMaxPayload ? remaining : kMaxPayload;
-        QRawData report(kReportSize);
-        report.setAt(0, static_cast<unsigned char>(n));
-        for (int i = 0; i < n; ++i) {
-            report.setAt(1 + i, data.at(sent + i));
-        }
+        unsigned char report[kReportSize] = {};
+        report[0] = static_cast<unsigned char>(n);
+        std::memcpy(report + 1, data.byteArray().constData() + sent, size_t(n));
         if (logReports) {
             kLog.write(QLogger::Trace,
                 QStringLiteral("--> [%1%2]")
-                    .arg(report.getRange(0, 1).hexString(), redacted.mid(2 * sent, 2 * n)),
+                    .arg(n, 2, 16, QLatin1Char('0'))
+                    .arg(redacted.mid(2 * sent, 2 * n)),
                 __FUNCTION__, __FILE__, __LINE__);
         }
-        const int result = hid_write(m_handle,
-            reinterpret_cast<const unsigned char*>(report.byteArray().constData()),
-            size_t(kReportSize));
+        const int result = hid_write(m_handle, report, sizeof report);
         if (result < n + 1) {
             MODULE_LOG(kLog, Error,
                 QStringLiteral("Error writing: %1 bytes written on %2 bytes to write")
@@ -201,13 +199,12 @@ int UsbHidUart::read(QRawData& out)
     if (!m_listener) {
         return 0;
     }
-    out = m_listener->read();
+    ZrqLogRedactionState atStart;
+    out = m_listener->read(&atStart);
     if (kLog.passes(QLogger::Trace)) {
         kLog.write(QLogger::Trace,
-            QStringLiteral("<-- %1").arg(redactedFrameHex(out, &m_readRedaction)), __FUNCTION__,
-            __FILE__, __LINE__);
-    } else {
-        followRedaction(out, &m_readRedaction);
+            QStringLiteral("<-- %1").arg(redactedFrameHex(out, &atStart)), __FUNCTION__, __FILE__,
+            __LINE__);
     }
     return out.byteLen();
 }

@@ -101,7 +101,4 @@ private:
     // close() releases it; close() takes it only once the listener has stopped reading.
     // Recursive: initialize and the OTP read call other locked operations.
     mutable QRecursiveMutex m_handleMutex;
-    // Where the logged input stream stands, so that a PIN split over reads stays hidden.
-    // Guarded by m_listenerMutex.
-    ZrqLogRedactionState m_readRedaction;
 };

@@ -131,6 +131,11 @@ bool UsbHidUartListener_Desktop::enqueueReport(const QByteArray& report)
 QRawData UsbHidUartListener_Desktop::dequeueReport()
 {
     QMutexLocker lock(&m_mutex);
+    return dequeueReportLocked();
+}
+
+QRawData UsbHidUartListener_Desktop::dequeueReportLocked()
+{
     if (m_queue.isEmpty()) {
         return QRawData();
     }
@@ -152,18 +157,21 @@ QRawData UsbHidUartListener_Desktop::dequeueReport()
     return bytes;
 }
 
-QRawData UsbHidUartListener_Desktop::read()
+QRawData UsbHidUartListener_Desktop::read(ZrqLogRedactionState* atStart)
 {
     QRawData bytes;
-    while (pendingBytes() > 0) {
-        bytes.append(dequeueReport());
+    ZrqLogRedactionState start;
+    {
+        QMutexLocker lock(&m_mutex);
+        start = m_reportRedaction;
+        while (m_pendingBytes > 0)
+            bytes.append(dequeueReportLocked());
     }
+    if (atStart)
+        *atStart = start;
     if (kLog.passes(QLogger::Debug)) {
-        kLog.write(QLogger::Debug,
-            QStringLiteral("<-- %1").arg(redactedFrameHex(bytes, &m_readRedaction)), __FUNCTION__,
-            __FILE__, __LINE__);
-    } else {
-        followRedaction(bytes, &m_readRedaction);
+        kLog.write(QLogger::Debug, QStringLiteral("<-- %1").arg(redactedFrameHex(bytes, &start)),
+            __FUNCTION__, __FILE__, __LINE__);
     }
     return bytes;
 }

@@ -34,8 +34,9 @@ public:
     // False when the queue is full and the report was dropped.
     bool enqueueReport(const QByteArray& report);
     QRawData dequeueReport();
-    // Every queued payload byte, oldest first.
-    QRawData read();
+    // Every queued payload byte, oldest first. atStart, when given, gets where the redaction of
+    // the received stream stood at its first byte, for a line that logs them.
+    QRawData read(ZrqLogRedactionState* atStart = nullptr);
 
 signals:
     void readyRead();
@@ -51,6 +52,7 @@ public slots:
 private:
     // With m_mutex held.
     void storeAlive(bool alive);
+    QRawData dequeueReportLocked();
 
     hid_device* m_device;
     bool m_alive = false;
@@ -62,9 +64,8 @@ private:
     mutable QMutex m_mutex;
     int m_pendingBytes = 0;
     QList<QByteArray> m_queue;
-    // Where the logged input stream stands, so that a PIN split over reports stays hidden:
-    // the reports' line (under m_mutex) and the read's line (reader's thread only).
+    // Where the logged input stream stands behind the reports taken so far, so that a PIN split
+    // over reports stays hidden in their lines and in the lines of the reads that take them.
     ZrqLogRedactionState m_reportRedaction;
-    ZrqLogRedactionState m_readRedaction;
     LogRateLimit m_droppedReportLog;
 };

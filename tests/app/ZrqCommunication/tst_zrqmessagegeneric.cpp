@@ -145,6 +145,21 @@ private slots:
         QCOMPARE(int(message.operationCode()), operationCode);
         QCOMPARE(message.data().hexString(), data);
         QCOMPARE(int(message.checksum()), checksum);
+
+        // The decoder that makes a new message finds the same, behind other bytes too; short of a
+        // whole frame it gives a fresh message.
+        const QRawData behind = bytes(QStringLiteral("12") + buffer);
+        int made = 0;
+        const ZrqMessageGeneric decoded = decodedMessage(behind, 1, &made);
+        QCOMPARE(made, result);
+        const bool whole = result > 1;
+        QCOMPARE(decoded.isValid(), valid);
+        QCOMPARE(int(decoded.startOfFrame()), whole ? startOfFrame : 0);
+        QCOMPARE(int(decoded.numberOfBytes()), whole ? numberOfBytes : 2);
+        QCOMPARE(int(decoded.commandType()), commandType);
+        QCOMPARE(int(decoded.operationCode()), operationCode);
+        QCOMPARE(decoded.data().hexString(), data);
+        QCOMPARE(int(decoded.checksum()), checksum);
     }
 
     void receiverResynchronisesOnJunkAndSkipsDamagedFrames()

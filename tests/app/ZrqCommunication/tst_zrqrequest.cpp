@@ -427,6 +427,13 @@ private slots:
         QCOMPARE(request.requestFrame().hexString(), QStringLiteral("550003000100ffa7"));
         QCOMPARE(request.request().operationCode(), quint8(0x01));
         QCOMPARE(request.request().data().hexString(), QStringLiteral("00"));
+
+        // Made with its message, a request holds what setRequest would have stored.
+        const ZrqRequest made(buildDeviceInfoReadRequest(0x00), nullptr);
+        QCOMPARE(made.requestFrame().hexString(), QStringLiteral("550003000100ffa7"));
+        QCOMPARE(encodeMessageAsIs(made.requestMessage()).hexString(),
+            encodeMessageAsIs(request.requestMessage()).hexString());
+        QCOMPARE(made.status(), int(ZrqRequest::enStatus_Idle));
     }
 
     void requestFromHexDecodesWhatItCan()

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QStateMachine>
@@ -377,6 +378,7 @@ private slots:
     void requestLikeTheOneInFlightIsQueued();
     void onlyRequestsStillWaitingAreMergedInto_data();
     void onlyRequestsStillWaitingAreMergedInto();
+    void mergeFindsTheFirstLikeRequestStillWaiting();
     void queueLimitRefusesPostsAtEveryPriority();
     void priorityAbove3IsRefused();
 
@@ -735,6 +737,75 @@ void tst_ZrqRequestProcessor::onlyRequestsStillWaitingAreMergedInto()
     QCOMPARE(served, expected);
     processor.stop();
     qDeleteAll(requests);
+}
+
+// Posts of a few kinds at two priorities among takes, removals and cleared queues, beside a walk
+// of each queue from its head as the merge is defined: every post merges into the same request
+// (a write hands it its data) or is queued, and the queues serve the same requests in order.
+void tst_ZrqRequestProcessor::mergeFindsTheFirstLikeRequestStillWaiting()
+{
+    constexpr int kSteps = 4000;
+    constexpr int kKinds = 5;
+    constexpr quint8 kPriorities[] = {0, 2};
+    // Never started: posts wait in the queues.
+    ZrqRequestProcessor processor(false);
+    std::vector<std::unique_ptr<ZrqRequest>> requests;
+    QMap<quint8, QList<ZrqRequest*>> walked;
+    QRandomGenerator random(7);
+    const auto kindOf = [](const ZrqRequest* request) {
+        return int(request->requestMessage().data().at(0));
+    };
+    int merges = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        const quint8 priority = kPriorities[random.bounded(2)];
+        QList<ZrqRequest*>& queue = walked[priority];
+        const int action = random.bounded(20);
+        if (action < 12) {
+            // A write of a kind (DATA_0) with data of its own behind it.
+            ZrqMessageGeneric message = distinctWrite(random.bounded(kKinds));
+            QRawData data = message.data();
+            data.append(static_cast<unsigned short>(step), true);
+            message.setData(data);
+            requests.push_back(std::make_unique<ZrqRequest>());
+            ZrqRequest* request = requests.back().get();
+            request->setRequest(message);
+            ZrqRequest* like = nullptr;
+            for (ZrqRequest* waiting : qAsConst(queue)) {
+                if (kindOf(waiting) == kindOf(request)) {
+                    like = waiting;
+                    break;
+                }
+            }
+            QVERIFY(processor.postRequest(request, priority));
+            if (like) {
+                QCOMPARE(request->status(), int(ZrqRequest::enStatus_Merged));
+                QCOMPARE(like->requestMessage().data().hexString(), data.hexString());
+                ++merges;
+            } else {
+                QCOMPARE(request->status(), int(ZrqRequest::enStatus_Idle));
+                queue.append(request);
+            }
+        } else if (action < 17) {
+            ZrqRequest* expected = nullptr;
+            if (!walked[2].isEmpty())
+                expected = walked[2].takeFirst();
+            else if (!walked[0].isEmpty())
+                expected = walked[0].takeFirst();
+            QCOMPARE(processor.takeNextRequest(), expected);
+        } else if (action < 19) {
+            if (queue.isEmpty())
+                continue;
+            ZrqRequest* leaving = queue.takeAt(random.bounded(queue.size()));
+            QVERIFY(processor.removeRequest(leaving));
+        } else {
+            processor.clearQueue(priority);
+            queue.clear();
+        }
+        QCOMPARE(processor.queuedCount(), walked[0].size() + walked[2].size());
+    }
+    // The walk took every turn: merges, queues long and short.
+    QVERIFY(merges > kSteps / 10);
+    processor.stop();
 }
 
 void tst_ZrqRequestProcessor::queueLimitRefusesPostsAtEveryPriority()

@@ -130,6 +130,7 @@ private slots:
     void readStillBeingSignalledIsReleasedWithoutWaiting_data();
     void readStillBeingSignalledIsReleasedWithoutWaiting();
     void readDeletedBeforeItsParserRunsGivesNoReply();
+    void detachedReadOutlivingItsGroupIsReleased();
 
 private:
     TestEnvironment m_environment;
@@ -304,7 +305,7 @@ void tst_ZrqSettingsGroup::readStillBeingSignalledIsReleasedWithoutWaiting()
 }
 
 // The request goes after its completion was posted to the group and before the parser runs:
-// the parser gets a reply without a request, not the freed one.
+// its parser does not run, and nothing reads the freed request.
 void tst_ZrqSettingsGroup::readDeletedBeforeItsParserRunsGivesNoReply()
 {
     HidSimulator::setResponder(std::make_shared<HidSimulatorDeviceResponder>());
@@ -328,6 +329,26 @@ void tst_ZrqSettingsGroup::readDeletedBeforeItsParserRunsGivesNoReply()
     flushEvents();
     QCOMPARE(statusRead.count(), 0);
     QVERIFY(group.findChildren<ZrqRequest*>().isEmpty());
+    link.processor->stop();
+    flushEvents();
+}
+
+// A detached read (a firmware version, held by the group's parent) whose group goes before its
+// completion comes back is released then, not left until its parent goes.
+void tst_ZrqSettingsGroup::detachedReadOutlivingItsGroupIsReleased()
+{
+    HidSimulator::setResponder(std::make_shared<HidSimulatorDeviceResponder>());
+    LinkFixture link;
+    QObject controller;
+    auto* group = new ZrqController_DeviceInfo(link.processor, &controller);
+    QVERIFY(link.connectDevice());
+
+    group->readMainFwVersion();
+    QCOMPARE(controller.findChildren<ZrqRequest*>().size(), 1);
+    delete group;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return controller.findChildren<ZrqRequest*>().isEmpty(); }, 5000));
+    QCOMPARE(link.processor->queuedCount(), 0);
     link.processor->stop();
     flushEvents();
 }
