@@ -72,6 +72,13 @@ void ZrqOwedReplies::timedOut(ZrqRequest* request, qint64 nowMs)
     m_owed.append(owed);
 }
 
+void ZrqOwedReplies::clear()
+{
+    m_owed.clear();
+    m_tookLateFrom = nullptr;
+    m_tookLateAttempt = -1;
+}
+
 qint64 ZrqOwedReplies::clockMs()
 {
     QElapsedTimer clock;

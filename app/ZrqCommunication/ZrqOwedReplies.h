@@ -40,6 +40,8 @@ public:
     // or write) with a frame that could not be it, or ZrqLinkConstants::kOwedReplyLapseMs have
     // passed.
     void timedOut(ZrqRequest* request, qint64 nowMs);
+    // The device went: what it owed will not come.
+    void clear();
 
     // Monotonic milliseconds, for nowMs.
     static qint64 clockMs();

@@ -556,5 +556,8 @@ void ZrqRequestProcessor::onZrqDisconnected()
 {
     MODULE_LOG(kLog, Info, QStringLiteral("Zrq disconnected"));
     m_connected.store(false);
+    // On the processor's thread, behind the frames the link took before it closed: a device
+    // plugged in again owes nothing, and its answers are not taken for the old one's.
+    QMetaObject::invokeMethod(this, [this] { m_owedReplies.clear(); }, Qt::QueuedConnection);
     emit zrqDisconnected();
 }

@@ -402,6 +402,7 @@ private slots:
     void blockWriteCompletesOnlyWithItsOwnAnswer();
 
     void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
+    void deviceBackAfterAnUnplugOwesNothing();
 
     void executeRequestResults_data();
     void executeRequestResults();
@@ -1410,6 +1411,28 @@ void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndRepl
     ZrqRequest* after = fixture.newRequest(readOfDeviceInfo(0));
     QVERIFY(fixture.processor->postRequest(after, 0));
     QTRY_COMPARE(after->status(), int(ZrqRequest::enStatus_Completed));
+}
+
+// A write lost its Ack before the unplug. The device plugged in again answers the next write of
+// that kind at once: its Ack is not taken for the one the device that went owed.
+void tst_ZrqRequestProcessor::deviceBackAfterAnUnplugOwesNothing()
+{
+    ProcessorFixture fixture;
+    QVERIFY(fixture.connectDevice());
+    HidSimulator::setFaultNoReply(1);
+    ZrqRequest* lost = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}));
+    QVERIFY(fixture.processor->postRequest(lost, 0));
+    QTRY_COMPARE(lost->status(), int(ZrqRequest::enStatus_Timeout));
+
+    HidSimulator::unplug();
+    QTRY_COMPARE(fixture.disconnected, 1);
+    HidSimulator::replug();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.connected, 2, 5000);
+    ZrqRequest* next = fixture.newRequest(buildOutputGainsWriteRequest({4, 5, 6}));
+    QVERIFY(fixture.processor->postRequest(next, 0));
+    QTRY_VERIFY(next->status() >= ZrqRequest::enStatus_Completed);
+    QCOMPARE(next->status(), int(ZrqRequest::enStatus_Completed));
+    QCOMPARE(HidSimulator::receivedFrames().size(), 2);
 }
 
 void tst_ZrqRequestProcessor::executeRequestResults_data()
