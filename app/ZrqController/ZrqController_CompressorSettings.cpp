@@ -50,9 +50,8 @@ void ZrqController_CompressorSettings::write(
     postWrite(buildCompressorWriteRequest(channelId, ratio, threshold, decay, isEnabled));
 }
 
-void ZrqController_CompressorSettings::onReadCompressorCompleted()
+void ZrqController_CompressorSettings::onReadCompressorCompleted(const Reply& reply)
 {
-    const Reply reply = takeReply();
     if (!reply.accepts(kZrqOpCompressorSettings, kCompressorLength, kCompressorLength,
             kSelectorOutputBase, kSelectorBaseMask)) {
         return;

@@ -23,8 +23,9 @@ public slots:
     void read(int channelId);
     void write(int channelId, uchar ratio, uchar decay, uchar threshold, bool isEnabled);
 
-private slots:
-    void onReadCompressorCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadCompressorCompleted(const Reply& reply);
 
 private:
     int m_channelCount = 3;

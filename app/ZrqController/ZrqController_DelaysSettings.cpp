@@ -28,9 +28,8 @@ void ZrqController_DelaysSettings::writeOutputDelays(QList<quint16> values)
     postWrite(buildOutputDelaysWriteRequest(values));
 }
 
-void ZrqController_DelaysSettings::onReadOutputDelaysCompleted()
+void ZrqController_DelaysSettings::onReadOutputDelaysCompleted(const Reply& reply)
 {
-    const Reply reply = takeReply();
     if (!reply.accepts(kZrqOpDelaySettings, kDelaysLength, kDelaysLength, kSelectorOutputDelays))
         return;
     QVector<quint16> values;

@@ -21,6 +21,7 @@ public slots:
     void readOutputDelays();
     void writeOutputDelays(QList<quint16> values);
 
-private slots:
-    void onReadOutputDelaysCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadOutputDelaysCompleted(const Reply& reply);
 };

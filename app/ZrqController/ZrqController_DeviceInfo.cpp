@@ -93,63 +93,62 @@ void ZrqController_DeviceInfo::readSecurityStatus(bool repostOnFail)
         repostOnFail ? ReadFlag_RepostOnFail : ReadFlag_None);
 }
 
-void ZrqController_DeviceInfo::onReadDeviceInfoNameCompleted()
+void ZrqController_DeviceInfo::onReadDeviceInfoNameCompleted(const Reply& reply)
 {
-    parseText(kSelectorDeviceName, &ZrqController_DeviceInfo::deviceNameRead,
+    parseText(reply, kSelectorDeviceName, &ZrqController_DeviceInfo::deviceNameRead,
         &ZrqController_DeviceInfo::readDeviceName);
 }
 
-void ZrqController_DeviceInfo::onReadDeviceInfoTypeCompleted()
+void ZrqController_DeviceInfo::onReadDeviceInfoTypeCompleted(const Reply& reply)
 {
-    parseText(kSelectorDeviceType, &ZrqController_DeviceInfo::deviceTypeRead,
+    parseText(reply, kSelectorDeviceType, &ZrqController_DeviceInfo::deviceTypeRead,
         &ZrqController_DeviceInfo::readDeviceType);
 }
 
-void ZrqController_DeviceInfo::onReadInputMetersCompleted()
+void ZrqController_DeviceInfo::onReadInputMetersCompleted(const Reply& reply)
 {
-    parseMeters(kSelectorInputMeters, kInputMetersLength, kInputMetersLength,
+    parseMeters(reply, kSelectorInputMeters, kInputMetersLength, kInputMetersLength,
         &ZrqController_DeviceInfo::inputMetersRead);
 }
 
-void ZrqController_DeviceInfo::onReadOutputMetersCompleted()
+void ZrqController_DeviceInfo::onReadOutputMetersCompleted(const Reply& reply)
 {
-    parseMeters(kSelectorOutputMeters, kOutputMetersMinLength, kAnyLength,
+    parseMeters(reply, kSelectorOutputMeters, kOutputMetersMinLength, kAnyLength,
         &ZrqController_DeviceInfo::outputMetersRead);
 }
 
-void ZrqController_DeviceInfo::onReadOutputCompressorMetersCompleted()
+void ZrqController_DeviceInfo::onReadOutputCompressorMetersCompleted(const Reply& reply)
 {
-    parseMeters(kSelectorCompressorMeters, kOutputMetersMinLength, kAnyLength,
+    parseMeters(reply, kSelectorCompressorMeters, kOutputMetersMinLength, kAnyLength,
         &ZrqController_DeviceInfo::outputCompressorMetersRead);
 }
 
-void ZrqController_DeviceInfo::onReadMainFwVersionCompleted()
+void ZrqController_DeviceInfo::onReadMainFwVersionCompleted(const Reply& reply)
 {
-    parseText(kSelectorMainFwVersion, &ZrqController_DeviceInfo::mainFwVersionRead,
+    parseText(reply, kSelectorMainFwVersion, &ZrqController_DeviceInfo::mainFwVersionRead,
         &ZrqController_DeviceInfo::readMainFwVersion);
 }
 
-void ZrqController_DeviceInfo::onReadDspFwVersionCompleted()
+void ZrqController_DeviceInfo::onReadDspFwVersionCompleted(const Reply& reply)
 {
-    parseText(kSelectorDspFwVersion, &ZrqController_DeviceInfo::dspFwVersionRead,
+    parseText(reply, kSelectorDspFwVersion, &ZrqController_DeviceInfo::dspFwVersionRead,
         &ZrqController_DeviceInfo::readDspFwVersion);
 }
 
-void ZrqController_DeviceInfo::onReadPresetFwVersionCompleted()
+void ZrqController_DeviceInfo::onReadPresetFwVersionCompleted(const Reply& reply)
 {
-    parseText(kSelectorPresetFwVersion, &ZrqController_DeviceInfo::presetFwVersionRead,
+    parseText(reply, kSelectorPresetFwVersion, &ZrqController_DeviceInfo::presetFwVersionRead,
         &ZrqController_DeviceInfo::readPresetFwVersion);
 }
 
-void ZrqController_DeviceInfo::onReadDeviceStatusCompleted()
+void ZrqController_DeviceInfo::onReadDeviceStatusCompleted(const Reply& reply)
 {
-    parseText(kSelectorDeviceStatus, &ZrqController_DeviceInfo::deviceStatusRead, nullptr);
+    parseText(reply, kSelectorDeviceStatus, &ZrqController_DeviceInfo::deviceStatusRead, nullptr);
 }
 
-void ZrqController_DeviceInfo::onReadSecurityStatusCompleted()
+void ZrqController_DeviceInfo::onReadSecurityStatusCompleted(const Reply& reply)
 {
     // Read again once only: the repeat is posted with the flag cleared.
-    const Reply reply = takeReply();
     if (reply.accepts(kZrqOpDeviceInfo, kTextMinLength, kAnyLength, kSelectorSecurityStatus)) {
         emit deviceSecurityStatusRead(reply.data().getStringVal(1, -1));
     } else if (reply.repostOnFail()) {
@@ -157,9 +156,9 @@ void ZrqController_DeviceInfo::onReadSecurityStatusCompleted()
     }
 }
 
-void ZrqController_DeviceInfo::parseText(quint8 selector, TextSignal signal, ReadSlot reread)
+void ZrqController_DeviceInfo::parseText(
+    const Reply& reply, quint8 selector, TextSignal signal, ReadSlot reread)
 {
-    const Reply reply = takeReply();
     if (reply.accepts(kZrqOpDeviceInfo, kTextMinLength, kAnyLength, selector)) {
         emit(this->*signal)(reply.data().getStringVal(1, -1));
     } else if (reply.repostOnFail() && reread) {
@@ -168,9 +167,8 @@ void ZrqController_DeviceInfo::parseText(quint8 selector, TextSignal signal, Rea
 }
 
 void ZrqController_DeviceInfo::parseMeters(
-    quint8 selector, int minLength, int maxLength, MetersSignal signal)
+    const Reply& reply, quint8 selector, int minLength, int maxLength, MetersSignal signal)
 {
-    const Reply reply = takeReply();
     if (!reply.accepts(kZrqOpDeviceInfo, minLength, maxLength, selector))
         return;
     const QByteArray& bytes = reply.data().byteArray();

@@ -39,17 +39,18 @@ public slots:
     void readDeviceStatus();
     void readSecurityStatus(bool repostOnFail = false);
 
-private slots:
-    void onReadDeviceInfoNameCompleted();
-    void onReadDeviceInfoTypeCompleted();
-    void onReadInputMetersCompleted();
-    void onReadOutputMetersCompleted();
-    void onReadOutputCompressorMetersCompleted();
-    void onReadMainFwVersionCompleted();
-    void onReadDspFwVersionCompleted();
-    void onReadPresetFwVersionCompleted();
-    void onReadDeviceStatusCompleted();
-    void onReadSecurityStatusCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadDeviceInfoNameCompleted(const Reply& reply);
+    void onReadDeviceInfoTypeCompleted(const Reply& reply);
+    void onReadInputMetersCompleted(const Reply& reply);
+    void onReadOutputMetersCompleted(const Reply& reply);
+    void onReadOutputCompressorMetersCompleted(const Reply& reply);
+    void onReadMainFwVersionCompleted(const Reply& reply);
+    void onReadDspFwVersionCompleted(const Reply& reply);
+    void onReadPresetFwVersionCompleted(const Reply& reply);
+    void onReadDeviceStatusCompleted(const Reply& reply);
+    void onReadSecurityStatusCompleted(const Reply& reply);
 
 private:
     using TextSignal = void (ZrqController_DeviceInfo::*)(QString);
@@ -58,8 +59,9 @@ private:
 
     // A text item: DATA_0 the selector, then Latin-1 text up to the first zero byte. An
     // unusable reply flagged for it is read again through reread.
-    void parseText(quint8 selector, TextSignal signal, ReadSlot reread);
+    void parseText(const Reply& reply, quint8 selector, TextSignal signal, ReadSlot reread);
     // A meters item: DATA_0 the selector, then one byte per meter, at least minLength bytes in
     // all (exactly maxLength when given).
-    void parseMeters(quint8 selector, int minLength, int maxLength, MetersSignal signal);
+    void parseMeters(
+        const Reply& reply, quint8 selector, int minLength, int maxLength, MetersSignal signal);
 };

@@ -54,11 +54,10 @@ void ZrqController_EqSettings::write(int channelId, bool isEnabled, QList<ZrqEqB
     postWrite(buildEqWriteRequest(channelId, isEnabled, bands));
 }
 
-void ZrqController_EqSettings::onReadCompleted()
+void ZrqController_EqSettings::onReadCompleted(const Reply& reply)
 {
     // The processor pairs a reply with its read by command type and operation: only the
     // selector and the length are tested here.
-    const Reply reply = takeReply();
     if (!reply.isCompleted())
         return;
     const QRawData& data = reply.data();

@@ -29,8 +29,9 @@ public slots:
     void read(int channelId);
     void write(int channelId, bool isEnabled, QList<ZrqEqBand*> bands);
 
-private slots:
-    void onReadCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadCompleted(const Reply& reply);
 
 private:
     int m_channelCount = 2;

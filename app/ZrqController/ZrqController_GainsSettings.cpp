@@ -35,19 +35,19 @@ void ZrqController_GainsSettings::writeOutputGains(QList<quint8> gains)
     postWrite(buildOutputGainsWriteRequest(gains));
 }
 
-void ZrqController_GainsSettings::onReadOutputGainsCompleted()
+void ZrqController_GainsSettings::onReadOutputGainsCompleted(const Reply& reply)
 {
-    parseGains(kSelectorOutputGains, &ZrqController_GainsSettings::outputGainsRead);
+    parseGains(reply, kSelectorOutputGains, &ZrqController_GainsSettings::outputGainsRead);
 }
 
-void ZrqController_GainsSettings::onReadFrontPanelGainsCompleted()
+void ZrqController_GainsSettings::onReadFrontPanelGainsCompleted(const Reply& reply)
 {
-    parseGains(kSelectorFrontPanelGains, &ZrqController_GainsSettings::frontPanelGainsRead);
+    parseGains(reply, kSelectorFrontPanelGains, &ZrqController_GainsSettings::frontPanelGainsRead);
 }
 
-void ZrqController_GainsSettings::parseGains(quint8 selector, GainsSignal signal)
+void ZrqController_GainsSettings::parseGains(
+    const Reply& reply, quint8 selector, GainsSignal signal)
 {
-    const Reply reply = takeReply();
     if (!reply.accepts(kZrqOpGainSettings, kGainsLength, kGainsLength, selector))
         return;
     const QRawData& data = reply.data();

@@ -23,12 +23,13 @@ public slots:
     void readFrontPanelGains();
     void writeOutputGains(QList<quint8> gains);
 
-private slots:
-    void onReadOutputGainsCompleted();
-    void onReadFrontPanelGainsCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadOutputGainsCompleted(const Reply& reply);
+    void onReadFrontPanelGainsCompleted(const Reply& reply);
 
 private:
     using GainsSignal = void (ZrqController_GainsSettings::*)(QVector<quint8>);
 
-    void parseGains(quint8 selector, GainsSignal signal);
+    void parseGains(const Reply& reply, quint8 selector, GainsSignal signal);
 };

@@ -73,19 +73,19 @@ void ZrqController_PatchSettings::writeOutputPatch(int channelIndex, uchar patch
     postWrite(buildOutputPatchWriteRequest(channelIndex, patchValue));
 }
 
-void ZrqController_PatchSettings::onPreProcessingPatchReadCompleted()
+void ZrqController_PatchSettings::onPreProcessingPatchReadCompleted(const Reply& reply)
 {
-    parsePatch(kSelectorPreProcessingBase, &ZrqController_PatchSettings::preProcessingPatchRead);
+    parsePatch(reply, kSelectorPreProcessingBase, &ZrqController_PatchSettings::preProcessingPatchRead);
 }
 
-void ZrqController_PatchSettings::onOutputPatchReadCompleted()
+void ZrqController_PatchSettings::onOutputPatchReadCompleted(const Reply& reply)
 {
-    parsePatch(kSelectorOutputBase, &ZrqController_PatchSettings::outputPatchRead);
+    parsePatch(reply, kSelectorOutputBase, &ZrqController_PatchSettings::outputPatchRead);
 }
 
-void ZrqController_PatchSettings::parsePatch(quint8 selectorBase, PatchSignal signal)
+void ZrqController_PatchSettings::parsePatch(
+    const Reply& reply, quint8 selectorBase, PatchSignal signal)
 {
-    const Reply reply = takeReply();
     if (!reply.accepts(
             kZrqOpPatchSettings, kPatchLength, kPatchLength, selectorBase, kSelectorBaseMask))
         return;

@@ -29,14 +29,15 @@ public slots:
     void writePreProcessingPatch(int channelIndex, uchar patchValue);
     void writeOutputPatch(int channelIndex, uchar patchValue);
 
-private slots:
-    void onPreProcessingPatchReadCompleted();
-    void onOutputPatchReadCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onPreProcessingPatchReadCompleted(const Reply& reply);
+    void onOutputPatchReadCompleted(const Reply& reply);
 
 private:
     using PatchSignal = void (ZrqController_PatchSettings::*)(int, uchar);
 
-    void parsePatch(quint8 selectorBase, PatchSignal signal);
+    void parsePatch(const Reply& reply, quint8 selectorBase, PatchSignal signal);
 
     int m_outputChannelCount = 3;
     int m_preProcessingChannelCount = 2;

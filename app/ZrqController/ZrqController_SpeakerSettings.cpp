@@ -44,19 +44,17 @@ void ZrqController_SpeakerSettings::writeSpeakerVariant(uchar mainVariant, uchar
     postWrite(buildSpeakerVariantWriteRequest(mainVariant, subVariant));
 }
 
-void ZrqController_SpeakerSettings::onReadSpeakerModeCompleted()
+void ZrqController_SpeakerSettings::onReadSpeakerModeCompleted(const Reply& reply)
 {
     // A failed mode read is not repeated: the next poll reads again.
-    const Reply reply = takeReply();
     if (!reply.accepts(kZrqOpSpeakerModeSettings, kModeLength, kModeLength, kSelectorMode))
         return;
     const QRawData& data = reply.data();
     emit speakerModeRead(data.at(1), data.at(2), data.at(3));
 }
 
-void ZrqController_SpeakerSettings::onReadSpeakerPresetCompleted()
+void ZrqController_SpeakerSettings::onReadSpeakerPresetCompleted(const Reply& reply)
 {
-    const Reply reply = takeReply();
     if (reply.accepts(kZrqOpSpeakerModeSettings, kPresetLength, kPresetLength, kSelectorPreset)) {
         const QRawData& data = reply.data();
         emit speakerPresetRead(data.getStringVal(1, kPresetIdLength),

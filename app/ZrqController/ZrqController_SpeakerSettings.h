@@ -25,7 +25,8 @@ public slots:
     void readSpeakerPreset();
     void writeSpeakerVariant(uchar mainVariant, uchar subVariant);
 
-private slots:
-    void onReadSpeakerModeCompleted();
-    void onReadSpeakerPresetCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadSpeakerModeCompleted(const Reply& reply);
+    void onReadSpeakerPresetCompleted(const Reply& reply);
 };

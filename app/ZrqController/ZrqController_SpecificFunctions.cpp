@@ -28,9 +28,8 @@ void ZrqController_SpecificFunctions::writeDigitalMuxStatus(uchar status)
     postWrite(buildDigitalMuxStatusWriteRequest(status));
 }
 
-void ZrqController_SpecificFunctions::onReadDigitalMuxCompleted()
+void ZrqController_SpecificFunctions::onReadDigitalMuxCompleted(const Reply& reply)
 {
-    const Reply reply = takeReply();
     if (reply.accepts(kZrqOpDeviceSpecificFunctions, kDigitalMuxLength, kDigitalMuxLength,
             kSelectorDigitalMux)) {
         emit digitalMuxStatusRead(reply.data().at(1));

@@ -18,6 +18,7 @@ public slots:
     void readDigitalMuxStatus();
     void writeDigitalMuxStatus(uchar status);
 
-private slots:
-    void onReadDigitalMuxCompleted();
+private:
+    // Parsers: run by postRead with the completed read, which is released when they return.
+    void onReadDigitalMuxCompleted(const Reply& reply);
 };

@@ -9,13 +9,11 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
 #include <functional>
 #include <limits>
-#include <utility>
 
 class ZrqRequestProcessor;
 
@@ -112,10 +110,11 @@ protected:
     // False, silently, without a processor or while no device is connected.
     bool canPost() const;
 
-    // Posts a read of the message whose completion runs parser on this group's thread.
+    // Posts a read of the message whose completion runs parser on this group's thread, with the
+    // read seen in place; the read is released when the parser returns.
     template<typename Group>
-    void postRead(
-        const ZrqMessageGeneric& message, void (Group::*parser)(), int flags = ReadFlag_None)
+    void postRead(const ZrqMessageGeneric& message, void (Group::*parser)(const Reply&),
+        int flags = ReadFlag_None)
     {
         if (!canPost())
             return;
@@ -130,12 +129,8 @@ protected:
                     delete request;
                     return;
                 }
-                ZrqRequest* const previous = std::exchange(group->m_parsed, request);
-                const auto restore = qScopeGuard([&group, previous] {
-                    if (group)
-                        group->m_parsed = previous;
-                });
-                (group->*parser)();
+                const Reply reply(request, group.data());
+                (group->*parser)(reply);
             });
         post(request, (flags & ReadFlag_Detached) ? -1 : kReadPriority);
     }
@@ -143,10 +138,6 @@ protected:
     // Posts a write of the message; its reply is not inspected. maxRetry: the processor's
     // re-posts after a reply time-out.
     void postWrite(const ZrqMessageGeneric& message, int maxRetry = 0);
-
-    // Must be called within a parser slot; outside one, or once the request has gone, the
-    // reply has no request.
-    Reply takeReply() { return Reply(m_parsed, this); }
 
     // After an unusable reply to a read asked for with ReadFlag_RepostOnFail: runs reread (which
     // posts the read again) after repostDelayMs of this read's re-posts in a row. While one
@@ -179,6 +170,4 @@ private:
     // them at the latest.
     QList<QPointer<ZrqRequest>> m_releasing;
     QTimer m_releaseTimer;
-    // The request of the parser running now; none outside a parser.
-    ZrqRequest* m_parsed = nullptr;
 };
