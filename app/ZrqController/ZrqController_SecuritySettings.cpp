@@ -54,15 +54,14 @@ ZrqController_SecuritySettings::enResult ZrqController_SecuritySettings::execute
             QStringLiteral("%1 while another request of the lock waits, nothing sent").arg(action));
         return Result_Busy;
     }
-    auto* request = new ZrqRequest(this);
+    auto* request = new ZrqRequest(message, this);
     request->setMaxRetry(kSecurityMaxRetry);
-    request->setRequest(message);
 
     m_inProgress = true;
     const bool executed = processor()->executeRequest(request);
     m_inProgress = false;
 
-    // Released with deleteLater whatever the outcome.
+    // Released when the reply goes, whatever the outcome.
     const Reply reply(request, this);
     if (executed && reply.isCompleted()
         && reply.acceptsWriteReply(kZrqOpSecuritySettings, kReplyLength, kReplyLength, selector)) {

@@ -157,26 +157,19 @@ ZrqSettingsGroup::Reply::Reply(ZrqRequest* request, ZrqSettingsGroup* group)
     : m_request(request), m_group(group), m_log(group->m_log)
 {
     // The processor has let go of it: its reply stays as it is.
-    m_completed = m_request && m_request->status() == ZrqRequest::enStatus_Completed;
+    m_completed = m_request->status() == ZrqRequest::enStatus_Completed;
     if (m_completed)
         m_data = m_request->replyMessage().data();
 }
 
 ZrqSettingsGroup::Reply::~Reply()
 {
-    if (m_request)
-        m_group->release(m_request);
-}
-
-const ZrqMessageGeneric& ZrqSettingsGroup::Reply::message() const
-{
-    static const ZrqMessageGeneric none;
-    return m_request ? m_request->replyMessage() : none;
+    m_group->release(m_request);
 }
 
 QByteArray ZrqSettingsGroup::Reply::key() const
 {
-    return m_request ? keyOf(m_request->requestMessage()) : QByteArray();
+    return keyOf(m_request->requestMessage());
 }
 
 bool ZrqSettingsGroup::Reply::accepts(
@@ -195,13 +188,11 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
     int maxLength, quint8 selector, quint8 selectorMask) const
 {
     if (!m_completed) {
-        if (m_request) {
-            MODULE_LOG(m_log, Debug,
-                QStringLiteral("%1 failed with status %2: %3")
-                    .arg(QLatin1String(toWrite ? "Write" : "Read"))
-                    .arg(m_request->status())
-                    .arg(describe(m_request->requestMessage())));
-        }
+        MODULE_LOG(m_log, Debug,
+            QStringLiteral("%1 failed with status %2: %3")
+                .arg(QLatin1String(toWrite ? "Write" : "Read"))
+                .arg(m_request->status())
+                .arg(describe(m_request->requestMessage())));
         return false;
     }
     const char* reason = nullptr;

@@ -66,17 +66,17 @@ protected:
     class Reply
     {
     public:
-        // request: the completed read, or none. An accepted reply of a read ends the group's
-        // re-post count of that read.
+        // request: the read the processor has let go of, not null. An accepted reply of a read
+        // ends the group's re-post count of that read.
         Reply(ZrqRequest* request, ZrqSettingsGroup* group);
         ~Reply();
         Reply(const Reply&) = delete;
         Reply& operator=(const Reply&) = delete;
 
         bool isCompleted() const { return m_completed; }
-        bool repostOnFail() const { return m_request && m_request->repostOnFail(); }
-        // The reply message; a fresh one when none came.
-        const ZrqMessageGeneric& message() const;
+        bool repostOnFail() const { return m_request->repostOnFail(); }
+        // The reply message; an empty one when none came.
+        const ZrqMessageGeneric& message() const { return m_request->replyMessage(); }
         const QRawData& data() const { return m_data; }
         // What tells this read from other reads: its command, operation and data.
         QByteArray key() const;
