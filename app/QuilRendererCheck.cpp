@@ -40,6 +40,16 @@ constexpr char kNoContext[] = "NO_CONTEXT";
 // The check begun by main, taken by the application manager.
 std::unique_ptr<QuilRendererCheck> begunCheck;
 
+// Set in the child's environment besides the check's own variable, over any value the program
+// has: Mesa's disk caches off (MESA_GLSL_CACHE_DISABLE for older Mesa). The check compiles
+// no shader, yet Mesa makes or resizes its cache index under the user's cache folder at every
+// context it makes, through whatever stands at that name. The program's own process keeps
+// Mesa's defaults.
+const char* const kChildVariables[][2] = {
+    {"MESA_SHADER_CACHE_DISABLE", "true"},
+    {"MESA_GLSL_CACHE_DISABLE", "true"},
+};
+
 // The GL_RENDERER text of a context made on this platform; empty when none can be made current.
 QByteArray currentRenderer()
 {
@@ -99,14 +109,25 @@ QString spawnChild(const QByteArray& path, const QStringList& arguments, qint64*
     std::vector<QByteArray> argumentTexts {path};
     for (const QString& argument : arguments)
         argumentTexts.push_back(argument.toLocal8Bit());
-    const QByteArray assignment = QByteArray(QuilRendererCheck::kCheckVariable) + '=';
+    // The parent as the child is to see it: any other parent means this one has gone.
+    std::vector<QByteArray> assignments {QByteArray(QuilRendererCheck::kCheckVariable) + '='
+        + QByteArray::number(qint64(::getpid()))};
+    for (const auto& variable : kChildVariables)
+        assignments.push_back(QByteArray(variable[0]) + '=' + variable[1]);
+    // Each once: the program's own entries of these names are left out.
+    const auto isSet = [&assignments](const QByteArray& entry) {
+        for (const QByteArray& assignment : assignments) {
+            if (entry.startsWith(assignment.left(assignment.indexOf('=') + 1)))
+                return true;
+        }
+        return false;
+    };
     std::vector<QByteArray> environmentTexts;
     for (char** entry = environ; *entry; ++entry) {
-        if (!QByteArray(*entry).startsWith(assignment))
+        if (!isSet(QByteArray(*entry)))
             environmentTexts.emplace_back(*entry);
     }
-    // The parent as the child is to see it: any other parent means this one has gone.
-    environmentTexts.push_back(assignment + QByteArray::number(qint64(::getpid())));
+    environmentTexts.insert(environmentTexts.end(), assignments.begin(), assignments.end());
 
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0)
@@ -167,6 +188,8 @@ QuilRendererCheck::QuilRendererCheck(
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(
         QLatin1String(kCheckVariable), QString::number(QCoreApplication::applicationPid()));
+    for (const auto& variable : kChildVariables)
+        environment.insert(QLatin1String(variable[0]), QLatin1String(variable[1]));
     m_process->setProcessEnvironment(environment);
     // The driver's complaints go where the program's own go.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -17,8 +17,9 @@ class QProcess;
 // Reads the OpenGL renderer in a short child process of the program, so that a program that then
 // draws in software never loads the OpenGL driver (and the worker threads of a software
 // rasteriser). The child is the program itself, started with kCheckVariable set to the program's
-// process id: main hands it to runCheck, which prints one answer line and ends. main begins the
-// check before anything else, so that it runs while the program starts.
+// process id and Mesa's disk caches off (it compiles no shader, and leaves nothing in the user's
+// cache folder): main hands it to runCheck, which prints one answer line and ends. main begins
+// the check before anything else, so that it runs while the program starts.
 class QuilRendererCheck
 {
 public:

@@ -6,6 +6,8 @@
 #include "RVQuilConstants.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -54,7 +56,27 @@ QVariant converted(const QVariant& value, int type)
 enum class StoreUse {
     Load,
     Save,
+    RecoveryKey,
 };
+
+// What the run has said of the store, for the key's reads, which may come from any thread.
+struct StoreVerdict
+{
+    QMutex mutex;
+    // The settings whose last load left the store at path alone, having said why (the load's
+    // warnings): null while none. The run goes on without the file, and so do the key's reads.
+    const QuilSettings* leftAloneBy = nullptr;
+    QString path;
+    // What a key's read last said of a store to be left alone, where no load had: a read that
+    // meets the same says nothing; one that reads the store, or a load, forgets it.
+    QString keyReadSaid;
+};
+
+StoreVerdict& storeVerdict()
+{
+    static StoreVerdict verdict;
+    return verdict;
+}
 
 // The store's text, empty for a missing file; false, with the reason in warnings, when the file
 // is to be left alone: it is not a regular file, is too large to read, or cannot be read.
@@ -75,11 +97,23 @@ bool readStoreText(
         why = QStringLiteral("cannot be read (%1)").arg(error);
         break;
     }
-    warnings->append(use == StoreUse::Load
-            ? QStringLiteral("Settings file %1 %2: defaults used, and the file is neither read "
-                             "nor written while the program runs")
-                  .arg(file.path(), why)
-            : QStringLiteral("Settings file %1 %2: settings not saved").arg(file.path(), why));
+    switch (use) {
+    case StoreUse::Load:
+        warnings->append(
+            QStringLiteral("Settings file %1 %2: defaults used, and the file is neither read nor "
+                           "written while the program runs")
+                .arg(file.path(), why));
+        break;
+    case StoreUse::Save:
+        warnings->append(
+            QStringLiteral("Settings file %1 %2: settings not saved").arg(file.path(), why));
+        break;
+    case StoreUse::RecoveryKey:
+        warnings->append(
+            QStringLiteral("Settings file %1 %2: the built-in key of the recovery codes is used")
+                .arg(file.path(), why));
+        break;
+    }
     return false;
 }
 
@@ -141,6 +175,14 @@ QuilSettings::QuilSettings(QObject* parent) : QObject(parent)
     load();
 }
 
+QuilSettings::~QuilSettings()
+{
+    StoreVerdict& verdict = storeVerdict();
+    QMutexLocker lock(&verdict.mutex);
+    if (verdict.leftAloneBy == this)
+        verdict.leftAloneBy = nullptr;
+}
+
 QString QuilSettings::storePath()
 {
     // As Qt names the file of QSettings' default constructor on this platform.
@@ -169,9 +211,22 @@ QHash<QString, int> QuilSettings::storedTypes()
 QString QuilSettings::recoveryKey(QStringList* warnings)
 {
     const QuilSettingsFile file(storePath());
-    QByteArray text;
-    if (!readStoreText(file, StoreUse::Load, &text, warnings))
+    StoreVerdict& verdict = storeVerdict();
+    QMutexLocker lock(&verdict.mutex);
+    // The load said that the file is neither read nor written while the program runs: the
+    // built-in key counts, and nothing more is said.
+    if (verdict.leftAloneBy && verdict.path == file.path())
         return QString();
+    QByteArray text;
+    QStringList failure;
+    if (!readStoreText(file, StoreUse::RecoveryKey, &text, &failure)) {
+        if (failure.constLast() != verdict.keyReadSaid) {
+            verdict.keyReadSaid = failure.constLast();
+            warnings->append(failure);
+        }
+        return QString();
+    }
+    verdict.keyReadSaid.clear();
     const QuilSettingsText::Values read
         = QuilSettingsText::read(text, {{kRecoveryKeyPath, QMetaType::QString}});
     addReadWarnings(read, false, warnings);
@@ -208,6 +263,15 @@ bool QuilSettings::load()
             if (value != read.values.constEnd())
                 loaded[i] = *value;
         }
+    }
+
+    {
+        // The last load's verdict is the run's.
+        StoreVerdict& verdict = storeVerdict();
+        QMutexLocker lock(&verdict.mutex);
+        verdict.leftAloneBy = m_storeLeftAlone.isEmpty() ? nullptr : this;
+        verdict.path = file.path();
+        verdict.keyReadSaid.clear();
     }
 
     // No range is enforced here: the application manager clamps what it needs to.

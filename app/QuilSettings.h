@@ -58,6 +58,7 @@ public:
 
     // Loads the stored values at once.
     explicit QuilSettings(QObject* parent = nullptr);
+    ~QuilSettings() override;
 
     // Where the store is: the INI file that Qt's native settings format uses for the
     // application's organisation and name.
@@ -68,6 +69,10 @@ public:
     static QHash<QString, int> storedTypes();
     // The key of the recovery codes as the store holds it now; empty when it holds none, or one
     // the program does not take. What kept it from being read goes to warnings (never the key).
+    // While the last load of settings still there left the store alone (storeLeftAlone()), the
+    // file is not read and nothing is said: that load said it for the run. Otherwise a store to
+    // be left alone is said by the first read that meets it, not again by the reads after it
+    // while they meet the same.
     static QString recoveryKey(QStringList* warnings);
 
     // Reads the store; missing keys and refused values give the defaults. Always true.

@@ -89,10 +89,10 @@ bool QuilSettingsFile::write(const QByteArray& text, QString* error) const
         return false;
     }
     // Written beside the file (beside a link's target) and renamed over it: a failed write
-    // leaves the old file whole. The file's permissions are kept.
+    // leaves the old file whole, and says the cause the system gave. The file's permissions are
+    // kept.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
-        || !RVSaveFileUtils::committed(file)) {
+    if (!RVSaveFileUtils::savedWhole(file, text)) {
         *error = file.errorString();
         file.cancelWriting();
         return false;

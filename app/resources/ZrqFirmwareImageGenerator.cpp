@@ -28,8 +28,7 @@ int main(int argc, char* argv[])
     const QByteArray image = builder.builtInImage(presets);
 
     QSaveFile output(QString::fromLocal8Bit(argv[2]));
-    if (!output.open(QIODevice::WriteOnly) || output.write(image) != image.size()
-        || !RVSaveFileUtils::committed(output)) {
+    if (!RVSaveFileUtils::savedWhole(output, image)) {
         err << "ZrqFirmwareImageGenerator: cannot write " << output.fileName() << ": "
             << output.errorString() << "\n";
         return 1;

@@ -86,20 +86,6 @@ bool missingSource(QError** error, const QFile& source)
         2);
 }
 
-// The system gives its reason only for a write it refuses outright, not for one it cuts short:
-// the rest is written until it is all written or refused.
-qint64 writeAll(QFileDevice& file, const char* data, qint64 size)
-{
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 count = file.write(data + written, size - written);
-        if (count <= 0)
-            break;
-        written += count;
-    }
-    return written;
-}
-
 int nameBytes(const QString& name)
 {
     return QFile::encodeName(name).size();
@@ -153,6 +139,7 @@ void restorePermissions(const QString& path, QFileDevice::Permissions previous)
 }
 
 using RVSaveFileUtils::committed;
+using RVSaveFileUtils::writeAll;
 
 } // namespace
 

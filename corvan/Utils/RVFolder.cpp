@@ -1,6 +1,7 @@
 #include "RVFolder.h"
 
 #include "CorvanLimits.h"
+#include "RVSaveFileUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,18 +54,6 @@ QString partNameFor(const QString& name)
         return plain;
     return RVFolder::fittedName(
         name, QStringLiteral("~%1.part").arg(tag), CorvanLimits::kFileNameMaxBytes);
-}
-
-qint64 writeAll(QFile* file, const char* data, qint64 size)
-{
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 count = file->write(data + written, size - written);
-        if (count <= 0)
-            break;
-        written += count;
-    }
-    return written;
 }
 
 #ifdef Q_OS_UNIX
@@ -497,7 +486,7 @@ bool RVFolder::replaceFile(
         const QByteArray chunk = source->read(kCopyChunkBytes);
         if (chunk.isEmpty())
             break;
-        if (writeAll(&part, chunk.constData(), chunk.size()) != chunk.size()) {
+        if (RVSaveFileUtils::writeAll(part, chunk.constData(), chunk.size()) != chunk.size()) {
             *reason = QObject::tr("%1: %2").arg(filePath(partName), part.errorString());
             discardPart(&part, partName);
             return false;
@@ -518,7 +507,7 @@ bool RVFolder::replaceFile(
     QString partName;
     if (!createPart(name, &part, &partName, reason))
         return false;
-    if (writeAll(&part, data.constData(), data.size()) != data.size()) {
+    if (RVSaveFileUtils::writeAll(part, data.constData(), data.size()) != data.size()) {
         *reason = QObject::tr("%1: %2").arg(filePath(partName), part.errorString());
         discardPart(&part, partName);
         return false;

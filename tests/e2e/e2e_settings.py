@@ -4,7 +4,9 @@ crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus
 program's keys, under another program's and as the key of the recovery codes, a named pipe in the
 settings file's place and a link to one, a settings file larger than the program reads, a file
 size limit as on a full disk (then a start without it), cut compiled QML and links to the user's
-files in its cache folder, and stored window geometries that would leave the window unusable; and
+files in its cache folder, a link at the name of Mesa's shader cache index (the renderer check
+run as at a start without QT_QUICK_BACKEND), and stored window geometries that would leave the
+window unusable; and
 with the user's own files where the program
 keeps its own: old files in the log folder or in a folder it links to, a link at the day's log
 file, lines of another program in the settings file (in the forms Qt writes, long, left open at
@@ -325,6 +327,48 @@ def too_large_run():
     return prepare, after
 
 
+def cache_home_state(run):
+    """Everything under XDG_CACHE_HOME, links not followed: path, kind and a link's target."""
+    cache = run.environment["XDG_CACHE_HOME"]
+    found = {}
+    for folder, folders, files in os.walk(cache):
+        for name in folders + files:
+            path = os.path.join(folder, name)
+            found[os.path.relpath(path, cache)] = file_state(path)
+    return found
+
+
+def renderer_check_run():
+    """No variable chooses the Qt Quick back end: the program reads the OpenGL renderer in a
+    child process of its own, here Mesa's software OpenGL under Xvfb. At the name of Mesa's shader
+    cache index stands a link to a file of the user's of 2 MiB: that file stays byte for byte (Mesa
+    cut it to its index's 1,310,728 bytes at every start) and the start makes nothing under
+    XDG_CACHE_HOME. The log says which renderer the check read."""
+    def prepare(run, args):
+        # Mesa's own defaults, whatever the test's environment says.
+        for variable in ("QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "MESA_SHADER_CACHE_DISABLE",
+                         "MESA_GLSL_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR",
+                         "MESA_GLSL_CACHE_DIR", "LIBGL_ALWAYS_SOFTWARE"):
+            run.environment.pop(variable, None)
+        run.notes = os.path.join(run.home, "cuts.bin")
+        run.kept = bytes(range(256)) * (2 * 1024 * 1024 // 256)
+        with open(run.notes, "wb") as notes:
+            notes.write(run.kept)
+        folder = os.path.join(run.environment["XDG_CACHE_HOME"], "mesa_shader_cache")
+        os.makedirs(folder)
+        os.symlink(run.notes, os.path.join(folder, "index"))
+        run.cache_before = cache_home_state(run)
+
+    def after(run, screen):
+        check_file(run.notes, run.kept)
+        made = cache_home_state(run)
+        if made != run.cache_before:
+            raise e2e.RunFailure("the start changed XDG_CACHE_HOME: %s"
+                                 % sorted(set(made.items()) ^ set(run.cache_before.items())))
+        check_log_says(run, "\" is a software rasteriser: Qt Quick draws in software")
+    return prepare, after
+
+
 # The user "nobody", for runs that must not have root's rights.
 UNPRIVILEGED_ID = 65534
 # The user's own files, older than the 31 days after which the program removes its own logs.
@@ -545,6 +589,7 @@ RUNS = [
     ("cache", (1280, 800)) + cache_run(),
     ("limitedstart", (1280, 800)) + size_limit_then_normal_run(),
     ("toolarge", (1280, 800)) + too_large_run(),
+    ("renderercheck", (1280, 800)) + renderer_check_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
 # Runs whose log is cut short by their file size limit, or is not the one file of the day in the

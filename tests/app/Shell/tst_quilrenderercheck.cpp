@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cstdio>
@@ -48,6 +49,7 @@ private slots:
     void childAnswersWhenTheProgramIsProcessOne();
     void childAnswersAreRead_data();
     void childAnswersAreRead();
+    void childHasMesaDiskCachesOff();
 };
 
 using Outcome = QuilRendererCheck::Outcome;
@@ -157,6 +159,25 @@ void tst_QuilRendererCheck::childAnswersAreRead()
         QCOMPARE(QString::fromLatin1(result.renderer), text);
     // A child that does not end by itself is stopped, not waited for.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// The check compiles no shader: Mesa's disk caches are off in the child (Mesa made or resized its
+// cache index under the user's cache folder at every start), whatever the program's environment
+// says, and set once; the program's own environment keeps Mesa's defaults.
+void tst_QuilRendererCheck::childHasMesaDiskCachesOff()
+{
+    qputenv("MESA_SHADER_CACHE_DISABLE", "false");
+    qunsetenv("MESA_GLSL_CACHE_DISABLE");
+    const auto restore = qScopeGuard([] { qunsetenv("MESA_SHADER_CACHE_DISABLE"); });
+    const QString script = QStringLiteral(
+        "printf 'GL_RENDERER shader %s glsl %s entries %s\\n' \"$MESA_SHADER_CACHE_DISABLE\" "
+        "\"$MESA_GLSL_CACHE_DISABLE\" \"$(env | grep -c '^MESA_.*_CACHE_DISABLE=')\"");
+    const QuilRendererCheck::Result result
+        = QuilRendererCheck(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}).result();
+    QCOMPARE(result.outcome, Outcome::Renderer);
+    QCOMPARE(result.renderer, QByteArray("shader true glsl true entries 2"));
+    QCOMPARE(qgetenv("MESA_SHADER_CACHE_DISABLE"), QByteArray("false"));
+    QVERIFY(!qEnvironmentVariableIsSet("MESA_GLSL_CACHE_DISABLE"));
 }
 
 int main(int argc, char** argv)

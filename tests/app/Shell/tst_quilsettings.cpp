@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +242,7 @@ private slots:
     void linkToARegularFileIsReadAndWrittenThrough();
     void hardLinkKeepsTheBytesItHad();
     void readOnlyStoreIsLeftWhole();
+    void fullDiskLeavesTheStoreWhole_data();
     void fullDiskLeavesTheStoreWhole();
 
 private:
@@ -1213,18 +1215,36 @@ void tst_QuilSettings::readOnlyStoreIsLeftWhole()
         runUnprivileged(QStringLiteral("readOnly"), QProcessEnvironment::systemEnvironment()), 0);
 }
 
+void tst_QuilSettings::fullDiskLeavesTheStoreWhole_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("cut short after 64 bytes") << qint64(64);
+    QTest::newRow("refused at the first byte") << qint64(0);
+}
+
+// The save says the cause the system gave, as the documents' saves do: a write cut short at the
+// limit used to leave it to the flush at the commit, whose failure Qt tells as "Unknown error".
 void tst_QuilSettings::fullDiskLeavesTheStoreWhole()
 {
+    QFETCH(qint64, limit);
+
     writeStore(kWrittenByTheProgram);
     QuilSettings settings;
     settings.setLogLevel(5);
     {
-        FileSizeLimit limit(64);
-        QVERIFY(limit.isActive());
+        FileSizeLimit full(limit);
+        QVERIFY(full.isActive());
         QVERIFY(!settings.save());
     }
-    QVERIFY(anyContains(settings.saveWarnings(), QStringLiteral("could not be written")));
+    const QStringList said = settings.saveWarnings();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.at(0).startsWith(
+                 QStringLiteral("Settings could not be written to %1 (%2): nothing was saved")
+                     .arg(storePath(), qt_error_string(EFBIG))),
+        qPrintable(said.at(0)));
     QCOMPARE(readFile(storePath()), kWrittenByTheProgram);
+    QCOMPARE(QDir(QFileInfo(storePath()).path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList(QFileInfo(storePath()).fileName()));
 }
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "ModelSignalLog.h"
 #include "ModelTestSupport.h"
+#include "ModuleLog.h"
 #include "QuilConstants.h"
 #include "QuilSettings.h"
 #include "QuilTypes.h"
@@ -23,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,6 +81,8 @@ private slots:
     void storedKeyTheProgramDoesNotTakeGivesTheDefaultKey_data();
     void storedKeyTheProgramDoesNotTakeGivesTheDefaultKey();
     void neitherKeyNorCodesAreLogged();
+    void settingsFileLeftAloneIsSaidOnce_data();
+    void settingsFileLeftAloneIsSaidOnce();
 
     void invokablesFromQml();
 
@@ -260,6 +266,48 @@ void tst_ZrqModelRecovery::neitherKeyNorCodesAreLogged()
     QVERIFY(LogCapture::sync());
     for (const QString& secret : {kStoredKey, typed, kStoredKeyCodeOf123456})
         QCOMPARE(LogCapture::count(secret, QStringLiteral("ZrqModel")), 0);
+}
+
+void tst_ZrqModelRecovery::settingsFileLeftAloneIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("the first check says it") << false;
+    QTest::newRow("the program's load says it") << true;
+}
+
+// A pipe in the settings file's place: the run's verdict on the file is said once, by the load of
+// the program's settings (which the application manager logs) or, without one, by the first
+// check; three checks say nothing new and take the built-in key. Each check used to say the
+// load's text again.
+void tst_ZrqModelRecovery::settingsFileLeftAloneIsSaidOnce()
+{
+    QFETCH(bool, loaded);
+
+    const QString path = QuilSettings::storePath();
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+
+    std::unique_ptr<QuilSettings> settings;
+    if (loaded) {
+        settings = std::make_unique<QuilSettings>();
+        QCOMPARE(settings->loadWarnings().size(), 1);
+        const ModuleLog shell(QStringLiteral("QuilManager"));
+        shell.addDestination();
+        for (const QString& warning : settings->loadWarnings())
+            MODULE_LOG(shell, Warning, warning);
+    }
+    ZrqModel model;
+    readKeyFromTheStore(&model);
+    model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+    QVERIFY(model.isValidPuk(kCodeOf123456));
+    QVERIFY(!model.isValidPuk(QStringLiteral("18142")));
+    QVERIFY(model.isValidPuk(kCodeOf123456));
+    QVERIFY(LogCapture::sync());
+    const QString said = QStringLiteral("Settings file %1 is not a regular file").arg(path);
+    QCOMPARE(LogCapture::count(said), 1);
+    QCOMPARE(LogCapture::count(QStringLiteral("Settings file")), 1);
+    QCOMPARE(LogCapture::count(said, QStringLiteral("[Warning]")), 1);
 }
 
 void tst_ZrqModelRecovery::invokablesFromQml()
