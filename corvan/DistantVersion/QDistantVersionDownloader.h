@@ -20,9 +20,9 @@ class RVFileTransferManager;
 // a firmware catalogue when it is larger than 1 MiB, a firmware file when it is empty or larger
 // than 4 MiB (the most the firmware loader takes); their transfers are aborted past the limit,
 // and their size is counted as sent, for the transfer manager takes no compressed answer. A
-// transfer without progress for 30 s is aborted. A firmware file that fails leaves the file of
-// that name in the firmware folder as it was, and a link or anything but a regular file of one
-// name there is left alone.
+// transfer without progress for 30 s is aborted, whichever redirects it followed. A firmware
+// file that fails leaves the file of that name in the firmware folder as it was, and a link or
+// anything but a regular file of one name there is left alone.
 // Each operation clears the error text when it starts and says in it why it failed.
 class CORVAN_EXPORT QDistantVersionDownloader : public QObject
 {

@@ -111,9 +111,14 @@ RVFileTransferManager::RVFileTransferManager(bool verbose, QObject* parent)
     : QObject(parent),
       m_verbose(verbose),
       m_log(kModule, verbose),
-      m_networkManager(new QNetworkAccessManager(this))
+      m_networkManager(new QNetworkAccessManager(this)),
+      m_stallTimer(new QTimer(this))
 {
     qRegisterMetaType<RVFileTransferManager::enRVFileTransferState>();
+    m_stallTimer->setSingleShot(true);
+    // Not before the time-out it names.
+    m_stallTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_stallTimer, &QTimer::timeout, this, &RVFileTransferManager::onDownloadStalled);
     m_networkManager->clearAccessCache();
     if (m_verbose) {
         m_log.addDestination();
@@ -221,6 +226,7 @@ qint64 RVFileTransferManager::getTotalBufferedBytes() const
 
 void RVFileTransferManager::releaseReply()
 {
+    m_stallTimer->stop();
     if (!m_currentReply)
         return;
     m_currentReply->disconnect(this);
@@ -403,6 +409,19 @@ void RVFileTransferManager::processDownload(const QUrl& url)
         m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onDownloadFinished);
     connect(
         m_currentReply, &QIODevice::readyRead, this, &RVFileTransferManager::onDownloadReadyRead);
+    // Whatever comes, on whichever hop, feeds the stall timer: a head, a redirect, the end of a
+    // handshake, a part of the body.
+    connect(m_currentReply, &QNetworkReply::metaDataChanged, this,
+        &RVFileTransferManager::feedStallTimer);
+    connect(
+        m_currentReply, &QNetworkReply::redirected, this, &RVFileTransferManager::feedStallTimer);
+    connect(
+        m_currentReply, &QNetworkReply::encrypted, this, &RVFileTransferManager::feedStallTimer);
+    connect(m_currentReply, &QNetworkReply::downloadProgress, this,
+        &RVFileTransferManager::feedStallTimer);
+    connect(m_currentReply, &QIODevice::readyRead, this, &RVFileTransferManager::feedStallTimer);
+    if (m_currentTimeoutMs > 0)
+        m_stallTimer->start(m_currentTimeoutMs);
     MODULE_LOG(
         m_log, Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
 }
@@ -436,6 +455,20 @@ bool RVFileTransferManager::writeAvailable()
     }
     m_bytesWritten += chunk.size();
     return true;
+}
+
+void RVFileTransferManager::feedStallTimer()
+{
+    if (m_stallTimer->isActive())
+        m_stallTimer->start(m_currentTimeoutMs);
+}
+
+void RVFileTransferManager::onDownloadStalled()
+{
+    // Ended as the network layer's own time-out ends a request: the reply is aborted, and its
+    // outcome says that nothing came for the time-out.
+    if (m_currentReply && m_currentReply->isRunning())
+        m_currentReply->abort();
 }
 
 void RVFileTransferManager::onDownloadReadyRead()
@@ -590,6 +623,7 @@ void RVFileTransferManager::onDownloadFinished()
     QNetworkReply* reply = m_currentReply;
     if (!reply)
         return;
+    m_stallTimer->stop();
     if (m_outputFile)
         writeAvailable();
     // An aborted reply may still report progress once it has finished: after the outcome, a

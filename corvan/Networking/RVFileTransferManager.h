@@ -20,6 +20,7 @@ class QBuffer;
 class QFile;
 class RVFolder;
 class QNetworkAccessManager;
+class QTimer;
 
 // A queue of HTTP transfers run one after the other over one network manager: downloads (GET)
 // kept in the reply or written to a file, and uploads (PUT) of a buffer or a local file. Every
@@ -37,9 +38,10 @@ class QNetworkAccessManager;
 // (dangling or not), a hard link or anything else at its name, a link in the output folder's
 // place, or the folder moved away meanwhile, fails the download with the reason and is left
 // alone. A file download holds a bounded part of the body in memory at a time.
-// A transfer that moves no byte for the time-out is aborted. A failure says what happened: the
-// answer cut or stopped, the local file that could not be written (a full disk, the file-size
-// limit) or put in place.
+// A transfer that moves no byte for the time-out is aborted; a download's time-out holds over the
+// whole download, each redirect it follows included. A failure says what happened: the answer
+// cut or stopped, the local file that could not be written (a full disk, the file-size limit)
+// or put in place.
 class CORVAN_EXPORT RVFileTransferManager : public QObject
 {
     Q_OBJECT
@@ -142,6 +144,8 @@ private slots:
     void onUploadFinished();
     void setState(const RVFileTransferManager::enRVFileTransferState& state);
     void onTransferProgress(qint64 bytesSent, qint64 bytesTotal);
+    // The download under way has received nothing for its time-out.
+    void onDownloadStalled();
 
 private:
     void processDownload(const QUrl& url);
@@ -178,6 +182,8 @@ private:
     // The request of a transfer about to start, with its time-out.
     QNetworkRequest requestFor(const QUrl& url);
     void stepLater();
+    // Starts the download's stall timer again: something was received.
+    void feedStallTimer();
     void releaseReply();
     void adoptReply(QNetworkReply* reply);
 
@@ -210,6 +216,10 @@ private:
     // The time-out of the transfer under way, and whether its caller cancelled it.
     int m_currentTimeoutMs = CorvanLimits::kTransferStallTimeoutMs;
     bool m_cancelRequested = false;
+    // Ends a download that receives nothing for its time-out, over every hop: the network
+    // layer's own time-out goes to the first request alone, not to the one it makes for a
+    // redirect.
+    QTimer* m_stallTimer = nullptr;
     int m_successCount = 0;
     int m_appendedCount = 0;
     qint64 m_lastProgressBytes = 0;

@@ -17,9 +17,10 @@ namespace QLogger {
 // beyond the total size allowed them. It appends only to a regular file of one name: a link, or
 // anything else, at the file's name is left alone. When that name cannot be written (left alone,
 // read-only, its folder gone) the lines go to the first numbered name beside it that opens, or
-// nowhere, and standard error is told once why; so it is when the file cannot grow (a file size
-// limit, a full disk) and lines are lost. Holds no lock: the manager calls it with its own mutex
-// held, on the logger thread (and on the closing thread for the final flush).
+// nowhere, and standard error is told once why (when the folder could not be made, why it could
+// not); so it is when the file cannot grow (a file size limit, a full disk) and lines are lost.
+// Holds no lock: the manager calls it with its own mutex held, on the logger thread (and on the
+// closing thread for the final flush).
 class CORVAN_EXPORT QLoggerWriter : public QObject
 {
 public:
@@ -58,6 +59,8 @@ public:
         const QString& base, const QString& extension, int number);
 
 private:
+    // Makes the folder for the file modes, with the folders missing above it; keeps why it could
+    // not.
     void createFolderForFileModes();
     // Opens the file for appending when it is a regular file of one name (or is made now);
     // otherwise moves to the first numbered name beside it that opens, or gives up. False when
@@ -67,6 +70,9 @@ private:
     void removeOldRotatedFiles() const;
 
     QString m_fileDestinationFolder; // ends with "/logs/"
+    // Why the folder could not be made: the folder refused and the system's reason; empty once
+    // made or when something stands at its name (opening the file then says what).
+    QString m_folderFault;
     QString m_fileDestination;
     LogFileDisplay m_fileDisplay;
     LogMode m_mode;

@@ -321,6 +321,55 @@ private slots:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
+    // A version description redirected (301, 302, 307) to a server that takes the request and
+    // never answers ends at the time-out with an error, as the same server asked directly does:
+    // the check used to wait for ever.
+    void redirectToASilentServerEndsAtTheTimeOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("asked directly") << 0;
+        QTest::newRow("301") << 301;
+        QTest::newRow("302") << 302;
+        QTest::newRow("307") << 307;
+    }
+
+    void redirectToASilentServerEndsAtTheTimeOut()
+    {
+        QFETCH(int, status);
+        LoopbackHttpServer::Route silent;
+        silent.neverAnswer = true;
+        m_server->setRoute("GET", "/silent/last_version.xml", silent);
+        m_server->setRoute("GET", "/moved/last_version.xml",
+            LoopbackHttpServer::redirect(status, m_server->url("/silent/last_version.xml")));
+
+        QDistantVersionDownloader downloader(true);
+        downloader.setTransferTimeout(1000);
+        QSignalSpy finished(&downloader, &QDistantVersionDownloader::fetchDistantVersionFinished);
+        downloader.setDistantUrl(
+            m_server->url(status == 0 ? "/silent/last_version.xml" : "/moved/last_version.xml")
+                .toString());
+        QElapsedTimer clock;
+        clock.start();
+        downloader.startToFetchDistantVersion();
+        QVERIFY(finished.wait(30000));
+        // The request leaves about 200 ms later.
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 1150 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(downloader.getErrorString(),
+            QString(
+                "No internet access, remote server error or unknown network-related error (5)"));
+        QVERIFY(downloader.getResults().isEmpty());
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count("Error on check version: Download error: Nothing received for 1 "
+                                   "s before the end of the answer (0 bytes received)",
+                     "[Error]"),
+            1);
+        QCOMPARE(m_server->requests().last().path, QByteArray("/silent/last_version.xml"));
+        QCOMPARE(m_server->requests().size(), status == 0 ? 1 : 2);
+    }
+
     void redirectToTheDescriptionIsFollowed()
     {
         m_server->setRoute("GET", "/old/last_version.xml",

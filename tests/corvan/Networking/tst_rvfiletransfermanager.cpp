@@ -5,10 +5,16 @@
 #include "LoopbackTestFixture.h"
 #include "RVFileTransferManager.h"
 
+#include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -594,6 +600,190 @@ private slots:
             paths << request.path;
         QVERIFY2(paths.contains("/moved/a.bin") && paths.contains("/files/a.bin"),
             qPrintable(paths.join(", ")));
+    }
+
+    // A redirect to a server that takes the request and never answers ends at the time-out with
+    // the stall's reason, as the same server asked directly does: the time-out holds over the
+    // whole download, every hop included. The network layer's own time-out went to the first
+    // request alone, and such a download used to wait for ever, its part file beside the file.
+    // The file the user had stays byte for byte and no part file is left.
+    void redirectToASilentServerEndsAtTheTimeOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("toFile");
+        // Status 0: the silent server asked directly, the case the redirects must match.
+        for (const int status : {0, 301, 302, 307}) {
+            for (const bool toFile : {true, false}) {
+                const QString how = status == 0 ? QString("asked directly")
+                                                : QString("redirected by %1").arg(status);
+                QTest::newRow(qPrintable(how + (toFile ? ", saved" : ", in the reply")))
+                    << status << toFile;
+            }
+        }
+    }
+
+    void redirectToASilentServerEndsAtTheTimeOut()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, toFile);
+        LoopbackHttpServer::Route silent;
+        silent.neverAnswer = true;
+        m_server->setRoute("GET", "/silent/firmware.dld", silent);
+        m_server->setRoute("GET", "/moved/firmware.dld",
+            LoopbackHttpServer::redirect(status, m_server->url("/silent/firmware.dld")));
+        const QUrl url
+            = m_server->url(status == 0 ? "/silent/firmware.dld" : "/moved/firmware.dld");
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("firmware.dld");
+        const QByteArray previous = "the firmware the user already had";
+        writeFile(target, previous);
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferTimeout(1000);
+        if (toFile) {
+            manager.setTransferOptions(
+                Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+            manager.setOutputFileFolder(dir.path());
+        }
+        manager.append(url, Manager::enTransferMode_Download);
+        QElapsedTimer clock;
+        clock.start();
+        manager.startTransfer();
+        // The server has read the request it never answers: the hops before it were taken.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty()
+                && m_server->requests().last().path == "/silent/firmware.dld",
+            10000);
+        if (toFile)
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 30000));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 1000 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
+
+        QCOMPARE(recorder.events.filter("transfer "),
+            QStringList {"transfer /silent/firmware.dld error"});
+        QCOMPARE(recorder.codes, QList<int> {int(QNetworkReply::OperationCanceledError)});
+        const QString error
+            = QString("Download error: Nothing received for 1 s before the end of the answer (0 "
+                      "bytes received): the answer stopped or was cut, code [%1]")
+                  .arg(int(QNetworkReply::OperationCanceledError));
+        QCOMPARE(manager.getErrorString(), error);
+        QCOMPARE(manager.getLocalizedErrorString(),
+            QString(
+                "No internet access, remote server error or unknown network-related error (5)"));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(error, "[Error]"), 1);
+        QVERIFY(readFile(target) == previous);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"firmware.dld"});
+        QStringList paths;
+        for (const LoopbackHttpServer::Request& request : m_server->requests())
+            paths << request.path;
+        const QStringList expected = status == 0
+            ? QStringList {"/silent/firmware.dld"}
+            : QStringList {"/moved/firmware.dld", "/silent/firmware.dld"};
+        QCOMPARE(paths, expected);
+    }
+
+    // The time-out is a stall's, not a bound on the whole download: hops that each answer within
+    // it arrive, however long they take together.
+    void slowHopsWithinTheTimeOutArrive()
+    {
+        const QByteArray content = "the file itself";
+        LoopbackHttpServer::Route moved
+            = LoopbackHttpServer::redirect(307, m_server->url("/files/a.bin"));
+        moved.delayMs = 2000;
+        m_server->setRoute("GET", "/moved/a.bin", moved);
+        LoopbackHttpServer::Route file = LoopbackHttpServer::answer(200, content);
+        file.delayMs = 2000;
+        m_server->setRoute("GET", "/files/a.bin", file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferTimeout(3000);
+        manager.setTransferOption(Manager::enTransferOption_SaveToFile);
+        manager.setOutputFileFolder(dir.path());
+        manager.append(m_server->url("/moved/a.bin"), Manager::enTransferMode_Download);
+        manager.startTransfer();
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 30000));
+
+        QVERIFY2(recorder.events.contains("transfer /files/a.bin ok"),
+            qPrintable(recorder.events.join(", ") + " | " + manager.getErrorString()));
+        QCOMPARE(readFile(dir.filePath("a.bin")), content);
+    }
+
+    // A redirect from https to http is refused, under a short time-out too: the http server
+    // hears nothing, and the file the user had stays byte for byte.
+    void redirectFromHttpsToHttpIsRefused_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("saved") << true;
+        QTest::newRow("in the reply") << false;
+    }
+
+    void redirectFromHttpsToHttpIsRefused()
+    {
+        QFETCH(bool, toFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QSslCertificate certificate;
+        QSslKey key;
+        if (!QSslSocket::supportsSsl()
+            || !LoopbackHttpServer::makeSelfSignedIdentity(dir.path(), &certificate, &key))
+            QSKIP("needs TLS support and the openssl command");
+        LoopbackHttpServer secure;
+        QVERIFY(secure.useTls(certificate, key));
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        const QSslConfiguration previousConfiguration = configuration;
+        configuration.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(configuration);
+        auto restore = qScopeGuard(
+            [&] { QSslConfiguration::setDefaultConfiguration(previousConfiguration); });
+
+        const QByteArray content = "the file over http";
+        m_server->setRoute("GET", "/plain/firmware.dld", LoopbackHttpServer::answer(200, content));
+        secure.setRoute("GET", "/down/firmware.dld",
+            LoopbackHttpServer::redirect(301, m_server->url("/plain/firmware.dld")));
+        secure.setRoute("GET", "/ok/firmware.dld", LoopbackHttpServer::answer(200, content));
+
+        const QString output = dir.filePath("firmwares");
+        QVERIFY(QDir().mkpath(output));
+        const QString target = output + "/firmware.dld";
+        const QByteArray previous = "the firmware the user already had";
+        writeFile(target, previous);
+
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferTimeout(1000);
+        if (toFile) {
+            manager.setTransferOptions(
+                Manager::enTransferOption_SaveToFile | Manager::enTransferOption_OverwriteFile);
+            manager.setOutputFileFolder(output);
+        }
+        // The secure server itself is trusted.
+        manager.append(secure.url("/down/firmware.dld"), Manager::enTransferMode_Download);
+        manager.append(secure.url("/ok/firmware.dld"), Manager::enTransferMode_Download);
+        manager.startTransfer();
+        QVERIFY2(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 30000),
+            qPrintable(recorder.events.join(", ") + " | " + manager.getErrorString()));
+
+        QCOMPARE(recorder.events.filter("transfer "),
+            (QStringList {"transfer /plain/firmware.dld error", "transfer /ok/firmware.dld ok"}));
+        QCOMPARE(recorder.codes.first(), int(QNetworkReply::InsecureRedirectError));
+        QCOMPARE(manager.getErrorString(),
+            QString("Download error: %1, code [%2]")
+                .arg(recorder.errorTexts.first())
+                .arg(int(QNetworkReply::InsecureRedirectError)));
+        QCOMPARE(manager.getLocalizedErrorString(),
+            QString("Server side error (%1)").arg(int(QNetworkReply::InsecureRedirectError)));
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(readFile(target) == (toFile ? content : previous));
+        QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {"firmware.dld"});
     }
 
     // A body shorter than its announced length never counts, kept in the reply or not.

@@ -80,12 +80,15 @@ private:
 };
 
 // Two writers of the log "app" in folder, as two modules of the program hold them, write "one",
-// "two" and "three" in turn: what standard error was told meanwhile. destination receives the
-// file the first one writes to in the end.
-inline QString writeFromTwoWriters(const QString& folder, QString* destination = nullptr)
+// "two" and "three" in turn: what standard error was told meanwhile (caught in errorFile, by
+// default stderr.txt in folder). destination receives the file the first one writes to in the
+// end.
+inline QString writeFromTwoWriters(
+    const QString& folder, QString* destination = nullptr, const QString& errorFile = QString())
 {
     using namespace QLogger;
-    StandardErrorCapture error(folder + QStringLiteral("/stderr.txt"));
+    StandardErrorCapture error(
+        errorFile.isEmpty() ? folder + QStringLiteral("/stderr.txt") : errorFile);
     QLoggerWriter first(QStringLiteral("app"), Warning, folder, FileOnly, NumberSuffix,
         LogMessageDisplays(ShowMessage));
     QLoggerWriter second(QStringLiteral("app"), Warning, folder, FileOnly, NumberSuffix,

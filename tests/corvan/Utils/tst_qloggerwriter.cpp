@@ -317,6 +317,24 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/missing"));
     }
 
+    // A "logs" that is a link to a folder the user made is written through, as a linked data
+    // folder is, and nothing is said: the folder is there, it needs no making.
+    void logsFolderLinkedToAFolderIsWrittenThrough()
+    {
+        const QString folder = freshFolder();
+        const QString elsewhere = folder + "/elsewhere";
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, folder + "/logs"));
+
+        QString destination;
+        const QString told = writeFromTwoWriters(folder, &destination);
+
+        QCOMPARE(told, QString());
+        QCOMPARE(destination, folder + "/logs/app.log");
+        QCOMPARE(readText(elsewhere + "/app.log"), QString("one \ntwo \nthree \n"));
+        QCOMPARE(QFileInfo(folder + "/logs").symLinkTarget(), elsewhere);
+    }
+
     // A log that reaches the file size limit (as on a full disk) loses the lines that do not fit;
     // standard error says so once, for every writer of the file and every line lost. The lines
     // used to be lost without a word.

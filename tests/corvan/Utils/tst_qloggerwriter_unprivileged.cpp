@@ -71,6 +71,42 @@ private slots:
             QCOMPARE(readText(logs + "/app(2).log"), QString("one \ntwo \nthree \n"));
         }
     }
+
+    // A first start with the data folder's parent read-only (as ~/.local/share), or the data
+    // folder itself: the log's folder cannot be made, and standard error says so with the
+    // system's reason, once for every writer of the file. It used to say that the log file did
+    // not exist ("No such file or directory"). Nothing is made.
+    void folderThatCannotBeMadeIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("dataFolderMade");
+        QTest::newRow("first start, its parent read-only") << false;
+        QTest::newRow("data folder read-only") << true;
+    }
+
+    void folderThatCannotBeMadeIsToldOnce()
+    {
+        QFETCH(bool, dataFolderMade);
+        const QString root = freshFolder();
+        const QString share = root + "/share";
+        const QString data = share + "/Orvi/Quil";
+        QVERIFY(QDir().mkpath(dataFolderMade ? data : share));
+        const QString readOnly = dataFolderMade ? data : share;
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        const QString told = writeFromTwoWriters(data, nullptr, root + "/stderr.txt");
+        QFile::setPermissions(
+            readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(told.count('\n'), 1);
+        const QString refused = dataFolderMade ? data + "/logs" : share + "/Orvi";
+        QVERIFY2(told.startsWith("Log file cannot be written: " + data
+                     + "/logs/app.log: its folder cannot be made: " + refused
+                     + ": Permission denied; nothing is logged there"),
+            qPrintable(told));
+        QVERIFY2(!told.contains("No such file or directory"), qPrintable(told));
+        QCOMPARE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+    }
 };
 
 UNPRIVILEGED_TEST_MAIN(TestQLoggerWriterUnprivileged)
