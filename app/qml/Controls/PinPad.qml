@@ -5,6 +5,9 @@ import "../javascript/LayoutUnit.js" as LayoutUnit
 // A title, one bullet per typed digit and a 3 x 4 grid of keys. The typed code is never logged.
 // The digit keys take no more than maxDigits digits; where the bullets of the digits typed would
 // not fit the pad's width, it shows their count in their place.
+// The row changes only where a digit changed: a digit added adds its bullet, which lights; a digit
+// removed dims its bullet, which then goes. The bullets of the other digits are neither made anew
+// nor drawn again from dark.
 // A page that answers a code calls showAnswer after setting the title: each answer then shows as
 // new, the title fading in again and, from the second answer on, the attempt named on a line of
 // its own under it, so that a second wrong code does not look like nothing happened. An answer
@@ -35,7 +38,7 @@ Item {
     property bool _isAttemptShown: true
 
     // Bullets drawn: grows with pin at once, shrinks once a removed digit's bullet has dimmed.
-    property int _bulletCount: 0
+    readonly property int _bulletCount: bulletModel.count
     readonly property int _dimDelay: 200
     readonly property int _dimDuration: 100
     readonly property real _minTextPixels: LayoutUnit.minTextPixels(devicePixelRatio)
@@ -76,20 +79,34 @@ Item {
     implicitWidth: 400 * devicePixelRatio
     implicitHeight: 400 * devicePixelRatio
 
-    onPinChanged: {
-        if (pin.length >= _bulletCount) {
-            trimTimer.stop()
-            _bulletCount = pin.length
-        } else {
-            trimTimer.restart()
-        }
+    // One row per bullet drawn: rows are added and taken away at the end only, so that the other
+    // bullets stay as they are (a Repeater over a count makes every bullet anew when it changes).
+    ListModel {
+        id: bulletModel
     }
 
-    Timer {
-        id: trimTimer
+    // A digit added gets its bullet at once (a bullet still dimming at its place lights again);
+    // a digit removed leaves its bullet to dim, and _dropDimmedBullets then takes it away.
+    onPinChanged: {
+        var added = []
+        for (var i = bulletModel.count; i < pin.length; ++i)
+            added.push({})
+        if (added.length > 0)
+            bulletModel.append(added)
+    }
 
-        interval: pad._dimDelay + pad._dimDuration
-        onTriggered: pad._bulletCount = pad.pin.length
+    // Takes away, from the end of the row, the bullets of removed digits that have dimmed; a
+    // bullet still dimming keeps its place, and those before it theirs.
+    function _dropDimmedBullets() {
+        var kept = bulletModel.count
+        while (kept > pin.length) {
+            var bullet = bulletRepeater.itemAt(kept - 1)
+            if (bullet && (bullet.lit || bullet.opacity > 0))
+                break
+            --kept
+        }
+        if (kept < bulletModel.count)
+            bulletModel.remove(kept, bulletModel.count - kept)
     }
 
     FontMetrics {
@@ -198,7 +215,10 @@ Item {
             visible: bulletArea.bulletsFit
 
             Repeater {
-                model: pad._bulletCount
+                id: bulletRepeater
+
+                objectName: "pinBulletRepeater"
+                model: bulletModel
 
                 Rectangle {
                     id: bullet
@@ -240,6 +260,10 @@ Item {
                                 NumberAnimation {
                                     property: "opacity"
                                     duration: pad._dimDuration
+                                }
+                                // Dimmed: it goes, once this transition is over.
+                                ScriptAction {
+                                    script: Qt.callLater(pad._dropDimmedBullets)
                                 }
                             }
                         }

@@ -6,10 +6,13 @@
 #include "ZrqModel.h"
 #include "ZrqRequestProcessor.h"
 
+#include <QAnimationDriver>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QtTest>
 
 namespace {
@@ -28,6 +31,61 @@ QStringList securityFrames()
             frames << QString::fromLatin1(frame.data.toHex());
     }
     return frames;
+}
+
+// The clock of every animation while it is installed: it stands still but for step, so that a
+// test reads each item as every frame of an animation would draw it, whatever the machine's load.
+class SteppedAnimationClock : public QAnimationDriver
+{
+public:
+    SteppedAnimationClock()
+    {
+        install();
+        // Qt times a wait during which every running animation is a pause (a bullet's dimming
+        // delay) by a wall-clock timer of its own, not by the installed clock: an animation that
+        // always runs keeps the clock in charge of pauses too.
+        m_keepTicking.setStartValue(0.0);
+        m_keepTicking.setEndValue(1.0);
+        m_keepTicking.setDuration(1000);
+        m_keepTicking.setLoopCount(-1);
+        m_keepTicking.start();
+    }
+    ~SteppedAnimationClock() override
+    {
+        m_keepTicking.stop();
+        uninstall();
+    }
+
+    SteppedAnimationClock(const SteppedAnimationClock&) = delete;
+    SteppedAnimationClock& operator=(const SteppedAnimationClock&) = delete;
+
+    // Time since the clock was started, as the animation timer reads it.
+    qint64 elapsed() const override { return m_elapsed; }
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+    // Moves every running animation on by ms, as one frame would.
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+    QVariantAnimation m_keepTicking;
+};
+
+// The colour of the PIN page's bullets.
+const QColor kBulletColour(0x83, 0xDB, 0xFC);
+
+bool isBulletColour(const QColor& colour)
+{
+    return qAbs(colour.red() - kBulletColour.red()) <= 8
+        && qAbs(colour.green() - kBulletColour.green()) <= 8
+        && qAbs(colour.blue() - kBulletColour.blue()) <= 8;
 }
 
 } // namespace
@@ -49,11 +107,14 @@ private slots:
     void padTakesNoMoreDigitsThanAFrameCarries();
     void typedDigitsCanBeCounted_data();
     void typedDigitsCanBeCounted();
+    void onlyTheBulletOfAChangedDigitChanges_data();
+    void onlyTheBulletOfAChangedDigitChanges();
 
 private:
     // The page on a device in the given lock state, the screen name set to "settings" as the
-    // main screen does before pushing it.
-    void openPage(bool locked);
+    // main screen does before pushing it; in a window of the given size, the design surface's
+    // when none is given.
+    void openPage(bool locked, const QSize& window = QSize());
     void type(const QString& code);
     void enter();
     int depth() const { return m_fx->eval("stack.depth").toInt(); }
@@ -62,11 +123,11 @@ private:
     QQuickItem* pinView() const { return m_fx->item("pinView"); }
 };
 
-void tst_PinView::openPage(bool locked)
+void tst_PinView::openPage(bool locked, const QSize& window)
 {
     m_fx->device->setPin(kDevicePin);
     m_fx->device->setLocked(locked);
-    QVERIFY2(m_fx->loadSource(pageHostSource("qrc:/Views/PinView.qml")),
+    QVERIFY2(m_fx->loadSource(pageHostSource("qrc:/Views/PinView.qml"), window),
         qPrintable(m_fx->errors().join('\n')));
     QVERIFY(pinView());
     QVERIFY(waitForFrame(m_fx->view()));
@@ -482,6 +543,215 @@ void tst_PinView::typedDigitsCanBeCounted()
 
     m_fx->click(m_fx->item("pinKeyBack"));
     QTRY_VERIFY2((fault = countable(digits - 1)).isEmpty(), qPrintable(fault));
+}
+
+void tst_PinView::onlyTheBulletOfAChangedDigitChanges_data()
+{
+    QTest::addColumn<int>("digits");
+    // What the user does, each "key@ms" on the animations' clock from the first: a digit key,
+    // "Back" (X), "Clear" or "Enter" (a wrong PIN: the page empties the code).
+    QTest::addColumn<QStringList>("steps");
+    // Bullets that light, each "bullet@ms": made at that time, dark, and lit within 250 ms.
+    QTest::addColumn<QStringList>("lighting");
+    // Bullets that dim, each "bullet@ms": lit for 200 ms more from that time, then dark within
+    // 100 ms, and gone.
+    QTest::addColumn<QStringList>("dimming");
+    // The bullets drawn once all is over.
+    QTest::addColumn<int>("after");
+
+    // At the smallest window the pad holds 14 bullets: 13 and 14 digits are drawn as bullets.
+    QTest::newRow("a key, 13 digits") << 13 << QStringList {"5@0"} << QStringList {"13@0"}
+                                      << QStringList() << 14;
+    QTest::newRow("X, 14 digits") << 14 << QStringList {"Back@0"} << QStringList()
+                                  << QStringList {"13@0"} << 13;
+    QTest::newRow("two keys quickly, 12 digits")
+        << 12 << QStringList {"5@0", "6@100"} << QStringList {"12@0", "13@100"} << QStringList()
+        << 14;
+    QTest::newRow("two X quickly, 14 digits")
+        << 14 << QStringList {"Back@0", "Back@100"} << QStringList()
+        << QStringList {"13@0", "12@100"} << 12;
+    // The digit taken back is typed again before its bullet dimmed: that bullet stays lit.
+    QTest::newRow("X and a key, 14 digits")
+        << 14 << QStringList {"Back@0", "5@100"} << QStringList() << QStringList() << 14;
+    QTest::newRow("X and a key after the dimming, 14 digits")
+        << 14 << QStringList {"Back@0", "5@400"} << QStringList {"13@400"}
+        << QStringList {"13@0"} << 14;
+    QStringList all;
+    for (int bullet = 0; bullet < 14; ++bullet)
+        all << QStringLiteral("%1@0").arg(bullet);
+    QTest::newRow("Clear, 14 digits") << 14 << QStringList {"Clear@0"} << QStringList() << all
+                                      << 0;
+    QTest::newRow("a wrong PIN, 14 digits") << 14 << QStringList {"Enter@0"} << QStringList()
+                                            << all << 0;
+}
+
+// A key changes the one bullet of its digit: the bullets of the other digits stay as they were,
+// lit, in every frame, and are not made anew. Read on a clock that moves a frame at a time.
+void tst_PinView::onlyTheBulletOfAChangedDigitChanges()
+{
+    QFETCH(int, digits);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, lighting);
+    QFETCH(QStringList, dimming);
+    QFETCH(int, after);
+
+    constexpr int kFrameMs = 10;
+    constexpr int kLightMs = 250;
+    constexpr int kDimDelayMs = 200;
+    constexpr int kDimMs = 100;
+    const auto timed = [](const QString& step) {
+        const QStringList parts = step.split(QLatin1Char('@'));
+        return qMakePair(parts.first(), parts.last().toInt());
+    };
+
+    openPage(true, QSize(512, 384));
+    QQuickItem* pad = m_fx->item("pinPad");
+    QQuickItem* row = m_fx->item("pinBullets");
+    QObject* repeater = m_fx->object("pinBulletRepeater");
+    QVERIFY(pad && row && repeater);
+    // The digits typed before, by their keys, every bullet lit.
+    type(QString(digits, QLatin1Char('7')));
+    const auto bulletAt = [&](int index) {
+        QQuickItem* bullet = nullptr;
+        QMetaObject::invokeMethod(
+            repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, bullet), Q_ARG(int, index));
+        return bullet;
+    };
+    const auto drawn = [&] { return repeater->property("count").toInt(); };
+    QTRY_COMPARE(drawn(), digits);
+    for (int index = 0; index < digits; ++index)
+        QTRY_COMPARE(bulletAt(index)->opacity(), 1.0);
+    QVERIFY(waitForFrame(m_fx->view()));
+    QVERIFY(row->isVisible());
+    QList<QPointer<QQuickItem>> before;
+    for (int index = 0; index < digits; ++index)
+        before << bulletAt(index);
+
+    // When each bullet that changes starts to, by its index.
+    QHash<int, int> lightsAt;
+    for (const QString& bullet : lighting)
+        lightsAt.insert(timed(bullet).first.toInt(), timed(bullet).second);
+    QHash<int, int> dimsAt;
+    for (const QString& bullet : dimming)
+        dimsAt.insert(timed(bullet).first.toInt(), timed(bullet).second);
+    int end = 0;
+    for (const QString& step : steps)
+        end = qMax(end, timed(step).second);
+    end += kLightMs + kDimDelayMs + kDimMs + 4 * kFrameMs;
+
+    // Every bullet in one frame, at ms on the clock: a fault, or nothing.
+    const auto frameFault = [&](int ms) -> QString {
+        const int count = drawn();
+        for (int index = 0; index < qMax(count, before.size()); ++index) {
+            QQuickItem* bullet = index < count ? bulletAt(index) : nullptr;
+            const QString at = QStringLiteral("at %1 ms, bullet %2 ").arg(ms).arg(index);
+            if (lightsAt.contains(index) && ms >= lightsAt.value(index)) {
+                const int since = ms - lightsAt.value(index);
+                if (!bullet)
+                    return at + QStringLiteral("is not drawn while it lights");
+                // Dark when made, lit within 250 ms, rising as the time does.
+                const qreal expected = qMin(1.0, qreal(since) / kLightMs);
+                if (qAbs(bullet->opacity() - expected) > qreal(kFrameMs) / kLightMs + 0.001)
+                    return at + QStringLiteral("lighting at opacity %1, %2 expected")
+                                    .arg(bullet->opacity())
+                                    .arg(expected);
+                if (since == 0 && index < before.size() && bullet == before.at(index))
+                    return at + QStringLiteral("lights but was there before");
+                continue;
+            }
+            if (dimsAt.contains(index) && ms >= dimsAt.value(index)) {
+                const int since = ms - dimsAt.value(index);
+                if (since > kDimDelayMs + kDimMs + kFrameMs) {
+                    if (bullet && index >= pad->property("pin").toString().size())
+                        return at + QStringLiteral("still there once dimmed");
+                    continue;
+                }
+                if (!bullet) {
+                    if (since >= kDimDelayMs + kDimMs)
+                        continue; // dimmed, and gone
+                    return at + QStringLiteral("gone before it dimmed");
+                }
+                // Lit for 200 ms more, then dark within 100 ms.
+                const qreal expected
+                    = qBound(0.0, qreal(kDimDelayMs + kDimMs - since) / kDimMs, 1.0);
+                if (qAbs(bullet->opacity() - expected) > qreal(kFrameMs) / kDimMs + 0.001)
+                    return at + QStringLiteral("dimming at opacity %1, %2 expected")
+                                    .arg(bullet->opacity())
+                                    .arg(expected);
+                continue;
+            }
+            if (index >= before.size() && !lightsAt.contains(index)) {
+                if (bullet)
+                    return at + QStringLiteral("drawn, for no digit");
+                continue;
+            }
+            if (lightsAt.contains(index))
+                continue; // not yet typed
+            // A bullet of a digit not changed: the same item, lit.
+            if (!bullet)
+                return at + QStringLiteral("gone, its digit not changed");
+            if (bullet->opacity() != 1.0 || !bullet->isVisible())
+                return at + QStringLiteral("at opacity %1").arg(bullet->opacity());
+            if (bullet != before.at(index))
+                return at + QStringLiteral("made anew");
+        }
+        return QString();
+    };
+    // The window as drawn at ms: every bullet that stays lit is drawn in the bullets' colour.
+    const auto drawnFault = [&](int ms) -> QString {
+        const QImage image = m_fx->grab();
+        if (image.isNull())
+            return QStringLiteral("no picture");
+        for (int index = 0; index < before.size(); ++index) {
+            if (lightsAt.contains(index) || dimsAt.contains(index) || !before.at(index))
+                continue;
+            QQuickItem* bullet = before.at(index);
+            const QPoint centre
+                = bullet->mapToScene(QPointF(bullet->width() / 2, bullet->height() / 2)).toPoint();
+            const QColor colour = image.pixelColor(centre);
+            if (!isBulletColour(colour))
+                return QStringLiteral("at %1 ms, bullet %2 drawn %3")
+                    .arg(ms)
+                    .arg(index)
+                    .arg(colour.name());
+        }
+        return QString();
+    };
+
+    SteppedAnimationClock clock;
+    int next = 0;
+    for (int ms = 0; ms <= end; ms += kFrameMs) {
+        while (next < steps.size() && timed(steps.at(next)).second == ms) {
+            const QString key = timed(steps.at(next++)).first;
+            if (key == QLatin1String("Clear"))
+                m_fx->click(m_fx->item("pinClearButton"));
+            else if (key == QLatin1String("Enter"))
+                enter();
+            else
+                m_fx->click(m_fx->item(QStringLiteral("pinKey") + key));
+        }
+        // Animations begin, and the row takes away what went, once the events are handled.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QString fault = frameFault(ms);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // The first frame after a key, and one in the middle of its transition, as drawn.
+        if (ms == 0 || ms == 120) {
+            fault = drawnFault(ms);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QVERIFY(m_fx->saveScreenshot(
+                QStringLiteral("%1-%2ms")
+                    .arg(QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1String(", "), QLatin1String("-"))
+                             .replace(QLatin1Char(' '), QLatin1Char('-')))
+                    .arg(ms)));
+        }
+        clock.step(kFrameMs);
+    }
+    QCOMPARE(drawn(), after);
+    QCOMPARE(pad->property("pin").toString().size(), after);
+    for (int index = 0; index < after; ++index)
+        QCOMPARE(bulletAt(index)->opacity(), 1.0);
 }
 
 QTEST_MAIN(tst_PinView)
