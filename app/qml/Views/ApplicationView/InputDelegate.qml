@@ -21,6 +21,7 @@ Item {
     readonly property bool isStacked: _labelWidth + _minMeterWidth + 3 * _margin > width
     readonly property bool _labelBelow: isStacked && inputIndex % 2 === 1
 
+    objectName: "inputRow" + inputIndex
     height: 75 * _unit
 
     // Every label takes the room of the widest one.

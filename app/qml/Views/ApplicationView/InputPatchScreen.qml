@@ -364,6 +364,8 @@ Item {
                 id: matrix
 
                 Column {
+                    id: inputColumn
+
                     width: patchPanel._inputColumnWidth
 
                     Repeater {
@@ -415,6 +417,12 @@ Item {
                     }
                 }
             }
+        }
+
+        // The row at the top of the matrix, and how far into it, stay there through a resize.
+        ListPlaceKeeper {
+            flickable: patchFlickable
+            rows: inputColumn
         }
 
         ScrollBar {

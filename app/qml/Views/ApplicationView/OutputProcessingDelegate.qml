@@ -23,6 +23,9 @@ Item {
     property var delayValues: []
     property var delayLabels: null
 
+    // The rows, top to bottom, for the list to keep its place by.
+    readonly property Item rowColumn: rows
+
     signal readOnlyInteraction
     signal speakerClicked(int channelIndex)
     signal compressorClicked(int channelIndex)
@@ -45,6 +48,7 @@ Item {
         }
 
         OutputGainRow {
+            objectName: "gainRow" + column.outputIndex
             width: parent.width
             output: column.output
             outputList: column.outputList
@@ -69,6 +73,7 @@ Item {
         }
 
         OutputDelayRow {
+            objectName: "delayRow" + column.outputIndex
             width: parent.width
             output: column.output
             outputList: column.outputList
@@ -82,6 +87,7 @@ Item {
         }
 
         OutputPatchRow {
+            objectName: "patchRow" + column.outputIndex
             width: parent.width
             output: column.output
             outputIndex: column.outputIndex
@@ -92,6 +98,7 @@ Item {
         }
 
         OutputCompressorRow {
+            objectName: "compressorRow" + column.outputIndex
             width: parent.width
             output: column.output
             outputIndex: column.outputIndex
@@ -104,6 +111,7 @@ Item {
         }
 
         OutputOutLevelRow {
+            objectName: "outLevelRow" + column.outputIndex
             width: parent.width
             output: column.output
             outputIndex: column.outputIndex
@@ -111,6 +119,7 @@ Item {
         }
 
         OutputUserCompressorRow {
+            objectName: "compressionRow" + column.outputIndex
             width: parent.width
             output: column.output
             outputIndex: column.outputIndex

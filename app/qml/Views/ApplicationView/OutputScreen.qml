@@ -305,6 +305,12 @@ Item {
 
                     model: screen.outputList
 
+                    // Every column has the same rows: the first one's keep the list's place.
+                    onItemAdded: {
+                        if (index === 0)
+                            outputPlace.rows = item.rowColumn
+                    }
+
                     delegate: OutputProcessingDelegate {
                         width: outputFlickable.columnsWidth / Math.max(1, outputColumns.count)
                         height: implicitHeight
@@ -335,6 +341,13 @@ Item {
                     }
                 }
             }
+        }
+
+        // The row at the top of the list, and how far into it, stay there through a resize.
+        ListPlaceKeeper {
+            id: outputPlace
+
+            flickable: outputFlickable
         }
 
         ScrollBar {

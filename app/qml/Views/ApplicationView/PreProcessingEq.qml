@@ -709,11 +709,14 @@ Rectangle {
                     model: editor.eq ? editor.eq.bandListModel() : null
 
                     delegate: EqBandDelegate {
+                        // A row of the list: it shows while its band is used.
+                        readonly property bool isUsed: model.isUsed
+
                         objectName: "eqBandRow_" + model.deviceIndex
                         width: bandList.contentWidth
                         height: editor._bandRowHeight
                         y: Math.max(0, model.displayIndex - 1) * editor._bandRowHeight
-                        visible: model.isUsed
+                        visible: isUsed
                         bandIndex: model.deviceIndex
                         displayIndex: model.displayIndex
                         bandType: model.bandType
@@ -759,6 +762,14 @@ Rectangle {
                         onReadOnlyInteraction: editor.readOnlyInteraction()
                     }
                 }
+            }
+
+            // The band at the top of the list, and how far into it, stay there through a resize,
+            // also one that hides the list (the reduced bar) and shows it again.
+            ListPlaceKeeper {
+                flickable: bandList
+                rows: bandList.contentItem
+                isRow: function (item) { return item.isUsed === true }
             }
 
             // Says that bands lie below those in view.

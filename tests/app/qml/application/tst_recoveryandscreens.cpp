@@ -1,8 +1,12 @@
 #include "../pages/PageHost.h"
+#include "../screens/screentestsupport.h"
 #include "ApplicationTestSupport.h"
 #include "ViewFixture.h"
 
+#include "RVEQBand.h"
+#include "RVEq.h"
 #include "ZrqModel.h"
+#include "ZrqPreProcItem.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -10,10 +14,19 @@
 
 #include <algorithm>
 
+using ScreenTest::WriteSpies;
+
 namespace {
 
 // The recovery code of serial number 123456 under the default key.
 const QString kCodeOf123456 = QStringLiteral("18141");
+
+// Window sizes: large, the smallest the program's window takes (at up to 160 dpi) and its
+// default.
+const QSize kLargeWindow(1800, 1100);
+const QSize kSmallestWindow(512, 384);
+const QSize kDefaultWindow(640, 480);
+constexpr int kListsTimeoutMs = 240000;
 
 } // namespace
 
@@ -33,12 +46,44 @@ private slots:
     void flickAwayFromMainHoldsUntilTheBackButton();
     void resizeKeepsTheScreenInPlaceATurnMoves_data();
     void resizeKeepsTheScreenInPlaceATurnMoves();
+    void resizeKeepsTheRowAtTheTopOfAList_data();
+    void resizeKeepsTheRowAtTheTopOfAList();
+    void resizeAtTheEndOfAListKeepsItsTopRow_data();
+    void resizeAtTheEndOfAListKeepsItsTopRow();
 
 private:
+    // The lists that scroll on the working screens: the outputs, the inputs' matrix and the EQ
+    // editor's band list, by name.
+    static void addLists();
+    // The program's root in a window of that size, on a connected model without a device (the
+    // views take edits, which go nowhere), showing the list, its rows (top to bottom) in m_rows;
+    // false when it did not come.
+    bool openList(const QString& list, const QSize& window);
+    // The window and its root resized, as the program's window resizes its root; false when the
+    // window did not take the size.
+    bool resizeWindow(const QSize& size) const;
+    // How far the view's top stands into the row, in pixels: 0 at its top, negative above it.
+    qreal intoRow(const QQuickItem* row) const
+    {
+        return -row->mapToItem(m_list, QPointF()).y();
+    }
+    // The row of m_rows at the top of the view, or null.
+    QQuickItem* rowAtTop() const;
+    // The list of screens stands still at its current screen, whole in its place.
+    bool isScreenInPlace() const;
+    qreal contentY() const { return m_list->property("contentY").toReal(); }
+    qreal bottom() const
+    {
+        return qMax(0.0, m_list->property("contentHeight").toReal() - m_list->height());
+    }
+
     QVariant screenList(const char* property) const;
     bool screenListSettled() const;
     void openRecoveryPage();
     void typeCode(const QString& code);
+
+    QQuickItem* m_list = nullptr;
+    QList<QQuickItem*> m_rows;
 };
 
 QVariant tst_RecoveryAndScreens::screenList(const char* property) const
@@ -325,6 +370,194 @@ void tst_RecoveryAndScreens::resizeKeepsTheScreenInPlaceATurnMoves()
     const bool isOnItsWay = std::any_of(seen.cbegin(), seen.cend(),
         [from, to](qreal y) { return qMin(from, to) + 1 < y && y < qMax(from, to) - 1; });
     QVERIFY2(isOnItsWay, "the list jumped to the screen");
+}
+
+void tst_RecoveryAndScreens::addLists()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("rowName");
+    QTest::addColumn<qreal>("fraction");
+
+    // "User Gain", two fifths of it above the view's top.
+    QTest::newRow("outputs") << "outputs"
+                             << "gainRow0" << 0.4;
+    // The third input.
+    QTest::newRow("inputs") << "inputs"
+                            << "inputRow2" << 0.3;
+    // The third band, half of it above the view's top.
+    QTest::newRow("EQ band list") << "eq"
+                                  << "eqBandRow_2" << 0.5;
+}
+
+bool tst_RecoveryAndScreens::openList(const QString& list, const QSize& window)
+{
+    if (!ScreenTest::startWithoutDevice(*m_fx))
+        return false;
+    QStringList rowNames;
+    if (list == QLatin1String("outputs")) {
+        if (!showWorkingScreen(*m_fx, 2, window))
+            return false;
+        m_list = m_fx->item(QStringLiteral("outputFlickable"));
+        rowNames << QStringLiteral("outputHeader0");
+        for (const char* row :
+            {"gainRow", "delayRow", "patchRow", "compressorRow", "outLevelRow", "compressionRow"})
+            rowNames << QLatin1String(row) + QStringLiteral("0");
+    } else if (list == QLatin1String("inputs")) {
+        if (!showWorkingScreen(*m_fx, 0, window))
+            return false;
+        m_list = m_fx->item(QStringLiteral("patchFlickable"));
+        for (int input = 0; input < 6; ++input)
+            rowNames << QStringLiteral("inputRow%1").arg(input);
+    } else {
+        RVEq* eq = m_fx->model()->getPreProc(0)->eq();
+        for (int band = 0; band < eq->maxBandCount(); ++band) {
+            eq->addBand(uchar(20 + 10 * band), 36, 17, true, RVEQBand::BandType1);
+            rowNames << QStringLiteral("eqBandRow_%1").arg(band);
+        }
+        eq->clearSelected();
+        QQuickItem* screen = showWorkingScreen(*m_fx, 0, window);
+        if (!screen)
+            return false;
+        m_fx->eval(QStringLiteral("openEq(0)"), screen);
+        QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
+        if (!loader
+            || !QTest::qWaitFor(
+                [loader] { return loader->property("isItemReady").toBool(); }, kListsTimeoutMs))
+            return false;
+        m_list = m_fx->item(QStringLiteral("eqBandList"));
+    }
+    m_rows.clear();
+    for (const QString& name : qAsConst(rowNames))
+        m_rows << m_fx->item(name);
+    // Rows and columns place their items when the window next draws.
+    return m_list && !m_rows.contains(nullptr) && waitForFrame(m_fx->view());
+}
+
+bool tst_RecoveryAndScreens::resizeWindow(const QSize& size) const
+{
+    QQuickView* view = m_fx->view();
+    view->resize(size);
+    m_fx->root()->setSize(size);
+    return QTest::qWaitFor([&] { return view->size() == size; });
+}
+
+QQuickItem* tst_RecoveryAndScreens::rowAtTop() const
+{
+    for (QQuickItem* row : m_rows) {
+        const qreal into = intoRow(row);
+        if (row->height() > 0 && into > -0.5 && into < row->height() - 0.5)
+            return row;
+    }
+    return nullptr;
+}
+
+bool tst_RecoveryAndScreens::isScreenInPlace() const
+{
+    QQuickItem* screens = m_fx->item(QStringLiteral("screenList"));
+    auto* current = screens->property("currentItem").value<QQuickItem*>();
+    return current && !screens->property("moving").toBool()
+        && current->height() == screens->height()
+        && qAbs(current->mapToScene(QPointF()).y() - screens->mapToScene(QPointF()).y()) < 0.5;
+}
+
+// Each list scrolled so that a row stands at the top, part of it above the view's top; the window
+// resized from large to the smallest and back, and through the default size: in the first frame
+// after each resize, and still once the screens have come to rest, the same row stands at the
+// top, the same fraction of it above the view's top. Nothing is written.
+void tst_RecoveryAndScreens::resizeKeepsTheRowAtTheTopOfAList_data()
+{
+    addLists();
+}
+
+void tst_RecoveryAndScreens::resizeKeepsTheRowAtTheTopOfAList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, rowName);
+    QFETCH(qreal, fraction);
+
+    QVERIFY(openList(list, kLargeWindow));
+    QQuickItem* row = item(rowName);
+    QVERIFY(row);
+    WriteSpies writes(m_fx->model());
+    const auto* content = m_list->property("contentItem").value<QQuickItem*>();
+    m_list->setProperty(
+        "contentY", row->mapToItem(content, QPointF()).y() + fraction * row->height());
+    QVERIFY(waitForFrame(m_fx->view()));
+    QCOMPARE(rowAtTop(), row);
+    QVERIFY(qAbs(intoRow(row) - fraction * row->height()) < 0.01);
+
+    for (const QSize& size : {kSmallestWindow, kLargeWindow, kDefaultWindow, kSmallestWindow,
+             kDefaultWindow, kLargeWindow}) {
+        const QByteArray name
+            = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QVERIFY2(resizeWindow(size), name);
+        for (const char* when : {" in the next frame", " at rest"}) {
+            if (qstrcmp(when, " at rest") == 0)
+                QTRY_VERIFY2(isScreenInPlace(), name);
+            else
+                QVERIFY2(waitForFrame(m_fx->view()), name);
+            const QByteArray where = name + when + ": " + QByteArray::number(intoRow(row))
+                + " px into a row of " + QByteArray::number(row->height()) + " px, contentY "
+                + QByteArray::number(contentY()) + " of " + QByteArray::number(bottom());
+            QVERIFY2(row->height() > 0, where);
+            QVERIFY2(rowAtTop() == row, where);
+            QVERIFY2(qAbs(intoRow(row) - fraction * row->height()) < 1, where);
+            QVERIFY2(!m_list->property("moving").toBool(), where);
+        }
+        QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-kept-%2").arg(list, QLatin1String(name))));
+    }
+    QCOMPARE(writes.total(), 0);
+}
+
+// Each list scrolled to its end at the smallest window, then enlarged: a list that then fits
+// shows from its top; one still higher than its view keeps the row that stood at the top there,
+// as far into it as the list's end allows (in view, never back at the list's top). Back at the
+// smallest size, the list stands at its end again, as it stood. Nothing is written.
+void tst_RecoveryAndScreens::resizeAtTheEndOfAListKeepsItsTopRow_data()
+{
+    addLists();
+}
+
+void tst_RecoveryAndScreens::resizeAtTheEndOfAListKeepsItsTopRow()
+{
+    QFETCH(QString, list);
+
+    QVERIFY(openList(list, kSmallestWindow));
+    WriteSpies writes(m_fx->model());
+    QVERIFY(bottom() > 0);
+    m_list->setProperty("contentY", bottom());
+    QVERIFY(waitForFrame(m_fx->view()));
+    QQuickItem* top = rowAtTop();
+    QVERIFY(top);
+    const qreal fraction = intoRow(top) / top->height();
+    const qreal atEnd = contentY();
+
+    for (const QSize& size : {kDefaultWindow, kLargeWindow, kSmallestWindow}) {
+        const QByteArray name
+            = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QVERIFY2(resizeWindow(size), name);
+        QVERIFY2(waitForFrame(m_fx->view()), name);
+        QTRY_VERIFY2(isScreenInPlace(), name);
+        const QByteArray where = name + ": " + top->objectName().toLatin1() + " "
+            + QByteArray::number(intoRow(top)) + " px into a row of "
+            + QByteArray::number(top->height()) + " px, contentY "
+            + QByteArray::number(contentY()) + " of " + QByteArray::number(bottom());
+        if (bottom() == 0) {
+            QVERIFY2(contentY() == 0, where);
+        } else if (fraction * top->height() - intoRow(top) > 1) {
+            // Its end comes first: the list shows its end, the row below the top, in view.
+            QVERIFY2(qAbs(contentY() - bottom()) < 0.5, where);
+            QVERIFY2(intoRow(top) > -m_list->height() / 2, where);
+        } else {
+            QVERIFY2(qAbs(intoRow(top) - fraction * top->height()) < 1, where);
+        }
+        QVERIFY2(contentY() > 0 || bottom() == 0, where);
+        QVERIFY(m_fx->saveScreenshot(QStringLiteral("%1-end-%2").arg(list, QLatin1String(name))));
+    }
+    QCOMPARE(rowAtTop(), top);
+    QVERIFY(qAbs(intoRow(top) - fraction * top->height()) < 1);
+    QVERIFY(qAbs(contentY() - atEnd) < 1);
+    QCOMPARE(writes.total(), 0);
 }
 
 QTEST_MAIN(tst_RecoveryAndScreens)
