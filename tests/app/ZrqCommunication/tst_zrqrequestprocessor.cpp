@@ -1276,7 +1276,7 @@ void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer_data()
     QTest::newRow("first answer twice, the copy behind the next answer")
         << 0 << QStringList {"now", "behind"} << 0;
     // Once it is learned, the block named decides, however late.
-    for (const int late : {1, 2, 5}) {
+    for (const int late : {1, 2, 5, 10}) {
         QTest::addRow("naming learned, block 3 answered at %d reply time-outs", late)
             << 3 << QStringList {QString::number(late)} << (late + 2) * T;
     }
