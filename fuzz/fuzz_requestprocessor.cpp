@@ -1,15 +1,16 @@
 // The processor's reply pairing and the frames nobody asked for: requests of any command,
-// operation, priority and DATA_0 (firmware block requests with a block id) are posted while the
-// simulated device answers each frame it receives with any number of valid frames of any
-// command, operation and data, and streams frames of its own in between. Every request that is
-// not merged completes once; a completed request holds a frame the device sent, of its own
-// command (low four bits) and operation, with its DATA_0 when it carries data and, when it is a
-// block write's Ack of two data bytes or more, its block; and the log stays bounded however
-// many frames nobody asked for arrive.
+// operation, priority and DATA_0 (firmware block requests with a block id), or without data, are
+// posted while the simulated device answers each frame it receives with any number of valid
+// frames of any command, operation and data, and streams frames of its own in between. Every
+// request that is not merged completes once; a completed request holds a frame the device sent,
+// of its own command kind (low four bits) and operation and, when both carry data, with its
+// DATA_0; and the log stays bounded however many frames nobody asked for arrive. (Data byte 1 of
+// a block write's Ack is evidence that the processor weighs by what the device has shown before,
+// tst_zrqowedreplies; no single reply makes it a condition.)
 // Input: records of a kind byte and its fields.
 //   kind 0: post a request: command byte (bit 0: write), operation byte, priority byte (0-3),
-//           data byte (low two bits: DATA_0; bits 4 and 5: the block id of a firmware block
-//           request, one whose operation is 2 and DATA_0 1 or 3).
+//           data byte (low two bits: DATA_0; bit 2: no data at all instead; bits 4 and 5: the
+//           block id of a firmware block request, one whose operation is 2 and DATA_0 1 or 3).
 //   kind 1: the device's answer to the next frame it receives: a count byte (0-3 frames), then
 //           per frame a command byte, an operation byte (0: the received frame's operation)
 //           and a form byte: its low two bits give the data (0: none, 1: DATA_0 alone, 2: DATA_0
@@ -20,6 +21,7 @@
 //           command byte and an operation byte.
 #include "FuzzLink.h"
 #include "QLoggerManager.h"
+#include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
 
 #include <QMutex>
@@ -217,8 +219,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             auto* request = new ZrqRequest(&holder);
             const quint8 data0 = dataByte & 0x03;
-            QByteArray data(1, char(data0));
-            if (isBlockRequest(operation, data0))
+            QByteArray data;
+            if ((dataByte & 0x04) == 0)
+                data.append(char(data0));
+            if (!data.isEmpty() && isBlockRequest(operation, data0))
                 data.append(char((dataByte >> 4) & 0x03));
             ZrqMessageGeneric message;
             message.setStartOfFrame(HidSimulatorFrameCodec::kStartByte);
@@ -281,18 +285,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         const ZrqMessageGeneric sent = request->request();
         const ZrqMessageGeneric reply = request->reply();
-        FUZZ_CHECK((reply.commandType() & 0x0F) == (sent.commandType() & 0x0F));
+        FUZZ_CHECK((reply.commandType() & kZrqCommandKindMask)
+            == (sent.commandType() & kZrqCommandKindMask));
         FUZZ_CHECK(reply.operationCode() == sent.operationCode());
         const QByteArray asked = sent.data().byteArray();
         const QByteArray replyData = reply.data().byteArray();
         FUZZ_CHECK(fixture.device.sent(reply.commandType(), reply.operationCode(), replyData));
-        if (replyData.isEmpty())
-            continue;
-        FUZZ_CHECK(replyData.at(0) == asked.at(0));
-        if ((sent.commandType() & 0x01) != 0
-            && isBlockRequest(sent.operationCode(), quint8(asked.at(0))) && !reply.hasError()
-            && replyData.size() >= 2)
-            FUZZ_CHECK(replyData.at(1) == asked.at(1));
+        if (!asked.isEmpty() && !replyData.isEmpty())
+            FUZZ_CHECK(replyData.at(0) == asked.at(0));
     }
     FUZZ_CHECK(processor->queuedCount() == 0);
 

@@ -4,7 +4,6 @@
 #include "QRawData.h"
 #include "ZrqFirmware.h"
 #include "ZrqMessageGeneric.h"
-#include "ZrqOwedReplies.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
@@ -370,11 +369,6 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
     if (isRefused(*request, badReply, __FUNCTION__))
         return enErrCode_BadReply;
     const ZrqMessageGeneric reply = request->reply();
-    // Sent only on the device's acknowledgement of this block, not on an empty or other reply.
-    if (!ZrqOwedReplies::answers(reply, request->requestMessage())) {
-        MODULE_LOG(kLog, Error, badReply.arg(request->replyFrame().hexString()));
-        return enErrCode_BadReply;
-    }
     checkChecksum(reply, __FUNCTION__);
     MODULE_LOG(kLog, Trace, QStringLiteral("Block sent: %1").arg(reply.data().hexString()));
     return enErrCode_Ok;

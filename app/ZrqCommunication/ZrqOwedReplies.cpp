@@ -10,73 +10,111 @@
 
 #include <algorithm>
 
-bool ZrqOwedReplies::answers(const ZrqMessageGeneric& frame, const ZrqMessageGeneric& request)
+ZrqOwedReplies::Shape ZrqOwedReplies::Shape::of(const ZrqMessageGeneric& request)
 {
-    return answersOwed(frame, owedOf(request));
+    Shape shape;
+    shape.kind = request.commandType() & kZrqCommandKindMask;
+    shape.operation = request.operationCode();
+    shape.data = request.data().byteArray();
+    shape.blockWrite = isBlockWriteRequest(request);
+    return shape;
+}
+
+ZrqOwedReplies::enFit ZrqOwedReplies::Shape::fit(
+    const ZrqMessageGeneric& frame, bool namesBlocks) const
+{
+    if ((frame.commandType() & kZrqCommandKindMask) != kind || frame.operationCode() != operation)
+        return enFit_None;
+    const QRawData answer = frame.data();
+    if (data.isEmpty() || answer.byteLen() == 0)
+        return enFit_Order;
+    if (answer.at(0) != quint8(data.at(0)))
+        return enFit_None;
+    if (!blockWrite || frame.hasError() || answer.byteLen() < 2)
+        return enFit_Order;
+    if (answer.at(1) == quint8(data.at(1)))
+        return enFit_Named;
+    return namesBlocks ? enFit_None : enFit_Order;
+}
+
+bool ZrqOwedReplies::Shape::like(const Shape& other, bool namesBlocks) const
+{
+    if (kind != other.kind || operation != other.operation || blockWrite != other.blockWrite
+        || data.isEmpty() != other.data.isEmpty())
+        return false;
+    const int told = toldByName(namesBlocks) ? 2 : 1;
+    return data.left(told) == other.data.left(told);
+}
+
+bool ZrqOwedReplies::Shape::sameQuestion(const Shape& other) const
+{
+    return kind == other.kind && operation == other.operation && data == other.data;
+}
+
+bool ZrqOwedReplies::Attempt::is(const ZrqRequest* other) const
+{
+    return request && request.data() == other && retry == other->retryCount();
 }
 
 ZrqOwedReplies::enVerdict ZrqOwedReplies::match(
     const ZrqMessageGeneric& frame, ZrqRequest* inFlight, qint64 nowMs)
 {
     dropLapsed(nowMs);
-    const Owed asked = inFlight ? owedOf(inFlight->requestMessage()) : Owed();
-    const bool ofInFlight = inFlight && answersOwed(frame, asked);
-    const bool tookLate = ofInFlight && tookLateFrom(inFlight);
-    const auto owed = std::find_if(m_owed.begin(), m_owed.end(),
-        [&frame](const Owed& earlier) { return answersOwed(frame, earlier); });
-    if (owed == m_owed.end()) {
-        if (!ofInFlight)
-            return enVerdict_Unexpected;
-        if (tookLate)
-            return enVerdict_Late;
-        // The device answered a later request of the operation (a read or a write): what it
-        // still owed of it is lost.
-        m_owed.erase(
-            std::remove_if(m_owed.begin(), m_owed.end(),
-                [&asked](const Owed& earlier) { return earlier.operation == asked.operation; }),
+    const Shape asked = inFlight ? Shape::of(inFlight->requestMessage()) : Shape();
+    const enFit ofInFlight = inFlight ? asked.fit(frame, m_namesBlocks) : enFit_None;
+    const auto owed = std::find_if(m_owed.begin(), m_owed.end(), [&](const Owed& earlier) {
+        const enFit fit = earlier.shape.fit(frame, m_namesBlocks);
+        return earlier.shape.toldByName(m_namesBlocks) ? fit == enFit_Named : fit != enFit_None;
+    });
+    const bool anyOwed = owed != m_owed.end();
+
+    enVerdict verdict = enVerdict_Reply;
+    if (ofInFlight == enFit_None || m_spent.is(inFlight)) {
+        verdict = anyOwed || ofInFlight != enFit_None ? enVerdict_Late : enVerdict_Unexpected;
+        if (anyOwed)
+            m_owed.erase(owed);
+    } else if (anyOwed && !owed->shape.sameQuestion(asked)) {
+        // Told by order: the owed reply comes first.
+        m_owed.erase(owed);
+        m_spent = {inFlight, inFlight->retryCount()};
+        verdict = enVerdict_Late;
+    } else if (!anyOwed) {
+        // The device answered a later request of the operation: what it owed of it, told by
+        // order, is lost.
+        m_owed.erase(std::remove_if(m_owed.begin(), m_owed.end(),
+                         [&](const Owed& earlier) {
+                             return earlier.shape.operation == asked.operation
+                                 && !earlier.shape.toldByName(m_namesBlocks);
+                         }),
             m_owed.end());
-        return enVerdict_Reply;
     }
-    // The same frame asked again (a retry): the answer to either answers it, the other stays
-    // owed.
-    if (ofInFlight && !tookLate && owed->command == asked.command
-        && owed->operation == asked.operation && owed->data == asked.data)
-        return enVerdict_Reply;
-    m_owed.erase(owed);
-    if (ofInFlight) {
-        m_tookLateFrom = inFlight;
-        m_tookLateAttempt = inFlight->retryCount();
-    }
-    return enVerdict_Late;
+    // Else the same frame asked again (a retry), whose answer either is; the other stays owed.
+    learnNaming(frame, asked, verdict == enVerdict_Reply && !anyOwed && ofInFlight == enFit_Named);
+    return verdict;
 }
 
 void ZrqOwedReplies::timedOut(ZrqRequest* request, qint64 nowMs)
 {
     dropLapsed(nowMs);
-    if (tookLateFrom(request)) {
-        m_tookLateFrom = nullptr;
+    if (m_spent.is(request)) {
+        m_spent = Attempt();
         return;
     }
-    Owed owed = owedOf(request->requestMessage());
-    // A device that left several requests unanswered whose replies look alike is taken to owe
-    // one of them: each would cost a later request that looks alike a retry.
-    const bool alike = std::any_of(m_owed.cbegin(), m_owed.cend(), [&owed](const Owed& earlier) {
-        const int compared = owed.blockWrite ? 2 : 1;
-        return earlier.command == owed.command && earlier.operation == owed.operation
-            && earlier.blockWrite == owed.blockWrite
-            && earlier.data.left(compared) == owed.data.left(compared);
-    });
-    if (alike)
-        return;
-    owed.lapsesAtMs = nowMs + ZrqLinkConstants::kOwedReplyLapseMs;
-    m_owed.append(owed);
+    const Shape shape = Shape::of(request->requestMessage());
+    // Replies that no answer tells apart are owed once: were each owed, a device silent for a
+    // while would cost each later request of their shape a retry.
+    const bool like = std::any_of(m_owed.cbegin(), m_owed.cend(),
+        [&](const Owed& earlier) { return earlier.shape.like(shape, m_namesBlocks); });
+    if (!like)
+        m_owed.append({shape, nowMs + ZrqLinkConstants::kOwedReplyLapseMs});
 }
 
 void ZrqOwedReplies::clear()
 {
     m_owed.clear();
-    m_tookLateFrom = nullptr;
-    m_tookLateAttempt = -1;
+    m_spent = Attempt();
+    m_namesBlocks = false;
+    m_namedInARow = -1;
 }
 
 qint64 ZrqOwedReplies::clockMs()
@@ -86,39 +124,27 @@ qint64 ZrqOwedReplies::clockMs()
     return clock.msecsSinceReference();
 }
 
-ZrqOwedReplies::Owed ZrqOwedReplies::owedOf(const ZrqMessageGeneric& request)
-{
-    Owed owed;
-    owed.command = request.commandType() & kZrqCommandKindMask;
-    owed.operation = request.operationCode();
-    owed.data = request.data().byteArray();
-    owed.blockWrite = isBlockWriteRequest(request);
-    return owed;
-}
-
-bool ZrqOwedReplies::answersOwed(const ZrqMessageGeneric& frame, const Owed& owed)
-{
-    if ((frame.commandType() & kZrqCommandKindMask) != owed.command
-        || frame.operationCode() != owed.operation)
-        return false;
-    const QRawData data = frame.data();
-    if (data.byteLen() == 0)
-        return true;
-    if (owed.data.isEmpty() || data.at(0) != quint8(owed.data.at(0)))
-        return false;
-    if (owed.blockWrite && !frame.hasError() && data.byteLen() >= 2)
-        return data.at(1) == quint8(owed.data.at(1));
-    return true;
-}
-
-bool ZrqOwedReplies::tookLateFrom(const ZrqRequest* request) const
-{
-    return m_tookLateFrom.data() == request && m_tookLateAttempt == request->retryCount();
-}
-
 void ZrqOwedReplies::dropLapsed(qint64 nowMs)
 {
     m_owed.erase(std::remove_if(m_owed.begin(), m_owed.end(),
                      [nowMs](const Owed& owed) { return owed.lapsesAtMs <= nowMs; }),
         m_owed.end());
+}
+
+void ZrqOwedReplies::learnNaming(
+    const ZrqMessageGeneric& frame, const Shape& asked, bool namedOwnBlock)
+{
+    if (m_namesBlocks)
+        return;
+    if (namedOwnBlock) {
+        const int block = quint8(asked.data.at(1));
+        m_namesBlocks = m_namedInARow >= 0 && m_namedInARow != block;
+        m_namedInARow = block;
+        return;
+    }
+    // Any other Ack of a firmware write breaks the row: a copy, a late answer, a block's Ack
+    // that names no block or another one.
+    if (!frame.hasError() && (frame.commandType() & kZrqCommandKindMask) == kZrqCommandWrite
+        && frame.operationCode() == kZrqOpDeviceFirmware)
+        m_namedInARow = -1;
 }

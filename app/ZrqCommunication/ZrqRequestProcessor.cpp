@@ -4,6 +4,7 @@
 #include "ZrqLinkConstants.h"
 #include "ZrqLogRedaction.h"
 #include "ZrqMonitor.h"
+#include "ZrqProtocolVocabulary.h"
 #include "ZrqRequest.h"
 
 #include <QCoreApplication>
@@ -164,7 +165,7 @@ ZrqRequestProcessor::enQueueResult ZrqRequestProcessor::queueRequest(
         return enQueueResult_Appended;
     }
     const ZrqMessageGeneric& waiting = queued->requestMessage();
-    if ((waiting.commandType() & 0x0F) != 0) {
+    if ((waiting.commandType() & kZrqCommandKindMask) != kZrqCommandRead) {
         // A write: the waiting request keeps its place and carries the newest data.
         MODULE_LOG_AT(kLog, QLogger::Trace,
             QStringLiteral("Merging request, changing data from %1 to %2")

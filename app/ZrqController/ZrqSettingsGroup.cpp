@@ -200,7 +200,7 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
     const ZrqMessageGeneric& reply = message();
     if (reply.hasError())
         reason = "Nack";
-    else if (((reply.commandType() & 0x0F) != kZrqCommandRead) != toWrite)
+    else if (((reply.commandType() & kZrqCommandKindMask) != kZrqCommandRead) != toWrite)
         reason = toWrite ? "not the reply to a write" : "not the reply to a read";
     else if (reply.operationCode() != operationCode)
         reason = "other operation";

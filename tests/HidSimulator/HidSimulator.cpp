@@ -290,6 +290,12 @@ void HidSimulator::setFaultLateReply(
     backend().faults.heldReplyFirst = order == LateReply::BeforeNextAnswer;
 }
 
+void HidSimulator::setHeldReplyReleasedBy(const HidSimulatorFrameFilter& releasedBy)
+{
+    Lock lock(backend().mutex);
+    backend().faults.heldReleasedBy = releasedBy;
+}
+
 void HidSimulator::setFaultNack(int times, const HidSimulatorFrameFilter& filter)
 {
     Lock lock(backend().mutex);

@@ -123,6 +123,10 @@ public:
     // order. A next frame left unanswered (or itself held back) lets it go alone.
     static void setFaultLateReply(LateReply order, int times = 1,
         const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
+    // Aims the answer held back by setFaultLateReply(LateReply) at a later frame: it waits past
+    // the frames between, each answered as usual, for the first frame that releasedBy matches
+    // (by default the next frame, whatever it is).
+    static void setHeldReplyReleasedBy(const HidSimulatorFrameFilter& releasedBy);
     static void setFaultNack(
         int times = 1, const HidSimulatorFrameFilter& filter = HidSimulatorFrameFilter());
     // The answer comes in input reports of at most bytesPerReport bytes, pauseMs apart.

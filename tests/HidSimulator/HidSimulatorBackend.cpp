@@ -880,7 +880,9 @@ void HidSimulatorBackend::answer(
     }
     // An answer held back for this frame goes out with its answer, or alone.
     QByteArray held;
-    held.swap(device->heldReply);
+    if (faults.heldReleasedBy.matches(request)) {
+        held.swap(device->heldReply);
+    }
     const bool heldFirst = device->heldReplyFirst;
     if (faults.noReply.take(request) || faults.takeAtFrame(kAtFrameNoReply, frameNumber)) {
         if (!held.isEmpty()) {
@@ -904,7 +906,8 @@ void HidSimulatorBackend::answer(
     for (const QByteArray& reply : replies) {
         stream.append(reply);
     }
-    if (!stream.isEmpty() && faults.heldReply.take(request)) {
+    // Another answer is held back only once the one held has gone.
+    if (!stream.isEmpty() && device->heldReply.isEmpty() && faults.heldReply.take(request)) {
         device->heldReply = stream;
         device->heldReplyFirst = faults.heldReplyFirst;
         stream.clear();

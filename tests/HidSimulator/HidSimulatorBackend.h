@@ -37,8 +37,8 @@ struct hid_device_
     std::deque<QByteArray> input;
     // UART bytes written and not yet taken as frames.
     QByteArray uartBuffer;
-    // An answer held back until the device's next frame, and whether it goes before that
-    // frame's answer.
+    // An answer held back until the device's next frame (or the next that the fault's release
+    // filter matches), and whether it goes before that frame's answer.
     QByteArray heldReply;
     bool heldReplyFirst = true;
 };
@@ -86,6 +86,8 @@ public:
         int lateReplyMs = 0;
         CountedFault heldReply;
         bool heldReplyFirst = true;
+        // The frame whose answer lets the held answer go.
+        HidSimulatorFrameFilter heldReleasedBy;
         CountedFault nack;
         CountedFault splitReply;
         int splitBytes = 63;

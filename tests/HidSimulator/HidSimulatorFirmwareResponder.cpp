@@ -98,6 +98,9 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
             return {nackFor(request)};
         }
         m_mode = Mode::Boot;
+        if (m_bootLockAck == BootLockAck::OneByte) {
+            return {ackFor(request, QByteArray(1, char(0x01)))};
+        }
         return {shortAck()};
     case kOpDeviceInfo: {
         if (m_silentDeviceStatus != 0) {
@@ -205,6 +208,10 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
         return {};
     }
     switch (m_blockAck) {
+    case BlockAck::SelectorAndOne:
+        return {ackFor(request, request.data.left(1) + char(0x01))};
+    case BlockAck::SelectorAndZero:
+        return {ackFor(request, request.data.left(1) + char(0x00))};
     case BlockAck::SelectorOnly:
         return {ackFor(request, request.data.left(1))};
     case BlockAck::NoData:
@@ -291,6 +298,12 @@ void HidSimulatorFirmwareResponder::setBootLockRefused(bool refused)
 {
     Lock lock(m_mutex);
     m_bootLockRefused = refused;
+}
+
+void HidSimulatorFirmwareResponder::setBootLockAck(BootLockAck form)
+{
+    Lock lock(m_mutex);
+    m_bootLockAck = form;
 }
 
 void HidSimulatorFirmwareResponder::setReboot(Reboot behaviour, int delayMs, Mode modeAfterReboot)

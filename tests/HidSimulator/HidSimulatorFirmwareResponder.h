@@ -75,6 +75,10 @@ public:
     void setSilentDeviceStatus(int count);
     // The boot lock is refused with a Nack instead of the 6-byte acknowledgement.
     void setBootLockRefused(bool refused);
+    // What the boot lock's acknowledgement carries: no data (the 6-byte acknowledgement, the
+    // default), or one data byte (0x01, as a boot loader's status or version byte).
+    enum class BootLockAck { NoData, OneByte };
+    void setBootLockAck(BootLockAck form);
     void setReboot(
         Reboot behaviour, int delayMs = kDefaultRebootDelayMs, Mode modeAfterReboot = Mode::Boot);
     // The block write with that id byte is stored, not answered, and the device is unplugged
@@ -93,9 +97,10 @@ public:
     // The next `count` device status reads are answered first with a late reply to another
     // Device Info read (item 0x03, the main firmware version "2.11"), then their own reply.
     void setOtherInfoBeforeDeviceStatus(int count);
-    // What the Ack of a block write carries: the selector and the block's id byte (the
-    // default), the selector alone, or no data at all.
-    enum class BlockAck { SelectorAndId, SelectorOnly, NoData };
+    // What the Ack of a block write carries, which the protocol leaves open: the selector and the
+    // block's id byte (the default), the selector and 0x01 (the form of the unlock's Ack, its
+    // result), the selector and 0x00, the selector alone, or no data at all.
+    enum class BlockAck { SelectorAndId, SelectorAndOne, SelectorAndZero, SelectorOnly, NoData };
     void setBlockAck(BlockAck form);
     // The next `times` writes of the block with that id byte are refused with a Nack, and the
     // block is not stored (-1: every one).
@@ -136,6 +141,7 @@ private:
     bool m_shortStatusReply = false;
     int m_silentDeviceStatus = 0;
     bool m_bootLockRefused = false;
+    BootLockAck m_bootLockAck = BootLockAck::NoData;
     Reboot m_reboot = Reboot::ReturnsAfterDelay;
     int m_rebootDelayMs = kDefaultRebootDelayMs;
     Mode m_modeAfterReboot = Mode::Boot;

@@ -6,18 +6,19 @@ constexpr quint8 kWriteBit = 0x01;
 } // namespace
 
 HidSimulatorFrameFilter HidSimulatorFrameFilter::of(
-    Command command, int operationCode, int selector)
+    Command command, int operationCode, int selector, int item)
 {
     HidSimulatorFrameFilter filter;
     filter.command = command;
     filter.operationCode = operationCode;
     filter.selector = selector;
+    filter.item = item;
     return filter;
 }
 
 bool HidSimulatorFrameFilter::matchesAny() const
 {
-    return command == AnyCommand && operationCode < 0 && selector < 0;
+    return command == AnyCommand && operationCode < 0 && selector < 0 && item < 0;
 }
 
 bool HidSimulatorFrameFilter::matches(const HidSimulatorFrame& frame) const
@@ -28,5 +29,8 @@ bool HidSimulatorFrameFilter::matches(const HidSimulatorFrame& frame) const
     if (operationCode >= 0 && frame.operationCode != operationCode) {
         return false;
     }
-    return selector < 0 || frame.selector() == selector;
+    if (selector >= 0 && frame.selector() != selector) {
+        return false;
+    }
+    return item < 0 || (frame.data.size() > 1 && quint8(frame.data.at(1)) == item);
 }

@@ -49,8 +49,11 @@ struct HIDSIMULATOR_EXPORT HidSimulatorFrameFilter
     int operationCode = -1;
     // DATA_0; -1: any, a frame without data included.
     int selector = -1;
+    // Data byte 1 (a firmware block's id); -1: any, a frame without it included.
+    int item = -1;
 
-    static HidSimulatorFrameFilter of(Command command, int operationCode, int selector = -1);
+    static HidSimulatorFrameFilter of(
+        Command command, int operationCode, int selector = -1, int item = -1);
     bool matchesAny() const;
     bool matches(const HidSimulatorFrame& frame) const;
 };

@@ -140,6 +140,8 @@ private slots:
     void callerCpuIsTheSimulatorsWorkOnTheCallersThread();
     void callerCpuEntryIsFreedWhenItsThreadEnds();
     void firmwareDeviceRefusesExchangesOutOfOrder();
+    void firmwareDeviceAcknowledgesInTheFormSet_data();
+    void firmwareDeviceAcknowledgesInTheFormSet();
     void firmwareDeviceRebootLeavesTheBusAsSet_data();
     void firmwareDeviceRebootLeavesTheBusAsSet();
 };
@@ -525,6 +527,16 @@ void tst_HidSimulator::faultFilterHitsMatchingFramesOnly()
     QCOMPARE(writeUart(handle, blockWrite), 64);
     QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0x81));
 
+    // Data byte 1 narrows it to one block.
+    HidSimulator::setFaultNack(
+        1, HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, 0x02, 0x03, 0x08));
+    QCOMPARE(writeUart(handle, blockWrite), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0x81));
+    QCOMPARE(writeUart(handle, HidSimulatorFrameCodec::encode(0x01, 0x02, hex("03"))), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0x81));
+    QCOMPARE(writeUart(handle, HidSimulatorFrameCodec::encode(0x01, 0x02, hex("0308aa"))), 64);
+    QCOMPARE(quint8(readUart(handle, 1000).at(3)), quint8(0xC1));
+
     // The write fault counts the reports of matching frames: the second block write is lost.
     HidSimulator::setFaultWriteError(1, -1, 1, blockWrites);
     HidSimulator::clearReceivedFrames();
@@ -545,11 +557,16 @@ void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer_data()
     // The answers that the second and the third frame bring, by the frames they answer.
     QTest::addColumn<QString>("withSecond");
     QTest::addColumn<QString>("withThird");
+    // Held past the second frame, for the third (the write).
+    QTest::addColumn<bool>("releasedByTheWrite");
 
-    QTest::newRow("before the next answer") << true << 1 << false << "ab" << "c";
-    QTest::newRow("after the next answer") << false << 1 << false << "ba" << "c";
-    QTest::newRow("next frame unanswered") << true << 1 << true << "a" << "c";
-    QTest::newRow("next answer held too") << true << 2 << false << "a" << "bc";
+    QTest::newRow("before the next answer") << true << 1 << false << "ab" << "c" << false;
+    QTest::newRow("after the next answer") << false << 1 << false << "ba" << "c" << false;
+    QTest::newRow("next frame unanswered") << true << 1 << true << "a" << "c" << false;
+    QTest::newRow("next answer held too") << true << 2 << false << "a" << "bc" << false;
+    QTest::newRow("aimed at a later frame") << true << 1 << false << "b" << "ac" << true;
+    QTest::newRow("aimed at a later frame, after its answer")
+        << false << 1 << false << "b" << "ca" << true;
 }
 
 void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer()
@@ -559,6 +576,7 @@ void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer()
     QFETCH(bool, nextUnanswered);
     QFETCH(QString, withSecond);
     QFETCH(QString, withThird);
+    QFETCH(bool, releasedByTheWrite);
 
     hid_device* handle = openWithUart();
     QVERIFY(handle);
@@ -593,6 +611,9 @@ void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer()
         times);
     if (nextUnanswered)
         HidSimulator::setFaultAtFrame(HidSimulator::FrameFault::NoReply, 2, 1);
+    if (releasedByTheWrite)
+        HidSimulator::setHeldReplyReleasedBy(
+            HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, 0x03));
 
     // Answers come within the write: a read that does not wait sees whether one was sent.
     QCOMPARE(writeUart(handle, frame('a')), 64);
@@ -719,6 +740,58 @@ void tst_HidSimulator::firmwareDeviceRefusesExchangesOutOfOrder()
     QCOMPARE(ask(0x00, 0x00, QByteArray()), hex("55000080ff2b"));
     QCOMPARE(ask(0x00, 0x01, hex("04")),
         HidSimulatorFrameCodec::encode(0x80, 0x01, hex("04") + QByteArray("boot mode")));
+}
+
+void tst_HidSimulator::firmwareDeviceAcknowledgesInTheFormSet_data()
+{
+    QTest::addColumn<int>("blockAck");
+    QTest::addColumn<int>("bootLockAck");
+    // The Ack of block 7's write, and of the boot lock.
+    QTest::addColumn<QByteArray>("blockAnswer");
+    QTest::addColumn<QByteArray>("bootLockAnswer");
+
+    using BlockAck = HidSimulatorFirmwareResponder::BlockAck;
+    using BootLockAck = HidSimulatorFirmwareResponder::BootLockAck;
+    const QByteArray shortAck = hex("55000080ff2b");
+    const QByteArray byteAck = HidSimulatorFrameCodec::encode(0x80, 0x00, hex("01"));
+    QTest::newRow("selector and id")
+        << int(BlockAck::SelectorAndId) << int(BootLockAck::NoData)
+        << HidSimulatorFrameCodec::encode(0x81, 0x02, hex("0307")) << shortAck;
+    QTest::newRow("selector and 0x01")
+        << int(BlockAck::SelectorAndOne) << int(BootLockAck::OneByte)
+        << HidSimulatorFrameCodec::encode(0x81, 0x02, hex("0301")) << byteAck;
+    QTest::newRow("selector and 0x00")
+        << int(BlockAck::SelectorAndZero) << int(BootLockAck::NoData)
+        << HidSimulatorFrameCodec::encode(0x81, 0x02, hex("0300")) << shortAck;
+    QTest::newRow("selector alone")
+        << int(BlockAck::SelectorOnly) << int(BootLockAck::OneByte)
+        << HidSimulatorFrameCodec::encode(0x81, 0x02, hex("03")) << byteAck;
+    QTest::newRow("no data") << int(BlockAck::NoData) << int(BootLockAck::NoData)
+                             << HidSimulatorFrameCodec::encode(0x81, 0x02, QByteArray())
+                             << shortAck;
+}
+
+void tst_HidSimulator::firmwareDeviceAcknowledgesInTheFormSet()
+{
+    QFETCH(int, blockAck);
+    QFETCH(int, bootLockAck);
+    QFETCH(QByteArray, blockAnswer);
+    QFETCH(QByteArray, bootLockAnswer);
+
+    HidSimulatorFirmwareResponder device;
+    device.setBlockAck(HidSimulatorFirmwareResponder::BlockAck(blockAck));
+    device.setBootLockAck(HidSimulatorFirmwareResponder::BootLockAck(bootLockAck));
+    const auto ask = [&device](quint8 command, quint8 operation, const QByteArray& data) {
+        const QByteArray frame = HidSimulatorFrameCodec::encode(command, operation, data);
+        const QList<QByteArray> replies
+            = device.respond(HidSimulatorFrameCodec::decode(frame).frame);
+        return replies.isEmpty() ? QByteArray() : replies.first();
+    };
+    QCOMPARE(ask(0x00, 0x00, QByteArray()).toHex(), bootLockAnswer.toHex());
+    QVERIFY(device.mode() == HidSimulatorFirmwareResponder::Mode::Boot);
+    QCOMPARE(quint8(ask(0x01, 0x02, hex("0202")).at(3)), quint8(0x81));
+    QCOMPARE(ask(0x01, 0x02, hex("0307aabb")).toHex(), blockAnswer.toHex());
+    QCOMPARE(device.blocks(HidSimulatorFirmwareResponder::Target::Dsp).value(7), hex("aabb"));
 }
 
 void tst_HidSimulator::firmwareDeviceRebootLeavesTheBusAsSet_data()

@@ -48,7 +48,8 @@ enum Procedure { MainUpload, DspUpload, MainPresetUpload, SubPresetUpload, BootL
 
 // Main firmware of 13 blocks (2000 ms of main wait, 8 steps), DSP firmware of 3 blocks, main
 // presets "AB1" (1 block) and "XX0" (2 blocks), sub preset "YY0" (1 block); and, in an image of
-// its own with the main firmware, DSP firmware of 100 blocks.
+// its own with the main firmware, DSP firmware of 100 blocks; and, in one of its own with the
+// rest, main firmware of 5 blocks (no main wait).
 struct TestImage
 {
     Builder::Section main;
@@ -57,6 +58,7 @@ struct TestImage
     Builder::Section ab1;
     Builder::Section yy0;
     Builder::Section longDsp;
+    Builder::Section shortMain;
 
     TestImage()
     {
@@ -67,9 +69,16 @@ struct TestImage
         ab1 = builder.preset("AB1", "PASS", 1, 140);
         yy0 = builder.preset("YY0", "SUB ", 1, 139);
         longDsp = builder.section("ODSP", 100, 16, "2.12");
+        shortMain = builder.section("OZRQ", 5, 16, "2.11", 8192);
     }
 
     QByteArray longBytes() const { return Builder::frame(main) + Builder::frame(longDsp); }
+
+    QByteArray shortBytes() const
+    {
+        return Builder::frame(shortMain) + Builder::frame(dsp) + Builder::frame(xx0)
+            + Builder::frame(ab1) + Builder::frame(yy0);
+    }
 
     QByteArray bytes(bool withSubPresets) const
     {
@@ -182,6 +191,8 @@ private slots:
     void uploadsWriteTheExpectedFrames();
     void deviceFaultsGiveTheirResults_data();
     void deviceFaultsGiveTheirResults();
+    void chainUploadCompletesWhateverTheAcknowledgementsCarry_data();
+    void chainUploadCompletesWhateverTheAcknowledgementsCarry();
     void everyBlockIsSentOnItsOwnAcknowledgement_data();
     void everyBlockIsSentOnItsOwnAcknowledgement();
     void abortDuringTheMainWaitInterruptsPromptly();
@@ -193,6 +204,7 @@ private:
     static void setUploadType(ZrqFirmwareWorker& worker, ZrqFirmwareWorker::enFwUploadType type);
     QString imagePath(bool withSubPresets) const;
     QString longImagePath() const;
+    QString shortImagePath() const;
 
     TestImage m_image;
 };
@@ -203,11 +215,17 @@ void tst_ZrqFirmwareUpload::initTestCase()
     for (bool withSubPresets : {true, false})
         QVERIFY(writeFile(imagePath(withSubPresets), m_image.bytes(withSubPresets)));
     QVERIFY(writeFile(longImagePath(), m_image.longBytes()));
+    QVERIFY(writeFile(shortImagePath(), m_image.shortBytes()));
 }
 
 QString tst_ZrqFirmwareUpload::longImagePath() const
 {
     return m_dir.filePath(QStringLiteral("long.rvf"));
+}
+
+QString tst_ZrqFirmwareUpload::shortImagePath() const
+{
+    return m_dir.filePath(QStringLiteral("short.rvf"));
 }
 
 QString tst_ZrqFirmwareUpload::imagePath(bool withSubPresets) const
@@ -343,9 +361,11 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "Bad reply, data is too short (1 bytes";
     QTest::newRow("block Nack twice, then taken")
         << "blockNack2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
-    // The next block's Ack names its block: nothing lost is taken for it.
+    // Before the device has shown that it names its blocks, nothing tells the next block's Ack
+    // from the lost one: taken for that, it costs the next block one write more.
     QTest::newRow("block unanswered twice, then taken")
-        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
+        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 10 << true
+        << QString();
     QTest::newRow("block write error once") << "blockWriteError" << dsp << QString() << false
                                             << true << ok << 4 << -1 << true << QString();
     QTest::newRow("block Nack three times")
@@ -390,6 +410,10 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "No device status after 3 reads, Timeout";
     QTest::newRow("boot lock acknowledged") << "none" << int(BootLock) << QString() << false << true
                                             << ok << 0 << 1 << false << "Device locked on boot";
+    // What a boot loader's answer carries is not said: a byte of data answers it as well.
+    QTest::newRow("boot lock acknowledged with a data byte")
+        << "bootLockByte" << int(BootLock) << QString() << false << true << ok << 0 << 1 << false
+        << "Device locked on boot";
     QTest::newRow("boot lock refused") << "bootLockNack" << int(BootLock) << QString() << false
                                        << true << ok << 0 << 1 << false << "Device locked on boot";
     // The request and its three retries.
@@ -453,6 +477,8 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
                                                          : ZrqFirmwareWorker::enFwUploadType_Presets);
     } else if (fault == QLatin1String("bootLockNack")) {
         rig.device->setBootLockRefused(true);
+    } else if (fault == QLatin1String("bootLockByte")) {
+        rig.device->setBootLockAck(Device::BootLockAck::OneByte);
     } else if (fault == QLatin1String("bootLockSilent")) {
         HidSimulator::setFaultNoReply(-1, Filter::of(Filter::Read, 0x00));
     }
@@ -494,41 +520,124 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults()
     }
 }
 
+void tst_ZrqFirmwareUpload::chainUploadCompletesWhateverTheAcknowledgementsCarry_data()
+{
+    QTest::addColumn<int>("blockAck");
+    QTest::addColumn<int>("bootLockAck");
+
+    // The protocol leaves open what a block write's Ack carries, and the boot lock's.
+    const int shortLock = int(Device::BootLockAck::NoData);
+    const int byteLock = int(Device::BootLockAck::OneByte);
+    QTest::newRow("Acks name the block") << int(Device::BlockAck::SelectorAndId) << shortLock;
+    QTest::newRow("Acks of the selector and 0x01")
+        << int(Device::BlockAck::SelectorAndOne) << byteLock;
+    QTest::newRow("Acks of the selector and 0x00")
+        << int(Device::BlockAck::SelectorAndZero) << shortLock;
+    QTest::newRow("Acks of the selector alone") << int(Device::BlockAck::SelectorOnly) << byteLock;
+    QTest::newRow("Acks without data") << int(Device::BlockAck::NoData) << shortLock;
+}
+
+// The boot lock, then the main firmware, the DSP firmware and both presets, against a device that
+// answers every block write and the boot lock in one of the forms a device may give: everything
+// completes, and every block is written once.
+void tst_ZrqFirmwareUpload::chainUploadCompletesWhateverTheAcknowledgementsCarry()
+{
+    QFETCH(int, blockAck);
+    QFETCH(int, bootLockAck);
+
+    Rig rig(false, shortImagePath());
+    QVERIFY(rig.start());
+    rig.device->setBlockAck(Device::BlockAck(blockAck));
+    rig.device->setBootLockAck(Device::BootLockAck(bootLockAck));
+    const Filter blockWrites = Filter::of(Filter::Write, kOpDeviceFirmware);
+    const auto blocksWritten = [&blockWrites] {
+        QMap<int, int> writes;
+        for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames()) {
+            if (blockWrites.matches(frame) && (frame.selector() & 0x01) != 0)
+                ++writes[quint8(frame.data.at(1))];
+        }
+        HidSimulator::clearReceivedFrames();
+        return writes;
+    };
+    const auto once = [](const Builder::Section& section) {
+        QMap<int, int> writes;
+        for (const Builder::Block& block : section.blocks)
+            writes.insert(int(block.id & 0xFF), 1);
+        return writes;
+    };
+
+    QCOMPARE(rig.worker.stopMainLoad(), ZrqFirmwareWorker::enErrCode_Ok);
+    QVERIFY(rig.device->mode() == Device::Mode::Boot);
+    HidSimulator::clearReceivedFrames();
+    QCOMPARE(rig.worker.uploadMainFirmware(), ZrqFirmwareWorker::enErrCode_Ok);
+    QCOMPARE(blocksWritten(), once(m_image.shortMain));
+    QCOMPARE(rig.device->blocks(Device::Target::Main), blocksOf(m_image.shortMain));
+    QCOMPARE(rig.worker.uploadDspFirmware(), ZrqFirmwareWorker::enErrCode_Ok);
+    QCOMPARE(blocksWritten(), once(m_image.dsp));
+    QCOMPARE(rig.device->blocks(Device::Target::Dsp), blocksOf(m_image.dsp));
+    QCOMPARE(rig.worker.uploadMainPreset(QStringLiteral("XX0")), ZrqFirmwareWorker::enErrCode_Ok);
+    QCOMPARE(blocksWritten(), once(m_image.xx0));
+    QCOMPARE(rig.device->blocks(Device::Target::Dsp), blocksOf(m_image.xx0));
+    QCOMPARE(rig.worker.uploadSubPreset(QStringLiteral("YY0")), ZrqFirmwareWorker::enErrCode_Ok);
+    QCOMPARE(blocksWritten(), once(m_image.yy0));
+    QCOMPARE(rig.device->blocks(Device::Target::Dsp), blocksOf(m_image.yy0));
+    QCOMPARE(rig.device->statusWrites(Device::Target::Main), (QList<quint8> {0x01, 0x81}));
+    QCOMPARE(rig.device->statusWrites(Device::Target::Dsp),
+        (QList<quint8> {0x01, 0x81, 0x02, 0x82, 0x03, 0x83}));
+    QCOMPARE(rig.failed.count(), 0);
+}
+
 void tst_ZrqFirmwareUpload::everyBlockIsSentOnItsOwnAcknowledgement_data()
 {
     QTest::addColumn<int>("blockAck");
-    // How block 0's first answer comes: that many reply time-outs after its write, or with the
-    // device's next answer, ahead of it or behind it.
+    // How block 0's first answer comes: that many reply time-outs after its write, or held back
+    // for a later frame and sent ahead of or behind that frame's answer.
     QTest::addColumn<int>("lateTimeouts");
     QTest::addColumn<int>("order");
+    // The frame whose answer lets the held answer go: the block with that id (-1: the next
+    // frame, whatever it is).
+    QTest::addColumn<int>("releasedByBlock");
+    // The block the device refuses once.
+    QTest::addColumn<int>("refusedBlock");
 
     const int named = int(Device::BlockAck::SelectorAndId);
     const int ahead = int(HidSimulator::LateReply::BeforeNextAnswer);
     const int behind = int(HidSimulator::LateReply::AfterNextAnswer);
-    QTest::newRow("Acks name the block, late at 2 reply time-outs") << named << 2 << -1;
-    QTest::newRow("Acks name the block, late at 5 reply time-outs") << named << 5 << -1;
-    QTest::newRow("Acks name the block, late ahead of the next answer") << named << 0 << ahead;
-    QTest::newRow("Acks name the block, late behind the next answer") << named << 0 << behind;
-    // Told apart by order only.
+    const int last = 99;
+    // The device names its blocks; block 0's answer comes after later blocks' answers.
+    QTest::newRow("Acks name the block, late at 2 reply time-outs") << named << 2 << -1 << -1 << 20;
+    QTest::newRow("Acks name the block, late at 5 reply time-outs") << named << 5 << -1 << -1 << 20;
+    QTest::newRow("Acks name the block, late while the refused block is in flight")
+        << named << 0 << ahead << 20 << 20;
+    QTest::newRow("Acks name the block, late ahead of the next answer")
+        << named << 0 << ahead << -1 << last;
+    QTest::newRow("Acks name the block, late behind the next answer")
+        << named << 0 << behind << -1 << last;
+    // Told apart by order only: block 0's answer comes late but in order.
+    QTest::newRow("Acks of the selector and 0x01, late ahead of the next answer")
+        << int(Device::BlockAck::SelectorAndOne) << 0 << ahead << -1 << 2;
+    QTest::newRow("Acks of the selector and 0x00, late ahead of the next answer")
+        << int(Device::BlockAck::SelectorAndZero) << 0 << ahead << -1 << 2;
     QTest::newRow("Acks of the selector alone, late ahead of the next answer")
-        << int(Device::BlockAck::SelectorOnly) << 0 << ahead;
+        << int(Device::BlockAck::SelectorOnly) << 0 << ahead << -1 << last;
     QTest::newRow("Acks of the selector alone, late behind the next answer")
-        << int(Device::BlockAck::SelectorOnly) << 0 << behind;
+        << int(Device::BlockAck::SelectorOnly) << 0 << behind << -1 << last;
     QTest::newRow("Acks without data, late ahead of the next answer")
-        << int(Device::BlockAck::NoData) << 0 << ahead;
+        << int(Device::BlockAck::NoData) << 0 << ahead << -1 << last;
 }
 
-// A late answer to one block, and the last block refused once, in a DSP upload of 100 blocks
-// that lasts longer than the late answer takes: the refused block is written again and every
-// block is stored, each within the worker's attempts.
+// A late answer to block 0, and one block refused once, in a DSP upload of 100 blocks that lasts
+// longer than the late answer takes: every block is counted on its own answer, so the refused
+// block is written again and every block is stored, each within the worker's attempts.
 void tst_ZrqFirmwareUpload::everyBlockIsSentOnItsOwnAcknowledgement()
 {
     QFETCH(int, blockAck);
     QFETCH(int, lateTimeouts);
     QFETCH(int, order);
+    QFETCH(int, releasedByBlock);
+    QFETCH(int, refusedBlock);
 
     const Builder::Section& section = m_image.longDsp;
-    const int refusedBlock = section.blocks.size() - 1;
     // The product's time-out: the late answer is the time-out's doing.
     Rig rig(false, longImagePath(), kSilenceReplyTimeoutMs);
     QVERIFY(rig.start());
@@ -537,10 +646,15 @@ void tst_ZrqFirmwareUpload::everyBlockIsSentOnItsOwnAcknowledgement()
     // At least 20 ms a block with the write interval: the late answer comes during the run.
     HidSimulator::setFaultSlowWrite(10);
     const Filter blockWrites = Filter::of(Filter::Write, kOpDeviceFirmware, 0x03);
-    if (lateTimeouts > 0)
+    if (lateTimeouts > 0) {
         HidSimulator::setFaultLateReply(lateTimeouts * kSilenceReplyTimeoutMs, 1, blockWrites);
-    else
+    } else {
         HidSimulator::setFaultLateReply(HidSimulator::LateReply(order), 1, blockWrites);
+        if (releasedByBlock >= 0) {
+            HidSimulator::setHeldReplyReleasedBy(
+                Filter::of(Filter::Write, kOpDeviceFirmware, 0x03, releasedByBlock));
+        }
+    }
 
     QCOMPARE(rig.worker.uploadDspFirmware(), ZrqFirmwareWorker::enErrCode_Ok);
     // The device keeps no block it refused: the refused block was written again.

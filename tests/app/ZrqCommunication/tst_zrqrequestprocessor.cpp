@@ -1256,31 +1256,49 @@ void tst_ZrqRequestProcessor::lateReplyNeverCompletesAnotherRequest()
 
 void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer_data()
 {
-    // How the device sends the answer to block 0's first write (ScriptedDevice).
+    // The block whose first write the device answers as firstAnswer says: block 0, before the
+    // device has shown that it names its blocks, or block 3, after blocks 0 and 1 have shown it.
+    QTest::addColumn<int>("lateBlock");
+    // How the device sends the answer to that block's first write (ScriptedDevice).
     QTest::addColumn<QStringList>("firstAnswer");
     // The reply time-out of block 4's first write, which the device leaves unanswered (0: it
-    // answers): long enough for block 0's late answer to come while it waits.
+    // answers): long enough for the late answer to come while it waits.
     QTest::addColumn<int>("silentTimeoutMs");
 
     constexpr int T = kReplyTimeoutMs;
-    for (const int late : {1, 2, 5}) {
-        QTest::addRow("first answer at %d reply time-outs", late)
-            << QStringList {QString::number(late)} << (late + 2) * T;
-    }
-    QTest::newRow("first answer later, ahead of the next answer") << QStringList {"ahead"} << 0;
-    QTest::newRow("first answer later, behind the next answer") << QStringList {"behind"} << 0;
-    QTest::newRow("first answer twice, the copy ahead of the next answer")
-        << QStringList {"now", "ahead"} << 0;
+    // Before the naming is learned, order tells: an answer that comes late but in order costs
+    // nothing here. (One that comes after later blocks' answers, or a copy ahead of the next
+    // block's answer, is byte for byte that next block's own from a device that does not name
+    // its blocks.)
+    QTest::newRow("first answer later, ahead of the next answer")
+        << 0 << QStringList {"ahead"} << 0;
+    QTest::newRow("first answer later, behind the next answer") << 0 << QStringList {"behind"} << 0;
     QTest::newRow("first answer twice, the copy behind the next answer")
-        << QStringList {"now", "behind"} << 0;
-    QTest::newRow("first answer twice after its time-out") << QStringList {"2", "2"} << 4 * T;
+        << 0 << QStringList {"now", "behind"} << 0;
+    // Once it is learned, the block named decides, however late.
+    for (const int late : {1, 2, 5, 10}) {
+        QTest::addRow("naming learned, block 3 answered at %d reply time-outs", late)
+            << 3 << QStringList {QString::number(late)} << (late + 2) * T;
+    }
+    QTest::newRow("naming learned, block 3 answered later, ahead of the next answer")
+        << 3 << QStringList {"ahead"} << 0;
+    QTest::newRow("naming learned, block 3 answered later, behind the next answer")
+        << 3 << QStringList {"behind"} << 0;
+    QTest::newRow("naming learned, block 3 answered twice, the copy ahead of the next answer")
+        << 3 << QStringList {"now", "ahead"} << 0;
+    QTest::newRow("naming learned, block 3 answered twice, the copy behind the next answer")
+        << 3 << QStringList {"now", "behind"} << 0;
+    QTest::newRow("naming learned, block 3 answered twice after its time-out")
+        << 3 << QStringList {"2", "2"} << 4 * T;
 }
 
 // A run of firmware block writes as the upload makes it: each block posted once the one before
-// ended, three attempts each. The device refuses block 2 once. Every attempt completes with its
-// own answer or times out, and the refused block's first attempt reports the refusal.
+// ended, three attempts each. The device names each block in its Ack and refuses block 2 once.
+// Every attempt completes with its own answer or times out, and the refused block's first
+// attempt reports the refusal.
 void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
 {
+    QFETCH(int, lateBlock);
     QFETCH(QStringList, firstAnswer);
     QFETCH(int, silentTimeoutMs);
 
@@ -1295,9 +1313,11 @@ void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
     // The simulator calls the answer one frame at a time.
     auto refusedOnce = std::make_shared<bool>(false);
     auto silentOnce = std::make_shared<bool>(silentTimeoutMs == 0);
+    auto lateWritten = std::make_shared<bool>(false);
     auto device = std::make_shared<ScriptedDevice>(
         processor,
-        HidSimulatorFrameFilter::of(HidSimulatorFrameFilter::Write, kZrqOpDeviceFirmware, 0x01),
+        HidSimulatorFrameFilter::of(
+            HidSimulatorFrameFilter::Write, kZrqOpDeviceFirmware, 0x01, lateBlock),
         firstAnswer,
         [=](const HidSimulatorFrame& frame) {
             if (blockOf(frame) == kRefusedBlock && !*refusedOnce) {
@@ -1310,9 +1330,11 @@ void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
             }
             return answerOf(frame);
         },
-        [=](int index, const HidSimulatorFrame& frame) {
-            if (index == 0)
+        [=](int, const HidSimulatorFrame& frame) {
+            if (blockOf(frame) == lateBlock && !*lateWritten) {
+                *lateWritten = true;
                 return kReplyTimeoutMs;
+            }
             if (blockOf(frame) == kSilentBlock && !*silentOnce)
                 return silentTimeoutMs;
             return LinkFixture::kAnsweredReplyTimeoutMs;
@@ -1363,7 +1385,8 @@ void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
         // Only the attempts the device left unanswered in time may time out: no answer is
         // taken for another's, and the refusal comes at once.
         QStringList ends {QStringLiteral("own")};
-        if (number == 0 && (made.block == 0 || (made.block == kSilentBlock && silentTimeoutMs > 0)))
+        if (number == 0
+            && (made.block == lateBlock || (made.block == kSilentBlock && silentTimeoutMs > 0)))
             ends << QStringLiteral("timeout");
         const QString end = endOf(made.request, own);
         QVERIFY2(ends.contains(end),

@@ -617,8 +617,11 @@ void tst_ZrqProtocolTester::blockIndexWrapsAfterEightWritesWhateverTheirStatus()
         QCOMPARE(bench.property("nextBlockId").toInt(), (i + 1) % 8);
     }
     QCOMPARE(nextBlockIdChanged.count(), 8);
+    // The device has not shown that it names its blocks: nothing tells block 3's Ack from the
+    // answer still owed since block 0's time-out, so it is taken for that, and block 3 times out
+    // too.
     QCOMPARE(texts,
-        (QStringList {"Error", "Error", "Error", "Fw block #3 written", "Fw block #4 written",
+        (QStringList {"Error", "Error", "Error", "Error", "Fw block #4 written",
             "Fw block #5 written", "Fw block #6 written", "Fw block #7 written"}));
 
     // Blocks 0 to 7 of 512 zero bytes, behind the main-block selector.
