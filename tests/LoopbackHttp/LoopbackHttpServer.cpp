@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -89,6 +90,11 @@ bool LoopbackHttpServer::useTls(const QSslCertificate& certificate, const QSslKe
         return false;
     listen(new TlsServer(certificate, key, this));
     m_tls = true;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!m_untrustedConfiguration)
+        m_untrustedConfiguration.reset(new QSslConfiguration(configuration));
+    configuration.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(configuration);
     return m_server->isListening();
 }
 
@@ -118,6 +124,8 @@ bool LoopbackHttpServer::makeSelfSignedIdentity(
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     closeConnections();
+    if (m_untrustedConfiguration)
+        QSslConfiguration::setDefaultConfiguration(*m_untrustedConfiguration);
 }
 
 bool LoopbackHttpServer::isListening() const

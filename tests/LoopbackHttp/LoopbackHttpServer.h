@@ -10,6 +10,7 @@
 #include <QUrl>
 
 class QSslCertificate;
+class QSslConfiguration;
 class QSslKey;
 class QTcpServer;
 class QTcpSocket;
@@ -63,8 +64,8 @@ public:
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
-    // Serves https from now on, on a new port, with this identity. A client trusts it once the
-    // certificate is among the default configuration's CA certificates.
+    // Serves https from now on, on a new port, with this identity, whose certificate the
+    // process's default TLS configuration trusts until this server goes.
     bool useTls(const QSslCertificate& certificate, const QSslKey& key);
     // A self-signed certificate for 127.0.0.1 and its key, made with the openssl command in
     // folder; false when openssl is not installed or fails.
@@ -132,6 +133,8 @@ private:
 
     QTcpServer* m_server = nullptr;
     bool m_tls = false;
+    // The default TLS configuration before this server's certificate was trusted.
+    QSharedPointer<QSslConfiguration> m_untrustedConfiguration;
     QHash<QString, Route> m_routes; // "METHOD path"
     QHash<QTcpSocket*, Connection> m_connections;
     QList<Request> m_requests;

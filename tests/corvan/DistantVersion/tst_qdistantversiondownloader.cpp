@@ -12,10 +12,8 @@
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -402,11 +400,6 @@ private slots:
             QSKIP("needs TLS support and the openssl command");
         LoopbackHttpServer secure;
         QVERIFY(secure.useTls(certificate, key));
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        const QSslConfiguration previous = configuration;
-        configuration.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(configuration);
-        auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(previous); });
 
         m_server->setRoute(
             "GET", "/plain/last_version.xml", LoopbackHttpServer::answer(200, kDescription));

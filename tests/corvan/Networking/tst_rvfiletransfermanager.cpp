@@ -9,10 +9,8 @@
 #include <QMetaEnum>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -660,8 +658,10 @@ private slots:
             QCOMPARE(
                 QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
         QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 30000));
+        // Not before the time-out, but for the network layer's own timer, a coarse one, which
+        // may fire up to 5 % early.
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 1000 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
+        QVERIFY2(took >= 950 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
 
         QCOMPARE(recorder.events.filter("transfer "),
             QStringList {"transfer /silent/firmware.dld error"});
@@ -737,12 +737,6 @@ private slots:
             QSKIP("needs TLS support and the openssl command");
         LoopbackHttpServer secure;
         QVERIFY(secure.useTls(certificate, key));
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        const QSslConfiguration previousConfiguration = configuration;
-        configuration.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(configuration);
-        auto restore = qScopeGuard(
-            [&] { QSslConfiguration::setDefaultConfiguration(previousConfiguration); });
 
         const QByteArray content = "the file over http";
         m_server->setRoute("GET", "/plain/firmware.dld", LoopbackHttpServer::answer(200, content));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "RVEQBand.h"
+#include "RVEq.h"
 #include "ViewFixture.h"
 #include "ZrqManager.h"
 #include "ZrqModel.h"
+#include "ZrqPreProcItem.h"
 
 #include <QAbstractState>
 #include <QObject>
@@ -88,6 +91,27 @@ inline QQuickItem* showWorkingScreen(ViewFixture& fx, int screenIndex, const QSi
         return nullptr;
     return fx.eval(QStringLiteral("currentItem"), fx.item(QStringLiteral("screenList")))
         .value<QQuickItem*>();
+}
+
+// The first channel's EQ editor, every band in use and none selected, opened over the inputs
+// screen in a window of that size (showWorkingScreen); its band list, or null when it did not
+// come within timeoutMs.
+inline QQuickItem* showEqWithEveryBand(ViewFixture& fx, const QSize& size, int timeoutMs)
+{
+    RVEq* eq = fx.model()->getPreProc(0)->eq();
+    for (int band = 0; band < eq->maxBandCount(); ++band)
+        eq->addBand(uchar(20 + 10 * band), 36, 17, true, RVEQBand::BandType1);
+    eq->clearSelected();
+    QQuickItem* screen = showWorkingScreen(fx, 0, size);
+    if (!screen)
+        return nullptr;
+    fx.eval(QStringLiteral("openEq(0)"), screen);
+    QObject* loader = fx.object(QStringLiteral("eqPanelLoader"));
+    if (!loader
+        || !QTest::qWaitFor(
+            [loader] { return loader->property("isItemReady").toBool(); }, timeoutMs))
+        return nullptr;
+    return fx.item(QStringLiteral("eqBandList"));
 }
 
 // Base of the tests on the application view: the root over a device side whose bridge is not

@@ -3,7 +3,6 @@
 #include "ApplicationTestSupport.h"
 #include "ViewFixture.h"
 
-#include "RVEQBand.h"
 #include "RVEq.h"
 #include "ZrqModel.h"
 #include "ZrqPreProcItem.h"
@@ -409,22 +408,9 @@ bool tst_RecoveryAndScreens::openList(const QString& list, const QSize& window)
         for (int input = 0; input < 6; ++input)
             rowNames << QStringLiteral("inputRow%1").arg(input);
     } else {
-        RVEq* eq = m_fx->model()->getPreProc(0)->eq();
-        for (int band = 0; band < eq->maxBandCount(); ++band) {
-            eq->addBand(uchar(20 + 10 * band), 36, 17, true, RVEQBand::BandType1);
+        m_list = showEqWithEveryBand(*m_fx, window, kListsTimeoutMs);
+        for (int band = 0; band < m_fx->model()->getPreProc(0)->eq()->maxBandCount(); ++band)
             rowNames << QStringLiteral("eqBandRow_%1").arg(band);
-        }
-        eq->clearSelected();
-        QQuickItem* screen = showWorkingScreen(*m_fx, 0, window);
-        if (!screen)
-            return false;
-        m_fx->eval(QStringLiteral("openEq(0)"), screen);
-        QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
-        if (!loader
-            || !QTest::qWaitFor(
-                [loader] { return loader->property("isItemReady").toBool(); }, kListsTimeoutMs))
-            return false;
-        m_list = m_fx->item(QStringLiteral("eqBandList"));
     }
     m_rows.clear();
     for (const QString& name : qAsConst(rowNames))

@@ -150,19 +150,9 @@ bool tst_ScreenWheel::open(const QString& list, QSize window)
         };
     } else {
         RVEq* eq = model->getPreProc(0)->eq();
-        for (int band = 0; band < eq->maxBandCount(); ++band)
-            eq->addBand(uchar(20 + 10 * band), 36, 17, true, RVEQBand::BandType1);
-        eq->clearSelected();
-        QQuickItem* screen = showWorkingScreen(*m_fx, 0, window.isValid() ? window : kEqWindow);
-        if (!screen)
+        m_list = showEqWithEveryBand(*m_fx, window.isValid() ? window : kEqWindow, kListsTimeoutMs);
+        if (!m_list)
             return false;
-        m_fx->eval(QStringLiteral("openEq(0)"), screen);
-        QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
-        if (!loader
-            || !QTest::qWaitFor(
-                [loader] { return loader->property("isItemReady").toBool(); }, kListsTimeoutMs))
-            return false;
-        m_list = m_fx->item(QStringLiteral("eqBandList"));
         for (int band = 0; band < eq->maxBandCount(); ++band) {
             QQuickItem* row = m_fx->item(QStringLiteral("eqBandRow_%1").arg(band));
             fields << child(row, QStringLiteral("bandFrequencyField"))
