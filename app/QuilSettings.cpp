@@ -67,9 +67,10 @@ struct StoreVerdict
     // warnings): null while none. The run goes on without the file, and so do the key's reads.
     const QuilSettings* leftAloneBy = nullptr;
     QString path;
-    // What a key's read last said of a store to be left alone, where no load had: a read that
-    // meets the same says nothing; one that reads the store, or a load, forgets it.
-    QString keyReadSaid;
+    // What a key's read last said (a store to be left alone, where no load had; a stored key
+    // refused): a read that meets the same says nothing; one with nothing to say, or a load,
+    // forgets it.
+    QStringList keyReadSaid;
 };
 
 StoreVerdict& storeVerdict()
@@ -218,18 +219,20 @@ QString QuilSettings::recoveryKey(QStringList* warnings)
     if (verdict.leftAloneBy && verdict.path == file.path())
         return QString();
     QByteArray text;
-    QStringList failure;
-    if (!readStoreText(file, StoreUse::RecoveryKey, &text, &failure)) {
-        if (failure.constLast() != verdict.keyReadSaid) {
-            verdict.keyReadSaid = failure.constLast();
-            warnings->append(failure);
-        }
+    QStringList said;
+    const auto sayOnce = [&verdict, &said, warnings] {
+        if (said != verdict.keyReadSaid)
+            warnings->append(said);
+        verdict.keyReadSaid = said;
+    };
+    if (!readStoreText(file, StoreUse::RecoveryKey, &text, &said)) {
+        sayOnce();
         return QString();
     }
-    verdict.keyReadSaid.clear();
     const QuilSettingsText::Values read
         = QuilSettingsText::read(text, {{kRecoveryKeyPath, QMetaType::QString}});
-    addReadWarnings(read, false, warnings);
+    addReadWarnings(read, false, &said);
+    sayOnce();
     return converted(read.values.value(kRecoveryKeyPath), QMetaType::QString).toString();
 }
 

@@ -222,7 +222,8 @@ void tst_ZrqModelRecovery::storedKeyTheProgramDoesNotTakeGivesTheDefaultKey_data
 }
 
 // Written by another program into a file that no save of the program rewrites (read-only): the
-// check reads nothing of the value, tells it in a Warning and takes the built-in key.
+// check reads nothing of the value, tells it in a Warning, once however often a code is checked,
+// and takes the built-in key.
 void tst_ZrqModelRecovery::storedKeyTheProgramDoesNotTakeGivesTheDefaultKey()
 {
     QFETCH(QByteArray, value);
@@ -245,10 +246,11 @@ void tst_ZrqModelRecovery::storedKeyTheProgramDoesNotTakeGivesTheDefaultKey()
     model.updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
     QVERIFY(model.isValidPuk(kCodeOf123456));
     QVERIFY(!model.isValidPuk(kStoredKeyCodeOf123456));
+    QVERIFY(model.isValidPuk(kCodeOf123456));
     QVERIFY(LogCapture::sync());
     const QString warning = QStringLiteral("Settings value %1 refused (line 2: ").arg(kKeyPath);
-    QCOMPARE(LogCapture::count(warning, QStringLiteral("[Warning]")), 2);
-    QCOMPARE(LogCapture::count(reason, QStringLiteral("[Warning]")), 2);
+    QCOMPARE(LogCapture::count(warning, QStringLiteral("[Warning]")), 1);
+    QCOMPARE(LogCapture::count(reason, QStringLiteral("[Warning]")), 1);
 }
 
 void tst_ZrqModelRecovery::neitherKeyNorCodesAreLogged()
