@@ -118,7 +118,7 @@ RVFileTransferManager::RVFileTransferManager(bool verbose, QObject* parent)
     m_stallTimer->setSingleShot(true);
     // Not before the time-out it names.
     m_stallTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_stallTimer, &QTimer::timeout, this, &RVFileTransferManager::onDownloadStalled);
+    connect(m_stallTimer, &QTimer::timeout, this, &RVFileTransferManager::onTransferStalled);
     m_networkManager->clearAccessCache();
     if (m_verbose) {
         m_log.addDestination();
@@ -303,6 +303,16 @@ void RVFileTransferManager::adoptReply(QNetworkReply* reply)
 {
     releaseReply();
     m_currentReply = reply;
+    // Whatever moves, on whichever hop, feeds the stall timer: a head, a redirect, the end of a
+    // handshake, a part of the body sent or received.
+    connect(reply, &QNetworkReply::metaDataChanged, this, &RVFileTransferManager::feedStallTimer);
+    connect(reply, &QNetworkReply::redirected, this, &RVFileTransferManager::feedStallTimer);
+    connect(reply, &QNetworkReply::encrypted, this, &RVFileTransferManager::feedStallTimer);
+    connect(reply, &QNetworkReply::uploadProgress, this, &RVFileTransferManager::feedStallTimer);
+    connect(reply, &QNetworkReply::downloadProgress, this, &RVFileTransferManager::feedStallTimer);
+    connect(reply, &QIODevice::readyRead, this, &RVFileTransferManager::feedStallTimer);
+    if (m_currentTimeoutMs > 0)
+        m_stallTimer->start(m_currentTimeoutMs);
 }
 
 void RVFileTransferManager::failBeforeRequest(const QUrl& url)
@@ -320,9 +330,7 @@ QNetworkRequest RVFileTransferManager::requestFor(const QUrl& url)
 {
     m_cancelRequested = false;
     m_currentTimeoutMs = m_transferTimeoutMs;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_currentTimeoutMs);
-    return request;
+    return QNetworkRequest(url);
 }
 
 void RVFileTransferManager::releaseOutputFile()
@@ -409,19 +417,6 @@ void RVFileTransferManager::processDownload(const QUrl& url)
         m_currentReply, &QNetworkReply::finished, this, &RVFileTransferManager::onDownloadFinished);
     connect(
         m_currentReply, &QIODevice::readyRead, this, &RVFileTransferManager::onDownloadReadyRead);
-    // Whatever comes, on whichever hop, feeds the stall timer: a head, a redirect, the end of a
-    // handshake, a part of the body.
-    connect(m_currentReply, &QNetworkReply::metaDataChanged, this,
-        &RVFileTransferManager::feedStallTimer);
-    connect(
-        m_currentReply, &QNetworkReply::redirected, this, &RVFileTransferManager::feedStallTimer);
-    connect(
-        m_currentReply, &QNetworkReply::encrypted, this, &RVFileTransferManager::feedStallTimer);
-    connect(m_currentReply, &QNetworkReply::downloadProgress, this,
-        &RVFileTransferManager::feedStallTimer);
-    connect(m_currentReply, &QIODevice::readyRead, this, &RVFileTransferManager::feedStallTimer);
-    if (m_currentTimeoutMs > 0)
-        m_stallTimer->start(m_currentTimeoutMs);
     MODULE_LOG(
         m_log, Debug, QStringLiteral("Downloading %1...").arg(url.toString(QUrl::FullyEncoded)));
 }
@@ -463,10 +458,10 @@ void RVFileTransferManager::feedStallTimer()
         m_stallTimer->start(m_currentTimeoutMs);
 }
 
-void RVFileTransferManager::onDownloadStalled()
+void RVFileTransferManager::onTransferStalled()
 {
-    // Ended as the network layer's own time-out ends a request: the reply is aborted, and its
-    // outcome says that nothing came for the time-out.
+    // Aborted, not cancelled by the caller: its outcome says that nothing came for the
+    // time-out.
     if (m_currentReply && m_currentReply->isRunning())
         m_currentReply->abort();
 }
@@ -720,6 +715,7 @@ void RVFileTransferManager::onUploadFinished()
     QNetworkReply* reply = m_currentReply;
     if (!reply)
         return;
+    m_stallTimer->stop();
     reply->disconnect(this);
     if (m_options.testFlag(enTransferOption_FromInputFile) && m_file)
         m_file->close();

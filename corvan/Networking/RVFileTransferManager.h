@@ -144,8 +144,8 @@ private slots:
     void onUploadFinished();
     void setState(const RVFileTransferManager::enRVFileTransferState& state);
     void onTransferProgress(qint64 bytesSent, qint64 bytesTotal);
-    // The download under way has received nothing for its time-out.
-    void onDownloadStalled();
+    // Nothing has moved for the transfer under way for its time-out.
+    void onTransferStalled();
 
 private:
     void processDownload(const QUrl& url);
@@ -182,7 +182,7 @@ private:
     // The request of a transfer about to start, with its time-out.
     QNetworkRequest requestFor(const QUrl& url);
     void stepLater();
-    // Starts the download's stall timer again: something was received.
+    // Starts the stall timer again: something moved.
     void feedStallTimer();
     void releaseReply();
     void adoptReply(QNetworkReply* reply);
@@ -216,9 +216,9 @@ private:
     // The time-out of the transfer under way, and whether its caller cancelled it.
     int m_currentTimeoutMs = CorvanLimits::kTransferStallTimeoutMs;
     bool m_cancelRequested = false;
-    // Ends a download that receives nothing for its time-out, over every hop: the network
-    // layer's own time-out goes to the first request alone, not to the one it makes for a
-    // redirect.
+    // Ends a transfer that moves nothing for its time-out, over every hop of a download: the
+    // network layer's own per-request time-out goes to the first request alone, not to the one
+    // it makes for a redirect, and so is not used.
     QTimer* m_stallTimer = nullptr;
     int m_successCount = 0;
     int m_appendedCount = 0;

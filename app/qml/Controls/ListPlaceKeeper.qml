@@ -38,10 +38,7 @@ Item {
     property bool _isOwedWhenShown: false
     property bool _isPuttingBack: false
     // Whether the next frame has something to do: the frames are followed only then.
-    readonly property bool _isFrameWanted: _isTakenAgain
-                                           || (flickable !== null && _hasPlace
-                                               && (flickable.width !== _viewWidth
-                                                   || flickable.height !== _viewHeight))
+    readonly property bool _isFrameWanted: _isTakenAgain || _isResized()
 
     // The view has changed size since the place was taken or put back. Read afresh rather than
     // from a binding: the list moves itself back within its bounds as its view resizes, before

@@ -658,10 +658,8 @@ private slots:
             QCOMPARE(
                 QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
         QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 30000));
-        // Not before the time-out, but for the network layer's own timer, a coarse one, which
-        // may fire up to 5 % early.
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 950 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
+        QVERIFY2(took >= 1000 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
 
         QCOMPARE(recorder.events.filter("transfer "),
             QStringList {"transfer /silent/firmware.dld error"});
@@ -1114,6 +1112,32 @@ private slots:
         QCOMPARE(LogCapture::count("Succeed.", "[Info]"), 1);
         QCOMPARE(LogCapture::count("Buffer size: 5", "[Debug]"), 1);
         QCOMPARE(LogCapture::count("Uploading to 127.0.0.1...", "[Debug]"), 1);
+    }
+
+    // An upload to a server that takes it and never answers ends at the time-out, as a download
+    // does.
+    void uploadToASilentServerEndsAtTheTimeOut()
+    {
+        LoopbackHttpServer::Route silent;
+        silent.neverAnswer = true;
+        m_server->setRoute("PUT", "/up/a.bin", silent);
+        Manager manager(true);
+        Recorder recorder(manager);
+        manager.setTransferTimeout(1000);
+        Manager::RVFileTransferData data;
+        data.mode = Manager::enTransferMode_Upload;
+        data.urls << m_server->url("/up/a.bin");
+        manager.setBufferedData(data, "hello");
+        manager.append(data);
+        QElapsedTimer clock;
+        clock.start();
+        manager.startTransfer();
+        QVERIFY(QTest::qWaitFor([&recorder] { return recorder.finished(); }, 30000));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 1000 && took < 6000, qPrintable(QString("%1 ms").arg(took)));
+        QVERIFY(recorder.events.contains("transfer /up/a.bin error"));
+        QCOMPARE(recorder.codes, QList<int> {int(QNetworkReply::OperationCanceledError)});
+        QCOMPARE(m_server->requestsFor("PUT").size(), 1);
     }
 
     void uploadsFromInputFiles()
