@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -141,3 +142,17 @@ private:
         if (!(condition))                                                                          \
             FuzzSupport::fail(#condition, __FILE__, __LINE__);                                     \
     } while (false)
+
+namespace FuzzSupport {
+
+// Writes bytes to the file of that name in the scratch folder, replacing it; its path.
+inline QString writeScratchFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(scratchFolder()).filePath(name);
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+    return path;
+}
+
+} // namespace FuzzSupport

@@ -48,15 +48,6 @@ QByteArray goodImage()
         + frameOf(sectionOf(kFwTagPreset, preset));
 }
 
-QString writeFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = QDir(FuzzSupport::scratchFolder()).filePath(name);
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(bytes) == bytes.size());
-    return path;
-}
-
 struct ImageView
 {
     explicit ImageView(const ZrqFirmwareWorker& worker)
@@ -105,7 +96,8 @@ void releaseDiscarded()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::setUp();
-    static const QString goodPath = writeFile(QStringLiteral("good.rvf"), goodImage());
+    static const QString goodPath
+        = FuzzSupport::writeScratchFile(QStringLiteral("good.rvf"), goodImage());
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     const QString special = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("kind.rvf"));
     const QString fifo = special + QStringLiteral(".fifo");
@@ -124,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 30));
         path = special;
     } else {
-        path = writeFile(QStringLiteral("input.rvf"), bytes);
+        path = FuzzSupport::writeScratchFile(QStringLiteral("input.rvf"), bytes);
     }
 
     ZrqFirmwareWorker worker(false, goodPath);

@@ -12,15 +12,6 @@
 
 namespace {
 
-QString writeFile(const QByteArray& bytes)
-{
-    const QString path = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("upload.rvf"));
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(bytes) == bytes.size());
-    return path;
-}
-
 // Private slots, run here on the worker's own thread.
 ZrqFirmwareWorker::enErrCode loadFile(ZrqFirmwareWorker& worker, const QString& path)
 {
@@ -46,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::setUp();
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    const QString path = writeFile(bytes);
+    const QString path = FuzzSupport::writeScratchFile(QStringLiteral("upload.rvf"), bytes);
 
     ZrqFirmwareWorker worker(false, path);
     if (loadFile(worker, path) != ZrqFirmwareWorker::enErrCode_Ok)

@@ -19,15 +19,6 @@ bool isHexText(const QByteArray& text)
     return true;
 }
 
-QString writeScratchFile(const QByteArray& bytes)
-{
-    const QString path = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("input.txt"));
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(bytes) == bytes.size());
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(QRawData::readFromHTableString(text).byteLen() <= text.size() / 4);
         break;
     case 3: {
-        const QString path = writeScratchFile(bytes);
+        const QString path = FuzzSupport::writeScratchFile(QStringLiteral("input.txt"), bytes);
         QRawData::readFromHFile(path);
         QRawData::readFromHFile(path, QString());
         QRawData::readFromHFile(path, QStringLiteral("all"));
@@ -73,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     default:
-        QRawData::readFromHexFile(writeScratchFile(bytes));
+        QRawData::readFromHexFile(
+            FuzzSupport::writeScratchFile(QStringLiteral("input.txt"), bytes));
         break;
     }
     return 0;

@@ -4,9 +4,9 @@
 // frames of any command, operation and data, and streams frames of its own in between. Every
 // request that is not merged completes once; a completed request holds a frame the device sent,
 // of its own command kind (low four bits) and operation and, when both carry data, with its
-// DATA_0; and the log stays bounded however many frames nobody asked for arrive. (Data byte 1 of
-// a block write's Ack is evidence that the processor weighs by what the device has shown before,
-// tst_zrqowedreplies; no single reply makes it a condition.)
+// DATA_0; once the device has shown that it names its blocks, a block write is completed by no
+// Ack that names another block (data byte 1); and the log stays bounded however many frames
+// nobody asked for arrive.
 // Input: records of a kind byte and its fields.
 //   kind 0: post a request: command byte (bit 0: write), operation byte, priority byte (0-3),
 //           data byte (low two bits: DATA_0; bit 2: no data at all instead; bits 4 and 5: the
@@ -190,6 +190,9 @@ struct Posted
 {
     ZrqRequest* request;
     int completions = 0;
+    // Whether the processor held the device for one that names its blocks when it completed the
+    // request (on its own thread).
+    std::atomic<bool> namesBlocks {false};
 };
 
 } // namespace
@@ -234,6 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             record->request = request;
             QObject::connect(request, &ZrqRequest::completed, &holder,
                 [record] { ++record->completions; });
+            QObject::connect(request, &ZrqRequest::completed,
+                [record, processor] { record->namesBlocks = processor->namesBlocks(); });
             if (processor->postRequest(request, priority))
                 posted << record;
             break;
@@ -293,6 +298,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(fixture.device.sent(reply.commandType(), reply.operationCode(), replyData));
         if (!asked.isEmpty() && !replyData.isEmpty())
             FUZZ_CHECK(replyData.at(0) == asked.at(0));
+        const bool blockWrite = (sent.commandType() & kZrqCommandKindMask) == kZrqCommandWrite
+            && asked.size() >= 2 && isBlockRequest(sent.operationCode(), quint8(asked.at(0)));
+        if (blockWrite && record->namesBlocks && !reply.hasError() && replyData.size() >= 2)
+            FUZZ_CHECK(replyData.at(1) == asked.at(1));
     }
     FUZZ_CHECK(processor->queuedCount() == 0);
 

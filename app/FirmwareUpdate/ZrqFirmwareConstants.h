@@ -46,6 +46,11 @@ constexpr char kFwBuiltInImagePath[] = ":/FirmwareUpdate/ZRQ_firmware.rvf";
 // asked to abort: longer than one exchange with all its retries (6 x 300 ms for a block read).
 constexpr int kFwStopWaitMs = 5000;
 
+// Rounds of (write, read back) for one block of a section whose answers could not all be
+// matched to their writes, the run's own write counting as the first: a block the device still
+// does not hold as written after them fails the upload.
+constexpr int kFwReadBackRounds = 3;
+
 // Device status reads after a DSP or preset end status before the upload gives up with Timeout:
 // with a reply time-out and a 250 ms wait a round, about a minute.
 constexpr int kFwStatusPollMaxRounds = 120;

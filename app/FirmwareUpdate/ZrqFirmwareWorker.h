@@ -192,7 +192,19 @@ private:
     enErrCode setFirmwareStateNoReply(
         enFwTarget target, uchar state, ushort value, const QRawData& payload);
     enErrCode sendBlock(enFwTarget target, uint id, const QRawData& payload);
-    enErrCode getBlock(enFwTarget target, uint id, QRawData& payload);
+    // refused, when given: set when the device answered with a Nack, its answer for a block it
+    // does not hold.
+    enErrCode getBlock(enFwTarget target, uint id, QRawData& payload, bool* refused = nullptr);
+
+    // The block transfer's steps (worker's thread). A block written, or read, within the
+    // worker's attempts; a failure logs its line and gives its result. refused, when given,
+    // takes a Nack as the device's answer (it does not hold the block) rather than a failure.
+    enErrCode writeBlock(enFwTarget target, uint id, const QRawData& payload);
+    enErrCode readBlock(enFwTarget target, uint id, QRawData& payload, bool* refused = nullptr);
+    // The status read that closes a run of block writes: true when the device answered it.
+    bool closeBlockRun(enFwTarget target);
+    // Reads every block back, writing again those the device does not hold as written.
+    enErrCode readBackBlocks(enFwTarget target, const ZrqFirmware& firmware);
 
     void updateState(enState newState);
 
@@ -252,6 +264,7 @@ private:
     std::atomic<int> m_statusPollRounds {kFwStatusPollMaxRounds};
 
     friend class tst_ZrqFirmwareUpload;
+    friend class tst_ZrqFirmwareUploadReadBack;
     friend class tst_ZrqFirmwareWorkerStates;
 
     // Guards the file names and the pending reload, the preset ids, the upload type and the

@@ -3,6 +3,7 @@
 #include "ModuleLog.h"
 #include "QRawData.h"
 #include "ZrqFirmware.h"
+#include "ZrqFirmwareConstants.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolVocabulary.h"
@@ -13,6 +14,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <bitset>
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,23 @@ ZrqFirmware* findPreset(const QMap<QString, ZrqFirmware*>& presets, const QStrin
 QString codeText(Code code)
 {
     return ZrqFirmwareWorker::errorCodeToString(code);
+}
+
+// %1: the result's text.
+const QString kUploadFailedLine = QStringLiteral("Error uploading firmware, %1");
+const QString kMismatchLine = QStringLiteral("Error uploading firmware, mismatch on sent block");
+
+// Whether each block's id byte, which is all the device is told of its id, names it alone.
+bool idBytesTellBlocksApart(const QList<quint32>& ids)
+{
+    std::bitset<256> seen;
+    for (const quint32 id : ids) {
+        const quint8 idByte = quint8(id & 0xFF);
+        if (seen.test(idByte))
+            return false;
+        seen.set(idByte);
+    }
+    return true;
 }
 
 enum class HandOver {
@@ -375,9 +394,11 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
-    enFwTarget target, uint id, QRawData& payload)
+    enFwTarget target, uint id, QRawData& payload, bool* refused)
 {
     payload = QRawData();
+    if (refused)
+        *refused = false;
     auto request = std::make_unique<ZrqRequest>();
     const quint8 index = quint8(id & 0xFF);
     request->setRequest(target == enFwTarget_Main ? buildMainBlockReadRequest(index)
@@ -389,8 +410,11 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
         return code;
 
     const QString badReply = QStringLiteral("Error getting block, bad reply received: %1");
-    if (isRefused(*request, badReply, __FUNCTION__))
+    if (isRefused(*request, badReply, __FUNCTION__)) {
+        if (refused)
+            *refused = true;
         return enErrCode_BadReply;
+    }
     const ZrqMessageGeneric reply = request->reply();
     const QRawData data = reply.data();
     const QRawData asked = request->request().data();
@@ -484,6 +508,92 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()
     return enErrCode_Ok;
 }
 
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::writeBlock(
+    enFwTarget target, uint id, const QRawData& payload)
+{
+    Code code = enErrCode_Ok;
+    for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
+        if (interrupted(*this, __FUNCTION__))
+            return enErrCode_Interrupted;
+        code = sendBlock(target, id, payload);
+        if (code == enErrCode_Ok)
+            return code;
+    }
+    MODULE_LOG(kLog, Error, kUploadFailedLine.arg(codeText(code)));
+    return code;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readBlock(
+    enFwTarget target, uint id, QRawData& payload, bool* refused)
+{
+    Code code = enErrCode_Ok;
+    for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
+        if (interrupted(*this, __FUNCTION__))
+            return enErrCode_Interrupted;
+        code = getBlock(target, id, payload, refused);
+        if (code == enErrCode_Ok || (refused && *refused))
+            return enErrCode_Ok;
+    }
+    MODULE_LOG(kLog, Error, kUploadFailedLine.arg(codeText(code)));
+    return code;
+}
+
+bool ZrqFirmwareWorker::closeBlockRun(enFwTarget target)
+{
+    MODULE_LOG(kLog, Debug, QStringLiteral("Blocks sent, reading the firmware state"));
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(
+        target == enFwTarget_Main ? buildMainStatusReadRequest() : buildDspStatusReadRequest());
+    request->setMaxRetry(kStatusRetries);
+    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
+    // Any answer ends the run, a Nack too: what it says is not weighed here.
+    if (taken && request->status() == ZrqRequest::enStatus_Completed)
+        return true;
+    Code code = handOverOutcome(taken, *request, __FUNCTION__);
+    // Taken and not completed: a link error ended it.
+    if (code == enErrCode_Ok)
+        code = enErrCode_CommunicationError;
+    MODULE_LOG(kLog, Warning,
+        QStringLiteral("No answer to the firmware state read after the blocks, %1")
+            .arg(codeText(code)));
+    return false;
+}
+
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readBackBlocks(
+    enFwTarget target, const ZrqFirmware& firmware)
+{
+    for (const quint32 id : firmware.blockIds()) {
+        const QRawData payload = firmware.block(id);
+        bool held = false;
+        for (int round = 1; !held && round <= kFwReadBackRounds; ++round) {
+            // The first round's write is the one the run made.
+            if (round > 1) {
+                MODULE_LOG(kLog, Debug,
+                    QStringLiteral("Block #%1 is not on the device as sent, sending it again")
+                        .arg(id));
+                const Code code = writeBlock(target, id, payload);
+                if (code != enErrCode_Ok)
+                    return code;
+            }
+            QRawData readBack;
+            bool refused = false;
+            const Code code = readBlock(target, id, readBack, &refused);
+            if (code != enErrCode_Ok)
+                return code;
+            held = !refused && readBack.byteLen() == payload.byteLen() && readBack == payload;
+        }
+        if (!held) {
+            MODULE_LOG(kLog, Error, kMismatchLine);
+            return enErrCode_CommunicationError;
+        }
+    }
+    MODULE_LOG(kLog, Debug,
+        QStringLiteral("%1 blocks read back for %2")
+            .arg(firmware.blockIds().size())
+            .arg(firmware.targetDev()));
+    return enErrCode_Ok;
+}
+
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
     enFwTarget target, ZrqFirmware* firmware)
 {
@@ -494,41 +604,28 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
         return enErrCode_BadFile;
     }
 
-    const QString failedLine = QStringLiteral("Error uploading firmware, %1");
     const QList<quint32> ids = firmware->blockIds();
+    // Where the device's answers cannot tell which block they answer, the run is read back. What
+    // the link could not match is counted from the first block write to the answer of the
+    // status read after the last: a device that answers in order has answered every block by
+    // then, the one answer too many of a run shifted by a late answer included.
+    const ZrqOwedReplies::Tally runStart
+        = m_requestProcessor ? m_requestProcessor->unmatchedTally() : ZrqOwedReplies::Tally();
     for (const quint32 id : ids) {
         const QRawData payload = firmware->block(id);
         MODULE_LOG(kLog, Debug, QStringLiteral("Sending block #%1").arg(id));
-        Code code = enErrCode_Ok;
-        for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
-            if (interrupted(*this, __FUNCTION__))
-                return enErrCode_Interrupted;
-            code = sendBlock(target, id, payload);
-            if (code == enErrCode_Ok)
-                break;
-        }
-        if (code != enErrCode_Ok) {
-            MODULE_LOG(kLog, Error, failedLine.arg(codeText(code)));
+        Code code = writeBlock(target, id, payload);
+        if (code != enErrCode_Ok)
             return code;
-        }
 
         if (m_checkBlocks) {
             MODULE_LOG(kLog, Debug, QStringLiteral("Block #%1 sent, check it").arg(id));
             QRawData readBack;
-            for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
-                if (interrupted(*this, __FUNCTION__))
-                    return enErrCode_Interrupted;
-                code = getBlock(target, id, readBack);
-                if (code == enErrCode_Ok)
-                    break;
-            }
-            if (code != enErrCode_Ok) {
-                MODULE_LOG(kLog, Error, failedLine.arg(codeText(code)));
+            code = readBlock(target, id, readBack);
+            if (code != enErrCode_Ok)
                 return code;
-            }
             if (readBack.byteLen() != payload.byteLen() || readBack != payload) {
-                MODULE_LOG(kLog, Error,
-                    QStringLiteral("Error uploading firmware, mismatch on sent block"));
+                MODULE_LOG(kLog, Error, kMismatchLine);
                 return enErrCode_CommunicationError;
             }
         }
@@ -540,7 +637,27 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
                 .arg(firmware->targetDev()));
         emit stepDone();
     }
-    return enErrCode_Ok;
+    // Every block was read after its write.
+    if (m_checkBlocks || ids.isEmpty())
+        return enErrCode_Ok;
+
+    const bool closed = closeBlockRun(target);
+    const bool toldById = idBytesTellBlocksApart(ids);
+    if (closed && !m_requestProcessor->unmatchedTally().unmatchedSince(runStart, toldById))
+        return enErrCode_Ok;
+    if (!toldById) {
+        MODULE_LOG(kLog, Error,
+            QStringLiteral("Error uploading firmware, the device's answers to the %1 blocks could "
+                           "not all be matched to their writes and blocks sharing an id byte "
+                           "cannot be read back")
+                .arg(ids.size()));
+        return enErrCode_CommunicationError;
+    }
+    MODULE_LOG(kLog, Warning,
+        QStringLiteral("The device's answers to the %1 blocks could not all be matched to their "
+                       "writes, reading them back")
+            .arg(ids.size()));
+    return readBackBlocks(target, *firmware);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()

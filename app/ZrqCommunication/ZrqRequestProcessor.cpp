@@ -81,6 +81,16 @@ bool ZrqRequestProcessor::isZrqConnected() const
     return m_connected.load();
 }
 
+ZrqOwedReplies::Tally ZrqRequestProcessor::unmatchedTally() const
+{
+    return m_owedReplies.tally();
+}
+
+bool ZrqRequestProcessor::namesBlocks() const
+{
+    return m_owedReplies.namesBlocks();
+}
+
 ZrqMonitor* ZrqRequestProcessor::monitor() const
 {
     return m_monitor.load();

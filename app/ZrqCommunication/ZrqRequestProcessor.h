@@ -54,6 +54,10 @@ public:
     int writeInterval() const;
 
     bool isZrqConnected() const;
+    // Any thread. What the processor could not match to the request it answers
+    // (ZrqOwedReplies::Tally), and whether the device has shown that it names its blocks.
+    ZrqOwedReplies::Tally unmatchedTally() const;
+    bool namesBlocks() const;
     // Null before start and after stop.
     ZrqMonitor* monitor() const;
 

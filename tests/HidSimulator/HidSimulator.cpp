@@ -186,6 +186,12 @@ void HidSimulator::setUartPace(bool on)
     backend().uartPace = on;
 }
 
+void HidSimulator::setAnswerLatency(int delayMs)
+{
+    Lock lock(backend().mutex);
+    backend().answerLatencyMs = qMax(delayMs, 0);
+}
+
 void HidSimulator::sendToHost(const QByteArray& bytes, int delayMs)
 {
     Lock lock(backend().mutex);

@@ -74,6 +74,11 @@ public:
     // has gone out after the bytes before it; each input report reaches the host when its last
     // byte has come back. Off: frames arrive and are answered within hid_write.
     static void setUartPace(bool on);
+    // The device takes this long over each request it answers (a flash write), and answers in
+    // the order it was asked: each answer goes delayMs after its request, never ahead of an
+    // earlier one. An answer made late by setFaultLateReply(delayMs) keeps its own delay and
+    // holds no other back. 0 (the default, and after a reset): at once.
+    static void setAnswerLatency(int delayMs);
     // Unsolicited bytes from the device to every open handle, in reports of up to 63 bytes.
     static void sendToHost(const QByteArray& bytes, int delayMs = 0);
     // One input report exactly as hid_read returns it (byte 0: the count of bytes that follow).

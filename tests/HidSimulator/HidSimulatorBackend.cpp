@@ -198,6 +198,7 @@ void HidSimulatorBackend::resetLocked()
     featureLog.clear();
     droppedUartBytes = 0;
     uartPace = false;
+    answerLatencyMs = 0;
     faults = Faults();
     framesDecoded = 0;
     frameMark = 0;
@@ -366,6 +367,13 @@ bool HidSimulatorBackend::deliverLocked(hid_device* device, const QByteArray& re
 void HidSimulatorBackend::sendToHostLocked(
     const QByteArray& bytes, int bytesPerReport, int pauseMs, int delayMs, hid_device* only)
 {
+    sendToHostAtLocked(bytes, bytesPerReport, pauseMs,
+        Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), delayMs <= 0, only);
+}
+
+void HidSimulatorBackend::sendToHostAtLocked(const QByteArray& bytes, int bytesPerReport,
+    int pauseMs, Clock::time_point start, bool now, hid_device* only)
+{
     QList<hid_device*> targets;
     if (only) {
         targets.append(only);
@@ -377,7 +385,6 @@ void HidSimulatorBackend::sendToHostLocked(
         }
     }
     const int chunk = qBound(1, bytesPerReport, kMaxPayload);
-    const Clock::time_point start = Clock::now() + std::chrono::milliseconds(delayMs);
     QList<QByteArray> reports;
     // The payload bytes up to the end of each report.
     QList<int> ends;
@@ -416,7 +423,7 @@ void HidSimulatorBackend::sendToHostLocked(
             event.report = reports.at(i);
             if (bridge) {
                 m_scheduled.emplace(pacedDue[bridge].at(i), event);
-            } else if (delayMs <= 0 && pauseMs <= 0) {
+            } else if (now && pauseMs <= 0) {
                 deliverLocked(device, reports.at(i));
             } else {
                 m_scheduled.emplace(start + pause(i), event);
@@ -916,12 +923,20 @@ void HidSimulatorBackend::answer(
     if (stream.isEmpty()) {
         return;
     }
-    const int delayMs = faults.lateReply.take(request) ? faults.lateReplyMs : 0;
-    if (faults.splitReply.take(request)) {
-        sendToHostLocked(stream, faults.splitBytes, faults.splitPauseMs, delayMs, device);
-    } else {
-        sendToHostLocked(stream, kMaxPayload, 0, delayMs, device);
+    Clock::time_point start = Clock::now();
+    bool now = true;
+    if (faults.lateReply.take(request)) {
+        start += std::chrono::milliseconds(faults.lateReplyMs);
+        now = faults.lateReplyMs <= 0;
+    } else if (answerLatencyMs > 0) {
+        // A device that works through its requests in order: no answer overtakes an earlier one.
+        start = std::max(start + std::chrono::milliseconds(answerLatencyMs), device->answersDueAt);
+        device->answersDueAt = start;
+        now = false;
     }
+    const bool split = faults.splitReply.take(request);
+    sendToHostAtLocked(stream, split ? faults.splitBytes : kMaxPayload,
+        split ? faults.splitPauseMs : 0, start, now, device);
 }
 
 HidSimulatorBackend::Bridge* HidSimulatorBackend::featureReportBridgeLocked(

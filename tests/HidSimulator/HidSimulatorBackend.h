@@ -41,6 +41,8 @@ struct hid_device_
     // filter matches), and whether it goes before that frame's answer.
     QByteArray heldReply;
     bool heldReplyFirst = true;
+    // With an answer latency: when the last answer scheduled goes out.
+    std::chrono::steady_clock::time_point answersDueAt;
 };
 
 // State and hidapi entry points of the simulator. One instance per process, never destroyed, so
@@ -146,6 +148,9 @@ public:
     bool deliverLocked(hid_device* device, const QByteArray& report, bool notify = true);
     void sendToHostLocked(
         const QByteArray& bytes, int bytesPerReport, int pauseMs, int delayMs, hid_device* only);
+    // From start on; now: at once, within the call, where no pause or pace holds a report back.
+    void sendToHostAtLocked(const QByteArray& bytes, int bytesPerReport, int pauseMs,
+        Clock::time_point start, bool now, hid_device* only);
     qint64 elapsedUsLocked() const;
     // Plugs the bridge in again (empty path: every bridge) once delayMs have passed, on the
     // scheduler's thread; a reset before then cancels it.
@@ -179,6 +184,8 @@ public:
     int droppedUartBytes = 0;
     // Bytes take their time on the UART (10 bits each at the bridge's baud rate).
     bool uartPace = false;
+    // Each answer goes this long after its request, and never ahead of an earlier answer.
+    int answerLatencyMs = 0;
     Faults faults;
     // Frames decoded from the host's output since the last reset, and their count at the mark.
     qint64 framesDecoded = 0;

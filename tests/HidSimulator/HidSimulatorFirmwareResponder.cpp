@@ -193,33 +193,57 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
         }
         return {ackFor(request, head + payload)};
     }
+    QList<QByteArray> answer;
+    if (id == m_copyAheadOfBlock && m_copyAheadTimes != 0 && !m_lastBlockAck.isEmpty()) {
+        if (m_copyAheadTimes > 0) {
+            --m_copyAheadTimes;
+        }
+        answer.append(m_lastBlockAck);
+    }
+    const QByteArray own = blockWriteAnswerLocked(request, target, action);
+    if (!own.isEmpty()) {
+        answer.append(own);
+    }
+    return answer;
+}
+
+QByteArray HidSimulatorFirmwareResponder::blockWriteAnswerLocked(
+    const HidSimulatorFrame& request, TargetState& target, Action& action)
+{
+    const int id = quint8(request.data.at(1));
     if (target.status == 0) {
-        return {nackFor(request)};
+        return nackFor(request);
     }
     if (id == m_refusedBlock && m_refusedBlockTimes != 0) {
         if (m_refusedBlockTimes > 0) {
             --m_refusedBlockTimes;
         }
-        return {nackFor(request)};
+        return nackFor(request);
     }
     target.blocks.insert(id, request.data.mid(2));
     if (id == m_unplugAfterBlock) {
         action = Action::Unplug;
-        return {};
+        return QByteArray();
     }
+    QByteArray data = request.data.left(2);
     switch (m_blockAck) {
     case BlockAck::SelectorAndOne:
-        return {ackFor(request, request.data.left(1) + char(0x01))};
+        data = request.data.left(1) + char(0x01);
+        break;
     case BlockAck::SelectorAndZero:
-        return {ackFor(request, request.data.left(1) + char(0x00))};
+        data = request.data.left(1) + char(0x00);
+        break;
     case BlockAck::SelectorOnly:
-        return {ackFor(request, request.data.left(1))};
+        data = request.data.left(1);
+        break;
     case BlockAck::NoData:
-        return {ackFor(request, QByteArray())};
+        data.clear();
+        break;
     case BlockAck::SelectorAndId:
         break;
     }
-    return {ackFor(request, request.data.left(2))};
+    m_lastBlockAck = ackFor(request, data);
+    return m_lastBlockAck;
 }
 
 HidSimulatorFirmwareResponder::TargetState& HidSimulatorFirmwareResponder::state(Target target)
@@ -355,4 +379,11 @@ void HidSimulatorFirmwareResponder::setBlockRefused(int blockId, int times)
     Lock lock(m_mutex);
     m_refusedBlock = blockId;
     m_refusedBlockTimes = times;
+}
+
+void HidSimulatorFirmwareResponder::setAckCopiedAheadOfBlock(int blockId, int times)
+{
+    Lock lock(m_mutex);
+    m_copyAheadOfBlock = blockId;
+    m_copyAheadTimes = times;
 }

@@ -105,6 +105,9 @@ public:
     // The next `times` writes of the block with that id byte are refused with a Nack, and the
     // block is not stored (-1: every one).
     void setBlockRefused(int blockId, int times = 1);
+    // The answer to the next `times` writes of the block with that id byte comes behind a copy
+    // of the Ack last sent for a block write (-1: every one).
+    void setAckCopiedAheadOfBlock(int blockId, int times = 1);
 
 private:
     struct TargetState
@@ -130,6 +133,9 @@ private:
         const HidSimulatorFrame& request, Action& action, EndedPreset& preset);
     QList<QByteArray> firmwareLocked(
         const HidSimulatorFrame& request, Action& action, EndedPreset& preset);
+    // A block write's answer: the Ack in the form set, a Nack, or nothing (an unplug).
+    QByteArray blockWriteAnswerLocked(
+        const HidSimulatorFrame& request, TargetState& target, Action& action);
     TargetState& state(Target target);
     const TargetState& state(Target target) const;
 
@@ -153,4 +159,7 @@ private:
     BlockAck m_blockAck = BlockAck::SelectorAndId;
     int m_refusedBlock = -1;
     int m_refusedBlockTimes = 0;
+    int m_copyAheadOfBlock = -1;
+    int m_copyAheadTimes = 0;
+    QByteArray m_lastBlockAck;
 };

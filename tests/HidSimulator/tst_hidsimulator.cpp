@@ -137,6 +137,7 @@ private slots:
     void faultFilterHitsMatchingFramesOnly();
     void lateReplyHeldForTheNextFrameGoesWithItsAnswer_data();
     void lateReplyHeldForTheNextFrameGoesWithItsAnswer();
+    void answerLatencyKeepsTheAnswersInOrder();
     void callerCpuIsTheSimulatorsWorkOnTheCallersThread();
     void callerCpuEntryIsFreedWhenItsThreadEnds();
     void firmwareDeviceRefusesExchangesOutOfOrder();
@@ -626,6 +627,46 @@ void tst_HidSimulator::lateReplyHeldForTheNextFrameGoesWithItsAnswer()
     hid_close(handle);
 }
 
+// A device busy with each request for a while answers each that long after it, in the order
+// asked; an answer the late-reply fault holds back keeps its own delay and holds none back.
+void tst_HidSimulator::answerLatencyKeepsTheAnswersInOrder()
+{
+    constexpr int kLatencyMs = 60;
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    const QByteArray first = HidSimulatorFrameCodec::encode(0x00, 0x01, hex("01"));
+    const QByteArray second = HidSimulatorFrameCodec::encode(0x00, 0x01, hex("03"));
+    const auto answerTo = [](const QByteArray& frame) {
+        const HidSimulatorFrame request = HidSimulatorFrameCodec::decode(frame).frame;
+        return HidSimulatorFrameCodec::encode(0x80, request.operationCode, request.data);
+    };
+    HidSimulator::setAnswerLatency(kLatencyMs);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(writeUart(handle, first), 64);
+    QCOMPARE(writeUart(handle, second), 64);
+    QCOMPARE(readUart(handle, 0), QByteArray());
+    QCOMPARE(readUart(handle, 5000).toHex(), answerTo(first).toHex());
+    QVERIFY2(clock.elapsed() >= kLatencyMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(readUart(handle, 5000).toHex(), answerTo(second).toHex());
+
+    HidSimulator::setFaultLateReply(10 * kLatencyMs, 1);
+    QCOMPARE(writeUart(handle, first), 64);
+    QCOMPARE(writeUart(handle, second), 64);
+    QCOMPARE(readUart(handle, 5000).toHex(), answerTo(second).toHex());
+    QCOMPARE(readUart(handle, 5000).toHex(), answerTo(first).toHex());
+
+    // Off again after a reset.
+    hid_close(handle);
+    HidSimulator::reset();
+    handle = openWithUart();
+    QVERIFY(handle);
+    QCOMPARE(writeUart(handle, first), 64);
+    QCOMPARE(readUart(handle, 0).toHex(), answerTo(first).toHex());
+    hid_close(handle);
+}
+
 void tst_HidSimulator::callerCpuIsTheSimulatorsWorkOnTheCallersThread()
 {
     constexpr qint64 kDeviceWorkNs = 30 * 1000 * 1000;
@@ -792,6 +833,16 @@ void tst_HidSimulator::firmwareDeviceAcknowledgesInTheFormSet()
     QCOMPARE(quint8(ask(0x01, 0x02, hex("0202")).at(3)), quint8(0x81));
     QCOMPARE(ask(0x01, 0x02, hex("0307aabb")).toHex(), blockAnswer.toHex());
     QCOMPARE(device.blocks(HidSimulatorFirmwareResponder::Target::Dsp).value(7), hex("aabb"));
+
+    // A copy of block 7's Ack goes ahead of block 8's answer, a Nack here, once.
+    device.setAckCopiedAheadOfBlock(8);
+    device.setBlockRefused(8);
+    const QByteArray block8 = HidSimulatorFrameCodec::encode(0x01, 0x02, hex("0308ccdd"));
+    const HidSimulatorFrame request = HidSimulatorFrameCodec::decode(block8).frame;
+    QCOMPARE(device.respond(request),
+        (QList<QByteArray> {blockAnswer, HidSimulatorResponder::nackFor(request)}));
+    QCOMPARE(device.respond(request).size(), 1);
+    QCOMPARE(device.blocks(HidSimulatorFirmwareResponder::Target::Dsp).value(8), hex("ccdd"));
 }
 
 void tst_HidSimulator::firmwareDeviceRebootLeavesTheBusAsSet_data()

@@ -26,8 +26,8 @@ namespace {
 const FrameFault kSweptFault = FrameFault(kSweptFaultIndex);
 
 // The frames a full upload of the sweep's image sends, in order: the reboot and the boot lock,
-// then per section the status read, the start status, the blocks and the end status, and after
-// the DSP and preset end statuses the device status read.
+// then per section the status read, the start status, the blocks, the status read that closes
+// their run and the end status, and after the DSP and preset end statuses the device status read.
 const QStringList kFramePhases {
     "reboot",
     "boot lock",
@@ -35,21 +35,25 @@ const QStringList kFramePhases {
     "main start status",
     "main block 0",
     "main block 1",
+    "main status read after the blocks",
     "main end status",
     "DSP status read",
     "DSP start status",
     "DSP block 0",
     "DSP block 1",
+    "DSP status read after the blocks",
     "DSP end status",
     "DSP device status",
     "main preset status read",
     "main preset start status",
     "main preset block 0",
+    "main preset status read after the blocks",
     "main preset end status",
     "main preset device status",
     "sub preset status read",
     "sub preset start status",
     "sub preset block 0",
+    "sub preset status read after the blocks",
     "sub preset end status",
     "sub preset device status",
 };
@@ -70,11 +74,12 @@ constexpr int kStepMs = 250;
 
 // The longest a run may take: both reboot time-outs, then the slowest exchange that can fail
 // (a preset's start status: 3 attempts, each posted 1 + 3 times, each waiting the reply
-// time-out), the status poll's rounds, and room for the frames that went through and for a
-// loaded machine.
+// time-out), an unanswered status read after the blocks (posted 1 + 3 times) and the failing
+// read-back of a block (3 attempts, each posted 1 + 5 times), the status poll's rounds, and room
+// for the frames that went through and for a loaded machine.
 constexpr int kExchangeMs = LinkFixture::kReplyTimeoutMs;
 constexpr int kRunBoundMs = kDisconnectionTimeoutMs + kReconnectionTimeoutMs + 3 * 4 * kExchangeMs
-    + kStatusPollRounds * (kExchangeMs + kStepMs) + 10000;
+    + 4 * kExchangeMs + 3 * 6 * kExchangeMs + kStatusPollRounds * (kExchangeMs + kStepMs) + 10000;
 
 // The pulled cable and the write error hit once; the device's silence and its bad answers last.
 int timesOf(FrameFault fault)

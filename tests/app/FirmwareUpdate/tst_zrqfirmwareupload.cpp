@@ -1,6 +1,7 @@
 #include "CrossThreadCount.h"
 #include "FirmwareLinkTestBase.h"
 #include "FirmwareTestSupport.h"
+#include "FirmwareWorkerRig.h"
 #include "HidSimulator.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorFrameCodec.h"
@@ -144,38 +145,13 @@ int dataSize(const Builder::Section& section)
     return int((quint64(section.blockCount % 65536) * section.blockSize) % 65536);
 }
 
-// The link, the simulated firmware device and a worker on the test's thread that uploads through
-// the link.
-struct Rig
+// The test's upload rig, the reply time-out the device's answers need by default.
+struct Rig : FirmwareWorkerRig
 {
     Rig(bool checkBlocks, const QString& imagePath, int replyTimeoutMs = kReplyTimeoutMs)
-        : path(imagePath),
-          worker(checkBlocks, imagePath),
-          steps(&worker, &ZrqFirmwareWorker::stepDone),
-          failed(&worker, &ZrqFirmwareWorker::failed)
+        : FirmwareWorkerRig(checkBlocks, imagePath, replyTimeoutMs, kPollRounds)
     {
-        link.processor->setReplyTimeout(replyTimeoutMs);
-        worker.setRequestProcessor(link.processor);
-        worker.setStatusPollRounds(kPollRounds);
     }
-
-    bool start()
-    {
-        HidSimulator::setResponder(device);
-        if (!link.connectDevice())
-            return false;
-        if (loadFile(&worker, path) != ZrqFirmwareWorker::enErrCode_Ok)
-            return false;
-        HidSimulator::clearReceivedFrames();
-        return true;
-    }
-
-    const QString path;
-    LinkFixture link;
-    std::shared_ptr<Device> device = std::make_shared<Device>();
-    ZrqFirmwareWorker worker;
-    QSignalSpy steps;
-    QSignalSpy failed;
 };
 
 } // namespace
@@ -312,6 +288,8 @@ void tst_ZrqFirmwareUpload::uploadsWriteTheExpectedFrames()
     expected << firmwareWrite(byteOf(statusSelector) + byteOf(startStatus));
     for (const Builder::Block& block : sent.blocks)
         expected << firmwareWrite(byteOf(statusSelector + 1) + byteOf(block.id) + block.payload);
+    // The status read after the blocks closes their run.
+    expected << request(0x00, kOpDeviceFirmware, byteOf(statusSelector));
     expected << firmwareWrite(
         byteOf(statusSelector) + byteOf(endStatus) + bigEndian16(dataSize(sent)) + sent.checksum);
     // The DSP side is polled for its device status once it has taken the end status.
@@ -352,7 +330,7 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
     const int badReply = ZrqFirmwareWorker::enErrCode_BadReply;
     const int main = MainUpload;
     const int dsp = DspUpload;
-    // DSP upload: status read, start status, 3 blocks, end status, device status.
+    // DSP upload: status read, start status, 3 blocks, status read, end status, device status.
     QTest::newRow("busy status") << "busy" << main << QString() << false << true
                                  << int(ZrqFirmwareWorker::enErrCode_BadState) << 0 << 1 << false
                                  << "Firmware is already downloading, stop new download";
@@ -360,12 +338,13 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "shortStatus" << main << QString() << false << true << badReply << 0 << 1 << false
         << "Bad reply, data is too short (1 bytes";
     QTest::newRow("block Nack twice, then taken")
-        << "blockNack2" << dsp << QString() << false << true << ok << 4 << 9 << true << QString();
+        << "blockNack2" << dsp << QString() << false << true << ok << 4 << 10 << true << QString();
     // Before the device has shown that it names its blocks, nothing tells the next block's Ack
-    // from the lost one: taken for that, it costs the next block one write more.
+    // from the lost one: taken for that, it costs the next block one write more, and the three
+    // blocks are read back.
     QTest::newRow("block unanswered twice, then taken")
-        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 10 << true
-        << QString();
+        << "blockSilent2" << dsp << QString() << false << true << ok << 4 << 14 << true
+        << "reading them back";
     QTest::newRow("block write error once") << "blockWriteError" << dsp << QString() << false
                                             << true << ok << 4 << -1 << true << QString();
     QTest::newRow("block Nack three times")
@@ -379,15 +358,17 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "Error uploading firmware, Communication Error";
     // The full main wait runs all the same.
     QTest::newRow("end status write fails")
-        << "endStatusWriteError" << main << QString() << false << true << commError << 13 + 8 << 15
+        << "endStatusWriteError" << main << QString() << false << true << commError << 13 + 8 << 16
         << false << "Error posting request, Communication Error";
+    // Gone before the status read after the blocks: that the blocks are on the device cannot be
+    // told, and the upload ends there.
     QTest::newRow("device gone before the end status")
-        << "unplugBeforeEnd" << main << QString() << false << true << commError << 13 + 8 << 15
-        << false << "Not Sent";
+        << "unplugBeforeEnd" << main << QString() << false << true << commError << 13 << 15 << false
+        << "Not Sent";
     // The fall-back preset only in a preset upload of its own.
     QTest::newRow("missing preset id falls back to XX0")
-        << "presetsOnly" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 6
-        << true << "Sending preset blocks for XX0";
+        << "presetsOnly" << int(MainPresetUpload) << "QQ9" << false << true << ok << 3 << 7 << true
+        << "Sending preset blocks for XX0";
     QTest::newRow("no preset at all")
         << "presetsOnly" << int(SubPresetUpload) << "ZZ1" << false << false
         << int(ZrqFirmwareWorker::enErrCode_BadFile) << 0 << 0 << false << "No preset fw for ZZ1";
@@ -395,18 +376,18 @@ void tst_ZrqFirmwareUpload::deviceFaultsGiveTheirResults_data()
         << "chain" << int(MainPresetUpload) << "QQ9" << false << true << ok << 0 << 0 << false
         << "No preset fw for QQ9, the device keeps its preset";
     QTest::newRow("device status after two silent reads")
-        << "statusSilent2" << dsp << QString() << false << true << ok << 4 << 9 << true
+        << "statusSilent2" << dsp << QString() << false << true << ok << 4 << 10 << true
         << QString();
     // A late answer to another Device Info read answers no device status read.
     QTest::newRow("another item before the device status")
-        << "otherInfoFirst" << dsp << QString() << false << true << ok << 4 << 7 << true
+        << "otherInfoFirst" << dsp << QString() << false << true << ok << 4 << 8 << true
         << "Unexpected message:";
     QTest::newRow("read-back names another block")
         << "otherBlockRead" << dsp << QString() << true << true << ok << 4 << 11 << true
         << "Error getting block, bad reply received";
     QTest::newRow("device status never answered")
         << "statusSilent" << dsp << QString() << false << true
-        << int(ZrqFirmwareWorker::enErrCode_Timeout) << 4 << 9 << true
+        << int(ZrqFirmwareWorker::enErrCode_Timeout) << 4 << 10 << true
         << "No device status after 3 reads, Timeout";
     QTest::newRow("boot lock acknowledged") << "none" << int(BootLock) << QString() << false << true
                                             << ok << 0 << 1 << false << "Device locked on boot";

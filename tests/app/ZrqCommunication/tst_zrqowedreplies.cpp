@@ -121,6 +121,7 @@ class tst_ZrqOwedReplies : public QObject
 private slots:
     void frameAnswersTheRequestItsShapeTells_data();
     void frameAnswersTheRequestItsShapeTells();
+    void whatIsNotMatchedIsCountedWithWhatTheDeviceHadShown();
 };
 
 void tst_ZrqOwedReplies::frameAnswersTheRequestItsShapeTells_data()
@@ -321,6 +322,55 @@ void tst_ZrqOwedReplies::frameAnswersTheRequestItsShapeTells()
             QFAIL(qPrintable("Unreadable step: " + step));
         }
     }
+}
+
+// A block write's time-out, a frame dropped as late and one that answers nothing are counted,
+// for good; so are they apart while the device had not shown that it names its blocks.
+void tst_ZrqOwedReplies::whatIsNotMatchedIsCountedWithWhatTheDeviceHadShown()
+{
+    ZrqOwedReplies owed;
+    std::map<QString, std::unique_ptr<ZrqRequest>> requests;
+    const auto request = [&requests](const QString& name) {
+        std::unique_ptr<ZrqRequest>& made = requests[name];
+        if (!made) {
+            made = std::make_unique<ZrqRequest>();
+            made->setRequest(messageOf(name));
+        }
+        return made.get();
+    };
+    const auto frame = [&](const QString& inFlight, const QString& form, const QString& of) {
+        return verdictName(owed.match(answerTo(messageOf(of), form),
+            inFlight.isEmpty() ? nullptr : request(inFlight), 0));
+    };
+    const auto counted = [&owed] {
+        const ZrqOwedReplies::Tally tally = owed.tally();
+        return QString::number(tally.all) + QLatin1Char('/') + QString::number(tally.beforeNaming);
+    };
+    const ZrqOwedReplies::Tally start = owed.tally();
+
+    QCOMPARE(frame("b0", "ack", "b0"), QStringLiteral("reply"));
+    // A read's time-out counts nothing: its answer does, when it comes.
+    owed.timedOut(request("r1"), 0);
+    QCOMPARE(counted(), QStringLiteral("0/0"));
+    QCOMPARE(frame("r3", "ack", "r1"), QStringLiteral("late"));
+    QCOMPARE(frame(QString(), "ack", "r3"), QStringLiteral("unexpected"));
+    owed.timedOut(request("b1"), 0);
+    QCOMPARE(counted(), QStringLiteral("3/3"));
+    QVERIFY(owed.tally().unmatchedSince(start, true));
+
+    // Kept when the device goes.
+    owed.clear();
+    QCOMPARE(frame("b8", "ack", "b8"), QStringLiteral("reply"));
+    QCOMPARE(frame("b9", "ack", "b9"), QStringLiteral("reply"));
+    QVERIFY(owed.namesBlocks());
+    const ZrqOwedReplies::Tally named = owed.tally();
+    QCOMPARE(frame("b1", "ack", "b0"), QStringLiteral("unexpected"));
+    owed.timedOut(request("b2"), 0);
+    QCOMPARE(counted(), QStringLiteral("5/3"));
+    // Blocks told apart by their id byte: what came once they are told by name leaves none in
+    // doubt; blocks that share one are.
+    QVERIFY(!owed.tally().unmatchedSince(named, true));
+    QVERIFY(owed.tally().unmatchedSince(named, false));
 }
 
 QTEST_GUILESS_MAIN(tst_ZrqOwedReplies)
