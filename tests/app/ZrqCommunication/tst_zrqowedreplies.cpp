@@ -79,6 +79,24 @@ ZrqMessageGeneric answerTo(const ZrqMessageGeneric& request, const QString& form
     return answer;
 }
 
+// The requests of a script by their names, each made when first named.
+class Requests
+{
+public:
+    ZrqRequest* operator()(const QString& name)
+    {
+        std::unique_ptr<ZrqRequest>& made = m_made[name];
+        if (!made) {
+            made = std::make_unique<ZrqRequest>();
+            made->setRequest(messageOf(name));
+        }
+        return made.get();
+    }
+
+private:
+    std::map<QString, std::unique_ptr<ZrqRequest>> m_made;
+};
+
 QString verdictName(ZrqOwedReplies::enVerdict verdict)
 {
     switch (verdict) {
@@ -283,15 +301,7 @@ void tst_ZrqOwedReplies::frameAnswersTheRequestItsShapeTells()
     QFETCH(QStringList, script);
 
     ZrqOwedReplies owed;
-    std::map<QString, std::unique_ptr<ZrqRequest>> requests;
-    const auto request = [&requests](const QString& name) {
-        std::unique_ptr<ZrqRequest>& made = requests[name];
-        if (!made) {
-            made = std::make_unique<ZrqRequest>();
-            made->setRequest(messageOf(name));
-        }
-        return made.get();
-    };
+    Requests request;
     const QRegularExpression frameStep(
         QStringLiteral("^(\\d+) in (\\S+): (\\S+) (\\S+) -> (\\S+)$"));
     const QRegularExpression requestStep(QStringLiteral("^(\\d+) (timeout|retry) (\\S+)$"));
@@ -329,15 +339,7 @@ void tst_ZrqOwedReplies::frameAnswersTheRequestItsShapeTells()
 void tst_ZrqOwedReplies::whatIsNotMatchedIsCountedWithWhatTheDeviceHadShown()
 {
     ZrqOwedReplies owed;
-    std::map<QString, std::unique_ptr<ZrqRequest>> requests;
-    const auto request = [&requests](const QString& name) {
-        std::unique_ptr<ZrqRequest>& made = requests[name];
-        if (!made) {
-            made = std::make_unique<ZrqRequest>();
-            made->setRequest(messageOf(name));
-        }
-        return made.get();
-    };
+    Requests request;
     const auto frame = [&](const QString& inFlight, const QString& form, const QString& of) {
         return verdictName(owed.match(answerTo(messageOf(of), form),
             inFlight.isEmpty() ? nullptr : request(inFlight), 0));
