@@ -86,6 +86,16 @@ bool idBytesTellBlocksApart(const QList<quint32>& ids)
     return true;
 }
 
+// The target's firmware status read, with its retries.
+std::unique_ptr<ZrqRequest> statusReadRequest(ZrqFirmwareWorker::enFwTarget target)
+{
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(target == ZrqFirmwareWorker::enFwTarget_Main ? buildMainStatusReadRequest()
+                                                                     : buildDspStatusReadRequest());
+    request->setMaxRetry(kStatusRetries);
+    return request;
+}
+
 enum class HandOver {
     // executeRequest: posted at priority 3, a local event loop until it completes.
     Execute,
@@ -296,10 +306,7 @@ void ZrqFirmwareWorker::setStatusPollRounds(int rounds)
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readFirmwareState(enFwTarget target, uchar& state)
 {
     state = 0;
-    auto request = std::make_unique<ZrqRequest>();
-    request->setRequest(
-        target == enFwTarget_Main ? buildMainStatusReadRequest() : buildDspStatusReadRequest());
-    request->setMaxRetry(kStatusRetries);
+    const std::unique_ptr<ZrqRequest> request = statusReadRequest(target);
     const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
     const Code code = handOverOutcome(taken, *request, __FUNCTION__);
     if (!taken || code != enErrCode_Ok)
@@ -541,10 +548,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readBlock(
 bool ZrqFirmwareWorker::closeBlockRun(enFwTarget target)
 {
     MODULE_LOG(kLog, Debug, QStringLiteral("Blocks sent, reading the firmware state"));
-    auto request = std::make_unique<ZrqRequest>();
-    request->setRequest(
-        target == enFwTarget_Main ? buildMainStatusReadRequest() : buildDspStatusReadRequest());
-    request->setMaxRetry(kStatusRetries);
+    const std::unique_ptr<ZrqRequest> request = statusReadRequest(target);
     const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
     // Any answer ends the run, a Nack too: what it says is not weighed here.
     if (taken && request->status() == ZrqRequest::enStatus_Completed)
@@ -580,7 +584,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readBackBlocks(
             const Code code = readBlock(target, id, readBack, &refused);
             if (code != enErrCode_Ok)
                 return code;
-            held = !refused && readBack.byteLen() == payload.byteLen() && readBack == payload;
+            held = !refused && readBack == payload;
         }
         if (!held) {
             MODULE_LOG(kLog, Error, kMismatchLine);
@@ -624,7 +628,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadFirmwareSlot(
             code = readBlock(target, id, readBack);
             if (code != enErrCode_Ok)
                 return code;
-            if (readBack.byteLen() != payload.byteLen() || readBack != payload) {
+            if (readBack != payload) {
                 MODULE_LOG(kLog, Error, kMismatchLine);
                 return enErrCode_CommunicationError;
             }
