@@ -107,6 +107,8 @@ const std::vector<ZrqManager::Connection>& ZrqManager::connections()
             qOverload<const QString&>(&ZrqFirmwareUpdateController::startUploadSubPreset)),
         ZRQ_ROW(ModelWiring, Model, &ZrqModel::notifyRequestToUploadFirmware, FirmwareUpdate,
             &ZrqFirmwareUpdateController::startUploadFirmware),
+        ZRQ_ROW(ModelWiring, FirmwareUpdate, &ZrqFirmwareUpdateController::presetUploadEnded,
+            Model, &ZrqModel::onPresetUploadEnded),
         ZRQ_ROW(StateMachineWiring, StateMachine, &QStateMachine::started, Controller,
             &ZrqController::start),
         ZRQ_ROW(StateMachineWiring, StateMachine, &ZrqStateMachine::stateChanged, Model,

@@ -1,7 +1,8 @@
 // A DSP firmware upload of a few dozen blocks through the request processor, against the
 // simulated firmware device, whose answers to the block writes come from the input. Whatever the
-// device answers, an upload that says Ok has every block on the device, byte for byte, and one
-// that fails has not written its end status.
+// device answers, the end status is written only with every block on the device, byte for byte,
+// and an upload that says Ok has written it. (One that fails may have written it: the status poll
+// after it can still run out.)
 // Input: a first byte, then one byte for each block write the device receives, in order (writes
 // after the input's end are answered plainly):
 //   first byte: bits 0-3: the device's answer latency, 0 to 15 ms, each answer after its request
@@ -155,12 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZrqFirmwareWorker::enErrCode code = ZrqFirmwareWorker::enErrCode_BadState;
     FUZZ_CHECK(QMetaObject::invokeMethod(fixture.worker.get(), "uploadDspFirmware",
         Qt::DirectConnection, Q_RETURN_ARG(ZrqFirmwareWorker::enErrCode, code)));
-    if (code == ZrqFirmwareWorker::enErrCode_Ok) {
+    if (fixture.device.endStatusWritten())
         FUZZ_CHECK(fixture.device.blocks() == fixture.expected);
+    if (code == ZrqFirmwareWorker::enErrCode_Ok)
         FUZZ_CHECK(fixture.device.endStatusWritten());
-    } else {
-        FUZZ_CHECK(!fixture.device.endStatusWritten());
-    }
     FUZZ_CHECK(fixture.link.processor->queuedCount() == 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

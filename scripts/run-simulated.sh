@@ -3,9 +3,12 @@
 # for a look at the program without hardware. ZRQ_SIM_PROFILE chooses the device (unlocked,
 # locked, mismatch, boot, hwmode, absent; unlocked when not given), ZRQ_SIM_NAME its name,
 # ZRQ_SIM_PLUG_MS the delay before it is plugged in, ZRQ_SIM_UNPLUG_MS the delay before it is
-# unplugged, ZRQ_SIM_REPLUG_MS the delay before it comes back, ZRQ_SIM_UNPLUG_AT_BLOCK the
-# firmware block at which it is unplugged for good, ZRQ_SIM_UNPLUG_AT_FRAME the frame at which it
-# is, and ZRQ_SIM_TRANSCRIPT a file that receives every frame the device gets.
+# unplugged, ZRQ_SIM_REPLUG_MS the delay before it comes back after each unplug,
+# ZRQ_SIM_UNPLUG_AT_BLOCK the firmware block at which it is unplugged (an id, or a section and an
+# id such as dsp:30), ZRQ_SIM_UNPLUG_AT_END the section whose end status is lost as it is,
+# ZRQ_SIM_UNPLUG_AT_FRAME the frame at which it is (with one of these three, ZRQ_SIM_UNPLUG_MS
+# unplugs it once more after its return), and ZRQ_SIM_TRANSCRIPT a file that receives every frame
+# the device gets (the README has the details).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"

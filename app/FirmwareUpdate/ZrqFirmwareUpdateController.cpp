@@ -196,6 +196,20 @@ QString ZrqFirmwareUpdateController::failureText(
     ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code)
 {
     const QString reason = ZrqFirmwareWorker::errorCodeToString(code);
+    // The device refuses to start an upload over one it still has under way; asking again meets
+    // the same refusal (a full update has just restarted it), a device switched off and on may
+    // have let it go.
+    if (code == ZrqFirmwareWorker::enErrCode_BadState) {
+        const bool preset = type == ZrqFirmwareWorker::enFwUploadType_Presets;
+        return QStringLiteral("%1 failed: %2. The ZRQ reports an earlier upload that did not "
+                              "finish, and the program does not start another over it. Switch "
+                              "the ZRQ off and on again, then %3.")
+            .arg(preset ? QStringLiteral("Speaker preset upload")
+                        : QStringLiteral("Firmware update"),
+                reason,
+                preset ? QStringLiteral("choose the speaker again")
+                       : QStringLiteral("start the update again"));
+    }
     switch (type) {
     case ZrqFirmwareWorker::enFwUploadType_Main:
     case ZrqFirmwareWorker::enFwUploadType_Chain:
@@ -269,40 +283,58 @@ void ZrqFirmwareUpdateController::startUploadFirmware(
 
 bool ZrqFirmwareUpdateController::startUploadMainPreset()
 {
-    return startUploadPreset(enPresetKind_Main);
+    return askPresetUpload(enPresetKind_Main, QString());
 }
 
 bool ZrqFirmwareUpdateController::startUploadMainPreset(const QString& presetId)
 {
-    return startUploadPreset(enPresetKind_Main, presetId);
+    return askPresetUpload(enPresetKind_Main, presetId);
 }
 
 bool ZrqFirmwareUpdateController::startUploadSubPreset()
 {
-    return startUploadPreset(enPresetKind_Sub);
+    return askPresetUpload(enPresetKind_Sub, QString());
 }
 
 bool ZrqFirmwareUpdateController::startUploadSubPreset(const QString& presetId)
 {
-    return startUploadPreset(enPresetKind_Sub, presetId);
+    return askPresetUpload(enPresetKind_Sub, presetId);
 }
 
-bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind)
+bool ZrqFirmwareUpdateController::askPresetUpload(enPresetKind kind, const QString& presetId)
 {
-    const QStringList ids = kind == enPresetKind_Main ? mainPresetIds() : subPresetIds();
-    if (ids.isEmpty()) {
-        setDebugMessage(QStringLiteral("Firmware file does not contains any preset"));
+    const bool sub = kind == enPresetKind_Sub;
+    if (!startUploadPreset(kind, presetId)) {
+        emit presetUploadEnded(sub, presetId, false);
         return false;
     }
-    return startUploadPreset(kind, ids.first());
+    m_presetAsked = PresetAsked {sub, presetId};
+    return true;
+}
+
+void ZrqFirmwareUpdateController::endPresetUpload(bool uploaded)
+{
+    if (!m_presetAsked)
+        return;
+    const PresetAsked asked = *m_presetAsked;
+    m_presetAsked.reset();
+    emit presetUploadEnded(asked.sub, asked.id, uploaded);
 }
 
 bool ZrqFirmwareUpdateController::startUploadPreset(enPresetKind kind, const QString& presetId)
 {
-    if (isBusy(QStringLiteral("Firmware uploader is busy")))
-        return false;
     const bool main = kind == enPresetKind_Main;
     const QStringList ids = main ? mainPresetIds() : subPresetIds();
+    // No id: the first preset of the kind.
+    if (presetId.isEmpty()) {
+        if (ids.isEmpty()) {
+            setDebugMessage(QStringLiteral("Firmware file does not contains any preset"));
+            return false;
+        }
+        return startUploadPreset(kind, ids.first());
+    }
+    if (isBusy(QStringLiteral("Firmware uploader is busy")))
+        return false;
     if (!ids.contains(presetId)) {
         setDisplayMessage(QStringLiteral("Preset %1 not available").arg(presetId));
         if (ids.isEmpty()) {
@@ -335,6 +367,7 @@ void ZrqFirmwareUpdateController::stop()
     // Nothing runs once stopped, whatever the worker's signals still on their way say: only an
     // asked upload is moved on by them.
     m_uploadPhase = enUploadPhase_None;
+    m_presetAsked.reset();
     if (!m_worker || !m_thread.isRunning())
         return;
     m_worker->requestAbort();
@@ -426,6 +459,7 @@ void ZrqFirmwareUpdateController::onStateChanged(ZrqFirmwareWorker::enState stat
     if (state == ZrqFirmwareWorker::enState_Idle && m_uploadPhase == enUploadPhase_Running) {
         m_uploadPhase = enUploadPhase_None;
         emit uploadSucceeded();
+        endPresetUpload(true);
     }
 }
 
@@ -476,6 +510,7 @@ void ZrqFirmwareUpdateController::onUploadFailed()
         = m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok;
     setFailureMessage(refused ? refusalText(code) : failureText(m_uploadType, code));
     emit failed();
+    endPresetUpload(false);
 }
 
 void ZrqFirmwareUpdateController::onLoadFailed(

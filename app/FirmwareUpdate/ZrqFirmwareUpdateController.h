@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <optional>
+
 class ZrqRequestProcessor;
 
 // The firmware update as the program and the views see it ("firmwareUpdater"): owns the upload
@@ -86,6 +88,10 @@ signals:
     void fileMessageChanged();
     // The upload asked for has ended and nothing of it failed; after its last completion signal.
     void uploadSucceeded();
+    // The preset upload asked for through a start slot of a preset has ended, once for each
+    // call: uploaded, or not (dropped while busy, no preset of that kind in the image, refused
+    // or failed). presetId: the id asked for.
+    void presetUploadEnded(bool subPreset, const QString& presetId, bool uploaded);
 
 public slots:
     void startUploadMainFirmware();
@@ -129,8 +135,11 @@ private:
     // True, with busyMessage as debug message, unless the worker is Idle and no upload asked
     // for is still to be heard of.
     bool isBusy(const QString& busyMessage);
-    bool startUploadPreset(enPresetKind kind);
+    // The start slots of the presets: the upload started, or its end told at once.
+    bool askPresetUpload(enPresetKind kind, const QString& presetId);
     bool startUploadPreset(enPresetKind kind, const QString& presetId);
+    // Tells the end of the preset upload under way, if one runs.
+    void endPresetUpload(bool uploaded);
     void setSteps(int totalSteps);
     // False, with the failure reported, when the image lacks what the upload sends.
     bool canUpload(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
@@ -164,4 +173,11 @@ private:
     ZrqFirmwareWorker::enFwUploadType m_uploadType = ZrqFirmwareWorker::enFwUploadType_Main;
     QString m_fileMessage;
     enUploadPhase m_uploadPhase = enUploadPhase_None;
+    // The preset upload under way that a start slot of a preset asked for.
+    struct PresetAsked
+    {
+        bool sub = false;
+        QString id;
+    };
+    std::optional<PresetAsked> m_presetAsked;
 };

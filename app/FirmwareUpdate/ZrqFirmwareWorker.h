@@ -265,6 +265,7 @@ private:
 
     friend class tst_ZrqFirmwareUpload;
     friend class tst_ZrqFirmwareUploadReadBack;
+    friend class tst_ZrqFirmwareUploadEnd;
     friend class tst_ZrqFirmwareWorkerStates;
 
     // Guards the file names and the pending reload, the preset ids, the upload type and the

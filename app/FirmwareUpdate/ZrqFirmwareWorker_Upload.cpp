@@ -200,8 +200,44 @@ struct UploadPlan
     int pollRounds = 1;
 };
 
+// The end status is written without an answer. When the device went away after it was handed
+// over, whether it was taken is asked before the section counts as done: a device still away,
+// or one that still reports the section's download under way, did not take it. Any other answer
+// is taken at its word.
+Code checkEndTaken(const ZrqRequestProcessor* processor, quint64 departuresBefore,
+    const Exchanges& exchanges, const UploadPlan& plan)
+{
+    if (!processor || processor->departureCount() == departuresBefore)
+        return ZrqFirmwareWorker::enErrCode_Ok;
+    const Code failure = ZrqFirmwareWorker::enErrCode_CommunicationError;
+    if (!processor->isZrqConnected()) {
+        MODULE_LOG_AT(kLog, QLogger::Error,
+            QStringLiteral("The device went away as it took the end of the section and is not "
+                           "back, %1")
+                .arg(codeText(failure)),
+            plan.function);
+        return failure;
+    }
+    MODULE_LOG_AT(kLog, QLogger::Debug,
+        QStringLiteral("The device went away after the end of the section, reading its state"),
+        plan.function);
+    uchar state = 0;
+    const Code read = exchanges.readState(state);
+    if (read == ZrqFirmwareWorker::enErrCode_Ok && state == plan.startStatus) {
+        MODULE_LOG_AT(kLog, QLogger::Error,
+            QStringLiteral("The device went away as it took the end of the section and still "
+                           "shows its download under way (state %1), %2")
+                .arg(state)
+                .arg(codeText(failure)),
+            plan.function);
+        return failure;
+    }
+    return ZrqFirmwareWorker::enErrCode_Ok;
+}
+
 // Status read, start status, blocks, end status, then the fixed wait or the status poll.
-Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const UploadPlan& plan)
+Code runUpload(ZrqFirmwareWorker& worker, const ZrqRequestProcessor* processor,
+    const Exchanges& exchanges, const UploadPlan& plan)
 {
     const char* function = plan.function;
     const Code interruptedCode = ZrqFirmwareWorker::enErrCode_Interrupted;
@@ -249,6 +285,7 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
         return interruptedCode;
     MODULE_LOG_AT(kLog, QLogger::Debug,
         QStringLiteral("Setting firmware state to %1").arg(plan.endStatus), function);
+    const quint64 departuresBefore = processor ? processor->departureCount() : 0;
     // The device takes the data size modulo 65536.
     const Code result = exchanges.writeEndState(
         plan.endStatus, ushort(plan.section->dataSize() % 65536), plan.section->checksum());
@@ -262,7 +299,9 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
             QThread::msleep(ulong(plan.step));
             emit worker.stepDone();
         }
-        return result;
+        if (result != ZrqFirmwareWorker::enErrCode_Ok)
+            return result;
+        return checkEndTaken(processor, departuresBefore, exchanges, plan);
     }
 
     Code status = ZrqFirmwareWorker::enErrCode_Timeout;
@@ -288,7 +327,9 @@ Code runUpload(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const Uplo
         return result != ZrqFirmwareWorker::enErrCode_Ok ? result
                                                          : ZrqFirmwareWorker::enErrCode_Timeout;
     }
-    return result;
+    if (result != ZrqFirmwareWorker::enErrCode_Ok)
+        return result;
+    return checkEndTaken(processor, departuresBefore, exchanges, plan);
 }
 
 } // namespace
@@ -700,7 +741,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()
     plan.fixedWait = true;
     plan.step = m_step;
     plan.waitSteps = m_step > 0 ? mainWait / m_step : 0;
-    return runUpload(*this, exchanges, plan);
+    return runUpload(*this, m_requestProcessor, exchanges, plan);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
@@ -736,7 +777,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
     plan.sendFailedLine = QStringLiteral("Error sending DSP firmware, %1");
     plan.step = m_step;
     plan.pollRounds = m_statusPollRounds;
-    return runUpload(*this, exchanges, plan);
+    return runUpload(*this, m_requestProcessor, exchanges, plan);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainPreset(const QString& presetId)
@@ -800,7 +841,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
     plan.sendFailedLine = QStringLiteral("Error sending preset fw, %1");
     plan.step = m_step;
     plan.pollRounds = m_statusPollRounds;
-    return runUpload(*this, exchanges, plan);
+    return runUpload(*this, m_requestProcessor, exchanges, plan);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::checkUpload(

@@ -81,6 +81,11 @@ bool ZrqRequestProcessor::isZrqConnected() const
     return m_connected.load();
 }
 
+quint64 ZrqRequestProcessor::departureCount() const
+{
+    return m_departures.load();
+}
+
 ZrqOwedReplies::Tally ZrqRequestProcessor::unmatchedTally() const
 {
     return m_owedReplies.tally();
@@ -567,6 +572,7 @@ void ZrqRequestProcessor::onZrqDisconnected()
 {
     MODULE_LOG(kLog, Info, QStringLiteral("Zrq disconnected"));
     m_connected.store(false);
+    ++m_departures;
     // On the processor's thread, behind the frames the link took before it closed: a device
     // plugged in again owes nothing, and its answers are not taken for the old one's.
     QMetaObject::invokeMethod(this, [this] { m_owedReplies.clear(); }, Qt::QueuedConnection);

@@ -54,6 +54,10 @@ public:
     int writeInterval() const;
 
     bool isZrqConnected() const;
+    // Any thread. How many times the device has gone since the processor was made: a caller
+    // that keeps the count of a moment learns whether the device went since, even when it has
+    // come back.
+    quint64 departureCount() const;
     // Any thread. What the processor could not match to the request it answers
     // (ZrqOwedReplies::Tally), and whether the device has shown that it names its blocks.
     ZrqOwedReplies::Tally unmatchedTally() const;
@@ -209,6 +213,8 @@ private:
     std::array<Queue, kPriorities> m_queues;
     // Written on the monitor's thread, read on any.
     std::atomic<bool> m_connected {false};
+    // Counted on the monitor's thread as the device goes, read on any.
+    std::atomic<quint64> m_departures {0};
     // Processor's thread only, like everything below but the run state and the stop count.
     QStateMachine* m_stateMachine = nullptr;
     QTimer* m_replyTimer = nullptr;

@@ -20,6 +20,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const ModuleLog kLog(QStringLiteral("ZrqModel"));
@@ -264,6 +266,7 @@ int ZrqModel::activeViewIndex() const
 void ZrqModel::clear()
 {
     // First: the views stop following the values before they are reset.
+    putBackUnendedChoices();
     setReadGroups(0);
     updateDeviceStatus(QString());
     updateDeviceName(kDefaultName);
@@ -610,6 +613,7 @@ void ZrqModel::onZrqDisconnected()
     if (!m_isConnected)
         return;
     m_isConnected = false;
+    putBackUnendedChoices();
     setReadGroups(0);
     setLastConnectionTime(ZrqWallClock::now());
     emit isConnectedChanged();
@@ -648,23 +652,58 @@ void ZrqModel::uploadSpeakerPreset(int channelIndex, const QString& speakerId)
 {
     // The items' own preset write requests stay unconnected: the preset reaches the device
     // through the firmware upload.
-    if (channelIndex == kSubOutput) {
-        ZrqOutputItem* sub = outputAt(kSubOutput);
-        if (sub->speakerId() == speakerId)
-            return;
-        sub->setSpeakerId(speakerId);
-        if (m_firmwareDb)
-            emit notifyRequestToChangeSubPreset(speakerId);
+    const bool sub = channelIndex == kSubOutput;
+    const QVector<int> rows = sub ? QVector<int> {kSubOutput} : QVector<int> {0, 2};
+    PresetChoice choice {sub, speakerId, {}};
+    for (const int row : rows)
+        choice.previousIds.append({row, outputAt(row)->speakerId()});
+    if (std::all_of(choice.previousIds.cbegin(), choice.previousIds.cend(),
+            [&speakerId](const QPair<int, QString>& row) { return row.second == speakerId; }))
         return;
-    }
-    ZrqOutputItem* left = outputAt(0);
-    ZrqOutputItem* right = outputAt(2);
-    if (left->speakerId() == speakerId && right->speakerId() == speakerId)
+    for (const int row : rows)
+        outputAt(row)->setSpeakerId(speakerId);
+    if (!m_firmwareDb)
         return;
-    left->setSpeakerId(speakerId);
-    right->setSpeakerId(speakerId);
-    if (m_firmwareDb)
+    // Before the request: its end may be told within it.
+    m_presetChoices.append(choice);
+    if (sub)
+        emit notifyRequestToChangeSubPreset(speakerId);
+    else
         emit notifyRequestToChangeMainPreset(speakerId);
+}
+
+void ZrqModel::onPresetUploadEnded(bool subPreset, const QString& presetId, bool uploaded)
+{
+    // The latest choice of that preset: one refused while another uploads ends first.
+    int found = m_presetChoices.size() - 1;
+    while (found >= 0
+        && (m_presetChoices.at(found).sub != subPreset || m_presetChoices.at(found).id != presetId))
+        --found;
+    if (found < 0)
+        return;
+    const PresetChoice choice = m_presetChoices.takeAt(found);
+    if (!uploaded)
+        putBack(choice);
+}
+
+void ZrqModel::putBack(const PresetChoice& choice)
+{
+    for (const auto& [row, previousId] : choice.previousIds) {
+        ZrqOutputItem* output = outputAt(row);
+        if (output->speakerId() != choice.id)
+            continue;
+        // The item's undo reaches back one choice: further with choices in a row.
+        if (output->previousSpeakerId() == previousId)
+            output->undoSetSpeakerId();
+        else
+            output->updateSpeakerId(previousId);
+    }
+}
+
+void ZrqModel::putBackUnendedChoices()
+{
+    while (!m_presetChoices.isEmpty())
+        putBack(m_presetChoices.takeLast());
 }
 
 bool ZrqModel::isValidPuk(const QString& password) const

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -294,6 +295,11 @@ public slots:
     void checkDspFwCompatibility();
     void checkPresetFwCompatibility();
 
+    // The preset upload of a speaker choice has ended (presetId: the id chosen). On any end but
+    // its upload the outputs the choice set show again the id each showed before it, unless they
+    // have shown another since.
+    void onPresetUploadEnded(bool subPreset, const QString& presetId, bool uploaded);
+
 private slots:
     // Random levels for trying the meters without a device.
     void randomInputs();
@@ -315,6 +321,21 @@ private:
     void markChannelRead(enReadGroup group, int channel, int channelCount);
     // The output that sent the signal being handled, or null.
     ZrqOutputItem* senderOutput() const;
+
+    // A speaker choice whose preset upload has not ended: the rows it set, with the id each row
+    // showed before.
+    struct PresetChoice
+    {
+        bool sub = false;
+        QString id;
+        QVector<QPair<int, QString>> previousIds;
+    };
+    // The outputs the choice set, still showing its id, show again the id each had before it.
+    void putBack(const PresetChoice& choice);
+    // The device goes, or is forgotten, before the uploads of the speaker choices have ended:
+    // their outputs show again what the device last reported, put back while the views still
+    // follow the model (they then keep it); the uploads' ends are no longer waited for.
+    void putBackUnendedChoices();
 
     int m_deviceStatus = kUnknownStatus;
     QString m_name;
@@ -341,6 +362,8 @@ private:
     bool m_devModeEnabled = false;
     QString m_state;
     int m_readGroups = 0;
+    // Oldest first.
+    QList<PresetChoice> m_presetChoices;
     // The channels read so far of the groups read channel by channel (bit: channel), by group.
     QHash<int, quint32> m_channelsRead;
 };

@@ -100,6 +100,27 @@ void HidSimulator::replugAfter(int delayMs, const QString& path)
     backend().scheduleReplugLocked(path, delayMs);
 }
 
+void HidSimulator::setCablePlan(int replugMs, int againMs)
+{
+    Lock lock(backend().mutex);
+    backend().cablePlan.replugMs = replugMs;
+    backend().cablePlan.againMs = againMs;
+    backend().cablePlan.againDone = false;
+}
+
+void HidSimulator::unplugByFault(const QString& path)
+{
+    Lock lock(backend().mutex);
+    backend().setPluggedLocked(path, false);
+    backend().pulledByFaultLocked(path);
+}
+
+int HidSimulator::unplugCount()
+{
+    Lock lock(backend().mutex);
+    return backend().unplugs;
+}
+
 bool HidSimulator::isPlugged(const QString& path)
 {
     Lock lock(backend().mutex);

@@ -52,7 +52,16 @@ public:
     // Plugs the bridge in again once delayMs have passed, on the simulator's own thread; returns
     // at once, so a responder may call it. A reset before then cancels it.
     static void replugAfter(int delayMs, const QString& path = QString());
+    // What follows a cable that a fault switch pulls (FrameFault::Unplug, or the device at a
+    // firmware block or at a section's end, unplugByFault): the bridge is plugged in again
+    // replugMs later (-1: never, the default); the first time, it is unplugged again againMs
+    // after it came back (-1: not) and plugged in again replugMs after that. Cleared by reset.
+    static void setCablePlan(int replugMs, int againMs = -1);
+    // Unplugs the bridge as a fault switch does: the cable plan follows.
+    static void unplugByFault(const QString& path = QString());
     static bool isPlugged(const QString& path = QString());
+    // Times a bridge has left the bus (unplugged, reset, rebooted) since the last reset.
+    static int unplugCount();
     static int openHandleCount();
     static bool isUartEnabled(const QString& path = QString());
 

@@ -200,6 +200,8 @@ void HidSimulatorBackend::resetLocked()
     uartPace = false;
     answerLatencyMs = 0;
     faults = Faults();
+    cablePlan = CablePlan();
+    unplugs = 0;
     framesDecoded = 0;
     frameMark = 0;
     calls.clear();
@@ -333,6 +335,7 @@ void HidSimulatorBackend::setPluggedLocked(const QString& path, bool plugged)
             bridge.toHostIdleAt = Clock::time_point();
             continue;
         }
+        ++unplugs;
         for (auto& entry : handles) {
             hid_device_& handle = *entry.second;
             if (!handle.closed && handle.path == bridge.info.path) {
@@ -455,7 +458,7 @@ void HidSimulatorBackend::schedulerLoop()
             continue;
         }
         if (due.isReplug) {
-            setPluggedLocked(due.replugPath, true);
+            setPluggedLocked(due.replugPath, !due.isUnplug);
             continue;
         }
         if (!due.isFrame) {
@@ -492,6 +495,32 @@ void HidSimulatorBackend::scheduleReplugLocked(const QString& path, int delayMs)
     event.replugPath = path;
     m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), event);
     m_scheduleChanged.notify_all();
+}
+
+void HidSimulatorBackend::scheduleUnplugLocked(const QString& path, int delayMs)
+{
+    ScheduledEvent event;
+    event.generation = m_generation;
+    event.isReplug = true;
+    event.isUnplug = true;
+    event.replugPath = path;
+    m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), event);
+    m_scheduleChanged.notify_all();
+}
+
+void HidSimulatorBackend::pulledByFaultLocked(const QString& path)
+{
+    if (cablePlan.replugMs < 0) {
+        return;
+    }
+    scheduleReplugLocked(path, cablePlan.replugMs);
+    if (cablePlan.againMs < 0 || cablePlan.againDone) {
+        return;
+    }
+    cablePlan.againDone = true;
+    const int pulledAgainMs = cablePlan.replugMs + cablePlan.againMs;
+    scheduleUnplugLocked(path, pulledAgainMs);
+    scheduleReplugLocked(path, pulledAgainMs + cablePlan.replugMs);
 }
 
 HidSimulatorFrame HidSimulatorBackend::frameHeadOf(
@@ -548,6 +577,7 @@ QList<HidSimulatorBackend::NumberedFrame> HidSimulatorBackend::takeFramesLocked(
         if (faults.takeAtFrame(kAtFrameUnplug, number)) {
             // The frame and whatever follows it are lost with the bridge.
             setPluggedLocked(device->path, false);
+            pulledByFaultLocked(device->path);
             device->uartBuffer.clear();
             break;
         }

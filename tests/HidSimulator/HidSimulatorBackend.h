@@ -155,6 +155,23 @@ public:
     // Plugs the bridge in again (empty path: every bridge) once delayMs have passed, on the
     // scheduler's thread; a reset before then cancels it.
     void scheduleReplugLocked(const QString& path, int delayMs);
+    void scheduleUnplugLocked(const QString& path, int delayMs);
+    // A fault switch has pulled the bridge's cable (at a frame, or the device at a block or at a
+    // section's end): the cable plan puts it back, and once pulls it again.
+    void pulledByFaultLocked(const QString& path);
+
+    // What follows a cable pulled by a fault switch: the bridge comes back replugMs later (-1:
+    // never); the first time, it is pulled again againMs after it came back (-1: not), and comes
+    // back replugMs after that.
+    struct CablePlan
+    {
+        int replugMs = -1;
+        int againMs = -1;
+        bool againDone = false;
+    };
+    CablePlan cablePlan;
+    // Times a bridge left the bus since the last reset.
+    int unplugs = 0;
 
     std::mutex mutex;
     // Signalled on every change a waiter may look for: input reports, unplugs, frames.
@@ -205,6 +222,8 @@ private:
         HidSimulatorFrame frame;
         qint64 frameNumber = 0;
         bool isReplug = false;
+        // With isReplug: the bridge is unplugged instead.
+        bool isUnplug = false;
         QString replugPath;
     };
 

@@ -58,18 +58,26 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame
     Reboot reboot = Reboot::Ignored;
     int delayMs = 0;
     PresetObserver observer;
+    QByteArray copyOnItsOwn;
     {
         Lock lock(m_mutex);
         replies = respondLocked(request, action, preset);
         reboot = m_reboot;
         delayMs = m_rebootDelayMs;
         observer = m_presetObserver;
+        copyOnItsOwn.swap(m_copyOnItsOwn);
     }
     if (preset.ended && observer) {
         observer(preset.sub, preset.id);
     }
+    if (!copyOnItsOwn.isEmpty()) {
+        HidSimulator::sendToHost(copyOnItsOwn);
+    }
     // The simulator's own lock is taken outside this one.
-    if (action == Action::Unplug || (action == Action::Reboot && reboot != Reboot::Ignored)) {
+    if (action == Action::Unplug) {
+        HidSimulator::unplugByFault(request.path);
+    }
+    if (action == Action::Reboot && reboot != Reboot::Ignored) {
         HidSimulator::unplug(request.path);
     }
     if (action == Action::Reboot && reboot == Reboot::ReturnsAfterDelay) {
@@ -91,6 +99,9 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
             if (m_reboot != Reboot::Ignored) {
                 m_mode = m_modeAfterReboot;
                 action = Action::Reboot;
+                if (m_rebootEndsDownloads) {
+                    endDownloadsLocked();
+                }
             }
             return {};
         }
@@ -145,6 +156,14 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
             return {nackFor(request)};
         }
         const quint8 status = quint8(request.data.at(1));
+        if (status >= kFirstEndStatus && m_unplugAtEnd
+            && (m_unplugAtEndSection == Section::Any
+                || m_unplugAtEndSection == sectionLocked(target))) {
+            // Lost with the cable: the download stays under way.
+            m_unplugAtEnd = false;
+            action = Action::Unplug;
+            return {};
+        }
         target.statusWrites.append(status);
         if (status >= kFirstEndStatus) {
             target.end.written = true;
@@ -198,7 +217,11 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
         if (m_copyAheadTimes > 0) {
             --m_copyAheadTimes;
         }
-        answer.append(m_lastBlockAck);
+        if (m_copyForm == AckCopy::OnItsOwn) {
+            m_copyOnItsOwn = m_lastBlockAck;
+        } else {
+            answer.append(m_lastBlockAck);
+        }
     }
     const QByteArray own = blockWriteAnswerLocked(request, target, action);
     if (!own.isEmpty()) {
@@ -221,7 +244,10 @@ QByteArray HidSimulatorFirmwareResponder::blockWriteAnswerLocked(
         return nackFor(request);
     }
     target.blocks.insert(id, request.data.mid(2));
-    if (id == m_unplugAfterBlock) {
+    if (id == m_unplugAfterBlock
+        && (m_unplugAfterBlockSection == Section::Any
+            || m_unplugAfterBlockSection == sectionLocked(target))) {
+        m_unplugAfterBlock = -1;
         action = Action::Unplug;
         return QByteArray();
     }
@@ -255,6 +281,31 @@ const HidSimulatorFirmwareResponder::TargetState& HidSimulatorFirmwareResponder:
     Target target) const
 {
     return target == Target::Main ? m_main : m_dsp;
+}
+
+HidSimulatorFirmwareResponder::Section HidSimulatorFirmwareResponder::sectionLocked(
+    const TargetState& target) const
+{
+    if (target.status == 0) {
+        return Section::Any;
+    }
+    if (&target == &m_main) {
+        return Section::Main;
+    }
+    switch (target.status) {
+    case 0x02:
+        return Section::MainPreset;
+    case 0x03:
+        return Section::SubPreset;
+    default:
+        return Section::Dsp;
+    }
+}
+
+void HidSimulatorFirmwareResponder::endDownloadsLocked()
+{
+    m_main.status = 0;
+    m_dsp.status = 0;
 }
 
 void HidSimulatorFirmwareResponder::setStatus(Target target, quint8 status)
@@ -338,10 +389,31 @@ void HidSimulatorFirmwareResponder::setReboot(Reboot behaviour, int delayMs, Mod
     m_modeAfterReboot = modeAfterReboot;
 }
 
-void HidSimulatorFirmwareResponder::setUnplugAfterBlock(int blockId)
+void HidSimulatorFirmwareResponder::setUnplugAfterBlock(int blockId, Section section)
 {
     Lock lock(m_mutex);
     m_unplugAfterBlock = blockId;
+    m_unplugAfterBlockSection = section;
+}
+
+void HidSimulatorFirmwareResponder::setUnplugAtEnd(Section section)
+{
+    Lock lock(m_mutex);
+    m_unplugAtEnd = true;
+    m_unplugAtEndSection = section;
+}
+
+void HidSimulatorFirmwareResponder::setRebootEndsDownloads(bool ends)
+{
+    Lock lock(m_mutex);
+    m_rebootEndsDownloads = ends;
+}
+
+void HidSimulatorFirmwareResponder::powerCycle()
+{
+    Lock lock(m_mutex);
+    endDownloadsLocked();
+    m_mode = m_modeAfterReboot;
 }
 
 void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)
@@ -381,9 +453,10 @@ void HidSimulatorFirmwareResponder::setBlockRefused(int blockId, int times)
     m_refusedBlockTimes = times;
 }
 
-void HidSimulatorFirmwareResponder::setAckCopiedAheadOfBlock(int blockId, int times)
+void HidSimulatorFirmwareResponder::setAckCopiedAheadOfBlock(int blockId, int times, AckCopy copy)
 {
     Lock lock(m_mutex);
     m_copyAheadOfBlock = blockId;
     m_copyAheadTimes = times;
+    m_copyForm = copy;
 }

@@ -32,6 +32,10 @@ public:
         NeverReturns,
     };
 
+    // What a target's download under way brings: told by the target and its start status (0x01
+    // on the main target, 0x01, 0x02 or 0x03 on the DSP target).
+    enum class Section { Any, Main, Dsp, MainPreset, SubPreset };
+
     // What the last end status written to a target carried.
     struct EndStatus
     {
@@ -81,9 +85,20 @@ public:
     void setBootLockAck(BootLockAck form);
     void setReboot(
         Reboot behaviour, int delayMs = kDefaultRebootDelayMs, Mode modeAfterReboot = Mode::Boot);
-    // The block write with that id byte is stored, not answered, and the device is unplugged
-    // for good (-1: never).
-    void setUnplugAfterBlock(int blockId);
+    // The next block write with that id byte, in a download of that section, is stored, not
+    // answered, and the device's cable is pulled (HidSimulator::unplugByFault: the cable plan
+    // follows; by default the cable stays out) (-1: never).
+    void setUnplugAfterBlock(int blockId, Section section = Section::Any);
+    // The next end status of that section's download is lost as the cable is pulled (as
+    // above): the target keeps its download under way.
+    void setUnplugAtEnd(Section section);
+    // A reboot the device takes (not Reboot::Ignored) ends the download under way on every
+    // target, as a boot loader starting afresh holds none (the default); off: the targets keep
+    // their status through it.
+    void setRebootEndsDownloads(bool ends);
+    // The device switched off and on: its downloads end and it starts in the mode after a
+    // reboot. The cable is the test's: this changes only what the device holds.
+    void powerCycle();
     // The next `count` block reads answer a payload whose first byte is inverted.
     void setCorruptBlockReads(int count);
     // Called, outside the responder's lock, when the end status of a preset upload (0x82 main,
@@ -106,8 +121,10 @@ public:
     // block is not stored (-1: every one).
     void setBlockRefused(int blockId, int times = 1);
     // The answer to the next `times` writes of the block with that id byte comes behind a copy
-    // of the Ack last sent for a block write (-1: every one).
-    void setAckCopiedAheadOfBlock(int blockId, int times = 1);
+    // of the Ack last sent for a block write (-1: every one): in the same answer, or sent on its
+    // own as the block arrives, ahead of the answer (which an answer latency then keeps apart).
+    enum class AckCopy { InTheAnswer, OnItsOwn };
+    void setAckCopiedAheadOfBlock(int blockId, int times = 1, AckCopy copy = AckCopy::InTheAnswer);
 
 private:
     struct TargetState
@@ -138,6 +155,9 @@ private:
         const HidSimulatorFrame& request, TargetState& target, Action& action);
     TargetState& state(Target target);
     const TargetState& state(Target target) const;
+    // The section of the download under way on that target; Any when none runs.
+    Section sectionLocked(const TargetState& target) const;
+    void endDownloadsLocked();
 
     mutable std::mutex m_mutex;
     TargetState m_main;
@@ -152,6 +172,10 @@ private:
     int m_rebootDelayMs = kDefaultRebootDelayMs;
     Mode m_modeAfterReboot = Mode::Boot;
     int m_unplugAfterBlock = -1;
+    Section m_unplugAfterBlockSection = Section::Any;
+    bool m_unplugAtEnd = false;
+    Section m_unplugAtEndSection = Section::Any;
+    bool m_rebootEndsDownloads = true;
     int m_corruptBlockReads = 0;
     PresetObserver m_presetObserver;
     int m_blockReadsNamingAnother = 0;
@@ -161,5 +185,8 @@ private:
     int m_refusedBlockTimes = 0;
     int m_copyAheadOfBlock = -1;
     int m_copyAheadTimes = 0;
+    AckCopy m_copyForm = AckCopy::InTheAnswer;
+    // A copy to send on its own once the lock is released.
+    QByteArray m_copyOnItsOwn;
     QByteArray m_lastBlockAck;
 };

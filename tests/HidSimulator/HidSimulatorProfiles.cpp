@@ -87,22 +87,63 @@ void startTranscript(HidSimulatorBackend& backend)
     };
 }
 
+// A positive number of milliseconds from the environment, else -1.
+int environmentMs(const char* name)
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(name, &ok);
+    return ok && ms > 0 ? ms : -1;
+}
+
 // Unplugs every bridge once ZRQ_SIM_UNPLUG_MS have passed, and plugs them in again
 // ZRQ_SIM_REPLUG_MS later when that is set.
 void scheduleUnplug()
 {
-    bool ok = false;
-    const int delayMs = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_MS", &ok);
-    if (!ok || delayMs <= 0)
+    const int delayMs = environmentMs("ZRQ_SIM_UNPLUG_MS");
+    if (delayMs < 0)
         return;
-    bool comesBack = false;
-    const int backMs = qEnvironmentVariableIntValue("ZRQ_SIM_REPLUG_MS", &comesBack);
-    std::thread([delayMs, backMs, comesBack] {
+    const int backMs = environmentMs("ZRQ_SIM_REPLUG_MS");
+    std::thread([delayMs, backMs] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         HidSimulator::unplug();
-        if (comesBack && backMs > 0)
+        if (backMs > 0)
             HidSimulator::replugAfter(backMs);
     }).detach();
+}
+
+// The firmware side's cable pulls from the environment; true when one is set. A value that
+// names nothing is said on standard error and left out.
+bool applyFirmwareUnplugs(HidSimulatorFirmwareResponder& firmware)
+{
+    bool set = false;
+    if (qEnvironmentVariableIsSet("ZRQ_SIM_UNPLUG_AT_BLOCK")) {
+        const QString text = qEnvironmentVariable("ZRQ_SIM_UNPLUG_AT_BLOCK");
+        int blockId = -1;
+        HidSimulatorProfiles::Section section = HidSimulatorProfiles::Section::Any;
+        if (HidSimulatorProfiles::blockAt(text, &blockId, &section)) {
+            firmware.setUnplugAfterBlock(blockId, section);
+            set = true;
+        } else {
+            std::fprintf(stderr,
+                "HidSimulator: ZRQ_SIM_UNPLUG_AT_BLOCK \"%s\" names no block (an id, or a "
+                "section and an id such as dsp:30); no unplug\n",
+                qPrintable(text));
+        }
+    }
+    if (qEnvironmentVariableIsSet("ZRQ_SIM_UNPLUG_AT_END")) {
+        const QString text = qEnvironmentVariable("ZRQ_SIM_UNPLUG_AT_END");
+        HidSimulatorProfiles::Section section = HidSimulatorProfiles::Section::Any;
+        if (HidSimulatorProfiles::sectionNamed(text, &section)) {
+            firmware.setUnplugAtEnd(section);
+            set = true;
+        } else {
+            std::fprintf(stderr,
+                "HidSimulator: ZRQ_SIM_UNPLUG_AT_END \"%s\" names no section (main, dsp, "
+                "main-preset, sub-preset); no unplug\n",
+                qPrintable(text));
+        }
+    }
+    return set;
 }
 
 } // namespace
@@ -133,6 +174,42 @@ bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString&
     if (profileName == QLatin1String("absent") && chosen.plugDelayMs > 0)
         chosen.present = true;
     *profile = chosen;
+    return true;
+}
+
+bool HidSimulatorProfiles::sectionNamed(const QString& name, Section* section)
+{
+    static const struct
+    {
+        const char* name;
+        Section section;
+    } names[] = {
+        {"main", Section::Main},
+        {"dsp", Section::Dsp},
+        {"main-preset", Section::MainPreset},
+        {"sub-preset", Section::SubPreset},
+    };
+    for (const auto& entry : names) {
+        if (name == QLatin1String(entry.name)) {
+            *section = entry.section;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HidSimulatorProfiles::blockAt(const QString& text, int* blockId, Section* section)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    Section named = Section::Any;
+    if (colon >= 0 && !sectionNamed(text.left(colon), &named))
+        return false;
+    bool ok = false;
+    const int id = text.mid(colon + 1).toInt(&ok);
+    if (!ok || id < 0 || id > 255)
+        return false;
+    *blockId = id;
+    *section = named;
     return true;
 }
 
@@ -203,11 +280,9 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
 
     auto device = std::make_shared<HidSimulatorDeviceResponder>();
     const auto firmware = configureDevice(device, profile);
-    // ZRQ_SIM_UNPLUG_AT_BLOCK: the cable goes as the device takes the firmware block of that id.
-    bool unplugAtBlock = false;
-    const int blockId = qEnvironmentVariableIntValue("ZRQ_SIM_UNPLUG_AT_BLOCK", &unplugAtBlock);
-    if (unplugAtBlock && blockId >= 0)
-        firmware->setUnplugAfterBlock(blockId);
+    // ZRQ_SIM_UNPLUG_AT_BLOCK, ZRQ_SIM_UNPLUG_AT_END: the cable goes as the device takes that
+    // firmware block, or a section's end status.
+    bool pulledByFault = applyFirmwareUnplugs(*firmware);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
     // ZRQ_SIM_UNPLUG_AT_FRAME: the cable goes as the device takes its frame of that number
@@ -219,12 +294,21 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
         backend.faults.atFrame.times = 1;
         backend.faults.atFrameKind = int(HidSimulator::FrameFault::Unplug);
         backend.faults.atFrameNumber = frameNumber;
+        pulledByFault = true;
+    }
+    // After a cable pulled by one of those, ZRQ_SIM_REPLUG_MS brings the device back, and
+    // ZRQ_SIM_UNPLUG_MS pulls it once more after its return; without one, ZRQ_SIM_UNPLUG_MS counts
+    // from the start.
+    if (pulledByFault) {
+        backend.cablePlan.replugMs = environmentMs("ZRQ_SIM_REPLUG_MS");
+        backend.cablePlan.againMs = environmentMs("ZRQ_SIM_UNPLUG_MS");
+    } else {
+        scheduleUnplug();
     }
     // ZRQ_SIM_UART_PACE=1: bytes take their wire time, and the device answers on its own
     // thread, as a real one does, rather than inside the host's write.
     backend.uartPace = qEnvironmentVariableIntValue("ZRQ_SIM_UART_PACE") == 1;
     startTranscript(backend);
-    scheduleUnplug();
     // ZRQ_SIM_METERS=still: the meters keep their values.
     if (qEnvironmentVariable("ZRQ_SIM_METERS") == QLatin1String("still"))
         backend.responder = device;

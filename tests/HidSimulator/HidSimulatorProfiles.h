@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HidSimulatorFirmwareResponder.h"
 #include "hidsimulator_global.h"
 
 #include <QByteArray>
@@ -9,15 +10,18 @@
 
 class HidSimulatorBackend;
 class HidSimulatorDeviceResponder;
-class HidSimulatorFirmwareResponder;
 
 // Devices the simulator can start with when it is preloaded under the program: chosen by
 // ZRQ_SIM_PROFILE ("unlocked", "locked", "mismatch", "boot", "absent", "hwmode"), with
 // ZRQ_SIM_NAME for the device name, ZRQ_SIM_PLUG_MS for the delay before the device is plugged in
 // and ZRQ_SIM_UNPLUG_MS for the delay before it is unplugged ("absent" with a plug delay: an
-// unlocked device that comes later), ZRQ_SIM_UNPLUG_AT_BLOCK for the id of the firmware block whose
-// write unplugs it for good (a cable pulled during an upload), ZRQ_SIM_UNPLUG_AT_FRAME for the
-// number (from 1) of the frame whose write does. ZRQ_SIM_TRANSCRIPT names a file that
+// unlocked device that comes later). A cable pulled during an upload: ZRQ_SIM_UNPLUG_AT_BLOCK names
+// the firmware block whose write unplugs it (its id, in whichever section comes first, or a
+// section and an id, such as "dsp:30"; see blockAt), ZRQ_SIM_UNPLUG_AT_END the section whose end
+// status is lost as it does ("main", "dsp", "main-preset", "sub-preset"), ZRQ_SIM_UNPLUG_AT_FRAME
+// the number (from 1) of the frame whose write does. ZRQ_SIM_REPLUG_MS plugs the device in again
+// that long after each unplug; with one of those three, ZRQ_SIM_UNPLUG_MS unplugs it once more,
+// that long after it came back (HidSimulator::setCablePlan). ZRQ_SIM_TRANSCRIPT names a file that
 // receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex. The
 // meters move unless ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so
 // that settings can be edited, except with "hwmode" (its hardware position). A preset uploaded to
@@ -53,6 +57,14 @@ HIDSIMULATOR_EXPORT bool profileFor(const QString& profileName, const QString& n
 // that firmware side.
 HIDSIMULATOR_EXPORT std::shared_ptr<HidSimulatorFirmwareResponder> configureDevice(
     const std::shared_ptr<HidSimulatorDeviceResponder>& device, const Profile& profile);
+
+using Section = HidSimulatorFirmwareResponder::Section;
+
+// A section by its name: "main", "dsp", "main-preset" or "sub-preset"; false for another.
+HIDSIMULATOR_EXPORT bool sectionNamed(const QString& name, Section* section);
+// A block as ZRQ_SIM_UNPLUG_AT_BLOCK names it: an id from 0 to 255 (in any section), or a section
+// and an id joined by ':' ("main-preset:1"); false for anything else.
+HIDSIMULATOR_EXPORT bool blockAt(const QString& text, int* blockId, Section* section);
 
 // Meter bytes at a point in time: they move between 0 and 100 so that a person sees the link work.
 QByteArray meterValues(int count, qint64 elapsedMs);

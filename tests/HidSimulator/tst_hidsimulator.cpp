@@ -2,6 +2,7 @@
 #include "HidSimulatorCallerCpu.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorFrameCodec.h"
+#include "HidSimulatorProfiles.h"
 #include "LinkTestBase.h"
 
 #include <hidapi.h>
@@ -145,6 +146,12 @@ private slots:
     void firmwareDeviceAcknowledgesInTheFormSet();
     void firmwareDeviceRebootLeavesTheBusAsSet_data();
     void firmwareDeviceRebootLeavesTheBusAsSet();
+    void firmwareDeviceRebootEndsItsDownloads_data();
+    void firmwareDeviceRebootEndsItsDownloads();
+    void cablePulledAtAFirmwareStepFollowsItsPlan_data();
+    void cablePulledAtAFirmwareStepFollowsItsPlan();
+    void environmentNamesBlocksAndSections_data();
+    void environmentNamesBlocksAndSections();
 };
 
 void tst_HidSimulator::decoderReadsTheFrameAtTheFront_data()
@@ -884,6 +891,143 @@ void tst_HidSimulator::firmwareDeviceRebootLeavesTheBusAsSet()
         QVERIFY(clock.elapsed() >= 200);
     }
     hid_close(handle);
+}
+
+void tst_HidSimulator::firmwareDeviceRebootEndsItsDownloads_data()
+{
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<bool>("rebootEndsDownloads");
+    QTest::addColumn<bool>("ended");
+
+    using Reboot = HidSimulatorFirmwareResponder::Reboot;
+    QTest::newRow("a reboot taken") << int(Reboot::ReturnsAfterDelay) << true << true;
+    QTest::newRow("a reboot taken, downloads kept") << int(Reboot::ReturnsAfterDelay) << false
+                                                    << false;
+    QTest::newRow("a reboot ignored") << int(Reboot::Ignored) << true << false;
+}
+
+// A boot loader starting afresh holds no download: the reboot every full update begins with ends
+// the one a cut update left under way, unless a test keeps it.
+void tst_HidSimulator::firmwareDeviceRebootEndsItsDownloads()
+{
+    QFETCH(int, behaviour);
+    QFETCH(bool, rebootEndsDownloads);
+    QFETCH(bool, ended);
+
+    using Target = HidSimulatorFirmwareResponder::Target;
+    HidSimulatorFirmwareResponder device;
+    device.setReboot(HidSimulatorFirmwareResponder::Reboot(behaviour), 50,
+        HidSimulatorFirmwareResponder::Mode::Boot);
+    device.setRebootEndsDownloads(rebootEndsDownloads);
+    device.setStatus(Target::Main, 0x01);
+    device.setStatus(Target::Dsp, 0x03);
+
+    const QByteArray reboot = HidSimulatorFrameCodec::encode(0x01, 0x00, QByteArray());
+    QCOMPARE(device.respond(HidSimulatorFrameCodec::decode(reboot).frame), QList<QByteArray>());
+    QCOMPARE(int(device.status(Target::Main)), ended ? 0 : 0x01);
+    QCOMPARE(int(device.status(Target::Dsp)), ended ? 0 : 0x03);
+
+    // Switched off and on, it holds none either way.
+    device.powerCycle();
+    QCOMPARE(int(device.status(Target::Main)), 0);
+    QCOMPARE(int(device.status(Target::Dsp)), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged() || HidSimulator::bridges().isEmpty(), 2000);
+}
+
+void tst_HidSimulator::cablePulledAtAFirmwareStepFollowsItsPlan_data()
+{
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("at a DSP block, after the same id of the main firmware") << "dspBlock";
+    QTest::newRow("at the sub preset's end, after the main preset's") << "subPresetEnd";
+    QTest::newRow("at a frame") << "frame";
+}
+
+// A cable pulled by a fault switch comes back after the plan's delay, is pulled once more after
+// its return, and comes back again; where it went with a section's end, that end is lost.
+void tst_HidSimulator::cablePulledAtAFirmwareStepFollowsItsPlan()
+{
+    QFETCH(QString, where);
+
+    using Section = HidSimulatorFirmwareResponder::Section;
+    using Target = HidSimulatorFirmwareResponder::Target;
+    auto device = std::make_shared<HidSimulatorFirmwareResponder>();
+    HidSimulator::setResponder(device);
+    HidSimulator::setCablePlan(100, 300);
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    const auto write = [handle](const char* data) {
+        return writeUart(handle, HidSimulatorFrameCodec::encode(0x01, 0x02, hex(data))) == 64;
+    };
+
+    QList<const char*> frames;
+    if (where == QLatin1String("dspBlock")) {
+        device->setUnplugAfterBlock(1, Section::Dsp);
+        frames = {"0001", "0101aa", "0201", "0301bb"};
+    } else if (where == QLatin1String("subPresetEnd")) {
+        device->setUnplugAtEnd(Section::SubPreset);
+        frames = {"0202", "0300aa", "02820001a1a2a3a4", "0203", "0300bb", "02830001b1b2b3b4"};
+    } else {
+        HidSimulator::markFrames();
+        HidSimulator::setFaultAtFrame(HidSimulator::FrameFault::Unplug, 3, 1);
+        frames = {"0201", "0300aa", "0301bb"};
+    }
+    for (const char* frame : frames) {
+        QCOMPARE(HidSimulator::unplugCount(), 0);
+        QVERIFY(write(frame));
+    }
+    QCOMPARE(HidSimulator::unplugCount(), 1);
+    QVERIFY(!HidSimulator::isPlugged());
+    if (where == QLatin1String("dspBlock")) {
+        QCOMPARE(device->blocks(Target::Main).value(1), hex("aa"));
+        QCOMPARE(device->blocks(Target::Dsp).value(1), hex("bb"));
+    } else if (where == QLatin1String("subPresetEnd")) {
+        QCOMPARE(device->endStatus(Target::Dsp).status, quint8(0x82));
+        QCOMPARE(int(device->status(Target::Dsp)), 0x03);
+    }
+    hid_close(handle);
+
+    QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::unplugCount(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
+    QCOMPARE(HidSimulator::unplugCount(), 2);
+}
+
+void tst_HidSimulator::environmentNamesBlocksAndSections_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<int>("blockId");
+    QTest::addColumn<int>("section");
+
+    using Section = HidSimulatorFirmwareResponder::Section;
+    QTest::newRow("an id alone") << "40" << true << 40 << int(Section::Any);
+    QTest::newRow("main") << "main:0" << true << 0 << int(Section::Main);
+    QTest::newRow("dsp") << "dsp:30" << true << 30 << int(Section::Dsp);
+    QTest::newRow("main preset") << "main-preset:1" << true << 1 << int(Section::MainPreset);
+    QTest::newRow("sub preset") << "sub-preset:255" << true << 255 << int(Section::SubPreset);
+    for (const char* text : {"256", "-1", "", "dsp:", ":3", "presets:3", "dsp:x", "DSP:3"})
+        QTest::addRow("refused: \"%s\"", text) << text << false << -1 << int(Section::Any);
+}
+
+void tst_HidSimulator::environmentNamesBlocksAndSections()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, named);
+    QFETCH(int, blockId);
+    QFETCH(int, section);
+
+    int id = -1;
+    HidSimulatorProfiles::Section found = HidSimulatorProfiles::Section::Any;
+    QCOMPARE(HidSimulatorProfiles::blockAt(text, &id, &found), named);
+    QCOMPARE(id, blockId);
+    QCOMPARE(int(found), section);
+    // A section alone, as ZRQ_SIM_UNPLUG_AT_END names it.
+    if (named && text.contains(QLatin1Char(':'))) {
+        found = HidSimulatorProfiles::Section::Any;
+        QVERIFY(HidSimulatorProfiles::sectionNamed(text.section(QLatin1Char(':'), 0, 0), &found));
+        QCOMPARE(int(found), section);
+    }
+    QVERIFY(!HidSimulatorProfiles::sectionNamed(text, &found));
 }
 
 QTEST_GUILESS_MAIN(tst_HidSimulator)

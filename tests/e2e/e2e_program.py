@@ -149,7 +149,8 @@ class Run:
         # slow unwinder through Qt, which has no frame pointers.
         env["ASAN_OPTIONS"] = "detect_leaks=1:malloc_context_size=10"
         env["ZRQ_SIM_TRANSCRIPT"] = self.transcript
-        for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_UNPLUG_AT_BLOCK",
+        for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_REPLUG_MS",
+                         "ZRQ_SIM_UNPLUG_AT_BLOCK", "ZRQ_SIM_UNPLUG_AT_END",
                          "ZRQ_SIM_UNPLUG_AT_FRAME", "ZRQ_SIM_NAME"):
             env.pop(variable, None)
         env.update(extra)
@@ -617,13 +618,16 @@ def firmware_blocks(run):
     return sum(1 for _, frame in run.frames() if frame == MAIN_BLOCK)
 
 
+def sub_preset_ends(run):
+    """How many times the sub preset's end status, the last write of a whole update, was sent."""
+    return sum(1 for data in read_frames(run.transcript)
+               if len(data) > 6 and (data[3], data[4], data[5]) == DSP_STATUS_WRITE
+               and data[6] == SUB_PRESET_END)
+
+
 def upload_completed(run):
     """The sub preset's end status, the last write of a whole update, reached the device."""
-    for data in read_frames(run.transcript):
-        if len(data) > 6 and (data[3], data[4], data[5]) == DSP_STATUS_WRITE \
-                and data[6] == SUB_PRESET_END:
-            return True
-    return False
+    return sub_preset_ends(run) > 0
 
 
 def start_update(run):
@@ -664,6 +668,40 @@ def says_upload_failure(text):
     return all(phrase in words for phrase in UPLOAD_FAILURE_PHRASES)
 
 
+def wait_for_failure_said(run, step):
+    """The upload failure message on screen within 30 s; its screenshot is the step's."""
+    text = ""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        text = run.notice_text(run.screenshot(step), FAILURE_NOTICE_AREA)
+        if says_upload_failure(text):
+            return
+        time.sleep(1)
+    raise RunFailure("no failure message on screen, read: \"%s\"" % text)
+
+
+def run_update_cut_then_again(run, reads):
+    """The cable goes during the update and comes back (ZRQ_SIM_UNPLUG_AT_END or _AT_BLOCK, then
+    ZRQ_SIM_REPLUG_MS): the update is said failed. Pulled and put back once more, as the failure
+    message asks (ZRQ_SIM_UNPLUG_MS after its return), the device is read anew, and "Update ZRQ"
+    then takes it through the whole update to the main screen. reads: the main firmware version
+    reads, the start's included, once the device is back the second time."""
+    start_update(run)
+    wait_for_failure_said(run, "1-failed")
+    run.note("failure said")
+    run.wait_for_frame(MAIN_FW, FRAME_TIMEOUT_S, count=reads)
+    run.note("device read anew")
+    time.sleep(1.5)
+    run.screenshot("2-back")
+    ends = sub_preset_ends(run)
+    run.click(UPDATE_BUTTON, settle_s=0)
+    run.wait_until("the second update's end", lambda: sub_preset_ends(run) > ends, 300)
+    run.note("updated")
+    meters = sum(1 for _, frame in run.frames() if frame == OUTPUT_METERS)
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=meters + 4)
+    run.screenshot("3-updated")
+
+
 def run_close_during_upload(run):
     """A close request during the upload is held back with a notice; the program ends by itself
     once the whole update has gone through."""
@@ -696,6 +734,17 @@ RUNS = [
     ("unplug-upload", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_BLOCK": "40"},
      run_unplug_during_upload),
     ("close-upload", {"ZRQ_SIM_PROFILE": "mismatch"}, run_close_during_upload),
+    # The cable goes with the end status of the update's last section, and is back 3 s later,
+    # within the status poll: the failure is found once it is back, and the program waits for
+    # it to go. It is pulled again 10 s after its return, and back 3 s later: read anew.
+    ("cut-end-again", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_END": "sub-preset",
+                       "ZRQ_SIM_REPLUG_MS": "3000", "ZRQ_SIM_UNPLUG_MS": "10000"},
+     lambda run: run_update_cut_then_again(run, 2)),
+    # The cable goes as the device takes the DSP firmware's block 30: the failure is said while
+    # it is away (8 s), and it is read anew at its return, then once more after the second pull.
+    ("cut-dsp-again", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_BLOCK": "dsp:30",
+                       "ZRQ_SIM_REPLUG_MS": "8000", "ZRQ_SIM_UNPLUG_MS": "10000"},
+     lambda run: run_update_cut_then_again(run, 3)),
 ]
 
 

@@ -350,6 +350,8 @@ void tst_ZrqFirmwareUpdateController::secondStartBeforeTheWorkerTookTheFirstIsBu
 void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo_data()
 {
     QTest::addColumn<QString>("upload");
+    // The device holds an upload under way that did not finish, through a reboot too.
+    QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("expected");
 
     // A main upload reboots the device into its boot loader before its first block.
@@ -357,26 +359,44 @@ void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo_data()
         "Firmware update failed: Communication Error. The ZRQ may be waiting in its boot loader. "
         "Reconnect it and start the update again; if it stays in its boot loader, the program "
         "offers \"Recovery mode\".");
-    QTest::newRow("main firmware") << "main" << bootLoader;
-    QTest::newRow("whole update") << "chain" << bootLoader;
-    QTest::newRow("DSP firmware") << "dsp"
+    QTest::newRow("main firmware") << "main" << false << bootLoader;
+    QTest::newRow("whole update") << "chain" << false << bootLoader;
+    QTest::newRow("DSP firmware") << "dsp" << false
                                   << "Firmware update failed: Communication Error. Reconnect the "
                                      "ZRQ and start the update again.";
-    QTest::newRow("speaker preset") << "preset"
+    QTest::newRow("speaker preset") << "preset" << false
                                     << "Speaker preset upload failed: Communication Error. "
                                        "Reconnect the ZRQ and choose the speaker again.";
+    // Read just after the program restarted the device: asking again meets the same refusal.
+    QTest::newRow("whole update, an upload under way")
+        << "chain" << true
+        << "Firmware update failed: Bad State. The ZRQ reports an earlier upload that did not "
+           "finish, and the program does not start another over it. Switch the ZRQ off and on "
+           "again, then start the update again.";
+    QTest::newRow("speaker preset, an upload under way")
+        << "preset" << true
+        << "Speaker preset upload failed: Bad State. The ZRQ reports an earlier upload that did "
+           "not finish, and the program does not start another over it. Switch the ZRQ off and "
+           "on again, then choose the speaker again.";
 }
 
 void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
 {
     QFETCH(QString, upload);
+    QFETCH(bool, busy);
     QFETCH(QString, expected);
 
     Builder builder;
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
-    // The cable goes as the device takes the upload's second block.
-    rig.fw->setUnplugAfterBlock(1);
+    if (busy) {
+        rig.fw->setRebootEndsDownloads(false);
+        rig.fw->setStatus(Fw::Target::Main, 0x01);
+        rig.fw->setStatus(Fw::Target::Dsp, 0x03);
+    } else {
+        // The cable goes as the device takes the upload's second block.
+        rig.fw->setUnplugAfterBlock(1);
+    }
     if (upload == QLatin1String("main"))
         rig.controller->startUploadMainFirmware();
     else if (upload == QLatin1String("chain"))
@@ -731,8 +751,10 @@ void tst_ZrqFirmwareUpdateController::failedChainLeavesItsSubPresetForTheNextUpl
     const Sections sections(builder);
     Rig rig;
     QVERIFY(rig.start(write(sections.bytes())));
-    // The main target is busy after the reboot: the main upload stops with Bad State.
+    // The main target is busy, and stays so through the reboot: the main upload stops with Bad
+    // State.
     rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
+    rig.fw->setRebootEndsDownloads(false);
     rig.fw->setStatus(Fw::Target::Main, 0x01);
     rig.log.entries.clear();
 

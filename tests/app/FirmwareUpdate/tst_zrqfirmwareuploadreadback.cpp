@@ -138,8 +138,10 @@ void tst_ZrqFirmwareUploadReadBack::uploadSaysOkOnlyWithEveryBlockStored_data()
     QTest::addColumn<bool>("longSection");
     // Block 0's first answer comes that many reply time-outs late (0: in its time).
     QTest::addColumn<int>("lateTimeouts");
-    // The block whose answer comes behind a copy of the previous block's Ack (-1: none).
+    // The block whose answer comes behind a copy of the previous block's Ack (-1: none), and
+    // whether the copy is sent on its own, ahead of the answer, rather than in it.
     QTest::addColumn<int>("copyAhead");
+    QTest::addColumn<bool>("copyOnItsOwn");
     // The block the device refuses once.
     QTest::addColumn<int>("refusedBlock");
     QTest::addColumn<bool>("mayReadBack");
@@ -150,18 +152,23 @@ void tst_ZrqFirmwareUploadReadBack::uploadSaysOkOnlyWithEveryBlockStored_data()
         // Late before the device has shown anything of its naming: every answer after it
         // may be one behind its block.
         QTest::addRow("%s, block 0 late at 5 reply time-outs, block 95 refused", qPrintable(name))
-            << int(form) << true << 5 << -1 << 95 << true;
+            << int(form) << true << 5 << -1 << false << 95 << true;
         QTest::addRow(
             "%s, a copy of block 5's Ack ahead of refused block 6's answer", qPrintable(name))
-            << int(form) << false << 0 << 6 << 6 << true;
+            << int(form) << false << 0 << 6 << false << 6 << true;
+        // The copy completes block 6 on its own; the run is one answer behind from there to its
+        // end, which only the status read after the last block shows.
+        QTest::addRow("%s, a copy of block 5's Ack on its own, ahead of refused block 6's answer",
+            qPrintable(name))
+            << int(form) << false << 0 << 6 << true << 6 << true;
         QTest::addRow("%s, nothing late, block 10 refused", qPrintable(name))
-            << int(form) << false << 0 << -1 << 10 << false;
+            << int(form) << false << 0 << -1 << false << 10 << false;
     }
     // The late answer comes while blocks still go, and shifts the rest of the run.
     for (const int late : {2, 10}) {
         QTest::addRow("%s, block 0 late at %d reply time-outs, block 95 refused",
             qPrintable(formName(BlockAck::SelectorAndOne)), late)
-            << int(BlockAck::SelectorAndOne) << true << late << -1 << 95 << true;
+            << int(BlockAck::SelectorAndOne) << true << late << -1 << false << 95 << true;
     }
 }
 
@@ -174,6 +181,7 @@ void tst_ZrqFirmwareUploadReadBack::uploadSaysOkOnlyWithEveryBlockStored()
     QFETCH(bool, longSection);
     QFETCH(int, lateTimeouts);
     QFETCH(int, copyAhead);
+    QFETCH(bool, copyOnItsOwn);
     QFETCH(int, refusedBlock);
     QFETCH(bool, mayReadBack);
 
@@ -184,7 +192,8 @@ void tst_ZrqFirmwareUploadReadBack::uploadSaysOkOnlyWithEveryBlockStored()
     rig.device->setBlockAck(BlockAck(blockAck));
     rig.device->setBlockRefused(refusedBlock);
     if (copyAhead >= 0)
-        rig.device->setAckCopiedAheadOfBlock(copyAhead);
+        rig.device->setAckCopiedAheadOfBlock(copyAhead, 1,
+            copyOnItsOwn ? Device::AckCopy::OnItsOwn : Device::AckCopy::InTheAnswer);
     if (lateTimeouts > 0)
         HidSimulator::setFaultLateReply(
             lateTimeouts * kReplyTimeoutMs, 1, dspBlock(Filter::Write, 0));
@@ -336,9 +345,15 @@ void tst_ZrqFirmwareUploadReadBack::readBackWritesAgainWhatTheDeviceLacks()
 void tst_ZrqFirmwareUploadReadBack::blocksSharingAnIdByteCannotBeReadBack_data()
 {
     QTest::addColumn<bool>("answersFit");
+    // The block whose answer is lost, or comes two reply time-outs late (-1: none).
+    QTest::addColumn<int>("lostBlock");
+    QTest::addColumn<int>("lateBlock");
 
-    QTest::newRow("every answer fits its write") << true;
-    QTest::newRow("an answer lost") << false;
+    QTest::newRow("every answer fits its write") << true << -1 << -1;
+    // Before the device has shown that it names its blocks (blocks 0 and 1 show it).
+    QTest::newRow("an answer lost") << false << 1 << -1;
+    // After it: the ids that would tell the late answer apart are shared.
+    QTest::newRow("an answer late once the naming is learned") << false << -1 << 2;
 }
 
 // A section whose blocks share an id byte cannot be read back block by block: it is taken as
@@ -346,11 +361,15 @@ void tst_ZrqFirmwareUploadReadBack::blocksSharingAnIdByteCannotBeReadBack_data()
 void tst_ZrqFirmwareUploadReadBack::blocksSharingAnIdByteCannotBeReadBack()
 {
     QFETCH(bool, answersFit);
+    QFETCH(int, lostBlock);
+    QFETCH(int, lateBlock);
 
     FirmwareWorkerRig rig(false, m_sharedIdPath, kReplyTimeoutMs);
     QVERIFY(rig.start());
-    if (!answersFit)
-        HidSimulator::setFaultNoReply(1, dspBlock(Filter::Write, 1));
+    if (lostBlock >= 0)
+        HidSimulator::setFaultNoReply(1, dspBlock(Filter::Write, lostBlock));
+    if (lateBlock >= 0)
+        HidSimulator::setFaultLateReply(2 * kReplyTimeoutMs, 1, dspBlock(Filter::Write, lateBlock));
 
     const Code code = uploadDsp(rig);
     QCOMPARE(code,

@@ -131,7 +131,7 @@ struct ExpectedRow
     const char* slot;
 };
 
-constexpr int kLastModelRow = 32;
+constexpr int kLastModelRow = 33;
 
 const ExpectedRow kExpectedRows[] = {
     {1, Part::Controller, "zrqConnected", Part::Model, "onZrqConnected"},
@@ -170,10 +170,11 @@ const ExpectedRow kExpectedRows[] = {
     {31, Part::Model, "notifyRequestToChangeSubPreset", Part::FirmwareUpdate,
         "startUploadSubPreset"},
     {32, Part::Model, "notifyRequestToUploadFirmware", Part::FirmwareUpdate, "startUploadFirmware"},
-    {33, Part::StateMachine, "started", Part::Controller, "start"},
-    {34, Part::StateMachine, "stateChanged", Part::Model, "setState"},
-    {35, Part::StateMachine, "pollingTimeout", Part::ScreenController, "pollingTimeout"},
-    {36, Part::StateMachine, "applicationLoaded", Part::Notifier, "startProcess"},
+    {33, Part::FirmwareUpdate, "presetUploadEnded", Part::Model, "onPresetUploadEnded"},
+    {34, Part::StateMachine, "started", Part::Controller, "start"},
+    {35, Part::StateMachine, "stateChanged", Part::Model, "setState"},
+    {36, Part::StateMachine, "pollingTimeout", Part::ScreenController, "pollingTimeout"},
+    {37, Part::StateMachine, "applicationLoaded", Part::Notifier, "startProcess"},
 };
 
 // The member a row of the manager's table names: "&Class::member", or the same inside a

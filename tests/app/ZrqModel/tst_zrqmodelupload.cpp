@@ -82,6 +82,17 @@ struct Rig : FirmwareUpdateRig
             qOverload<const QString&>(&C::startUploadMainPreset));
         QObject::connect(&model, &ZrqModel::notifyRequestToChangeSubPreset, controller.get(),
             qOverload<const QString&>(&C::startUploadSubPreset));
+        QObject::connect(
+            controller.get(), &C::presetUploadEnded, &model, &ZrqModel::onPresetUploadEnded);
+    }
+
+    // The speaker ids of outputs 0, 1 and 2.
+    QStringList speakerIds() const
+    {
+        QStringList ids;
+        for (int row = 0; row < 3; ++row)
+            ids << model.getOutput(row)->speakerId();
+        return ids;
     }
 
     ZrqModel model;
@@ -101,6 +112,11 @@ private slots:
     void fullUploadFromAClearedModelLeavesThePresetsAlone();
     void presetChoiceStartsAPresetUpload_data();
     void presetChoiceStartsAPresetUpload();
+    void presetChoiceNotUploadedPutsTheSpeakerBack_data();
+    void presetChoiceNotUploadedPutsTheSpeakerBack();
+    void choicesInARowEachPutBackWhatTheyReplaced();
+    void presetCutAtItsEndIsChosenAgainAfterASwitchOffAndOn();
+    void viewsKeepTheDevicesSpeakerWhenTheCableGoesDuringItsUpload();
 };
 
 void tst_ZrqModelUpload::initTestCase()
@@ -228,6 +244,169 @@ void tst_ZrqModelUpload::presetChoiceStartsAPresetUpload()
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp),
         QList<quint8>({startStatus, quint8(startStatus | 0x80)}));
     QCOMPARE(presetsSent(), QStringList {presetId});
+    // Uploaded: the choice stays.
+    QCOMPARE(rig.model.getOutput(channelIndex)->speakerId(), presetId);
+}
+
+void tst_ZrqModelUpload::presetChoiceNotUploadedPutsTheSpeakerBack_data()
+{
+    QTest::addColumn<int>("channelIndex");
+    QTest::addColumn<QString>("presetId");
+    QTest::addColumn<QString>("fault");
+
+    for (const int channel : {1, 0}) {
+        const char* kind = channel == 1 ? "sub" : "main pair";
+        const QString id = channel == 1 ? QStringLiteral("ZZ3") : QStringLiteral("AB1");
+        QTest::addRow("%s, cable gone during the upload", kind) << channel << id << "unplug";
+        QTest::addRow("%s, an earlier upload under way on the device", kind)
+            << channel << id << "deviceBusy";
+        QTest::addRow("%s, the uploader busy with the firmware", kind)
+            << channel << id << "uploaderBusy";
+        QTest::addRow("%s, no preset of the kind in the image", kind)
+            << channel << id << "noPreset";
+    }
+}
+
+// However a speaker choice's upload ends short of the device, failed, refused, dropped or never
+// started, every screen shows again the speaker the device holds.
+void tst_ZrqModelUpload::presetChoiceNotUploadedPutsTheSpeakerBack()
+{
+    QFETCH(int, channelIndex);
+    QFETCH(QString, presetId);
+    QFETCH(QString, fault);
+
+    Builder builder;
+    Image image(builder);
+    // Only the presets of the other kind: main presets first, then sub presets.
+    if (fault == QLatin1String("noPreset"))
+        image.presets = channelIndex == 1 ? image.presets.mid(0, 2) : image.presets.mid(2);
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(image.bytes())));
+    rig.model.updateSpeakerPreset(QStringLiteral("KC0"), QStringLiteral("YY0"));
+    const QStringList held = rig.speakerIds();
+    if (fault == QLatin1String("unplug")) {
+        rig.fw->setUnplugAfterBlock(1);
+    } else if (fault == QLatin1String("deviceBusy")) {
+        rig.fw->setStatus(Fw::Target::Dsp, 0x01);
+    } else if (fault == QLatin1String("uploaderBusy")) {
+        rig.fw->setReboot(Fw::Reboot::Ignored);
+        rig.controller->startUploadMainFirmware();
+        QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
+    }
+    QSignalSpy ended(rig.controller.get(), &ZrqFirmwareUpdateController::presetUploadEnded);
+
+    rig.model.uploadSpeakerPreset(channelIndex, presetId);
+    QVERIFY(ended.count() == 1 || ended.wait(30000));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first(), QVariantList({channelIndex == 1, presetId, false}));
+    QCOMPARE(rig.speakerIds(), held);
+    const bool started = fault == QLatin1String("unplug") || fault == QLatin1String("deviceBusy");
+    QCOMPARE(rig.uploadSignals().contains(QStringLiteral("presetStarted")), started);
+    QVERIFY(rig.waitIdle());
+}
+
+// A choice dropped while the one before it uploads puts back the speaker of the one before; when
+// that one fails too, the speaker the device held comes back.
+void tst_ZrqModelUpload::choicesInARowEachPutBackWhatTheyReplaced()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(Image(builder).bytes())));
+    rig.model.updateSpeakerPreset(QStringLiteral("KC0"), QStringLiteral("YY0"));
+    rig.fw->setUnplugAfterBlock(1);
+    QSignalSpy ended(rig.controller.get(), &ZrqFirmwareUpdateController::presetUploadEnded);
+
+    rig.model.uploadSpeakerPreset(0, QStringLiteral("AB1"));
+    QCOMPARE(rig.speakerIds(), QStringList({"AB1", "YY0", "AB1"}));
+    rig.model.uploadSpeakerPreset(2, QStringLiteral("KC0"));
+    rig.model.uploadSpeakerPreset(0, QStringLiteral("XX9"));
+    QCOMPARE(ended.count(), 2);
+    QCOMPARE(rig.speakerIds(), QStringList({"AB1", "YY0", "AB1"}));
+
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(ended.last(), QVariantList({false, QStringLiteral("AB1"), false}));
+    QCOMPARE(rig.speakerIds(), QStringList({"KC0", "YY0", "KC0"}));
+    QVERIFY(rig.waitIdle());
+}
+
+// The journey of a speaker choice whose end the device never took: the choice fails and the
+// speaker goes back; chosen again, the device refuses it while it holds the old download, and the
+// message asks for a switch off and on; after it, the choice is uploaded.
+void tst_ZrqModelUpload::presetCutAtItsEndIsChosenAgainAfterASwitchOffAndOn()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(Image(builder).bytes())));
+    rig.model.updateSpeakerPreset(QStringLiteral("KC0"), QStringLiteral("YY0"));
+    const QStringList held = rig.speakerIds();
+    QSignalSpy ended(rig.controller.get(), &ZrqFirmwareUpdateController::presetUploadEnded);
+    const auto choose = [&] {
+        const int before = ended.count();
+        rig.model.uploadSpeakerPreset(1, QStringLiteral("ZZ3"));
+        return (ended.count() > before || ended.wait(30000)) && rig.waitIdle();
+    };
+
+    // The cable goes with the preset's end status, and comes back within the status poll.
+    rig.fw->setUnplugAtEnd(Fw::Section::SubPreset);
+    HidSimulator::setCablePlan(200);
+    QVERIFY(choose());
+    QCOMPARE(ended.last().at(2).toBool(), false);
+    QCOMPARE(rig.speakerIds(), held);
+    QVERIFY(rig.controller->failureMessage().startsWith(
+        QStringLiteral("Speaker preset upload failed: Communication Error.")));
+    QTRY_VERIFY(rig.link.processor->isZrqConnected());
+
+    QVERIFY(choose());
+    QCOMPARE(ended.last().at(2).toBool(), false);
+    QCOMPARE(rig.speakerIds(), held);
+    QVERIFY(rig.controller->failureMessage().contains(
+        QStringLiteral("Switch the ZRQ off and on again, then choose the speaker again.")));
+
+    const quint64 departures = rig.link.processor->departureCount();
+    HidSimulator::unplug();
+    rig.fw->powerCycle();
+    HidSimulator::replugAfter(100);
+    QTRY_VERIFY(rig.link.processor->departureCount() > departures
+        && rig.link.processor->isZrqConnected());
+
+    QVERIFY(choose());
+    QCOMPARE(ended.last().at(2).toBool(), true);
+    QCOMPARE(rig.model.getOutput(1)->speakerId(), QStringLiteral("ZZ3"));
+    QCOMPARE(rig.fw->endStatus(Fw::Target::Dsp).status, quint8(0x83));
+    QCOMPARE(int(rig.fw->status(Fw::Target::Dsp)), 0);
+}
+
+// The views stop following the model as the device goes and keep what they showed: the speaker
+// the device reported, not a choice whose upload the departure cut short.
+void tst_ZrqModelUpload::viewsKeepTheDevicesSpeakerWhenTheCableGoesDuringItsUpload()
+{
+    Builder builder;
+    Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.reload(write(Image(builder).bytes())));
+    // As the device controller relays them.
+    QObject::connect(rig.link.processor, &ZrqRequestProcessor::zrqDisconnected, &rig.model,
+        &ZrqModel::onZrqDisconnected, Qt::QueuedConnection);
+    rig.model.onZrqConnected();
+    rig.model.updateSpeakerPreset(QStringLiteral("KC0"), QStringLiteral("YY0"));
+    QVERIFY(rig.model.readGroups() & ZrqModel::ReadGroup_SpeakerPreset);
+    const QStringList held = rig.speakerIds();
+    QStringList keptByTheViews;
+    QObject::connect(&rig.model, &ZrqModel::readGroupsChanged, &rig.model, [&] {
+        if (rig.model.readGroups() == 0)
+            keptByTheViews = rig.speakerIds();
+    });
+    rig.fw->setUnplugAfterBlock(1);
+    QSignalSpy ended(rig.controller.get(), &ZrqFirmwareUpdateController::presetUploadEnded);
+
+    rig.model.uploadSpeakerPreset(1, QStringLiteral("ZZ3"));
+    QCOMPARE(rig.speakerIds(), QStringList({"KC0", "ZZ3", "KC0"}));
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(keptByTheViews, held);
+    QVERIFY(rig.waitIdle());
 }
 
 QTEST_MAIN(tst_ZrqModelUpload)
