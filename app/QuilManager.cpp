@@ -251,11 +251,9 @@ void QuilManager::initializeLogger()
     // The settings were read before the logger existed.
     for (const QString& warning : m_settings->loadWarnings())
         MODULE_LOG(kLog, Warning, warning);
-    // The whole session runs on the defaults: said where the user sees it without the log too.
-    if (!m_settings->storeLeftAlone().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(m_settings->storeLeftAlone()));
-        std::fflush(stderr);
-    }
+    // The whole session runs on the defaults.
+    if (!m_settings->storeLeftAlone().isEmpty())
+        sayOnStandardError(m_settings->storeLeftAlone());
 }
 
 void QuilManager::initializeModel()
@@ -379,6 +377,21 @@ void QuilManager::saveSettings()
     m_settings->save();
     for (const QString& warning : m_settings->saveWarnings())
         MODULE_LOG(kLog, Warning, warning);
+    // The user's choices are lost: said as the load's verdict is.
+    if (!m_settings->saveFailure().isEmpty())
+        sayOnStandardError(m_settings->saveFailure());
+}
+
+void QuilManager::sayOnStandardError(const QString& text)
+{
+    if (m_saidOnStandardError.contains(text))
+        return;
+    m_saidOnStandardError.insert(text);
+    // The log's line, logged before this call, reaches the console already.
+    if (QLogger::QLoggerManager::getInstance()->writesToConsole(kModule, QLogger::Warning))
+        return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
 }
 
 void QuilManager::onPhysicalDotsPerInchChanged()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 
 class QDate;
@@ -100,8 +101,13 @@ private:
     void applyGeometry();
     // Closes and deletes the view, its XML list models' queued queries withdrawn first.
     void releaseView();
-    // Saves the settings and logs what kept them from being written.
+    // Saves the settings and logs what kept them from being written; a save that wrote nothing is
+    // said on standard error as well.
     void saveSettings();
+    // Says on standard error, beside the log's line, what the user must learn even when the log
+    // cannot be written (a full disk, its folder cannot be made) or is off: once in the run, and
+    // not where the logger writes its own line to the console.
+    void sayOnStandardError(const QString& text);
 
     QQuickView* m_view = nullptr;
     QuilSettings* m_settings = nullptr;
@@ -110,4 +116,6 @@ private:
     ZrqProtocolTester* m_protocolTester = nullptr;
     // A stored geometry that did not fit the screen is neither restored nor overwritten.
     bool m_geometryRejected = false;
+    // What sayOnStandardError has said.
+    QSet<QString> m_saidOnStandardError;
 };

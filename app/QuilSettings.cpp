@@ -289,14 +289,21 @@ bool QuilSettings::load()
 bool QuilSettings::save()
 {
     m_saveWarnings.clear();
+    m_saveFailure.clear();
     // The values held are not the file's: written, they would replace the user's. The load said
     // why.
     if (!m_storeLeftAlone.isEmpty())
         return false;
+    const auto failed = [this](const QString& why) {
+        m_saveWarnings.append(why);
+        m_saveFailure = why;
+        return false;
+    };
     const QuilSettingsFile file(storePath());
     QByteArray text;
-    if (!readStoreText(file, StoreUse::Save, &text, &m_saveWarnings))
-        return false;
+    QStringList unread;
+    if (!readStoreText(file, StoreUse::Save, &text, &unread))
+        return failed(unread.constLast());
 
     // What another program wrote meanwhile stays as it was written.
     QMap<QString, QVariant> values;
@@ -305,28 +312,25 @@ bool QuilSettings::save()
     const QuilSettingsText::Written written
         = QuilSettingsText::withValues(text, values, {kDiscardedVersionKey});
     if (!written.failure.isEmpty()) {
-        m_saveWarnings.append(QStringLiteral("Settings not saved, %1 is left as it was: %2")
-                                  .arg(file.path(), written.failure));
-        return false;
+        return failed(QStringLiteral("Settings not saved, %1 is left as it was: %2")
+                          .arg(file.path(), written.failure));
     }
     // Never made by leaving out lines of others: the next load would not read the file.
     if (written.text.size() > QuilConstants::kSettingsFileMaxBytes) {
-        m_saveWarnings.append(
+        return failed(
             QStringLiteral("Settings not saved, %1 is left as it was: with the program's values "
                            "it would be %2 bytes, larger than the %3 bytes a settings file may "
                            "have")
                 .arg(file.path())
                 .arg(written.text.size())
                 .arg(QuilConstants::kSettingsFileMaxBytes));
-        return false;
     }
     QString error;
     if (!file.write(written.text, &error)) {
-        m_saveWarnings.append(
+        return failed(
             QStringLiteral("Settings could not be written to %1 (%2): nothing was saved, the file "
                            "is left as it was")
                 .arg(file.path(), error));
-        return false;
     }
     for (const QuilSettingsText::Repeat& repeat : written.repeated) {
         m_saveWarnings.append(

@@ -89,6 +89,9 @@ public:
     // What kept the last save() from writing, or what a save that wrote changed beyond the
     // values, or left as it stood (said by the first save that meets it).
     QStringList saveWarnings() const { return m_saveWarnings; }
+    // Why the last save() wrote nothing, the file left as it was: one of saveWarnings(). Empty
+    // when it wrote, and when the load left the store alone (the load said why).
+    QString saveFailure() const { return m_saveFailure; }
 
     QVariant value(Value which) const { return m_values.at(which); }
     // Stores the value, converted to the row's type, when it differs from the held one.
@@ -125,6 +128,7 @@ private:
     QVector<QVariant> m_values;
     QStringList m_loadWarnings;
     QStringList m_saveWarnings;
+    QString m_saveFailure;
     QString m_storeLeftAlone;
     // The keys held (QuilSettingsText::Held) that a save has said.
     QSet<QString> m_heldSaid;

@@ -1,8 +1,8 @@
 #include "QuilSettingsFile.h"
 
+#include "RVFolder.h"
 #include "RVSaveFileUtils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -83,9 +83,9 @@ bool QuilSettingsFile::write(const QByteArray& text, QString* error) const
         *error = QStringLiteral("not a regular file");
         return false;
     }
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("folder %1 cannot be made").arg(folder);
+    const QString fault = RVFolder::makePath(QFileInfo(m_path).absolutePath());
+    if (!fault.isEmpty()) {
+        *error = QStringLiteral("its folder cannot be made: %1").arg(fault);
         return false;
     }
     // Written beside the file (beside a link's target) and renamed over it: a failed write

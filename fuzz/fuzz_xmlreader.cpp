@@ -1,10 +1,17 @@
-// Corvan's XmlReader on any text, as bytes and as a string, and its node accessors on the result;
-// then the input written by the XML writer, as a text and as a dictionary key, and read back.
+// Corvan's XmlReader on any text as bytes, and its node accessors on the result; an input of a
+// few kilobytes also as a string, and written by the XML writer, as a text and as a dictionary
+// key, and read back.
 #include "FuzzSupport.h"
 #include "XMLSupport.h"
 #include "XmlReader.h"
 
 namespace {
+
+// The second read (as a string) and the writer's escapes and names show on a few kilobytes; a
+// larger input (the seeds that guard the reader's linear time) is read once, as bytes: the
+// document the writer makes of it is some five times its size, and each read costs as much as
+// the first.
+constexpr int kReadAgainMaxBytes = 16 * 1024;
 
 // Visits every dictionary of the result with the accessors its callers use.
 void walk(const XmlReader& reader, const QVariantHash& node, const QVariantHash& parent, int depth)
@@ -125,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(reader.errorTypeString() == QLatin1String("No error"));
     walk(reader, reader.getXmlDictionaryRef(), QVariantHash(), 0);
     reader.errorString();
+    if (bytes.size() > kReadAgainMaxBytes)
+        return 0;
 
     // A second read on the same reader starts afresh.
     const bool again = reader.readWithString(QString::fromUtf8(bytes));

@@ -34,6 +34,19 @@ inline constexpr qint64 kLogRotatedMaxBytes = 64 * 1024 * 1024;
 // names the library makes (backup copies, part files) stay within it.
 inline constexpr int kFileNameMaxBytes = 255;
 
+// XmlReader refuses an element nested deeper than this: the result is released recursively, so an
+// unbounded depth would exhaust the stack.
+inline constexpr int kXmlMaxDepth = 1024;
+// XmlReader refuses an element with more attributes than this. Qt's stream reader compares each
+// attribute of a start tag with every other before it gives the element, so their cost grows
+// with the square of their number (32,000 take seconds); a few hundred is far beyond any element
+// the libraries read.
+inline constexpr int kXmlMaxAttributes = 256;
+// XmlReader refuses a document type declaration that declares more attributes than this (in all
+// its attribute-list declarations): the stream reader compares each declaration with every other,
+// and gives an element the defaults declared for it.
+inline constexpr int kXmlMaxAttributeDeclarations = 1024;
+
 // Records queued for the logger thread and not yet written. Past this many a record is dropped
 // and counted, and one line says how many: a flood of records (a device streaming frames while
 // everything is logged) cannot pile up without end, nor hold up the program's end. About 1 KB of

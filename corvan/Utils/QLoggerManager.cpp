@@ -346,6 +346,15 @@ bool QLoggerManager::levelOf(const QString& module, LogLevel* level) const
     return true;
 }
 
+bool QLoggerManager::writesToConsole(const QString& module, LogLevel level) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QLoggerWriter* writer = m_moduleDest.value(module, nullptr);
+    if (!writer || level < writer->getLevel())
+        return false;
+    return writer->getMode() == ConsoleOnly || writer->getMode() == ConsoleAndFile;
+}
+
 const QAtomicInt* QLoggerManager::levelCell(const QString& module)
 {
     return levelCellOf(module);

@@ -73,6 +73,10 @@ public:
     // Level of the module's destination, read under the manager's lock; false (and *level
     // untouched) when the module has no destination.
     bool levelOf(const QString& module, LogLevel* level) const;
+    // Whether a record of the module at this level goes to the console (its destination's mode
+    // holds the console and its level lets the record through), read under the manager's lock;
+    // false when the module has no destination.
+    bool writesToConsole(const QString& module, LogLevel level) const;
     // What a level check of the module reads, from any thread, without a lock or a lookup: the
     // level of its destination, or kNoDestination. The cell is the module's for the life of the
     // process and follows its destination: set when it is added, when its level is overwritten,

@@ -13,12 +13,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace QLogger {
 
@@ -81,47 +76,6 @@ void reportOnce(Trouble trouble, const QString& path, const QString& text)
     std::fflush(stderr);
 }
 
-#ifdef Q_OS_UNIX
-// Makes the folder at path, and the folders missing above it first, as QDir::mkpath does: 0, or
-// the system's error with the folder it refused in refused. A name that something already takes
-// counts as made.
-int makeFolder(const QByteArray& path, QByteArray* refused)
-{
-    if (::mkdir(path.constData(), 0777) == 0 || errno == EEXIST)
-        return 0;
-    int error = errno;
-    const int slash = path.lastIndexOf('/');
-    if (error == ENOENT && slash > 0) {
-        error = makeFolder(path.left(slash), refused);
-        if (error != 0)
-            return error;
-        if (::mkdir(path.constData(), 0777) == 0 || errno == EEXIST)
-            return 0;
-        error = errno;
-    }
-    *refused = path;
-    return error;
-}
-#endif
-
-// Makes the folder at path and those missing above it; empty when it is made or something
-// stands at its name, otherwise the folder that could not be made and the system's reason.
-QString makeFolders(const QString& path)
-{
-    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-#ifdef Q_OS_UNIX
-    QByteArray refused;
-    const int error = makeFolder(QFile::encodeName(folder), &refused);
-    if (error == 0)
-        return QString();
-    return QStringLiteral("%1: %2").arg(QFile::decodeName(refused), qt_error_string(error));
-#else
-    if (QDir().mkpath(folder) || QFileInfo::exists(folder))
-        return QString();
-    return QStringLiteral("%1 cannot be made").arg(folder);
-#endif
-}
-
 } // namespace
 
 QLoggerWriter::QLoggerWriter(const QString& fileDestination, LogLevel level,
@@ -159,7 +113,7 @@ void QLoggerWriter::setLogMode(LogMode mode)
 void QLoggerWriter::createFolderForFileModes()
 {
     if (m_mode == FileOnly || m_mode == ConsoleAndFile)
-        m_folderFault = makeFolders(m_fileDestinationFolder);
+        m_folderFault = RVFolder::makePath(m_fileDestinationFolder);
 }
 
 QString QLoggerWriter::levelToText(const LogLevel& level)

@@ -35,6 +35,28 @@ QString systemText(const QString& path, int error)
     return QObject::tr("%1: %2").arg(path, qt_error_string(error));
 }
 
+#ifdef Q_OS_UNIX
+// Makes the folder at path, and the folders missing above it first: 0, or the system's error
+// with the folder it refused in refused. A name that something already takes counts as made.
+int makeFolder(const QByteArray& path, QByteArray* refused)
+{
+    if (::mkdir(path.constData(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    int error = errno;
+    const int slash = path.lastIndexOf('/');
+    if (error == ENOENT && slash > 0) {
+        error = makeFolder(path.left(slash), refused);
+        if (error != 0)
+            return error;
+        if (::mkdir(path.constData(), 0777) == 0 || errno == EEXIST)
+            return 0;
+        error = errno;
+    }
+    *refused = path;
+    return error;
+}
+#endif
+
 QString randomTag(int length)
 {
     static const char kAlphabet[]
@@ -562,6 +584,22 @@ bool RVFolder::removeEntries() const
         removed = gone && removed;
     }
     return removed;
+#endif
+}
+
+QString RVFolder::makePath(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+#ifdef Q_OS_UNIX
+    QByteArray refused;
+    const int error = makeFolder(QFile::encodeName(folder), &refused);
+    if (error == 0)
+        return QString();
+    return systemText(QFile::decodeName(refused), error);
+#else
+    if (QDir().mkpath(folder) || QFileInfo::exists(folder))
+        return QString();
+    return QObject::tr("%1 cannot be made").arg(folder);
 #endif
 }
 

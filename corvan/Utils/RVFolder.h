@@ -121,6 +121,10 @@ public:
         const QString& path, QIODevice::OpenMode mode, QFile* file, QString* reason);
     // True, with its entry, when a regular file of one name stands at path.
     static bool regularFileAt(const QString& path, FileEntry* entry);
+    // Makes the folder at path and the folders missing above it, as QDir::mkpath does. Empty when
+    // it is made or something stands at its name already; otherwise the folder that could not be
+    // made and the system's reason ("/home/u/.config: Not a directory").
+    static QString makePath(const QString& path);
 
 private:
     int m_descriptor = -1;

@@ -1,15 +1,14 @@
 #include "XmlReader.h"
 
+#include "CorvanLimits.h"
 #include "RVFileUtils.h"
 #include "RVVariantUtils.h"
+#include "XmlMarkupScan_p.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QIODevice>
-#include <QTextCodec>
 #include <QXmlStreamReader>
-
-#include <memory>
 
 const QString XmlReader::g_XMLDictionaryNodeNameKey = QStringLiteral("__name");
 const QString XmlReader::g_XMLDictionaryTextKey = QStringLiteral("__text");
@@ -27,17 +26,13 @@ struct XmlReader::OpenElement
 
 namespace {
 
-// Deeper documents are refused: the result is released recursively, so an unbounded depth would
-// exhaust the stack.
-constexpr std::size_t kMaxDepth = 1024;
+constexpr std::size_t kMaxDepth = CorvanLimits::kXmlMaxDepth;
 // Characters the references of a document may expand into: a floor, and so many per character
 // of the document.
 constexpr qint64 kExpansionFloor = 4 * 1024 * 1024;
 constexpr qint64 kExpansionPerCharacter = 8;
 // Past this, an expansion counts as unbounded (and sums cannot overflow).
 constexpr qint64 kExpansionCap = qint64(1) << 40;
-// Bytes decoded at a time when references are counted in the decoded text.
-constexpr int kCountChunkBytes = 64 * 1024;
 
 bool isReservedNodeKey(const QString& key)
 {
@@ -170,11 +165,9 @@ bool XmlReader::readWithData(const QByteArray& data)
     m_dataDevice->setData(data);
     m_dataDevice->open(QIODevice::ReadOnly);
     m_reader->setDevice(m_dataDevice);
-    m_referenceCount = data.count('&');
     m_sourceSize = data.size();
     m_sourceData = &data;
     const bool read = readWithReader(m_reader);
-    m_referenceCount = -1;
     m_sourceData = nullptr;
     // The stream reader keeps its error texts; the data is not needed any more.
     m_dataDevice->close();
@@ -187,10 +180,10 @@ bool XmlReader::readWithString(const QString& text)
     makeXmlReader();
     m_reader->clear();
     m_reader->addData(text);
-    m_referenceCount = text.count(QLatin1Char('&'));
     m_sourceSize = text.size();
+    m_sourceText = &text;
     const bool read = readWithReader(m_reader);
-    m_referenceCount = -1;
+    m_sourceText = nullptr;
     return read;
 }
 
@@ -236,14 +229,18 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
                 processText(compactCopy(reader->text()));
             break;
         case QXmlStreamReader::StartDocument:
-            // Known at this token only.
+            // Known at this token only, which comes before any element is read.
             m_declaredEncoding = reader->documentEncoding().toString();
+            scanSource(reader);
             break;
         case QXmlStreamReader::DTD:
-            if (m_refusesDocumentType)
+            if (m_refusesDocumentType) {
                 reader->raiseError(tr("Document type declarations are not accepted"));
-            else
+            } else {
                 checkEntityExpansions(reader);
+                if (!reader->hasError())
+                    checkEntityAttributes(reader);
+            }
             break;
         default:
             break;
@@ -251,35 +248,54 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
     }
 }
 
-qint64 XmlReader::referenceCount() const
+void XmlReader::scanSource(QXmlStreamReader* reader)
 {
-    // Without a declared encoding the stream reader reads UTF-8, UTF-16 or UTF-32, which write
-    // every '&' with a 0x26 byte. A declared one is decoded from the first byte on, as the
-    // stream reader does: in UTF-7 or EBCDIC a '&' is no 0x26 byte.
-    if (!m_sourceData || m_declaredEncoding.isEmpty())
-        return m_referenceCount;
-    QTextCodec* codec = QTextCodec::codecForName(m_declaredEncoding.toLatin1());
-    if (!codec)
-        return m_referenceCount; // the stream reader refuses the document itself
-    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-    qint64 count = 0;
-    const int size = m_sourceData->size();
-    for (int offset = 0; offset < size; offset += kCountChunkBytes) {
-        count += decoder
-                     ->toUnicode(m_sourceData->constData() + offset,
-                         qMin(kCountChunkBytes, size - offset))
-                     .count(QLatin1Char('&'));
+    XmlMarkupScan scan;
+    if (m_sourceText)
+        scan.scanString(*m_sourceText);
+    else if (!m_sourceData || !scan.scanBytes(*m_sourceData, m_declaredEncoding))
+        return;
+    switch (scan.excess()) {
+    case XmlMarkupScan::Excess::None:
+        m_referenceCount = scan.references();
+        break;
+    case XmlMarkupScan::Excess::Attributes:
+        reader->raiseError(tr("An element on line %1 has more than %2 attributes")
+                               .arg(scan.excessLine())
+                               .arg(CorvanLimits::kXmlMaxAttributes));
+        break;
+    case XmlMarkupScan::Excess::AttributeDeclarations:
+        reader->raiseError(tr("The document type declares more than %1 attributes (line %2)")
+                               .arg(CorvanLimits::kXmlMaxAttributeDeclarations)
+                               .arg(scan.excessLine()));
+        break;
     }
-    return count;
+}
+
+void XmlReader::checkEntityAttributes(QXmlStreamReader* reader)
+{
+    // The stream reader reads the elements of an entity's text where the entity is referred to,
+    // each whole within that text.
+    if (m_referenceCount < 0)
+        return;
+    const QXmlStreamEntityDeclarations declarations = reader->entityDeclarations();
+    for (const QXmlStreamEntityDeclaration& declaration : declarations) {
+        XmlMarkupScan scan;
+        scan.scanContent(declaration.value().toString());
+        if (scan.excess() != XmlMarkupScan::Excess::None) {
+            reader->raiseError(tr("An element in entity %1 has more than %2 attributes")
+                                   .arg(declaration.name().toString())
+                                   .arg(CorvanLimits::kXmlMaxAttributes));
+            return;
+        }
+    }
 }
 
 void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
 {
     const QXmlStreamEntityDeclarations declarations = reader->entityDeclarations();
-    if (m_referenceCount < 0 || declarations.isEmpty())
-        return;
-    const qint64 references = referenceCount();
-    if (references <= 0)
+    const qint64 references = m_referenceCount;
+    if (references <= 0 || declarations.isEmpty())
         return;
     QHash<QString, QString> values;
     for (const QXmlStreamEntityDeclaration& declaration : declarations)
@@ -504,6 +520,7 @@ void XmlReader::clear()
 {
     resetTree();
     m_declaredEncoding.clear();
+    m_referenceCount = -1;
     m_rootSeen = false;
     m_result = QVariant();
 }

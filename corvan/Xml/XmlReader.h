@@ -39,13 +39,21 @@ public:
     ~XmlReader() override;
 
     void makeXmlReader();
+    // Qt's stream reader reads from the device as it comes, unscanned: a start tag's attributes
+    // cost it time with the square of their number, and this read takes that cost.
     bool readWithDevice(QIODevice* device);
+    // The whole document at hand, the reads below scan it before an element is read: a start
+    // tag with more than CorvanLimits::kXmlMaxAttributes attributes (in the text or in an
+    // entity's), or a document type that declares more than
+    // CorvanLimits::kXmlMaxAttributeDeclarations, fails the read at once, with its reason and
+    // line.
     bool readWithData(const QByteArray& data);
     bool readWithString(const QString& text);
     // A file that cannot be read raises its error on the stream reader as a custom error and
     // leaves the result alone; no readCompleted is emitted then.
     bool readWithFile(const QString& path);
-    // Reads from a stream reader that the caller owns and has prepared.
+    // Reads from a stream reader that the caller owns and has prepared, unscanned, as
+    // readWithDevice: it takes the stream reader's cost of many attributes.
     bool readWithReader(QXmlStreamReader* reader);
 
     // With refuse set, a document that declares a document type (and so could declare
@@ -88,10 +96,15 @@ private:
     void resetTree();
     // One shared copy of each element and attribute name.
     QString internedName(const QStringRef& name);
+    // For a document read from data or a string, before the stream reader reads past its
+    // declaration: refuses it when it holds more attributes than the stream reader reads in
+    // proportional time (XmlMarkupScan), else counts its references. The text is decoded as
+    // the stream reader decodes it.
+    void scanSource(QXmlStreamReader* reader);
     // Refuses a document whose entity references could expand past the budget.
     void checkEntityExpansions(QXmlStreamReader* reader);
-    // The '&' characters of the document as the stream reader decodes it.
-    qint64 referenceCount() const;
+    // Refuses a document one of whose entities holds an element of too many attributes.
+    void checkEntityAttributes(QXmlStreamReader* reader);
 
     QXmlStreamReader* m_reader = nullptr;
     // The device through which readWithData feeds the stream reader; it keeps the data until
@@ -105,11 +118,13 @@ private:
     QSet<QString> m_names;
     bool m_refusesDocumentType = false;
     // The references a document read by readWithData or readWithString may hold at most (its
-    // '&' characters, or its 0x26 bytes); -1 for other sources.
+    // '&' characters as the stream reader decodes them); -1 for other sources.
     qint64 m_referenceCount = -1;
     qint64 m_sourceSize = 0;
     // The bytes of the document under way in readWithData, else null.
     const QByteArray* m_sourceData = nullptr;
+    // The text of the document under way in readWithString, else null.
+    const QString* m_sourceText = nullptr;
     // The encoding the document under way declares; empty when it declares none.
     QString m_declaredEncoding;
 };

@@ -109,61 +109,68 @@ bool isNameCharacter(uint c)
 
 enum class Context { Text, Attribute, Raw };
 
+// The reference a character is written as in text or in an attribute value; null when it is
+// written as it is.
+QLatin1String reference(ushort u, Context context)
+{
+    switch (u) {
+    case '&':
+        return QLatin1String("&amp;");
+    case '"':
+        return QLatin1String("&quot;");
+    case '\'':
+        return QLatin1String("&#x27;");
+    case '>':
+        return QLatin1String("&gt;");
+    case '<':
+        return QLatin1String("&lt;");
+    case 0x0D:
+        return QLatin1String("&#xD;");
+    case 0x09:
+        return context == Context::Attribute ? QLatin1String("&#x9;") : QLatin1String();
+    case 0x0A:
+        return context == Context::Attribute ? QLatin1String("&#xA;") : QLatin1String();
+    default:
+        return QLatin1String();
+    }
+}
+
 QString written(const QString& text, Context context, Issues* issues)
 {
-    QString out;
-    out.reserve(text.size());
+    const QChar* data = text.constData();
     const int size = text.size();
+    QString out;
+    // The characters written as they are go over in runs, one copy each.
+    int run = 0;
     for (int i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        const ushort u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
+        const ushort u = data[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < size && data[i + 1].isLowSurrogate()) {
+            ++i;
             continue;
         }
         // XML 1.0 holds TAB, LF and CR of the C0 controls, and no U+FFFE, U+FFFF or lone
         // surrogate.
-        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF
-            || c.isSurrogate()) {
+        const bool forbidden = (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE
+            || u == 0xFFFF || QChar::isSurrogate(u);
+        const QLatin1String replacement
+            = forbidden || context == Context::Raw ? QLatin1String() : reference(u, context);
+        if (!forbidden && replacement.isNull())
+            continue;
+        if (run == 0) // the first change
+            out.reserve(size + size / 8);
+        out.append(data + run, i - run);
+        run = i + 1;
+        if (forbidden) {
             if (issues)
                 issues->droppedCharacters = true;
-            continue;
-        }
-        if (context == Context::Raw) {
-            out += c;
-            continue;
-        }
-        switch (u) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&#x27;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case 0x0D:
-            out += QLatin1String("&#xD;");
-            break;
-        case 0x09:
-            out += context == Context::Attribute ? QString(QStringLiteral("&#x9;")) : QString(c);
-            break;
-        case 0x0A:
-            out += context == Context::Attribute ? QString(QStringLiteral("&#xA;")) : QString(c);
-            break;
-        default:
-            out += c;
-            break;
+        } else {
+            out.append(replacement);
         }
     }
+    // Nothing to change: the text itself, shared.
+    if (run == 0)
+        return text;
+    out.append(data + run, size - run);
     return out;
 }
 

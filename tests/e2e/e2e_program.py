@@ -16,6 +16,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from Xlib import X, display, protocol
@@ -122,6 +123,10 @@ class Run:
         self.started = 0.0
         # Run in the program's process before it starts (resource limits), when set.
         self.limits = None
+        # The program's output through a pipe, copied into the output file by this process:
+        # what a file size limit on the program cannot cut.
+        self.piped = False
+        self.copier = None
         self.environment = self.make_environment(environment)
         self.write_settings()
 
@@ -173,10 +178,18 @@ class Run:
         for stale in glob.glob(os.path.join(self.out, self.name + "-*")):
             os.remove(stale)
         self.started = time.monotonic()
-        with open(self.output, "w") as output:
+        if self.piped:
             self.process = subprocess.Popen([self.args.program], env=self.environment,
-                                            stdout=output, stderr=subprocess.STDOUT,
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                             preexec_fn=self.limits)
+            self.copier = threading.Thread(target=copy_output,
+                                           args=(self.process.stdout, self.output), daemon=True)
+            self.copier.start()
+        else:
+            with open(self.output, "w") as output:
+                self.process = subprocess.Popen([self.args.program], env=self.environment,
+                                                stdout=output, stderr=subprocess.STDOUT,
+                                                preexec_fn=self.limits)
         self.window = self.wait_for_window()
         self.note("window shown")
 
@@ -238,9 +251,9 @@ class Run:
         except subprocess.TimeoutExpired:
             self.screenshot("not-closed")
             self.dump_threads()
-            self.process.kill()
-            self.process.wait()
+            self.kill()
             raise RunFailure("the program did not end within %d s of %s" % (timeout_s, what))
+        self.output_copied()
         self.note("ended")
         if code != 0:
             raise RunFailure("the program ended with exit code %d" % code)
@@ -279,6 +292,14 @@ class Run:
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.output_copied()
+
+    def output_copied(self):
+        """Waits until a piped output is all in the output file (the program's children may keep
+        the pipe open a little longer)."""
+        if self.copier is not None:
+            self.copier.join(CLOSE_TIMEOUT_S)
+            self.copier = None
 
     def check_settings(self):
         parser = configparser.ConfigParser(interpolation=None, strict=False)
@@ -342,6 +363,14 @@ class Run:
 
     def artefacts(self):
         return sorted(glob.glob(os.path.join(self.out, self.name + "-*")))
+
+
+def copy_output(pipe, path):
+    """Copies what comes through the pipe into the file at path until its end."""
+    with pipe, open(path, "wb") as output:
+        for chunk in iter(lambda: pipe.read1(65536), b""):
+            output.write(chunk)
+            output.flush()
 
 
 def find_window(display_name, title):

@@ -3,7 +3,8 @@
 crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus), under the
 program's keys, under another program's and as the key of the recovery codes, a named pipe in the
 settings file's place and a link to one, a settings file larger than the program reads, a file
-size limit as on a full disk (then a start without it), cut compiled QML and links to the user's
+size limit as on a full disk (then a start without it, and one that cannot save a larger
+settings file), HOME a regular file, cut compiled QML and links to the user's
 files in its cache folder, a link at the name of Mesa's shader cache index (the renderer check
 run as at a start without QT_QUICK_BACKEND), and stored window geometries that would leave the
 window unusable; and
@@ -176,6 +177,58 @@ def size_limit_run():
     return prepare, after
 
 
+def check_said_once(run, about, why):
+    """The program's output holds one line that names what it is about, and that line says
+    why."""
+    with open(run.output, errors="replace") as output:
+        lines = [line for line in output.read().splitlines() if about in line]
+    if len(lines) != 1 or why not in lines[0]:
+        raise e2e.RunFailure("standard error: %d lines about %s, not one that says %s: %s"
+                             % (len(lines), about, why, lines))
+
+
+def save_size_limit_run():
+    """A settings file larger than the file size limit on the program (another program's group
+    of 110 entries, then the program's), and its log under the same limit (a full disk): neither
+    the start's save nor the close's can write, and the log cannot take their lines. Standard
+    error (a pipe, which the limit does not cut) says once that the settings file could not be
+    written, and why; the file stays byte for byte."""
+    def prepare(run, args):
+        other = b"".join(b"entry%03d=a value of another program, %03d\n" % (i, i)
+                         for i in range(110))
+        run.kept = b"[OtherTool]\n" + other + QUIET
+        e2e.write_settings_text(run, run.kept)
+        run.limits = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (300, 300))
+        run.piped = True
+
+    def after(run, screen):
+        if stored_text(run) != run.kept:
+            raise e2e.RunFailure("the settings file changed under the file size limit")
+        check_said_once(run, run.settings_path(), "File too large")
+        check_said_once(run, "Log file cannot grow", logs_folder(run))
+    return prepare, after
+
+
+def home_file_run():
+    """HOME a regular file and no XDG folder set: the settings file under it cannot be written,
+    nor the log. Standard error says once which settings file could not be written, and why; the
+    file at HOME stays as it was."""
+    def prepare(run, args):
+        run.home_file = os.path.join(run.home, "home-file")
+        with open(run.home_file, "wb") as home:
+            home.write(USER_FILE)
+        run.environment["HOME"] = run.home_file
+        for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+            run.environment.pop(variable)
+        run.piped = True
+
+    def after(run, screen):
+        check_file(run.home_file)
+        settings = os.path.join(run.home_file, ".config", "ORVI", "ORVI Quil.conf")
+        check_said_once(run, "Settings could not be written to %s" % settings, "Not a directory")
+    return prepare, after
+
+
 def start_again(run, screen, label, limits=None):
     """Starts the program once more on what the run's home holds now: its window whole on the
     screen, and one close request ends it cleanly. Its output and screenshots go under the run's
@@ -316,10 +369,7 @@ def too_large_run():
         if stored_text(run) != run.kept:
             raise e2e.RunFailure("the settings file over the size read changed")
         said = "is larger than the 16777216 bytes a settings file may have"
-        with open(run.output, errors="replace") as output:
-            told = output.read().count(said)
-        if told != 1:
-            raise e2e.RunFailure("standard error said it %d times, not once" % told)
+        check_said_once(run, said, run.settings_path())
         logs = glob.glob(os.path.join(logs_folder(run), "*.log"))
         logged = sum(program_log_text(log).count(said) for log in logs)
         if logged != 1:
@@ -589,12 +639,14 @@ RUNS = [
     ("cache", (1280, 800)) + cache_run(),
     ("limitedstart", (1280, 800)) + size_limit_then_normal_run(),
     ("toolarge", (1280, 800)) + too_large_run(),
+    ("savelimit", (1280, 800)) + save_size_limit_run(),
+    ("homefile", (1280, 800)) + home_file_run(),
     ("renderercheck", (1280, 800)) + renderer_check_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
 # Runs whose log is cut short by their file size limit, or is not the one file of the day in the
 # log folder; their own checks read it.
-UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink", "limitedstart"}
+UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink", "limitedstart", "savelimit", "homefile"}
 
 
 def run_one(name, screen, prepare, after, args):

@@ -29,8 +29,10 @@
 #include <QtQml>
 #include <QtTest>
 
+#include <csignal>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(QList<QRect>)
 
@@ -186,11 +188,39 @@ int runScenario(int argc, char** argv)
         QCoreApplication::applicationName(), QuilConstants::kVersion, QDate::currentDate());
     report.insert("logName", logName);
 
+    // The saves fail: files may grow to a few bytes only (a full disk). Only the soft limit, which
+    // the report's writing raises again.
+    const bool savesFail = scenario.startsWith(QLatin1String("saveFails"));
+    rlimit unlimited = {};
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    if (savesFail) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = unlimited;
+        limited.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+
     auto* manager = new QuilManager;
     QObject::connect(manager, &QuilManager::appQuit, &application, &QCoreApplication::quit);
     QSignalSpy launched(manager, &QuilManager::appFinishLaunching);
     QSignalSpy terminating(manager, &QuilManager::appIsAboutToTerminate);
     manager->initialize();
+    if (scenario == QLatin1String("saveFailsOtherwiseAtClose")
+        || scenario == QLatin1String("saveFailsOtherwiseOnConsole")) {
+        // The close's save fails another way: a folder in the settings file's place.
+        const QString path = QuilSettings::storePath();
+        QFile::remove(path);
+        QDir().mkpath(path);
+    }
+    if (scenario == QLatin1String("saveFailsOtherwiseOnConsole")) {
+        // The settings view's log switch, off and on again: the log goes to the console as well.
+        // A user switches it once the start's lines are written.
+        if (!QLogger::QLoggerManager::getInstance()->flush())
+            return 3;
+        ZrqModel* model = manager->zrqManager()->model();
+        model->setLogEnabled(false);
+        model->setLogEnabled(true);
+    }
 
     QQuickView* view = manager->view();
     QLogger::QLoggerManager* logger = QLogger::QLoggerManager::getInstance();
@@ -226,6 +256,7 @@ int runScenario(int argc, char** argv)
     report.insert("viewDeleted", manager->view() == nullptr);
     delete manager;
 
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
     QuilSettings stored;
     report.insert("storedAtExit", settingsJson(stored));
     QFile log(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -286,13 +317,17 @@ private slots:
     void windowOpensWholeAndReachable();
     void adjustedGeometryOpensWholeOnTheScreen_data();
     void adjustedGeometryOpensWholeOnTheScreen();
+    void failedSaveIsSaidOnStandardErrorOnce_data();
+    void failedSaveIsSaidOnStandardErrorOnce();
 
     void programReachesPollingOnTheSimulatedDevice_data();
     void programReachesPollingOnTheSimulatedDevice();
 
 private:
-    // Runs the scenario in a child with its own HOME and XDG folders; its report.
-    QJsonObject runChild(const QString& scenario, const QString& quit = QStringLiteral("close"));
+    // Runs the scenario in a child with its own HOME and XDG folders; its report. With
+    // standardError, the child's standard error goes there instead of the test's.
+    QJsonObject runChild(const QString& scenario, const QString& quit = QStringLiteral("close"),
+        QString* standardError = nullptr);
     QProcessEnvironment childEnvironment(const QTemporaryDir& home) const;
 };
 
@@ -429,7 +464,8 @@ QProcessEnvironment tst_QuilManager::childEnvironment(const QTemporaryDir& home)
     return environment;
 }
 
-QJsonObject tst_QuilManager::runChild(const QString& scenario, const QString& quit)
+QJsonObject tst_QuilManager::runChild(
+    const QString& scenario, const QString& quit, QString* standardError)
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -442,10 +478,18 @@ QJsonObject tst_QuilManager::runChild(const QString& scenario, const QString& qu
 
     QProcess child;
     child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setProcessChannelMode(
+        standardError ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
-    if (!child.waitForFinished(kChildTimeoutMs) || child.exitStatus() != QProcess::NormalExit
-        || child.exitCode() != 0) {
+    const bool finished = child.waitForFinished(kChildTimeoutMs);
+    if (standardError) {
+        *standardError = QString::fromUtf8(child.readAllStandardError());
+        // Kept in the test's output, for the failures below.
+        std::fprintf(stderr, "%s", qUtf8Printable(*standardError));
+        *standardError = QDir::fromNativeSeparators(*standardError)
+                             .replace(home.path(), QStringLiteral("$HOME"));
+    }
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         qWarning("child %s: exit status %d, code %d", qPrintable(scenario), child.exitStatus(),
             child.exitCode());
         return {};
@@ -741,6 +785,53 @@ void tst_QuilManager::adjustedGeometryOpensWholeOnTheScreen()
                  stored["height"].toInt()),
         shown);
     QVERIFY(report["log"].toString().contains(QLatin1String("Stored window geometry")));
+}
+
+void tst_QuilManager::failedSaveIsSaidOnStandardErrorOnce_data()
+{
+    QTest::addColumn<QString>("scenario");
+    // What standard error holds of the close's save, which fails unlike the start's.
+    QTest::addColumn<QString>("closeSaid");
+
+    QTest::newRow("start and close alike") << "saveFailsAlike" << QString();
+    QTest::newRow("close otherwise") << "saveFailsOtherwiseAtClose" << "line";
+    // The log switched on writes its lines to the console: the failure is said there once.
+    QTest::newRow("close otherwise, log on the console")
+        << "saveFailsOtherwiseOnConsole" << "logged";
+}
+
+void tst_QuilManager::failedSaveIsSaidOnStandardErrorOnce()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, closeSaid);
+
+    QString said;
+    const QJsonObject report = runChild(scenario, QStringLiteral("close"), &said);
+    QVERIFY(!report.isEmpty());
+    const QStringList lines = said.split(QLatin1Char('\n'));
+    const QString path = QStringLiteral("$HOME/config/ORVI/ORVI Quil.conf");
+    const auto linesWith = [&lines](const QString& text) { return lines.filter(text).size(); };
+
+    // The start's save, and the close's when it fails alike: one line, as the save logs it.
+    const QString tooLarge = QStringLiteral("Settings could not be written to %1 (File too large): "
+                                            "nothing was saved, the file is left as it was")
+                                 .arg(path);
+    QVERIFY2(lines.count(tooLarge) == 1 && linesWith(tooLarge) == 1, qPrintable(said));
+
+    const QString notRegular
+        = QStringLiteral("Settings file %1 is not a regular file: settings not saved").arg(path);
+    if (closeSaid.isEmpty()) {
+        QCOMPARE(linesWith(notRegular), 0);
+    } else if (closeSaid == QLatin1String("line")) {
+        QVERIFY2(lines.count(notRegular) == 1 && linesWith(notRegular) == 1, qPrintable(said));
+    } else {
+        // The logger's line alone, with its level and module.
+        QVERIFY2(lines.count(notRegular) == 0 && linesWith(notRegular) == 1, qPrintable(said));
+        const QString logged = lines.filter(notRegular).constFirst();
+        QVERIFY2(logged.contains(QStringLiteral("[Warning]"))
+                && logged.contains(QStringLiteral("[QuilManager]")),
+            qPrintable(logged));
+    }
 }
 
 void tst_QuilManager::programReachesPollingOnTheSimulatedDevice_data()

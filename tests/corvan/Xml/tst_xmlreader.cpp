@@ -1,3 +1,4 @@
+#include "CorvanLimits.h"
 #include "QObjectXML.h"
 #include "XmlReader.h"
 
@@ -10,6 +11,43 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+namespace {
+
+constexpr int kLimit = CorvanLimits::kXmlMaxAttributes;
+
+// "<tag a0="v" a1="v" .../>"
+QString elementWithAttributes(int count, const QString& tag = QStringLiteral("r"))
+{
+    QString xml = QLatin1Char('<') + tag;
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral(" a%1=\"v\"").arg(i);
+    return xml + QStringLiteral("/>");
+}
+
+// The root's dictionary of an element read with count attributes.
+QVariantHash readAttributes(int count)
+{
+    QVariantHash node {{"__name", "r"}};
+    for (int i = 0; i < count; ++i)
+        node.insert(QStringLiteral("a%1").arg(i), QStringLiteral("v"));
+    return node;
+}
+
+// Each code unit of text in two bytes (or four), the low one first or last.
+QByteArray encodedWide(const QString& text, int width, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        QByteArray unit(width, '\0');
+        unit[bigEndian ? width - 1 : 0] = char(c.unicode() & 0xFF);
+        unit[bigEndian ? width - 2 : 1] = char(c.unicode() >> 8);
+        bytes += unit;
+    }
+    return bytes;
+}
+
+} // namespace
 
 // The writer's example object, read back below.
 class Preset : public QObjectXML
@@ -442,6 +480,218 @@ private slots:
         const double ratio = double(HeapPeak::peak()) / double(xml.size());
         QVERIFY(reader.getXmlDictionaryRef().value("Record").toList().size() > 1000);
         QVERIFY2(ratio < 10.0, qPrintable(QString("peak %1 times the file").arg(ratio)));
+    }
+
+    // Qt's stream reader compares each attribute of a start tag with every other: an element of
+    // 300,000 attributes would hold it for hours. Each read of a whole document refuses it before
+    // the stream reader reads it (in ctest's time), with its reason and line.
+    void tooManyAttributesRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("data") << "data";
+        QTest::newRow("string") << "string";
+        QTest::newRow("file") << "file";
+    }
+
+    void tooManyAttributesRefusedAtOnce()
+    {
+        QFETCH(QString, source);
+        const QString xml = QStringLiteral("<?xml version=\"1.0\"?>\n<!-- many -->\n<d>\n")
+            + elementWithAttributes(300000) + QStringLiteral("</d>");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("many.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml.toUtf8());
+        file.close();
+
+        XmlReader reader;
+        QSignalSpy completed(&reader, &XmlReader::readCompleted);
+        const bool read = source == "data" ? reader.readWithData(xml.toUtf8())
+            : source == "string"           ? reader.readWithString(xml)
+                                           : reader.readWithFile(path);
+        QVERIFY(!read);
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(completed.first().first().toBool(), true);
+        QCOMPARE(reader.errorTypeString(), QString("Custom error"));
+        QVERIFY2(reader.errorString().contains(
+                     QStringLiteral("An element on line 4 has more than %1 attributes").arg(kLimit)),
+            qPrintable(reader.errorString()));
+        // Refused before the stream reader read the root.
+        QVERIFY(reader.getXmlDictionaryRef().isEmpty());
+    }
+
+    // The limit counts the attributes of each start tag as the stream reader reads the text
+    // (decoded as it decodes it; an entity's text where it is referred to), and those the document
+    // type declares: at the limit a document reads as the stream reader alone reads it, past it
+    // the read is refused. What is no attribute of a start tag is not counted.
+    void attributesCountedAsTheStreamReaderReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");
+        // The stream reader alone reads it whole.
+        QTest::addColumn<bool>("wellFormed");
+
+        const QString atLimit = elementWithAttributes(kLimit);
+        const QString pastLimit = elementWithAttributes(kLimit + 1);
+        const QString tooMany = QStringLiteral("has more than %1 attributes").arg(kLimit);
+        QTest::newRow("at the limit") << atLimit.toUtf8() << QString() << true;
+        QTest::newRow("past the limit") << pastLimit.toUtf8() << tooMany << true;
+        QTest::newRow("past the limit, a child")
+            << ("<d><e/>\n" + elementWithAttributes(kLimit + 1, "e") + "</d>").toUtf8()
+            << "An element on line 2 " + tooMany << true;
+        QTest::newRow("past the limit, blanks around '=' and single quotes")
+            << QString(pastLimit).replace("=", " \r\n= ").replace("\"", "'").toUtf8() << tooMany << true;
+
+        // Attributes where the stream reader reads none, beside a root at the limit.
+        const QString many = elementWithAttributes(kLimit + 1, "x");
+        const QString root = atLimit.chopped(2) + ">";
+        // As a value holds it: no '<', and its own quote as a reference.
+        const QString inValue = QString(many).replace("<", "&lt;").replace("\"", "'");
+        QTest::newRow("in comments")
+            << ("<!-- " + many + " -->" + root + "<!--" + many + " - -> --></r>").toUtf8()
+            << QString() << true;
+        QTest::newRow("in a CDATA section")
+            << (root + "<![CDATA[" + many + "]] >]]]></r>").toUtf8() << QString() << true;
+        QTest::newRow("in processing instructions")
+            << ("<?p " + many + " ?>" + root + "<?q > " + many + "? >?></r>").toUtf8()
+            << QString() << true;
+        QTest::newRow("in quoted values, with '>' and the other quote")
+            << (elementWithAttributes(kLimit - 2).chopped(2) + " z=\"> " + inValue + " >\" y='\""
+                   + QString(inValue).replace("'", "\"") + "\"'/>")
+                   .toUtf8()
+            << QString() << true;
+        QTest::newRow("in the document type declaration")
+            << ("<!DOCTYPE r SYSTEM \"> " + QString(many).mid(1).replace("\"", "'")
+                   + "\" [<!ENTITY e \"" + inValue
+                   + "\"><!-- ' ]> --><?p ]> ' ?><!ELEMENT r ANY>]>" + atLimit)
+                   .toUtf8()
+            << QString() << true;
+        QTest::newRow("in text") << (root + inValue + " x=\"1\" a = 'b' >= </r>").toUtf8()
+                                 << QString() << true;
+        // A comment left open takes the rest in; the stream reader fails at its end.
+        QTest::newRow("in a comment left open")
+            << ("<d><!-- " + many + "</d>").toUtf8() << QString() << false;
+
+        // An entity's elements are read where it is referred to.
+        const QString entityTooMany = QStringLiteral("An element in entity e ") + tooMany;
+        QTest::newRow("past the limit in an entity")
+            << ("<!DOCTYPE d [<!ENTITY e \"" + QString(many).replace("\"", "'")
+                   + "\">]><d>&e;</d>")
+                   .toUtf8()
+            << entityTooMany << true;
+        QTest::newRow("past the limit in an entity, its '<' a reference")
+            << ("<!DOCTYPE d [<!ENTITY e \"&#60;" + QString(many).replace("\"", "'").mid(1)
+                   + "\">]><d>&e;</d>")
+                   .toUtf8()
+            << entityTooMany << true;
+        QTest::newRow("at the limit in an entity")
+            << ("<!DOCTYPE d [<!ENTITY e \"" + QString(atLimit).replace("\"", "'")
+                   + "\">]><d>&e;</d>")
+                   .toUtf8()
+            << QString() << true;
+
+        // Attributes the document type declares: compared with each other as they are read, and
+        // given to their element as defaults.
+        const int declarationLimit = CorvanLimits::kXmlMaxAttributeDeclarations;
+        const auto declared = [](int count, int first) {
+            QString list;
+            for (int i = 0; i < count; ++i) {
+                list += QStringLiteral("<!ATTLIST e%1 a CDATA %2>")
+                            .arg(i)
+                            .arg(QStringList {"#IMPLIED", "#REQUIRED", "'>'", "#FIXED \"#I\""}
+                                     .at((first + i) % 4));
+            }
+            return list;
+        };
+        QTest::newRow("attributes declared at the limit")
+            << ("<!DOCTYPE r [" + declared(declarationLimit, 0) + "]><r/>").toUtf8() << QString() << true;
+        QTest::newRow("attributes declared past the limit")
+            << ("<!DOCTYPE r [" + declared(declarationLimit + 1, 1) + "]><r/>").toUtf8()
+            << QStringLiteral("The document type declares more than %1 attributes")
+                   .arg(declarationLimit) << true;
+
+        // Encodings without a declaration, in which a byte scan would find no '<' or '='.
+        for (const bool bigEndian : {false, true}) {
+            for (const int width : {2, 4}) {
+                const QString name
+                    = QStringLiteral("UTF-%1%2").arg(width * 8).arg(bigEndian ? "BE" : "LE");
+                QTest::newRow(qPrintable(name + ", at the limit"))
+                    << encodedWide(atLimit, width, bigEndian) << QString() << true;
+                QTest::newRow(qPrintable(name + ", past the limit"))
+                    << encodedWide(pastLimit, width, bigEndian) << tooMany << true;
+            }
+        }
+        QTest::newRow("UTF-16 with a byte order mark, past the limit")
+            << encodedWide(QChar(QChar::ByteOrderMark) + pastLimit, 2, true) << tooMany << true;
+        // An '=' is written "+AD0-" there: no byte of the document is '='.
+        const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+        QTest::newRow("UTF-7, at the limit")
+            << utf7 + atLimit.toLatin1().replace("=", "+AD0-") << QString() << true;
+        QTest::newRow("UTF-7, past the limit")
+            << utf7 + pastLimit.toLatin1().replace("=", "+AD0-") << tooMany << true;
+    }
+
+    void attributesCountedAsTheStreamReaderReadsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QFETCH(bool, wellFormed);
+
+        // What the stream reader reads by itself, as a device is read: unscanned.
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        XmlReader alone;
+        QCOMPARE(alone.readWithDevice(&buffer), wellFormed);
+
+        XmlReader reader;
+        const bool read = reader.readWithData(bytes);
+        if (refusal.isEmpty()) {
+            QCOMPARE(read, wellFormed);
+            QCOMPARE(reader.getXmlDictionaryRef(), alone.getXmlDictionaryRef());
+            QCOMPARE(reader.errorString(), alone.errorString());
+        } else {
+            QVERIFY(!read);
+            QVERIFY2(reader.errorString().contains(refusal), qPrintable(reader.errorString()));
+            QVERIFY(reader.getXmlDictionaryRef().isEmpty());
+        }
+    }
+
+    // A string whose first characters hold a NUL beside the '<' is read by the stream reader as
+    // UTF-16 (its UTF-8 bytes look like it): the scan reads it so too.
+    void stringReadAsUtf16IsScannedSo()
+    {
+        const QByteArray wide = encodedWide(elementWithAttributes(kLimit + 1), 2, false);
+        QString text;
+        for (const char byte : wide)
+            text += QChar(uchar(byte));
+        XmlReader reader;
+        QVERIFY(!reader.readWithString(text));
+        QVERIFY2(reader.errorString().contains(QStringLiteral("attributes")),
+            qPrintable(reader.errorString()));
+
+        const QByteArray atLimit = encodedWide(elementWithAttributes(kLimit), 2, false);
+        text.clear();
+        for (const char byte : atLimit)
+            text += QChar(uchar(byte));
+        QVERIFY2(reader.readWithString(text), qPrintable(reader.errorString()));
+        QCOMPARE(reader.getXmlDictionaryRef(), readAttributes(kLimit));
+    }
+
+    // A long text and a long value, full of what looks like attributes, read as before.
+    void longTextAndValueRead()
+    {
+        const QString pairs = QString(QStringLiteral("x='1' y=\"2\" > = ")).repeated(100000);
+        QString escaped = pairs;
+        escaped.replace("\"", "&quot;");
+        const QString xml = QStringLiteral("<r v=\"%1\">%2<a>%2</a></r>").arg(escaped, pairs);
+        XmlReader reader;
+        QVERIFY2(reader.readWithString(xml), qPrintable(reader.errorString()));
+        const QVariantHash expected {{"__name", "r"}, {"v", pairs}, {"__text", pairs}, {"a", pairs}};
+        QCOMPARE(reader.getXmlDictionaryRef(), expected);
+        QVERIFY(reader.readWithData(xml.toUtf8()));
+        QCOMPARE(reader.getXmlDictionaryRef(), expected);
     }
 
     void writerTextReadsBack()

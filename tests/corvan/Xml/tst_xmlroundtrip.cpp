@@ -138,6 +138,8 @@ private:
                                              << "ab";
         QTest::newRow("lone low surrogate") << QString("a") + QChar(0xDC00) + "b"
                                             << "ab";
+        QTest::newRow("trailing lone high surrogate") << QString("ab") + QChar(0xD800) << "ab";
+        QTest::newRow("trailing U+0001 after markup") << QString("a<b") + QChar(1) << "a<b";
         QTest::newRow("U+007F and U+0085 kept") << "a\u007F\u0085b"
                                                 << "a\u007F\u0085b";
     }
