@@ -374,12 +374,22 @@ void tst_OutputSpeakerPanels::okFollowsTheModesOfTheFirmwareImage()
     ZrqOutputItem* item = output(outputIndex);
     item->updateSpeakerId(speakerId);
     item->updateSpeakerVariant(2);
-    // The preset is set inside the speaker flags, the variant inside the variant flags.
+    // The preset is set inside the speaker flags, the variant inside the variant flags. The
+    // upload the choice asks for then fails (no device takes it), and the preset goes back: the
+    // ids each output takes are recorded in turn.
     QList<bool> flagsAtWrite;
-    connect(item, &ZrqOutputItem::speakerIdChanged, this,
-        [item, &flagsAtWrite] { flagsAtWrite << item->isEditingSpeaker(); });
+    QStringList idsTaken;
+    QStringList otherIdsTaken;
+    connect(item, &ZrqOutputItem::speakerIdChanged, this, [item, &flagsAtWrite, &idsTaken] {
+        if (idsTaken.isEmpty())
+            flagsAtWrite << item->isEditingSpeaker();
+        idsTaken << item->speakerId();
+    });
     connect(item, &ZrqOutputItem::notifyRequestToWriteSpeakerVariant, this,
         [item, &flagsAtWrite] { flagsAtWrite << item->isEditingSpeakerVariant(); });
+    ZrqOutputItem* other = output(2 - outputIndex);
+    connect(other, &ZrqOutputItem::speakerIdChanged, this,
+        [other, &otherIdsTaken] { otherIdsTaken << other->speakerId(); });
     QVERIFY(loadPanel(outputIndex));
     QSignalSpy refused(panel(), SIGNAL(readOnlyInteraction()));
     openChooser();
@@ -407,16 +417,18 @@ void tst_OutputSpeakerPanels::okFollowsTheModesOfTheFirmwareImage()
         QCOMPARE(stackDepth(), 2);
         return;
     }
-    QCOMPARE(item->speakerId(), chosen);
+    QCOMPARE(idsTaken.value(0), chosen);
     // A main preset goes to both main outputs.
     if (outputIndex != 1)
-        QCOMPARE(output(2 - outputIndex)->speakerId(), chosen);
+        QCOMPARE(otherIdsTaken.value(0), chosen);
     QCOMPARE(int(item->speakerVariant()), 0);
     QCOMPARE(flagsAtWrite, QList<bool>({true, true}));
     QVERIFY(!item->isEditingSpeaker() && !item->isEditingSpeakerVariant());
     QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("speakerAndMode"));
     QTRY_COMPARE(stackDepth(), 1);
     QCOMPARE(refused.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(item->speakerId(), speakerId, 20000);
+    QCOMPARE(idsTaken, QStringList({chosen, speakerId}));
 }
 
 void tst_OutputSpeakerPanels::choiceWhileLockedChangesNothing()
