@@ -185,6 +185,8 @@ private slots:
     void onTimeoutOnRebootReconnection();
 
 private:
+    // Whether a file asked for waits to be read (any thread).
+    bool isReloadPending() const;
     // Single exchanges with the device (worker's thread).
     enErrCode readFirmwareState(enFwTarget target, uchar& state);
     enErrCode setFirmwareState(enFwTarget target, uchar state, ushort value, const QRawData& payload);

@@ -6,13 +6,37 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QSignalTransition>
 #include <QState>
 #include <QStateMachine>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const ModuleLog kLog(QStringLiteral("ZrqFirmwareWorker"));
+
+// A signal transition taken only while its condition holds when the signal is handled.
+class GuardedSignalTransition : public QSignalTransition
+{
+public:
+    template<typename Func>
+    GuardedSignalTransition(const typename QtPrivate::FunctionPointer<Func>::Object* sender,
+        Func signal, std::function<bool()> condition)
+        : QSignalTransition(sender, signal), m_condition(std::move(condition))
+    {
+    }
+
+protected:
+    bool eventTest(QEvent* event) override
+    {
+        return QSignalTransition::eventTest(event) && m_condition();
+    }
+
+private:
+    std::function<bool()> m_condition;
+};
 
 } // namespace
 
@@ -37,6 +61,12 @@ bool ZrqFirmwareWorker::setFileName(const QString& fileName)
     // Taken in Idle; elsewhere Idle's entry asks again.
     emit fwFileChanged();
     return true;
+}
+
+bool ZrqFirmwareWorker::isReloadPending() const
+{
+    QMutexLocker lock(&m_requestMutex);
+    return m_reloadPending;
 }
 
 void ZrqFirmwareWorker::requestAbort()
@@ -88,7 +118,12 @@ void ZrqFirmwareWorker::initialize()
     auto* timeoutOnDisconnect = new QState(m_stateMachine);
     auto* timeoutOnReconnect = new QState(m_stateMachine);
 
-    idle->addTransition(this, &ZrqFirmwareWorker::fwFileChanged, parsing);
+    // A request can be announced twice, by setFileName and by Idle's entry when it comes in
+    // between; the file is read once.
+    auto* fileRequest = new GuardedSignalTransition(
+        this, &ZrqFirmwareWorker::fwFileChanged, [this] { return isReloadPending(); });
+    fileRequest->setTargetState(parsing);
+    idle->addTransition(fileRequest);
     idle->addTransition(this, &ZrqFirmwareWorker::requestToUploadMain, reboot);
     idle->addTransition(this, &ZrqFirmwareWorker::requestToUploadDsp, uploadingDsp);
     idle->addTransition(this, &ZrqFirmwareWorker::requestToUploadPreset, uploadingPreset);
@@ -224,13 +259,8 @@ void ZrqFirmwareWorker::onIdleEntered()
 {
     ENTRY_ACTION_SCOPE();
     updateState(enState_Idle);
-    bool reloadPending = false;
-    {
-        QMutexLocker lock(&m_requestMutex);
-        reloadPending = m_reloadPending;
-    }
     // A file asked for while busy is read first, then an upload asked for meanwhile is taken.
-    if (reloadPending)
+    if (isReloadPending())
         emit fwFileChanged();
     else
         takeUploadRequest();

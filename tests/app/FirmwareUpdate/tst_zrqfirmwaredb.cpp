@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace FirmwareTestSupport;
@@ -32,6 +33,7 @@ private slots:
     void failedLoadKeepsTheCatalogue();
     void invokablesFromQml();
     void reloadsInALoopWhileTheGuiReads();
+    void fileAskedForAsTheWorkerComesBackIsReadOnce();
 };
 
 void tst_ZrqFirmwareDb::initTestCase()
@@ -291,6 +293,41 @@ void tst_ZrqFirmwareDb::reloadsInALoopWhileTheGuiReads()
     QCOMPARE(db.presetFwVersion(), QStringLiteral("2.11/2.11"));
 
     controller.reset();
+}
+
+// The worker's own request and the caller's signal both announce a file asked for just as the
+// worker enters Idle: the caller's arrives after the worker has read it.
+void tst_ZrqFirmwareDb::fileAskedForAsTheWorkerComesBackIsReadOnce()
+{
+    Builder builder;
+    const QString first = write(Builder::frame(builder.section("OZRQ", 2, 16, "2.11"))
+        + Builder::frame(builder.section("ODSP", 1, 16))
+        + Builder::frame(builder.preset("AA1", "PASS", 1, 140)));
+    const QString second = write(Builder::frame(builder.section("OZRQ", 2, 16, "2.22"))
+        + Builder::frame(builder.section("ODSP", 1, 16))
+        + Builder::frame(builder.preset("BB1", "PASS", 1, 140)));
+
+    Rig rig;
+    QVERIFY(rig.start());
+    // Once the first file is in, the second is asked for from this thread in the instant
+    // between the worker's Idle and its look for a file waiting.
+    std::atomic<bool> armed {true};
+    QObject::connect(rig.worker(), &ZrqFirmwareWorker::stateChanged, rig.worker(),
+        [&](ZrqFirmwareWorker::enState state) {
+            if (state != ZrqFirmwareWorker::enState_Idle || !armed.exchange(false))
+                return;
+            QMetaObject::invokeMethod(
+                &rig.db, [&] { rig.controller->reload(second); }, Qt::BlockingQueuedConnection);
+        },
+        Qt::DirectConnection);
+    const int loadsBefore = rig.log.entries.count(QStringLiteral("fwLoaded"));
+    QVERIFY(rig.reload(first));
+    QTRY_VERIFY(rig.db.isPresetAvailable(QStringLiteral("BB1")));
+    QVERIFY(!armed);
+    // A file asked for later is read after any load still on its way.
+    QVERIFY(rig.reload(QString::fromLatin1(kFwBuiltInImagePath)));
+    QVERIFY(rig.db.isPresetAvailable(QStringLiteral("XX0")));
+    QCOMPARE(rig.log.entries.count(QStringLiteral("fwLoaded")) - loadsBefore, 3);
 }
 
 QTEST_MAIN(tst_ZrqFirmwareDb)
