@@ -16,6 +16,17 @@ void editBracket(RVEq* eq, Edit edit)
     eq->setIsEditing(false);
 }
 
+// The first row without a band, or -1 when every row holds one.
+int firstFreeRow(const RVEq& eq)
+{
+    for (int row = 0; row < eq.maxBandCount(); ++row) {
+        const RVEQBand* band = eq.bandAt(row);
+        if (band && !band->isUsed())
+            return row;
+    }
+    return -1;
+}
+
 } // namespace
 
 ZrqPreProcListModel::ZrqPreProcListModel(QObject* parent) : ListModel(new ZrqPreProcItem(), parent)
@@ -36,6 +47,30 @@ QList<RVEq*> ZrqPreProcListModel::targetEqs(int preProcIndex) const
             eqs.append(item->eq());
     }
     return eqs;
+}
+
+RVEq* ZrqPreProcListModel::workedEq(int preProcIndex) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (itemAt(row)->channelIndex() == preProcIndex)
+            return itemAt(row)->eq();
+    }
+    return m_isEqLinked && count() > 0 ? itemAt(0)->eq() : nullptr;
+}
+
+QList<ZrqPreProcListModel::ChosenBand> ZrqPreProcListModel::chosenBands(int preProcIndex) const
+{
+    QList<ChosenBand> chosen;
+    const RVEq* worked = workedEq(preProcIndex);
+    const RVEQBand* band = worked ? worked->selectedBand() : nullptr;
+    if (!band || !band->isUsed())
+        return chosen;
+    for (RVEq* eq : targetEqs(preProcIndex)) {
+        RVEQBand* same = eq->bandAt(band->deviceIndex());
+        if (same && same->isUsed())
+            chosen.append({eq, same});
+    }
+    return chosen;
 }
 
 QObject* ZrqPreProcListModel::inputPatches(int preProcIndex) const
@@ -98,54 +133,50 @@ void ZrqPreProcListModel::setSelectedBandId(int preProcIndex, int bandId)
 
 void ZrqPreProcListModel::setSelectedBandEnabled(int preProcIndex, bool isEnabled)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (RVEQBand* band = eq->selectedBand())
-            band->setIsEnabled(isEnabled);
-    }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex))
+        chosen.band->setIsEnabled(isEnabled);
 }
 
 void ZrqPreProcListModel::setSelectedBandType(int preProcIndex, int bandType)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (RVEQBand* band = eq->selectedBand())
-            editBracket(eq, [band, bandType] { band->setBandType(uchar(bandType)); });
-    }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex))
+        editBracket(chosen.eq, [&] { chosen.band->setBandType(uchar(bandType)); });
 }
 
 void ZrqPreProcListModel::setSelectedBandFrequency(int preProcIndex, int frequency)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (RVEQBand* band = eq->selectedBand()) {
-            editBracket(eq, [band, frequency] { band->setFrequency(uchar(frequency)); });
-            eq->orderByFrequency();
-        }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex)) {
+        editBracket(chosen.eq, [&] { chosen.band->setFrequency(uchar(frequency)); });
+        chosen.eq->orderByFrequency();
     }
 }
 
 void ZrqPreProcListModel::setSelectedBandGain(int preProcIndex, int gain)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (RVEQBand* band = eq->selectedBand()) {
-            editBracket(eq, [band, gain] { band->setGain(uchar(gain)); });
-            eq->orderByFrequency();
-        }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex)) {
+        editBracket(chosen.eq, [&] { chosen.band->setGain(uchar(gain)); });
+        chosen.eq->orderByFrequency();
     }
 }
 
 void ZrqPreProcListModel::setSelectedBandQ(int preProcIndex, int qualityFactor)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (RVEQBand* band = eq->selectedBand()) {
-            editBracket(
-                eq, [band, qualityFactor] { band->setQualityFactor(uchar(qualityFactor)); });
-            eq->orderByFrequency();
-        }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex)) {
+        editBracket(chosen.eq, [&] { chosen.band->setQualityFactor(uchar(qualityFactor)); });
+        chosen.eq->orderByFrequency();
     }
 }
 
 void ZrqPreProcListModel::addBand(int preProcIndex, int frequency, int gain, int qualityFactor)
 {
+    const RVEq* worked = workedEq(preProcIndex);
+    if (!worked)
+        return;
+    const int row = firstFreeRow(*worked);
     for (RVEq* eq : targetEqs(preProcIndex)) {
+        // Another channel takes the band only in the row the worked one fills.
+        if (eq != worked && (row < 0 || firstFreeRow(*eq) != row))
+            continue;
         editBracket(eq, [eq, frequency, gain, qualityFactor] {
             eq->addBand(
                 uchar(frequency), uchar(gain), uchar(qualityFactor), true, RVEQBand::BandType1);
@@ -155,26 +186,26 @@ void ZrqPreProcListModel::addBand(int preProcIndex, int frequency, int gain, int
 
 void ZrqPreProcListModel::removeSelectedBand(int preProcIndex)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (eq->selectedBand())
-            editBracket(eq, [eq] { eq->removeBand(eq->selectedBandId()); });
-    }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex))
+        editBracket(chosen.eq, [&] { chosen.eq->removeBand(chosen.band->deviceIndex()); });
 }
 
 void ZrqPreProcListModel::copySelectedBand(int preProcIndex)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (eq->selectedBand())
-            eq->copyBand(eq->selectedBandId());
-    }
+    for (const ChosenBand& chosen : chosenBands(preProcIndex))
+        chosen.eq->copyBand(chosen.band->deviceIndex());
 }
 
 void ZrqPreProcListModel::pasteSelectedBand(int preProcIndex)
 {
-    for (RVEq* eq : targetEqs(preProcIndex)) {
-        if (eq->selectedBand())
-            editBracket(eq, [eq] { eq->pasteBand(eq->selectedBandId()); });
-    }
+    // The copy of the EQ the user works on goes to every channel: linked EQs stay equal even
+    // when their copies were taken apart.
+    const RVEq* worked = workedEq(preProcIndex);
+    const RVEQBand* copy = worked ? worked->copiedBand() : nullptr;
+    if (!copy)
+        return;
+    for (const ChosenBand& chosen : chosenBands(preProcIndex))
+        editBracket(chosen.eq, [&] { chosen.band->copyValuesFrom(copy); });
 }
 
 bool ZrqPreProcListModel::hasSameEq() const
@@ -189,5 +220,19 @@ bool ZrqPreProcListModel::hasSameEq() const
 void ZrqPreProcListModel::toggleLinkEq()
 {
     m_isEqLinked = !m_isEqLinked;
+    if (m_isEqLinked && count() > 0 && itemAt(0)->eq()) {
+        const RVEQBand* chosen = itemAt(0)->eq()->selectedBand();
+        const int row = chosen && chosen->isUsed() ? chosen->deviceIndex() : -1;
+        for (int other = 1; other < count(); ++other) {
+            RVEq* eq = itemAt(other)->eq();
+            if (!eq)
+                continue;
+            const RVEQBand* same = row < 0 ? nullptr : eq->bandAt(row);
+            if (same && same->isUsed())
+                eq->selectBand(row);
+            else
+                eq->clearSelected();
+        }
+    }
     emit isEqLinkedChanged();
 }

@@ -4,14 +4,17 @@
 
 #include <QList>
 
+class RVEQBand;
 class RVEq;
 class ZrqPreProcItem;
 
 // The pre-processing channels with the operations the views call on them: input patch toggles,
 // copy and paste of a whole channel EQ, and edits of a channel's selected band. While the EQs are
-// linked, every selected-band operation goes to every channel, each on its own selected band;
-// patches, channel EQ copies and selection are never linked. Band values keep the low byte of
-// their int arguments. Lives on the GUI thread.
+// linked, a band operation goes to the band in the same row of every channel, the row chosen on
+// the channel the user works on; a channel that does not use that row is left alone, and no
+// operation writes into an unused row. A channel EQ copy keeps its bands' rows, so that the rows
+// of two EQs made equal correspond. Patches and channel EQ copies are never linked. Band values
+// keep the low byte of their int arguments. Lives on the GUI thread.
 class ZrqPreProcListModel : public ListModel
 {
     Q_OBJECT
@@ -28,7 +31,7 @@ public:
     Q_INVOKABLE void toggleInputPatched(int preProcIndex, int inputIndex);
     // A copy of the row's EQ, replacing the previous one.
     Q_INVOKABLE void copyChannelEq(int preProcIndex);
-    // The copy's used bands, packed from row 0, and its enabled flag, as user edits.
+    // The copy's used bands in their rows, its chosen band and its enabled flag, as one write.
     Q_INVOKABLE void pasteChannelEq(int preProcIndex);
     // The EQ of one row pasted over another's as pasteChannelEq does, without the copy buffer.
     Q_INVOKABLE void copyEqToChannel(int fromIndex, int toIndex);
@@ -47,6 +50,8 @@ public:
     Q_INVOKABLE void pasteSelectedBand(int preProcIndex);
     // Rows 0 and 1 exist and their EQs are equal.
     Q_INVOKABLE bool hasSameEq() const;
+    // Linking carries the first channel's chosen band over to the others (none when it has
+    // none, or when another does not use its row); it changes no EQ.
     Q_INVOKABLE void toggleLinkEq();
 
 signals:
@@ -58,6 +63,17 @@ private:
     // The channels an EQ operation on preProcIndex reaches, in row order: that channel, or
     // every channel while linked.
     QList<RVEq*> targetEqs(int preProcIndex) const;
+    // The EQ the user works on: the channel's, or while linked the first channel's when no
+    // channel has that index.
+    RVEq* workedEq(int preProcIndex) const;
+    // The bands a selected-band operation changes: the worked EQ's chosen band when it is used,
+    // and while linked the band in the same row of every other channel that uses that row.
+    struct ChosenBand
+    {
+        RVEq* eq;
+        RVEQBand* band;
+    };
+    QList<ChosenBand> chosenBands(int preProcIndex) const;
     static void pasteEq(const RVEq& source, RVEq* target);
 
     RVEq* m_channelEqCopy = nullptr;

@@ -198,16 +198,24 @@ bool RVEq::fillFreeRow(
 
 void RVEq::replaceBands(const RVEq& source)
 {
-    for (int i = 0; i < m_maxBandCount; ++i)
-        emptyRow(i);
-    const RVEQBandListModel* sourceRows = source.bandListModel();
-    for (int row = 0; row < sourceRows->count(); ++row) {
-        const RVEQBand* band = source.bandAt(row);
-        if (band && band->isUsed()) {
-            fillFreeRow(band->frequency(), band->gain(), band->qualityFactor(),
-                band->isEnabled(), band->bandType());
+    const RVEQBand* chosen = source.selectedBand();
+    int chosenRow = -1;
+    for (int i = 0; i < m_maxBandCount; ++i) {
+        const RVEQBand* band = source.bandAt(i);
+        if (!band || !band->isUsed()) {
+            emptyRow(i);
+            continue;
         }
+        RVEQBand* row = rowAt(i);
+        row->setIsMoreOpen(false);
+        row->copyValuesFrom(band);
+        if (band == chosen)
+            chosenRow = i;
     }
+    if (chosenRow >= 0)
+        selectBand(chosenRow);
+    else
+        clearSelected();
     orderByFrequency();
     if (m_isEnabled != source.isEnabled()) {
         m_isEnabled = source.isEnabled();

@@ -81,8 +81,9 @@ public:
     // Also composes a write request for an index outside the rows.
     Q_INVOKABLE void removeBand(int index);
     Q_INVOKABLE void removeAllBands();
-    // Takes the source's used bands and enabled flag in place of its own, with one write request
-    // that carries the whole result: the device never holds a half-pasted EQ.
+    // Takes the source's used bands, each in the row it has there, its chosen band and its
+    // enabled flag in place of its own, with one write request that carries the whole result:
+    // the device never holds a half-pasted EQ, and the two EQs are then equal row by row.
     void replaceBands(const RVEq& source);
     Q_INVOKABLE void setIsMoreOpen(int index, bool isMoreOpen);
     Q_INVOKABLE void copyBand(int index);

@@ -24,8 +24,11 @@
 using ListAction = std::function<void(ZrqPreProcListModel&)>;
 using EqCheck = std::function<bool(const RVEq&)>;
 using BandValues = std::array<int, 6>; // frequency, gain, Q, type, enabled, used (0/1)
+// A user's steps in the EQ editor of a channel.
+using Walk = std::function<void(ZrqPreProcListModel&, int channel)>;
 Q_DECLARE_METATYPE(ListAction)
 Q_DECLARE_METATYPE(EqCheck)
+Q_DECLARE_METATYPE(Walk)
 Q_DECLARE_METATYPE(BandValues)
 Q_DECLARE_METATYPE(QList<BandValues>)
 
@@ -111,17 +114,54 @@ QPair<QList<BandValues>, bool> writtenEq(const QList<QVariant>& write)
     return {rows, write.at(1).toBool()};
 }
 
-// Channel 0 holds the source's bands, enabled or not; channel 1 three bands of its own, which a
-// copy onto it replaces.
-void fillSourceAndTarget(Channels& channels, const QList<BandValues>& source, bool sourceEnabled)
+// Channel 0 holds the source's bands, enabled or not, with a band chosen or none; channel 1 three
+// bands of its own, which a copy onto it replaces.
+void fillSourceAndTarget(
+    Channels& channels, const QList<BandValues>& source, bool sourceEnabled, int sourceSelected)
 {
     fillRows(channels.eq(0), source);
     if (!sourceEnabled)
         channels.eq(0).setIsEnabled(false);
+    if (sourceSelected >= 0)
+        channels.eq(0).selectBand(sourceSelected);
     fillRows(channels.eq(1), {{1, 1, 1, 1, 1, 0}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
 }
 
+// The used rows by row.
+QMap<int, BandValues> placedRowsOf(const RVEq& eq)
+{
+    QMap<int, BandValues> rows;
+    const QList<BandValues> all = rowsOf(eq);
+    for (int row = 0; row < all.size(); ++row) {
+        if (all[row][5])
+            rows.insert(row, all[row]);
+    }
+    return rows;
+}
+
+// After a copy of channel 0 onto channel 1: one write with the whole result (the device never
+// holds a half-pasted EQ), each band in the row it has on channel 0, the chosen band with it, and
+// the two EQs the same.
+void checkPasted(const QSignalSpy& targetWrites, const Channels& channels,
+    const QList<int>& usedRows, int expectedSelected)
+{
+    const RVEq& from = channels.eq(0);
+    const RVEq& to = channels.eq(1);
+    QCOMPARE(targetWrites.count(), 1);
+    QCOMPARE(writtenEq(targetWrites.first()), qMakePair(usedRowsOf(from), from.isEnabled()));
+    QCOMPARE(placedRowsOf(to), placedRowsOf(from));
+    QCOMPARE(placedRowsOf(to).keys(), usedRows);
+    QCOMPARE(to.selectedBandId(), expectedSelected);
+    QCOMPARE(to.isEnabled(), from.isEnabled());
+    QVERIFY(channels.list.hasSameEq());
+}
+
+// How channel 1 is made the same as channel 0 and the two linked.
+using Linking = std::function<void(Channels&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Linking)
 
 class tst_ZrqPreProcItem : public QObject
 {
@@ -140,8 +180,8 @@ private slots:
 
     void selectedBandGainReachesTargets_data();
     void selectedBandGainReachesTargets();
-    void linkedOperationsActOnEachOwnSelectedBand_data();
-    void linkedOperationsActOnEachOwnSelectedBand();
+    void linkedOperationsReachTheSameRowOfEachChannel_data();
+    void linkedOperationsReachTheSameRowOfEachChannel();
     void editingBracketEndsUnedited();
 
     void channelEqCopyAndPaste_data();
@@ -149,6 +189,10 @@ private slots:
     void eqCopiedToAChannelLeavesTheCopyBuffer_data();
     void eqCopiedToAChannelLeavesTheCopyBuffer();
     void channelSelectionAndLinkToggle();
+    void linkedEditsKeepTheChannelsOneEq_data();
+    void linkedEditsKeepTheChannelsOneEq();
+    void linkedEditLeavesAChannelWithoutTheBand_data();
+    void linkedEditLeavesAChannelWithoutTheBand();
 
     void typesCreatedAndCalledFromQml();
 
@@ -342,13 +386,20 @@ void tst_ZrqPreProcItem::selectedBandGainReachesTargets_data()
     QTest::addColumn<int>("selected1");
     QTest::addColumn<int>("channel");
     QTest::addColumn<QList<int>>("reached");
+    QTest::addColumn<int>("row");
 
-    QTest::newRow("unlinked, channel 1") << false << 0 << 0 << 1 << QList<int> {1};
-    QTest::newRow("linked, channel 1") << true << 0 << 1 << 1 << QList<int> {0, 1};
-    QTest::newRow("linked, only channel 0 selected") << true << 0 << -1 << 1 << QList<int> {0};
-    QTest::newRow("unlinked, no selected band") << false << 0 << -1 << 1 << QList<int> {};
-    QTest::newRow("unlinked, no such channel") << false << 0 << 0 << 5 << QList<int> {};
-    QTest::newRow("linked, no such channel") << true << 1 << 0 << 5 << QList<int> {0, 1};
+    // Linking carries channel 0's chosen band over to channel 1.
+    QTest::newRow("unlinked, channel 1") << false << 0 << 0 << 1 << QList<int> {1} << 0;
+    QTest::newRow("linked, channel 1, its own choice replaced")
+        << true << 0 << 1 << 1 << QList<int> {0, 1} << 0;
+    QTest::newRow("linked, only channel 0 selected")
+        << true << 1 << -1 << 1 << QList<int> {0, 1} << 1;
+    QTest::newRow("linked, only channel 1 selected")
+        << true << -1 << 1 << 1 << QList<int> {} << -1;
+    QTest::newRow("unlinked, no selected band") << false << 0 << -1 << 1 << QList<int> {} << -1;
+    QTest::newRow("unlinked, no such channel") << false << 0 << 0 << 5 << QList<int> {} << -1;
+    QTest::newRow("linked, no such channel: channel 0's choice")
+        << true << 1 << 0 << 5 << QList<int> {0, 1} << 1;
 }
 
 void tst_ZrqPreProcItem::selectedBandGainReachesTargets()
@@ -358,6 +409,7 @@ void tst_ZrqPreProcItem::selectedBandGainReachesTargets()
     QFETCH(int, selected1);
     QFETCH(int, channel);
     QFETCH(QList<int>, reached);
+    QFETCH(int, row);
 
     Channels channels;
     const int selected[2] = {selected0, selected1};
@@ -383,22 +435,20 @@ void tst_ZrqPreProcItem::selectedBandGainReachesTargets()
     for (int c = 0; c < 2; ++c) {
         const bool isReached = reached.contains(c);
         const RVEq& eq = channels.eq(c);
-        for (int row = 0; row < 2; ++row) {
-            const bool edited = isReached && row == selected[c];
-            QCOMPARE(int(eq.bandAt(row)->gain()), edited ? 40 : 10);
-        }
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(int(eq.bandAt(r)->gain()), isReached && r == row ? 40 : 10);
         QCOMPARE(writes[c]->count(), isReached ? 1 : 0);
         if (isReached) {
             QCOMPARE(writes[c]->at(0).at(0).toInt(), c);
-            QCOMPARE(writes[c]->at(0).at(2).value<QList<ZrqEqBand*>>().at(selected[c])->gain(),
-                quint8(40));
+            QCOMPARE(
+                writes[c]->at(0).at(2).value<QList<ZrqEqBand*>>().at(row)->gain(), quint8(40));
         }
         QCOMPARE(editing[c]->count(), isReached ? 2 : 0);
         QVERIFY(!eq.isEditing());
     }
 }
 
-void tst_ZrqPreProcItem::linkedOperationsActOnEachOwnSelectedBand_data()
+void tst_ZrqPreProcItem::linkedOperationsReachTheSameRowOfEachChannel_data()
 {
     QTest::addColumn<ListAction>("action");
     QTest::addColumn<EqCheck>("check");
@@ -457,7 +507,7 @@ void tst_ZrqPreProcItem::linkedOperationsActOnEachOwnSelectedBand_data()
     }) << 0 << false;
 }
 
-void tst_ZrqPreProcItem::linkedOperationsActOnEachOwnSelectedBand()
+void tst_ZrqPreProcItem::linkedOperationsReachTheSameRowOfEachChannel()
 {
     QFETCH(ListAction, action);
     QFETCH(EqCheck, check);
@@ -504,36 +554,37 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste_data()
 {
     QTest::addColumn<QList<BandValues>>("source");
     QTest::addColumn<bool>("sourceEnabled");
-    QTest::addColumn<QList<BandValues>>("expectedRows");
+    QTest::addColumn<int>("sourceSelected");
+    QTest::addColumn<QList<int>>("usedRows");
     QTest::addColumn<int>("expectedSelected");
-    QTest::addColumn<bool>("same");
 
+    // The bands keep their rows, and the chosen band follows them: rows correspond between the
+    // two EQs, as linked edits need.
     const BandValues empty {0, 0, 0, 1, 0, 0};
+    const QList<BandValues> sparse {{7, 7, 7, 3, 0, 0}, {8, 8, 8, 3, 0, 0}, {40, 36, 5, 2, 1, 1},
+        empty, empty, {80, 30, 9, 1, 1, 1}};
     QTest::newRow("dense rows") << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 0, 1}}
-                                << true
-                                << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 0, 1}}
-                                << 1 << true;
+                                << true << 0 << QList<int> {0, 1} << 0;
     QTest::newRow("sparse rows, other values in the empty rows")
-        << QList<BandValues> {{7, 7, 7, 3, 0, 0}, {8, 8, 8, 3, 0, 0}, {40, 36, 5, 2, 1, 1}, empty,
-               empty, {80, 30, 9, 1, 1, 1}}
-        << true << QList<BandValues> {{40, 36, 5, 2, 1, 1}, {80, 30, 9, 1, 1, 1}} << 1 << false;
-    QTest::newRow("disabled EQ") << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << false
-                                 << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << 0 << true;
-    QTest::newRow("no band") << QList<BandValues> {} << true << QList<BandValues> {} << -1 << true;
+        << sparse << true << 5 << QList<int> {2, 5} << 5;
+    QTest::newRow("chosen row empty") << sparse << true << 3 << QList<int> {2, 5} << -1;
+    QTest::newRow("disabled EQ, nothing chosen")
+        << QList<BandValues> {{40, 36, 5, 2, 1, 1}} << false << -1 << QList<int> {0} << -1;
+    QTest::newRow("no band") << QList<BandValues> {} << true << -1 << QList<int> {} << -1;
 }
 
 void tst_ZrqPreProcItem::channelEqCopyAndPaste()
 {
     QFETCH(QList<BandValues>, source);
     QFETCH(bool, sourceEnabled);
-    QFETCH(QList<BandValues>, expectedRows);
+    QFETCH(int, sourceSelected);
+    QFETCH(QList<int>, usedRows);
     QFETCH(int, expectedSelected);
-    QFETCH(bool, same);
 
     Channels channels;
     RVEq& from = channels.eq(0);
     RVEq& to = channels.eq(1);
-    fillSourceAndTarget(channels, source, sourceEnabled);
+    fillSourceAndTarget(channels, source, sourceEnabled, sourceSelected);
     QSignalSpy hasCopy(&channels.list, &ZrqPreProcListModel::hasEqCopyChanged);
     QSignalSpy sourceWrites(channels.items[0], &ZrqPreProcItem::notifyRequestToWriteEq);
     QSignalSpy targetWrites(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
@@ -547,15 +598,10 @@ void tst_ZrqPreProcItem::channelEqCopyAndPaste()
     QCOMPARE(*channels.list.channelEqCopy(), from);
 
     channels.list.pasteChannelEq(1);
-    // One write with the whole result: the device never holds a half-pasted EQ.
-    QCOMPARE(targetWrites.count(), 1);
-    QCOMPARE(writtenEq(targetWrites.first()), qMakePair(expectedRows, sourceEnabled));
     QCOMPARE(sourceWrites.count(), 0);
-    QCOMPARE(usedRowsOf(to), expectedRows);
-    QCOMPARE(rowsOf(to).mid(0, expectedRows.size()), expectedRows);
-    QCOMPARE(to.selectedBandId(), expectedSelected);
-    QCOMPARE(to.isEnabled(), sourceEnabled);
-    QCOMPARE(channels.list.hasSameEq(), same);
+    checkPasted(targetWrites, channels, usedRows, expectedSelected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rowsOf(from).mid(0, source.size()), source);
 
     // A new copy replaces the old one; an index outside the list copies nothing.
@@ -576,14 +622,13 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
 {
     QFETCH(QList<BandValues>, source);
     QFETCH(bool, sourceEnabled);
-    QFETCH(QList<BandValues>, expectedRows);
+    QFETCH(int, sourceSelected);
+    QFETCH(QList<int>, usedRows);
     QFETCH(int, expectedSelected);
-    QFETCH(bool, same);
 
     Channels channels;
     RVEq& from = channels.eq(0);
-    RVEq& to = channels.eq(1);
-    fillSourceAndTarget(channels, source, sourceEnabled);
+    fillSourceAndTarget(channels, source, sourceEnabled, sourceSelected);
     // What the user copied in the EQ editor: the target's own EQ.
     channels.list.copyChannelEq(1);
     const QList<BandValues> copied = rowsOf(*channels.list.channelEqCopy());
@@ -594,13 +639,10 @@ void tst_ZrqPreProcItem::eqCopiedToAChannelLeavesTheCopyBuffer()
 
     channels.list.copyEqToChannel(0, 1);
 
-    QCOMPARE(targetWrites.count(), 1);
-    QCOMPARE(writtenEq(targetWrites.first()), qMakePair(expectedRows, sourceEnabled));
     QCOMPARE(sourceWrites.count(), 0);
-    QCOMPARE(usedRowsOf(to), expectedRows);
-    QCOMPARE(to.selectedBandId(), expectedSelected);
-    QCOMPARE(to.isEnabled(), sourceEnabled);
-    QCOMPARE(channels.list.hasSameEq(), same);
+    checkPasted(targetWrites, channels, usedRows, expectedSelected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rowsOf(from).mid(0, source.size()), source);
     // The buffer is the one the user filled, unchanged.
     QCOMPARE(hasCopy.count(), 0);
@@ -643,6 +685,175 @@ void tst_ZrqPreProcItem::channelSelectionAndLinkToggle()
     QCOMPARE(linked.count(), 2);
     QCOMPARE(writes.count(), 0);
     QCOMPARE(channels.eq(1).usedBandCount(), 0);
+}
+
+void tst_ZrqPreProcItem::linkedEditsKeepTheChannelsOneEq_data()
+{
+    QTest::addColumn<QList<BandValues>>("rows");
+    QTest::addColumn<Linking>("linking");
+    QTest::addColumn<Walk>("walk");
+    QTest::addColumn<int>("channel");
+
+    // Channel 0 with band 0 chosen; row 1 of the sparse EQ is empty and holds other values.
+    const QList<BandValues> sparse {
+        {10, 30, 5, 1, 1, 1}, {25, 33, 6, 2, 0, 0}, {60, 36, 7, 1, 1, 1}};
+    const QList<BandValues> dense {{10, 30, 5, 1, 1, 1}, {40, 33, 6, 1, 1, 1}, {70, 36, 7, 1, 1, 1}};
+    const auto link = [](Channels& channels) { channels.list.toggleLinkEq(); };
+    const struct
+    {
+        const char* name;
+        QList<BandValues> rows;
+        Linking linking;
+    } linkings[] = {
+        {"copied with an empty row", sparse,
+            [link](Channels& channels) {
+                channels.list.copyEqToChannel(0, 1);
+                link(channels);
+            }},
+        {"pasted with an empty row", sparse,
+            [link](Channels& channels) {
+                channels.list.copyChannelEq(0);
+                channels.list.pasteChannelEq(1);
+                link(channels);
+            }},
+        {"copied", dense,
+            [link](Channels& channels) {
+                channels.list.copyEqToChannel(0, 1);
+                link(channels);
+            }},
+        {"equal, another band chosen", dense,
+            [link, dense](Channels& channels) {
+                fillRows(channels.eq(1), dense);
+                channels.eq(1).selectBand(2);
+                link(channels);
+            }},
+    };
+    const struct
+    {
+        const char* name;
+        Walk walk;
+    } walks[] = {
+        {"a band added, then its frequency and gain",
+            [](ZrqPreProcListModel& list, int channel) {
+                list.addBand(channel, 30, 20, 5);
+                list.setSelectedBandFrequency(channel, 45);
+                list.setSelectedBandGain(channel, 50);
+            }},
+        {"a gain on a chosen band",
+            [](ZrqPreProcListModel& list, int channel) {
+                list.setSelectedBandId(channel, 2);
+                list.setSelectedBandGain(channel, 50);
+            }},
+        {"a chosen band deleted",
+            [](ZrqPreProcListModel& list, int channel) {
+                list.setSelectedBandId(channel, 2);
+                list.removeSelectedBand(channel);
+            }},
+        {"a gain and a Q right after linking",
+            [](ZrqPreProcListModel& list, int channel) {
+                list.setSelectedBandGain(channel, 50);
+                list.setSelectedBandQ(channel, 9);
+            }},
+        {"a band copied onto another",
+            [](ZrqPreProcListModel& list, int channel) {
+                list.copySelectedBand(channel);
+                list.setSelectedBandId(channel, 2);
+                list.pasteSelectedBand(channel);
+            }},
+    };
+    for (const auto& linking : linkings) {
+        for (const auto& walk : walks) {
+            for (int channel : {0, 1}) {
+                QTest::addRow("%s; %s, on channel %d", linking.name, walk.name, channel)
+                    << linking.rows << linking.linking << walk.walk << channel;
+            }
+        }
+    }
+}
+
+// Whatever the walk does to the linked EQs, both end as channel 0 alone ends after it: the same
+// bands in the same rows, nothing the walk did not touch changed, no value in an unused row,
+// and the device sent the same EQ for both.
+void tst_ZrqPreProcItem::linkedEditsKeepTheChannelsOneEq()
+{
+    QFETCH(QList<BandValues>, rows);
+    QFETCH(Linking, linking);
+    QFETCH(Walk, walk);
+    QFETCH(int, channel);
+
+    Channels alone;
+    fillRows(alone.eq(channel), rows);
+    alone.eq(channel).selectBand(0);
+    walk(alone.list, channel);
+    const QMap<int, BandValues> expected = placedRowsOf(alone.eq(channel));
+
+    Channels channels;
+    fillRows(channels.eq(0), rows);
+    channels.eq(0).selectBand(0);
+    fillRows(channels.eq(1), {{1, 1, 1, 1, 1, 1}, {2, 2, 2, 1, 1, 1}, {3, 3, 3, 1, 1, 1}});
+    linking(channels);
+    QVERIFY(channels.list.isEqLinked());
+    QVERIFY(channels.list.hasSameEq());
+    const QList<BandValues> before[2] = {rowsOf(channels.eq(0)), rowsOf(channels.eq(1))};
+    QSignalSpy writes0(channels.items[0], &ZrqPreProcItem::notifyRequestToWriteEq);
+    QSignalSpy writes1(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
+
+    walk(channels.list, channel);
+
+    for (int c = 0; c < 2; ++c) {
+        const RVEq& eq = channels.eq(c);
+        QCOMPARE(placedRowsOf(eq), expected);
+        const QList<BandValues> after = rowsOf(eq);
+        for (int row = 0; row < after.size(); ++row) {
+            if (!after[row][5]) {
+                QVERIFY2(std::equal(after[row].begin(), after[row].begin() + 4,
+                             before[c][row].begin()),
+                    qPrintable(QStringLiteral("channel %1, row %2").arg(c).arg(row)));
+            }
+        }
+        QCOMPARE(eq.selectedBandId(), alone.eq(channel).selectedBandId());
+    }
+    QVERIFY(channels.list.hasSameEq());
+    QCOMPARE(writes0.count(), writes1.count());
+    if (writes0.count() > 0)
+        QCOMPARE(writtenEq(writes1.last()), writtenEq(writes0.last()));
+}
+
+void tst_ZrqPreProcItem::linkedEditLeavesAChannelWithoutTheBand_data()
+{
+    QTest::addColumn<Walk>("walk");
+    QTest::addColumn<BandValues>("row2");
+
+    QTest::newRow("a gain") << Walk([](ZrqPreProcListModel& list, int channel) {
+        list.setSelectedBandGain(channel, 50);
+    }) << BandValues {60, 50, 7, 1, 1, 1};
+    QTest::newRow("a delete") << Walk([](ZrqPreProcListModel& list, int channel) {
+        list.removeSelectedBand(channel);
+    }) << BandValues {60, 36, 7, 1, 0, 0};
+}
+
+// The device emptied channel 1's row of the chosen band while the EQs were linked: an edit of that
+// band changes channel 0 and nothing on channel 1.
+void tst_ZrqPreProcItem::linkedEditLeavesAChannelWithoutTheBand()
+{
+    QFETCH(Walk, walk);
+    QFETCH(BandValues, row2);
+
+    Channels channels;
+    fillRows(channels.eq(0), {{10, 30, 5, 1, 1, 1}, {25, 33, 6, 2, 0, 0}, {60, 36, 7, 1, 1, 1}});
+    channels.list.copyEqToChannel(0, 1);
+    channels.list.toggleLinkEq();
+    channels.list.setSelectedBandId(0, 2);
+    channels.eq(1).bandAt(2)->updateIsUsed(false);
+    channels.eq(1).orderByFrequency();
+    const QList<BandValues> right = rowsOf(channels.eq(1));
+    QSignalSpy writes1(channels.items[1], &ZrqPreProcItem::notifyRequestToWriteEq);
+
+    walk(channels.list, 0);
+
+    QCOMPARE(rowsOf(channels.eq(0)).at(2), row2);
+    QCOMPARE(rowsOf(channels.eq(1)), right);
+    QCOMPARE(writes1.count(), 0);
 }
 
 void tst_ZrqPreProcItem::typesCreatedAndCalledFromQml()

@@ -33,6 +33,8 @@ private slots:
     void eqSwitchLinkedAndUnlinked();
     void linkEqAndTheLinkageChoice_data();
     void linkEqAndTheLinkageChoice();
+    void linkAgainAfterACopyAsksNothing_data();
+    void linkAgainAfterACopyAsksNothing();
     void editingControlsRefuseWhileReadOnly_data();
     void editingControlsRefuseWhileReadOnly();
     void eqThumbnailOpensTheEditorAndKeysLeave();
@@ -252,6 +254,45 @@ void tst_InputPatchScreen::linkEqAndTheLinkageChoice()
     // The editor's copy buffer is as the user left it.
     QCOMPARE(copyChanges.count(), 0);
     QVERIFY(*preProcs()->channelEqCopy() == copied);
+}
+
+void tst_InputPatchScreen::linkAgainAfterACopyAsksNothing_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("source");
+
+    QTest::newRow("copy left to right") << "copyLeftToRight" << 0;
+    QTest::newRow("copy right to left") << "copyRightToLeft" << 1;
+}
+
+// The copy the linkage choice makes leaves the two EQs the same, also from an EQ with an empty row
+// between its bands: unlinked and linked again, they are linked at once.
+void tst_InputPatchScreen::linkAgainAfterACopyAsksNothing()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, source);
+
+    QVERIFY(loadScreen());
+    for (int frequency : {20, 60, 100})
+        preProcs()->addBand(source, frequency, 30, 10);
+    preProc(source)->eq()->removeBand(1);
+    preProcs()->addBand(1 - source, 40, 42, 20);
+    QQuickItem* linkButton = m_fx->item("eqLinkButton");
+    QQuickItem* linkageChoice = m_fx->item("linkageChoice");
+
+    m_fx->click(linkButton);
+    QVERIFY(linkageChoice->isVisible());
+    m_fx->click(m_fx->item(choice));
+    QVERIFY(preProcs()->isEqLinked());
+    QVERIFY(preProcs()->hasSameEq());
+    m_fx->click(linkButton);
+    QVERIFY(!preProcs()->isEqLinked());
+
+    m_fx->click(linkButton);
+    QVERIFY(!linkageChoice->isVisible());
+    QVERIFY(preProcs()->isEqLinked());
+    QCOMPARE(child(linkButton, "buttonText")->property("text").toString(),
+        QStringLiteral("Unlink Eq"));
 }
 
 void tst_InputPatchScreen::editingControlsRefuseWhileReadOnly_data()
