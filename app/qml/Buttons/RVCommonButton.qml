@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import "../javascript/LayoutUnit.js" as LayoutUnit
+import "../javascript/ViewStyle.js" as ViewStyle
 
 // A flat, rounded button with a text and/or an icon. A push button only reports clicks; any other
 // button (a check box too) latches: each click toggles isActivated.
@@ -37,7 +38,7 @@ RVItem {
                             : minItemWidth
     implicitHeight: sizeAuto ? Math.max(minItemHeight, content.implicitHeight + _padding)
                              : minItemHeight
-    opacity: enabled ? 1 : 0.4
+    opacity: enabled ? 1 : ViewStyle.kDisabledOpacity
 
     onSetActivatedChanged: isActivated = setActivated
 

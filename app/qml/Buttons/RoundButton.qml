@@ -11,7 +11,7 @@ RVCommonButton {
     minItemWidth: 70 * _unit
     minItemHeight: 70 * _unit
     cornerRadius: Math.min(width, height) / 2
-    fontSize: Math.min(width, height) * 0.4
+    fontSize: LayoutUnit.textPixels(Math.min(width, height) * 0.4, devicePixelRatio)
     borderWidth: Math.max(1, 2 * _unit)
     rvColorBkgdIdle: "transparent"
     rvColorBkgdHovered: "#2c5a72"

@@ -291,7 +291,10 @@ Item {
 
         readonly property real cellWidth: width / columns
         readonly property real cellHeight: height / 4
-        readonly property real keyDiameter: Math.min(pad.keySize, cellWidth, cellHeight)
+        // Keys apart in every row and column, whatever the pad's size: the cells keep a fifth
+        // of a key's diameter between two rings.
+        readonly property real keyDiameter: Math.min(pad.keySize, cellWidth / 1.2,
+                                                     cellHeight / 1.2)
 
         anchors.top: bulletArea.bottom
         anchors.bottom: parent.bottom

@@ -6,6 +6,9 @@
 // the values the views keep while it is away or until they are read again.
 var kStaleOpacity = 0.35
 
+// The look of a control that cannot be used now.
+var kDisabledOpacity = 0.4
+
 // A cover asked for by a state stays this long at least (its 200 ms fade-in included), so that a
 // state passed in a moment shows it whole, long enough to be read, rather than a faint flicker.
 var kCoverShownAtLeastMs = 800

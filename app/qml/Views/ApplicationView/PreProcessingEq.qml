@@ -511,12 +511,14 @@ Rectangle {
                 }
             }
 
+            // In hardware mode the EQ cannot be switched on or off: the button is drawn unusable
+            // there, and a touch says why, as the compressor's does.
             RVCommonButton {
                 objectName: "eqOnOffButton"
                 anchors.verticalCenter: parent.verticalCenter
-                enabled: zrq ? !zrq.isHwMode : false
                 text: editor.eq && editor.eq.isEnabled ? "On" : "Off"
-                opacity: editor._valuesOpacity
+                opacity: zrq && zrq.isHwMode ? ViewStyle.kDisabledOpacity * editor._valuesOpacity
+                                             : editor._valuesOpacity
                 setActivated: editor.eq ? editor.eq.isEnabled : false
                 minItemHeight: titleBar.height * 0.5
                 minItemWidth: 60 * layoutUnit

@@ -18,7 +18,8 @@ private slots:
     void bandListEditsTheSelectedBand();
     void toolbarActsOnTheLinkedPair();
     void clearLeavesTheButtonsBesideItInPlace();
-    void toolbarWithoutADeviceLooksAndRefusesAsTheRest();
+    void toolbarThatCannotEditLooksItAndRefuses_data();
+    void toolbarThatCannotEditLooksItAndRefuses();
 };
 
 void tst_PreProcessingEq::addButtonPlacesTheNewBand_data()
@@ -198,10 +199,6 @@ void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()
     QCOMPARE(left.events, QStringList({"editing", "write", "edited"}));
     QCOMPARE(right.events, QStringList({"editing", "write", "edited"}));
     QVERIFY(!m_fx->item(QStringLiteral("eqClearButton"))->isVisible());
-
-    // In hardware mode On/Off is disabled.
-    m_fx->model()->updateSpeakerMode(0, 0, 0);
-    QVERIFY(!onOff->isEnabled());
 }
 
 // Clear hides as it empties the EQ: the buttons beside it stay under the pointer.
@@ -222,24 +219,48 @@ void tst_PreProcessingEq::clearLeavesTheButtonsBesideItInPlace()
     QCOMPARE(m_fx->scenePlacesAfterAFrame(names), places);
 }
 
-// With no device, Clear and On/Off fade with the EQ's values and refuse as they are pressed,
-// as every other control of the editor; nothing is written.
-void tst_PreProcessingEq::toolbarWithoutADeviceLooksAndRefusesAsTheRest()
+void tst_PreProcessingEq::toolbarThatCannotEditLooksItAndRefuses_data()
 {
+    QTest::addColumn<QString>("state");
+    // The on/off button's opacity against the plot's, which follows the EQ's values.
+    QTest::addColumn<qreal>("onOffShare");
+
+    // Faded with the EQ's values, as the rest of the editor.
+    QTest::newRow("no device") << "offline" << 1.0;
+    // The values are the device's and the rest looks as ever, but the EQ cannot be switched:
+    // the button looks as a disabled button does.
+    QTest::newRow("hardware mode") << "hardware mode" << 0.4;
+}
+
+// Where nothing can be edited, Clear and On/Off refuse as they are pressed, as every other
+// control of the editor, and On/Off looks so; nothing is written.
+void tst_PreProcessingEq::toolbarThatCannotEditLooksItAndRefuses()
+{
+    QFETCH(QString, state);
+    QFETCH(qreal, onOffShare);
+
     QVERIFY(loadEditor());
     eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
     EqRecorder left(eq(0));
+    QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
     QSignalSpy refused(m_fx->root(), SIGNAL(readOnlyInteraction()));
     QQuickItem* clear = m_fx->item(QStringLiteral("eqClearButton"));
     QQuickItem* onOff = m_fx->item(QStringLiteral("eqOnOffButton"));
     QQuickItem* plot = m_fx->item(QStringLiteral("eqControl"));
     QVERIFY(clear->isVisible());
     QCOMPARE(clear->opacity(), 1.0);
+    QCOMPARE(onOff->opacity(), 1.0);
 
-    m_fx->setModelConnected(false);
-    QVERIFY(plot->opacity() < 0.5);
+    if (state == QLatin1String("offline")) {
+        m_fx->setModelConnected(false);
+        QVERIFY(plot->opacity() < 0.5);
+    } else {
+        m_fx->model()->updateIsHwMode(true);
+        QCOMPARE(plot->opacity(), 1.0);
+    }
+    QCOMPARE(clear->opacity(), plot->opacity());
+    QCOMPARE(onOff->opacity(), onOffShare * plot->opacity());
     for (QQuickItem* button : {clear, onOff}) {
-        QCOMPARE(button->opacity(), plot->opacity());
         const int before = refused.count();
         m_fx->press(button);
         QCOMPARE(refused.count(), before + 1);
@@ -247,8 +268,10 @@ void tst_PreProcessingEq::toolbarWithoutADeviceLooksAndRefusesAsTheRest()
         QCOMPARE(refused.count(), before + 1);
     }
     QVERIFY(left.events.isEmpty());
+    QCOMPARE(writes.count(), 0);
     QCOMPARE(eq(0)->usedBandCount(), 1);
     QVERIFY(eq(0)->isEnabled());
+    QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
 }
 
 QTEST_MAIN(tst_PreProcessingEq)

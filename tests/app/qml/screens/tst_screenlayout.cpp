@@ -32,6 +32,10 @@ const QSize kContrastWindows[] = {QSize(512, 384), QSize(640, 480), QSize(1800, 
 const QStringList kMayAlwaysOverlap{QStringLiteral("sliderTrack"), QStringLiteral("sliderHandle"),
     QStringLiteral("eqThumbnailSwitch"), QStringLiteral("compressorThumbnailSwitch")};
 
+// The least space between two keys of a PIN pad, as a share of a key's diameter: rings that
+// touch, or nearly, read as one shape.
+constexpr qreal kMinKeyGapShare = 0.1;
+
 // Threshold list rows (-60, -55, -30 and 0 dB) and ratio list rows (1:1 and infinite).
 constexpr int kThresholdRows[] = {0, 10, 60, 120};
 constexpr int kRatioRows[] = {0, 10};
@@ -246,6 +250,8 @@ private:
         const QString& shownName = QString(), bool isNeverRead = false);
     void verifyCentredOn(const QString& header, const QString& column, const QString& where);
     void verifyThumbnailShape(const QString& name, const QString& where);
+    // The twelve round keys of a PIN pad, each ring clear of every other.
+    void verifyKeysApart(const QString& where);
     // Every visible text below an item, as drawn, against what is drawn behind its glyphs (the
     // window as drawn, the text's own pixels left out, so that no item is changed): a line for
     // each under 4.5:1. A text faded to say its value is not current (with the device away) is
@@ -500,6 +506,34 @@ void tst_ScreenLayout::verifyThumbnailShape(const QString& name, const QString& 
                        .arg(where)));
 }
 
+void tst_ScreenLayout::verifyKeysApart(const QString& where)
+{
+    QStringList names{QStringLiteral("pinKeyBack"), QStringLiteral("pinKeyEnter")};
+    for (int digit = 0; digit < 10; ++digit)
+        names << QStringLiteral("pinKey%1").arg(digit);
+    QList<QRectF> rings;
+    for (const QString& name : names) {
+        const QQuickItem* key = m_fx->item(name);
+        QVERIFY2(key && key->isVisible(), qPrintable(name + " is not shown at " + where));
+        rings << sceneRect(key);
+    }
+    for (int a = 0; a < rings.size(); ++a) {
+        for (int b = a + 1; b < rings.size(); ++b) {
+            const qreal radiusA = qMin(rings.at(a).width(), rings.at(a).height()) / 2;
+            const qreal radiusB = qMin(rings.at(b).width(), rings.at(b).height()) / 2;
+            const qreal gap
+                = QLineF(rings.at(a).center(), rings.at(b).center()).length() - radiusA - radiusB;
+            QVERIFY2(gap >= kMinKeyGapShare * 2 * qMin(radiusA, radiusB),
+                qPrintable(QStringLiteral("%1 and %2 (%3 and %4 px across) are %5 px apart at %6")
+                               .arg(names.at(a), names.at(b))
+                               .arg(2 * radiusA)
+                               .arg(2 * radiusB)
+                               .arg(gap)
+                               .arg(where)));
+        }
+    }
+}
+
 void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
 {
     QTest::addColumn<QString>("screen");
@@ -543,13 +577,15 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize_data()
                                << QStringList{QStringLiteral("eqPanel")} << false;
     QTest::newRow("settings") << QStringLiteral("Views/SettingsView.qml") << QString() << QString()
                               << QString() << QString() << QStringList() << false;
-    QTest::newRow("PIN") << QStringLiteral("Views/PinView.qml") << QString() << QString()
-                         << QString() << QString() << QStringList() << false;
+    // The PIN pads with a digit typed: every key and "Clear" shown.
+    QTest::newRow("PIN") << QStringLiteral("Views/PinView.qml")
+                         << QStringLiteral("pinPad.pin = \"5\"") << QString() << QString()
+                         << QString() << QStringList() << false;
     QTest::newRow("firmware") << QStringLiteral("FirmwareUpdate/FirmwareUpdate.qml") << QString()
                               << QString() << QString() << QString() << QStringList() << false;
     QTest::newRow("recovery PIN") << QStringLiteral("Views/ApplicationView/RecoveryPinView.qml")
-                                  << QString() << QString() << QString() << QString()
-                                  << QStringList() << false;
+                                  << QStringLiteral("pinPad.pin = \"5\"") << QString() << QString()
+                                  << QString() << QStringList() << false;
     // The covers over the screens, each with its own text.
     QTest::newRow("loading cover")
         << QStringLiteral("Views/ApplicationView/FullSizeTextView.qml")
@@ -587,6 +623,7 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
     QVERIFY(shown);
     const bool isInputs = screen.contains(QLatin1String("InputPatch")) && opens.isEmpty();
     const bool isOutputs = screen.contains(QLatin1String("OutputScreen")) && opens.isEmpty();
+    const bool hasPinPad = screen.contains(QLatin1String("PinView"));
 
     // Connected, then with the device gone: the titles say "(Offline)" and the values stay.
     for (const bool isOffline : {false, true}) {
@@ -627,6 +664,8 @@ void tst_ScreenLayout::screenHoldsAtEveryWindowSize()
                         QStringLiteral("compressorThumbnail%1").arg(output), where);
                 }
             }
+            if (hasPinPad)
+                verifyKeysApart(where);
             if (QTest::currentTestFailed())
                 return;
             m_fx->saveScreenshot(QString(QTest::currentDataTag()).replace(' ', '-') + "-"
