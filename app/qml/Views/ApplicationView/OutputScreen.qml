@@ -25,6 +25,11 @@ Item {
     property int currentOutputIndex: 0
     property bool _delayListWanted: false
     readonly property var _delayValues: [delayTimeColumn, delayMeterColumn, delayFeetColumn]
+    // The compressor editor's backup waits for the values of the output it was opened for.
+    property bool _isCompressorBackupDue: false
+    readonly property QtObject _editedCompressor: keptCompressors.at(currentOutputIndex)
+    readonly property bool isEditedCompressorRead: _editedCompressor !== null
+                                                   && _editedCompressor.isRead
 
     readonly property QtObject outputList: zrq.outputList()
     readonly property bool isReadOnly: !zrq.isConnected || zrq.isLocked || zrq.isHwMode
@@ -97,25 +102,52 @@ Item {
     function editCompressor(channelIndex) {
         currentOutputIndex = channelIndex
         zrq.activeScreen = "compressor"
+        _isCompressorBackupDue = true
         panels.itemAt(0).open()
+        takeCompressorBackupOnceRead()
     }
+
+    // The output, or every linked output in list order when it is linked: the outputs a
+    // compressor edit of that output reaches.
+    function compressorOutputs(channelIndex) {
+        var edited = zrq.getOutput(channelIndex)
+        if (!edited)
+            return []
+        if (!edited.isLinked)
+            return [edited]
+        var targets = []
+        for (var i = 0; i < outputList.count; ++i) {
+            var output = zrq.getOutput(i)
+            if (output && output.isLinked)
+                targets.push(output)
+        }
+        return targets
+    }
+
+    // The editor's Undo takes its outputs back to the compressor they had when it was opened, as
+    // read from the device: an editor opened before the values are read keeps them once they
+    // come, never those of a device not read yet, which Undo would write.
+    function takeCompressorBackupOnceRead() {
+        if (!_isCompressorBackupDue)
+            return
+        if (!panels.itemAt(0).isOpen) {
+            _isCompressorBackupDue = false
+            return
+        }
+        if (!isEditedCompressorRead)
+            return
+        _isCompressorBackupDue = false
+        var outputs = compressorOutputs(currentOutputIndex)
+        for (var i = 0; i < outputs.length; ++i)
+            outputs[i].saveBackup()
+    }
+
+    onIsEditedCompressorReadChanged: takeCompressorBackupOnceRead()
 
     // The compressor of the output, or of every linked output in list order when it is linked,
     // each switched between its own editing flags.
     function switchCompressor(channelIndex, turnOn) {
-        var edited = zrq.getOutput(channelIndex)
-        if (!edited)
-            return
-        var targets = []
-        if (edited.isLinked) {
-            for (var i = 0; i < outputList.count; ++i) {
-                var output = zrq.getOutput(i)
-                if (output && output.isLinked)
-                    targets.push(output)
-            }
-        } else {
-            targets.push(edited)
-        }
+        var targets = compressorOutputs(channelIndex)
         for (var t = 0; t < targets.length; ++t) {
             targets[t].setIsEditingCompressor(true)
             targets[t].isCustomCompressionEnabled = turnOn

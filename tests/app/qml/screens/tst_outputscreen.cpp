@@ -34,6 +34,9 @@ private slots:
     void editingControlsRefuseWhileReadOnly_data();
     void editingControlsRefuseWhileReadOnly();
     void frontGainRowByDeviceType();
+    void compressorUndoTakesBackWhatTheEditorOpenedOn_data();
+    void compressorUndoTakesBackWhatTheEditorOpenedOn();
+    void compressorEditorKeepsWhatEachOpeningFinds();
 
 private:
     bool loadScreen(int deviceType = 0)
@@ -47,6 +50,10 @@ private:
         return qobject_cast<ZrqOutputListModel*>(model()->outputList());
     }
     ZrqOutputItem* output(int index) const { return model()->getOutput(index); }
+    // The compressor editor opened as the user opens it, by a click on an output's thumbnail,
+    // once its value lists are read; null when it did not come.
+    QQuickItem* openCompressorEditor(int outputIndex);
+    void editCompressor(QQuickItem* editor, const QString& gesture);
 };
 
 void tst_OutputScreen::gainEditsAreWrittenInsideTheGainFlag()
@@ -314,6 +321,196 @@ void tst_OutputScreen::frontGainRowByDeviceType()
         QStringLiteral("2.0"));
     QVERIFY(m_fx->item("frontGainField0")->property("isReadOnly").toBool());
     QVERIFY(m_fx->item("frontGainSlider0")->property("isReadOnly").toBool());
+}
+
+QQuickItem* tst_OutputScreen::openCompressorEditor(int outputIndex)
+{
+    QQuickItem* thumbnail = m_fx->item(QStringLiteral("compressorThumbnail%1").arg(outputIndex));
+    // Clear of the on/off switch in its lower right corner.
+    m_fx->click(child(thumbnail, QStringLiteral("compressorThumbnailArea")), Qt::LeftButton,
+        QPointF(thumbnail->width() / 4, thumbnail->height() / 4));
+    QObject* loader = m_fx->object(QStringLiteral("compressorPanelLoader"));
+    QQuickItem* editor = nullptr;
+    const bool isOpen = QTest::qWaitFor(
+        [&] {
+            editor = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+            return editor && editor->property("thresholdListReady").toBool()
+                && editor->property("ratioListReady").toBool();
+        },
+        120000);
+    return isOpen ? editor : nullptr;
+}
+
+// One gesture in the editor: "<field> type <text>", "<slider> drag <left|right>",
+// "<graph handle> drag <x> <y>" (in parts of the plot's width), or "decay <value>", which no
+// control shows and only the output's property changes.
+void tst_OutputScreen::editCompressor(QQuickItem* editor, const QString& gesture)
+{
+    const QStringList words = gesture.split(' ');
+    const QString& target = words.at(0);
+    if (target == QLatin1String("decay")) {
+        m_fx->eval(QStringLiteral("output.compressionDecay = %1").arg(words.at(1)), editor);
+        return;
+    }
+    QQuickItem* control = child(editor, target);
+    QVERIFY2(control, qPrintable(gesture));
+    if (words.at(1) == QLatin1String("type")) {
+        m_fx->click(child(control, QStringLiteral("slideFieldTextArea")));
+        for (const QChar c : words.at(2))
+            QTest::keyClick(m_fx->view(), c.toLatin1());
+        m_fx->key(Qt::Key_Return);
+    } else if (target.endsWith(QLatin1String("Slider"))) {
+        QQuickItem* area = child(control, QStringLiteral("sliderMouseArea"));
+        QQuickItem* handle = child(control, QStringLiteral("sliderHandle"));
+        const QPointF start = handle->mapToItem(area, QPointF(handle->width() / 2, 1));
+        const QPointF end(words.at(2) == QLatin1String("left") ? 1 : area->width() - 1, 1);
+        m_fx->press(area, Qt::LeftButton, start);
+        m_fx->move(area, (start + end) / 2);
+        m_fx->move(area, end);
+        m_fx->release(area, Qt::LeftButton, end);
+    } else {
+        QQuickItem* graph = child(editor, QStringLiteral("compressorGraph"));
+        QQuickItem* plot = child(graph, QStringLiteral("plot"));
+        QQuickItem* area = child(graph, QStringLiteral("dragArea"));
+        const QPointF start
+            = control->mapToItem(area, QPointF(control->width() / 2, control->height() / 2));
+        const QPointF end = plot->mapToItem(
+            area, QPointF(words.at(2).toDouble(), words.at(3).toDouble()) * plot->width());
+        m_fx->press(area, Qt::LeftButton, start);
+        m_fx->move(area, end);
+        m_fx->release(area, Qt::LeftButton, end);
+    }
+}
+
+void tst_OutputScreen::compressorUndoTakesBackWhatTheEditorOpenedOn_data()
+{
+    QTest::addColumn<bool>("isReadBeforeOpening");
+    QTest::addColumn<QList<int>>("linked");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QStringList>("gestures");
+    // The outputs Undo writes, in order: once for each value that differs from the backup.
+    QTest::addColumn<QList<int>>("undoWrites");
+
+    QTest::newRow("opened and closed without a change")
+        << true << QList<int>() << 0 << QStringList() << QList<int>();
+    QTest::newRow("opened before the values are read, closed without a change")
+        << false << QList<int>() << 0 << QStringList() << QList<int>();
+    QTest::newRow("threshold typed")
+        << true << QList<int>() << 1 << QStringList {"thresholdField type -20.5"} << QList<int> {1};
+    QTest::newRow("ratio slider") << true << QList<int>() << 0
+                                  << QStringList {"ratioSlider drag left"} << QList<int> {0};
+    QTest::newRow("threshold and ratio on the graph")
+        << true << QList<int>() << 2
+        << QStringList {"thresholdHandle drag 0.25 0.5", "ratioHandle drag 1 -0.1"}
+        << QList<int> {2, 2};
+    QTest::newRow("decay") << true << QList<int>() << 0 << QStringList {"decay 7"}
+                           << QList<int> {0};
+    QTest::newRow("linked pair, ratio typed in the second's editor")
+        << true << QList<int> {0, 2} << 2 << QStringList {"ratioField type 10"}
+        << QList<int> {2, 0};
+    QTest::newRow("opened before the values are read, threshold typed")
+        << false << QList<int>() << 0 << QStringList {"thresholdField type -20.5"}
+        << QList<int> {0};
+    QTest::newRow("opened before the values are read, linked pair, slider and decay")
+        << false << QList<int> {0, 1} << 0 << QStringList {"thresholdSlider drag right", "decay 3"}
+        << QList<int> {0, 0, 1};
+}
+
+// The compressor editor keeps what its outputs held, as read from the device, from the moment
+// it is opened: Undo shows once a threshold, ratio or decay differs from it and writes each value
+// that differs back. Opening, and values that arrive after the opening, write nothing.
+void tst_OutputScreen::compressorUndoTakesBackWhatTheEditorOpenedOn()
+{
+    QFETCH(bool, isReadBeforeOpening);
+    QFETCH(QList<int>, linked);
+    QFETCH(int, opened);
+    QFETCH(QStringList, gestures);
+    QFETCH(QList<int>, undoWrites);
+
+    // -30, -35 and -40 dB, each 2:1, as the device holds them.
+    const uchar thresholds[] = {60, 50, 40};
+    const uchar ratio = 5;
+    const uchar decay = 16;
+    const auto readFromTheDevice = [&] {
+        for (int i = 0; i < 3; ++i)
+            emit model()->compressorRead(i, ratio, decay, thresholds[i], true);
+    };
+    QVERIFY(loadScreen());
+    // The outputs hold the values of a device not yet read: ratio 0, threshold 18, decay 0.
+    QCOMPARE(int(output(0)->compressionThreshold()), 18);
+    if (isReadBeforeOpening) {
+        readFromTheDevice();
+    } else {
+        // The device back, its values not read yet.
+        m_fx->setModelConnected(false);
+        model()->onZrqConnected();
+    }
+    for (int index : linked)
+        outputs()->setIsLinked(index, true);
+    WriteSpies writes(model());
+    QList<int> compressorWrites;
+    connect(model(), &ZrqModel::notifyRequestToWriteCompressor, this,
+        [&](int channel) { compressorWrites << channel; });
+
+    QQuickItem* editor = openCompressorEditor(opened);
+    QVERIFY(editor);
+    QQuickItem* undo = child(editor, QStringLiteral("undoButton"));
+    QVERIFY(!undo->isVisible());
+    if (!isReadBeforeOpening) {
+        readFromTheDevice();
+        QTRY_VERIFY(!editor->property("isReadOnly").toBool());
+        QVERIFY(!undo->isVisible());
+    }
+    QCOMPARE(writes.total(), 0);
+
+    for (const QString& gesture : gestures)
+        editCompressor(editor, gesture);
+    QCOMPARE(undo->isVisible(), !undoWrites.isEmpty());
+    if (!undoWrites.isEmpty()) {
+        const int editWrites = writes.total();
+        QVERIFY(editWrites > 0);
+        compressorWrites.clear();
+        m_fx->click(undo);
+        QCOMPARE(compressorWrites, undoWrites);
+        QCOMPARE(writes.total(), editWrites + undoWrites.size());
+        QVERIFY(!undo->isVisible());
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(int(output(i)->compressionThreshold()), int(thresholds[i]));
+        QCOMPARE(int(output(i)->compressionRatio()), int(ratio));
+        QCOMPARE(int(output(i)->compressionDecay()), int(decay));
+    }
+    if (gestures.isEmpty())
+        QCOMPARE(writes.total(), 0);
+    const int writesBeforeClosing = writes.total();
+    ScreenTest::closePanel(*m_fx, m_fx->item("compressorPanel"), "compressorPanelLoader");
+    QTRY_VERIFY(!m_fx->object("compressorPanelLoader")->property("active").toBool());
+    QCOMPARE(writes.total(), writesBeforeClosing);
+}
+
+// Each opening keeps what the outputs hold then: a change left in place when the editor closed is
+// not undone by the next opening's Undo.
+void tst_OutputScreen::compressorEditorKeepsWhatEachOpeningFinds()
+{
+    QVERIFY(loadScreen());
+    emit model()->compressorRead(1, 5, 16, 60, true);
+    QQuickItem* editor = openCompressorEditor(1);
+    QVERIFY(editor);
+    editCompressor(editor, QStringLiteral("thresholdSlider drag left"));
+    QCOMPARE(int(output(1)->compressionThreshold()), 0);
+    QVERIFY(child(editor, QStringLiteral("undoButton"))->isVisible());
+    ScreenTest::closePanel(*m_fx, m_fx->item("compressorPanel"), "compressorPanelLoader");
+    QTRY_VERIFY(!m_fx->object("compressorPanelLoader")->property("active").toBool());
+
+    editor = openCompressorEditor(1);
+    QVERIFY(editor);
+    QQuickItem* undo = child(editor, QStringLiteral("undoButton"));
+    QVERIFY(!undo->isVisible());
+    editCompressor(editor, QStringLiteral("ratioSlider drag right"));
+    QVERIFY(undo->isVisible());
+    m_fx->click(undo);
+    QCOMPARE(int(output(1)->compressionRatio()), 5);
+    QCOMPARE(int(output(1)->compressionThreshold()), 0);
 }
 
 QTEST_MAIN(tst_OutputScreen)
