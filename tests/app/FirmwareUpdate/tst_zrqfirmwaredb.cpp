@@ -312,7 +312,8 @@ void tst_ZrqFirmwareDb::fileAskedForAsTheWorkerComesBackIsReadOnce()
     // Once the first file is in, the second is asked for from this thread in the instant
     // between the worker's Idle and its look for a file waiting.
     std::atomic<bool> armed {true};
-    QObject::connect(rig.worker(), &ZrqFirmwareWorker::stateChanged, rig.worker(),
+    QObject::connect(
+        rig.worker(), &ZrqFirmwareWorker::stateChanged, rig.worker(),
         [&](ZrqFirmwareWorker::enState state) {
             if (state != ZrqFirmwareWorker::enState_Idle || !armed.exchange(false))
                 return;

@@ -394,8 +394,7 @@ void tst_ZrqPreProcItem::selectedBandGainReachesTargets_data()
         << true << 0 << 1 << 1 << QList<int> {0, 1} << 0;
     QTest::newRow("linked, only channel 0 selected")
         << true << 1 << -1 << 1 << QList<int> {0, 1} << 1;
-    QTest::newRow("linked, only channel 1 selected")
-        << true << -1 << 1 << 1 << QList<int> {} << -1;
+    QTest::newRow("linked, only channel 1 selected") << true << -1 << 1 << 1 << QList<int> {} << -1;
     QTest::newRow("unlinked, no selected band") << false << 0 << -1 << 1 << QList<int> {} << -1;
     QTest::newRow("unlinked, no such channel") << false << 0 << 0 << 5 << QList<int> {} << -1;
     QTest::newRow("linked, no such channel: channel 0's choice")
@@ -440,8 +439,7 @@ void tst_ZrqPreProcItem::selectedBandGainReachesTargets()
         QCOMPARE(writes[c]->count(), isReached ? 1 : 0);
         if (isReached) {
             QCOMPARE(writes[c]->at(0).at(0).toInt(), c);
-            QCOMPARE(
-                writes[c]->at(0).at(2).value<QList<ZrqEqBand*>>().at(row)->gain(), quint8(40));
+            QCOMPARE(writes[c]->at(0).at(2).value<QList<ZrqEqBand*>>().at(row)->gain(), quint8(40));
         }
         QCOMPARE(editing[c]->count(), isReached ? 2 : 0);
         QVERIFY(!eq.isEditing());
@@ -697,7 +695,8 @@ void tst_ZrqPreProcItem::linkedEditsKeepTheChannelsOneEq_data()
     // Channel 0 with band 0 chosen; row 1 of the sparse EQ is empty and holds other values.
     const QList<BandValues> sparse {
         {10, 30, 5, 1, 1, 1}, {25, 33, 6, 2, 0, 0}, {60, 36, 7, 1, 1, 1}};
-    const QList<BandValues> dense {{10, 30, 5, 1, 1, 1}, {40, 33, 6, 1, 1, 1}, {70, 36, 7, 1, 1, 1}};
+    const QList<BandValues> dense {
+        {10, 30, 5, 1, 1, 1}, {40, 33, 6, 1, 1, 1}, {70, 36, 7, 1, 1, 1}};
     const auto link = [](Channels& channels) { channels.list.toggleLinkEq(); };
     const struct
     {
@@ -806,8 +805,8 @@ void tst_ZrqPreProcItem::linkedEditsKeepTheChannelsOneEq()
         const QList<BandValues> after = rowsOf(eq);
         for (int row = 0; row < after.size(); ++row) {
             if (!after[row][5]) {
-                QVERIFY2(std::equal(after[row].begin(), after[row].begin() + 4,
-                             before[c][row].begin()),
+                QVERIFY2(
+                    std::equal(after[row].begin(), after[row].begin() + 4, before[c][row].begin()),
                     qPrintable(QStringLiteral("channel %1, row %2").arg(c).arg(row)));
             }
         }

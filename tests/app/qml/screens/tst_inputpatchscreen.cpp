@@ -291,8 +291,8 @@ void tst_InputPatchScreen::linkAgainAfterACopyAsksNothing()
     m_fx->click(linkButton);
     QVERIFY(!linkageChoice->isVisible());
     QVERIFY(preProcs()->isEqLinked());
-    QCOMPARE(child(linkButton, "buttonText")->property("text").toString(),
-        QStringLiteral("Unlink Eq"));
+    QCOMPARE(
+        child(linkButton, "buttonText")->property("text").toString(), QStringLiteral("Unlink Eq"));
 }
 
 void tst_InputPatchScreen::editingControlsRefuseWhileReadOnly_data()
