@@ -690,12 +690,8 @@ void ZrqModel::putBack(const PresetChoice& choice)
 {
     for (const auto& [row, previousId] : choice.previousIds) {
         ZrqOutputItem* output = outputAt(row);
-        if (output->speakerId() != choice.id)
-            continue;
-        // The item's undo reaches back one choice: further with choices in a row.
-        if (output->previousSpeakerId() == previousId)
-            output->undoSetSpeakerId();
-        else
+        // The id recorded by the choice: the item's own undo reaches back one choice only.
+        if (output->speakerId() == choice.id)
             output->updateSpeakerId(previousId);
     }
 }

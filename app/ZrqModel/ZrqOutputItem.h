@@ -81,8 +81,6 @@ public:
     QString name() const { return m_name; }
     uchar speakerVariant() const { return m_speakerVariant; }
     QString speakerId() const { return m_speakerId; }
-    // The id before the last setSpeakerId, which undoSetSpeakerId brings back.
-    QString previousSpeakerId() const { return m_previousSpeakerId; }
     uchar outputLevel() const { return m_outputLevel; }
     uchar compressionLevel() const { return m_compressionLevel; }
     uchar compressionRatio() const { return m_compressionRatio; }

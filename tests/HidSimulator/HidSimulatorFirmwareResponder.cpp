@@ -157,8 +157,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
         }
         const quint8 status = quint8(request.data.at(1));
         if (status >= kFirstEndStatus && m_unplugAtEnd
-            && (m_unplugAtEndSection == Section::Any
-                || m_unplugAtEndSection == sectionLocked(target))) {
+            && isInSectionLocked(target, m_unplugAtEndSection)) {
             // Lost with the cable: the download stays under way.
             m_unplugAtEnd = false;
             action = Action::Unplug;
@@ -244,9 +243,7 @@ QByteArray HidSimulatorFirmwareResponder::blockWriteAnswerLocked(
         return nackFor(request);
     }
     target.blocks.insert(id, request.data.mid(2));
-    if (id == m_unplugAfterBlock
-        && (m_unplugAfterBlockSection == Section::Any
-            || m_unplugAfterBlockSection == sectionLocked(target))) {
+    if (id == m_unplugAfterBlock && isInSectionLocked(target, m_unplugAfterBlockSection)) {
         m_unplugAfterBlock = -1;
         action = Action::Unplug;
         return QByteArray();
@@ -300,6 +297,12 @@ HidSimulatorFirmwareResponder::Section HidSimulatorFirmwareResponder::sectionLoc
     default:
         return Section::Dsp;
     }
+}
+
+bool HidSimulatorFirmwareResponder::isInSectionLocked(
+    const TargetState& target, Section section) const
+{
+    return section == Section::Any || section == sectionLocked(target);
 }
 
 void HidSimulatorFirmwareResponder::endDownloadsLocked()

@@ -157,6 +157,8 @@ private:
     const TargetState& state(Target target) const;
     // The section of the download under way on that target; Any when none runs.
     Section sectionLocked(const TargetState& target) const;
+    // Whether a switch set for that section (Any: every one) applies to the target's download.
+    bool isInSectionLocked(const TargetState& target, Section section) const;
     void endDownloadsLocked();
 
     mutable std::mutex m_mutex;
