@@ -44,12 +44,17 @@ void ZrqOutputListModel::setDelay(int outputIndex, ushort delay)
     edited->setDelay(delay);
     if (!edited->isLinked())
         return;
-    const qint16 difference = qint16(delay - old);
+    const int difference = int(delay) - int(old);
     for (ZrqOutputItem* peer : linkedPeersOf(edited)) {
-        if (m_isAbsoluteLink)
+        if (m_isAbsoluteLink) {
             peer->setDelay(delay);
+            continue;
+        }
+        const int moved = peer->delay() + difference;
+        if (difference > 0)
+            peer->setDelay(ushort(qMax(int(peer->delay()), qMin(moved, kMaxRaisedDelay))));
         else
-            peer->setDelay(ushort(qBound(0, peer->delay() + difference, kMaxDelay)));
+            peer->setDelay(ushort(qMax(0, moved)));
     }
 }
 

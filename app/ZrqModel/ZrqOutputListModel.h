@@ -7,15 +7,18 @@ class ZrqOutputItem;
 // The device's outputs as a list, with edits addressed by row. Gains, delays, compressor
 // thresholds and ratios edited on a linked output are carried to every other linked output:
 // compressor values as copies, gains and delays as copies (absolute link) or by the same
-// difference, clamped to the device's range (relative link). An index outside the rows changes
-// nothing. Lives on the GUI thread.
+// difference (relative link), a gain clamped to the device's range, a delay raised no further
+// than the views can show and set. An index outside the rows changes nothing. Lives on the GUI
+// thread.
 class ZrqOutputListModel : public ListModel
 {
     Q_OBJECT
 
 public:
     static constexpr int kMaxGain = 72;
-    static constexpr int kMaxDelay = 2400;
+    // The last row of the views' delay list (190 ms): a relative link raises a delay no
+    // further, and leaves one the device holds above it where it is.
+    static constexpr int kMaxRaisedDelay = 2280;
 
     explicit ZrqOutputListModel(QObject* parent = nullptr);
 

@@ -204,8 +204,10 @@ void ZrqPreProcListModel::pasteSelectedBand(int preProcIndex)
     const RVEQBand* copy = worked ? worked->copiedBand() : nullptr;
     if (!copy)
         return;
-    for (const ChosenBand& chosen : chosenBands(preProcIndex))
-        editBracket(chosen.eq, [&] { chosen.band->copyValuesFrom(copy); });
+    for (const ChosenBand& chosen : chosenBands(preProcIndex)) {
+        editBracket(
+            chosen.eq, [&] { chosen.eq->pasteBandFrom(*copy, chosen.band->deviceIndex()); });
+    }
 }
 
 bool ZrqPreProcListModel::hasSameEq() const

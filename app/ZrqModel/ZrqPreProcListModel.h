@@ -47,6 +47,7 @@ public:
     Q_INVOKABLE void addBand(int preProcIndex, int frequency, int gain, int qualityFactor);
     Q_INVOKABLE void removeSelectedBand(int preProcIndex);
     Q_INVOKABLE void copySelectedBand(int preProcIndex);
+    // The worked channel's band copy onto each chosen band, each channel with its one write.
     Q_INVOKABLE void pasteSelectedBand(int preProcIndex);
     // Rows 0 and 1 exist and their EQs are equal.
     Q_INVOKABLE bool hasSameEq() const;

@@ -158,20 +158,19 @@ void RVEQBand::updateBandType(uchar bandType)
     emit bandTypeChanged();
 }
 
+quint8 RVEQBand::qualityFactorMinimumOf(int bandType)
+{
+    return (bandType == BandType1 || bandType == BandType6) ? kOpenQualityFactorMinimum
+                                                            : kQualityFactorMinimum;
+}
+
 void RVEQBand::setBandType(uchar bandType)
 {
     if (int(m_bandType) == bandType)
         return;
-    // Types 1 and 6 take any Q; the others need a wider band.
-    const quint8 minimum = (bandType == BandType1 || bandType == BandType6)
-        ? kOpenQualityFactorMinimum
-        : kQualityFactorMinimum;
-    if (minimum != m_minQualityFactor) {
-        m_minQualityFactor = minimum;
-        // The row refreshes through bandTypeChanged.
-        if (m_qualityFactor < minimum)
-            m_qualityFactor = minimum;
-    }
+    // Taken from the type the band goes to, whatever brought it the type it holds (a device
+    // read, a paste, a channel copy): the Q the band is written with is the Q it shows.
+    updateQualityFactor(qMax(m_qualityFactor, qualityFactorMinimumOf(bandType)));
     updateBandType(bandType);
     emit notifyRequestToWrite();
 }

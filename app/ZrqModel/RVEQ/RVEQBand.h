@@ -52,9 +52,11 @@ public:
         IsUsedStringRole,
     };
 
-    // Lowest Q index of the band types that allow every Q, and of all the others.
+    // Lowest Q index of the band types that allow every Q (types 1 and 6), and of all the
+    // others (Q 1.4 at most).
     static constexpr quint8 kOpenQualityFactorMinimum = 0;
     static constexpr quint8 kQualityFactorMinimum = 17;
+    static quint8 qualityFactorMinimumOf(int bandType);
 
     // Row index of an editor: its device and display index.
     RVEQBand(int index, QObject* parent);
@@ -76,10 +78,9 @@ public:
     bool isSelected() const { return m_isSelected; }
     bool isUsed() const { return m_isUsed; }
     QString isUsedString() const;
-    quint8 minQualityFactor() const { return m_minQualityFactor; }
 
     // Takes the other band's values through the update paths: no write request. Indexes,
-    // panel, selection and Q minimum stay. Nothing for a null band.
+    // panel and selection stay. Nothing for a null band.
     void copyValuesFrom(const RVEQBand* other);
 
     // Bands compare by frequency, then gain, then Q, then type; the flags are not compared.
@@ -115,7 +116,7 @@ public slots:
     void updateQualityFactor(uchar qualityFactor);
     void setQualityFactor(uchar qualityFactor);
     void updateBandType(uchar bandType);
-    // Also raises Q to the new type's minimum, without qualityFactorChanged.
+    // A Q below the new type's minimum is raised to it, in the same write request.
     void setBandType(uchar bandType);
     void updateIsEnabled(bool isEnabled);
     void setIsEnabled(bool isEnabled);
@@ -137,5 +138,4 @@ private:
     bool m_isMoreOpen = false;
     bool m_isSelected = false;
     bool m_isUsed = false;
-    quint8 m_minQualityFactor = kQualityFactorMinimum;
 };

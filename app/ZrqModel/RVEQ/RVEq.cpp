@@ -278,10 +278,18 @@ void RVEq::copyBand(int index)
 
 void RVEq::pasteBand(int index)
 {
+    if (m_copiedBand)
+        pasteBandFrom(*m_copiedBand, index);
+}
+
+void RVEq::pasteBandFrom(const RVEQBand& copy, int index)
+{
     RVEQBand* row = bandAt(index);
-    if (!m_copiedBand || !row)
+    if (!row)
         return;
-    row->copyValuesFrom(m_copiedBand);
+    row->copyValuesFrom(&copy);
+    orderByFrequency();
+    composeWriteRequest();
 }
 
 void RVEq::clearCopyBand()

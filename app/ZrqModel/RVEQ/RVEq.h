@@ -87,8 +87,12 @@ public:
     void replaceBands(const RVEq& source);
     Q_INVOKABLE void setIsMoreOpen(int index, bool isMoreOpen);
     Q_INVOKABLE void copyBand(int index);
-    // No write request and no reordering: the values leave with the next request.
+    // Row index takes the band copy in its place, with one write request that carries all rows
+    // (so that no device read brings the old band back); the display order follows. Nothing
+    // without a copy or for an index outside the rows.
     Q_INVOKABLE void pasteBand(int index);
+    // The same with another editor's copy.
+    void pasteBandFrom(const RVEQBand& copy, int index);
     Q_INVOKABLE void clearCopyBand();
     Q_INVOKABLE void clearMoreOpen();
     Q_INVOKABLE void clearSelected();

@@ -173,6 +173,8 @@ Rectangle {
                     unitOfMeasuresModel: row.qUnits
                     deviceValue: row.qualityFactor
                     precision: 2
+                    // What the user may set for the band's type; a Q outside it (as read from
+                    // the device) is shown all the same.
                     maxValue: row.hasWideQ || !row.qModel
                               ? Math.max(0, rowCount - 1)
                               : Math.max(0, XmlModelHelper.getIndexFromDisplayValue(row.qModel, 1.4))

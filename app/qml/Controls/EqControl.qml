@@ -211,8 +211,8 @@ Item {
     }
 
     // A gesture's step sends only a value the band does not hold yet: every value sent is a
-    // write to the device, and a drag's last move, its release and a pinch at its clamp land on
-    // the value already sent.
+    // write to the device, and a drag's last move and a pinch at its clamp land on the value
+    // already sent.
     function sendPosition(bandIndex, x, y) {
         var band = eq ? eq.bandAt(bandIndex) : null
         if (!band)
@@ -235,10 +235,11 @@ Item {
             sendPosition(bandIndex, x, y)
     }
 
-    function onHandleReleased(bandIndex, x, y) {
+    // Each move was sent as it came: the release sends nothing, so that a click that moves
+    // nothing (the pointer anywhere on the handle) changes nothing.
+    function onHandleReleased(bandIndex) {
         if (_draggedBand !== bandIndex)
             return
-        sendPosition(bandIndex, x, y)
         _draggedBand = -1
         editFinished()
     }
@@ -405,7 +406,7 @@ Item {
 
                     onHandlePressed: control.onHandlePressed(bandIndex)
                     onHandleMoved: control.onHandleMoved(bandIndex, pointX, pointY)
-                    onHandleReleased: control.onHandleReleased(bandIndex, pointX, pointY)
+                    onHandleReleased: control.onHandleReleased(bandIndex)
                     onHandleWheel: control.onHandleWheel(bandIndex, angleDelta)
                     onHandlePinchStarted: control.onHandlePinchStarted(bandIndex)
                     onHandlePinchUpdated: control.onHandlePinchUpdated(bandIndex, pinchScale)

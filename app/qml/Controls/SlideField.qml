@@ -7,8 +7,14 @@ import "../javascript/ViewStyle.js" as ViewStyle
 
 // A value from a value list, shown as text with its unit. The user changes it by dragging the
 // handle sideways, turning the wheel over the number and unit, typing, or double-clicking (reset
-// value and back). Every change emits the device value of the new row. Views set deviceValue (and
-// bind it); value is the row the field shows and is set by the field itself. A click on the unit
+// value and back). Views set deviceValue (and bind it to the value the device holds); the field
+// shows that value and nothing else, also where no row of its list holds it (the nearest row, or,
+// for a list that says how it computes its rows, displayValueOf (deviceValue), such as a delay
+// beyond the list's end), and also outside minValue and maxValue, which bound only what the user
+// sets. value is the nearest row, set by the field itself. A step, a typed value or a reset is a
+// row, counted from the device's value and within the bounds; its device value is emitted only
+// when the device holds another, so that a gesture that changes nothing on screen sends nothing
+// (a press and release of the handle without a step among them). A click on the unit
 // cycles unitOfMeasureIndex, which breaks a plain binding on it: follow an outside index with a
 // Binding element. The field stays inert until its list has loaded. Its text shrinks when the
 // longest value of the list would not fit beside the unit; requiredWidth is the width that needs
@@ -123,15 +129,43 @@ FocusScope {
         return Math.min(Math.max(row, minValue), maxValue)
     }
 
+    function textOfDisplayValue(displayValue) {
+        return (showK ? displayValue / 1000 : displayValue).toFixed(precision)
+    }
+
     function textOfRow(row) {
         if (!isLoaded || row < 0 || row >= rowCount)
             return ""
         if (enableInfiniteAtLast && row === rowCount - 1)
             return "\u221E"
-        var shown = XmlModelHelper.displayValueAt(currentModel, row)
-        if (showK)
-            shown /= 1000
-        return shown.toFixed(precision)
+        return textOfDisplayValue(XmlModelHelper.displayValueAt(currentModel, row))
+    }
+
+    // Where the device's value lies among the rows: its row, or half a row beyond the nearest
+    // row towards the value (between two rows, or past an end of the list); NaN while no list
+    // is loaded.
+    function _devicePosition() {
+        if (!isLoaded)
+            return NaN
+        var row = XmlModelHelper.getIndexFromDeviceValue(currentModel, deviceValue)
+        if (row < 0)
+            return NaN
+        var offset = deviceValue - XmlModelHelper.deviceValueAt(currentModel, row)
+        if (offset === 0)
+            return row
+        var isDecreasing = XmlModelHelper.isDecreasing(currentModel, XmlModelHelper.deviceValueAt)
+        return row + ((offset > 0) !== isDecreasing ? 0.5 : -0.5)
+    }
+
+    // The text of the device's value: its row's, or, for a value no row holds, the one its list
+    // computes where the list offers it.
+    function textOfDeviceValue() {
+        var position = _devicePosition()
+        if (isNaN(position))
+            return ""
+        if (position !== value && typeof currentModel.displayValueOf === "function")
+            return textOfDisplayValue(Number(currentModel.displayValueOf(deviceValue)))
+        return textOfRow(value)
     }
 
     function _longestText() {
@@ -150,7 +184,7 @@ FocusScope {
 
     function refreshText() {
         if (!_typing)
-            input.text = isBlank ? "" : textOfRow(value)
+            input.text = isBlank ? "" : textOfDeviceValue()
     }
 
     function showDeviceValue() {
@@ -159,23 +193,31 @@ FocusScope {
         var row = XmlModelHelper.getIndexFromDeviceValue(currentModel, deviceValue)
         if (row < 0)
             return
-        value = clampRow(row)
+        value = row
         refreshText()
     }
 
-    function emitRow() {
-        notifyDeviceValueChanged(XmlModelHelper.deviceValueAt(currentModel, value))
-    }
-
-    // One user step: the row changes (within the bounds) and its device value goes out.
-    function stepTo(row) {
-        var next = clampRow(row)
-        if (next === value)
+    // A row the user set: its device value goes out when the device holds another. The field
+    // then shows the device's value again, which the edit has changed if it reached the model.
+    function sendRow(row) {
+        var sent = XmlModelHelper.deviceValueAt(currentModel, row)
+        if (sent === deviceValue)
             return false
-        value = next
-        refreshText()
-        emitRow()
+        notifyDeviceValueChanged(sent)
+        showDeviceValue()
         return true
+    }
+
+    // One user step: the next row beyond the device's value that way, within the bounds; none
+    // when the bounds leave no row that way.
+    function stepBy(direction) {
+        var position = _devicePosition()
+        if (isNaN(position))
+            return false
+        var next = clampRow(direction > 0 ? Math.floor(position) + 1 : Math.ceil(position) - 1)
+        if ((next - position) * direction <= 0)
+            return false
+        return sendRow(next)
     }
 
     function parseTyped(text) {
@@ -206,10 +248,11 @@ FocusScope {
         var typed = wasTyping && confirm ? parseTyped(input.text) : NaN
         _typing = false
         _dragging = false
-        if (isLoaded && !isNaN(typed)) {
+        // The value shown typed again is no change, also where no row holds it.
+        if (isLoaded && !isNaN(typed) && textOfDisplayValue(typed) !== textOfDeviceValue()) {
             var row = XmlModelHelper.getIndexFromDisplayValue(currentModel, typed)
             if (row >= 0)
-                stepTo(row)
+                sendRow(clampRow(row))
         }
         refreshText()
         // The keys go to the field itself, and from it to the items around it (a screen's back
@@ -254,12 +297,10 @@ FocusScope {
         notifyEditingStarted()
         if (value !== resetValue) {
             _rememberedValue = value
-            value = clampRow(resetValue)
+            sendRow(clampRow(resetValue))
         } else {
-            value = clampRow(_rememberedValue)
+            sendRow(clampRow(_rememberedValue))
         }
-        refreshText()
-        emitRow()
         notifyEditingEnded()
     }
 
@@ -271,8 +312,6 @@ FocusScope {
     onDeviceValueChanged: showDeviceValue()
     onCurrentModelChanged: showDeviceValue()
     onIsLoadedChanged: showDeviceValue()
-    onMinValueChanged: showDeviceValue()
-    onMaxValueChanged: showDeviceValue()
     onValueChanged: refreshText()
     onPrecisionChanged: refreshText()
     onShowKChanged: refreshText()
@@ -358,15 +397,15 @@ FocusScope {
                 if (Math.abs(field._accumulated) > Math.abs(mouse.y - field._pressY) / 4) {
                     var direction = field._accumulated > 0 ? 1 : -1
                     field._accumulated = 0
-                    field.stepTo(field.value + direction)
+                    field.stepBy(direction)
                 }
             }
+            // Each step was sent as it was taken: the release sends nothing.
             onReleased: {
                 if (!field._dragging)
                     return
                 field._dragging = false
                 field.notifyEditingEnded()
-                field.emitRow()
             }
             onCanceled: field.endEdit(false)
             onDoubleClicked: {
@@ -529,7 +568,7 @@ FocusScope {
                 else
                     field.endEdit(true)
                 field.notifyEditingStarted()
-                field.stepTo(field.value + (angleDelta > 0 ? 1 : -1))
+                field.stepBy(angleDelta > 0 ? 1 : -1)
                 field.notifyEditingEnded()
             }
             onChoiceEnded: field.endEdit(isConfirmed)

@@ -115,7 +115,7 @@ private slots:
     void selectionFollowsDisplayOrder();
     void removingSelectedRowKeepsItsFlag();
     void selectNextFromEmptiedRowGoesToFirst();
-    void bandCopyPastesWithoutWriteOrReorder();
+    void bandPasteWritesTheRowInItsPlace();
     void moreOpenRelaysAndIndex();
     void maxBandCountRebuildsRowsAndDisplayOrder();
 
@@ -521,7 +521,9 @@ void tst_RVEq::selectNextFromEmptiedRowGoesToFirst()
     QCOMPARE(eq.selectedBandId(), 1);
 }
 
-void tst_RVEq::bandCopyPastesWithoutWriteOrReorder()
+// A pasted band is written at once, as every band edit is: the next device read does not bring
+// the old band back.
+void tst_RVEq::bandPasteWritesTheRowInItsPlace()
 {
     RVEq eq;
     releaseRequests(eq);
@@ -539,21 +541,43 @@ void tst_RVEq::bandCopyPastesWithoutWriteOrReorder()
     eq.copyBand(0);
     QVERIFY(eq.hasCopy());
     QCOMPARE(hasCopy.count(), 1);
-    eq.pasteBand(3);
     eq.pasteBand(8);
+    eq.pasteBand(-1);
+    QCOMPARE(writes.count(), 0);
+
+    // Onto an empty row: the row holds the band from then on, in its place, and the write
+    // clock holds the device's reads off.
+    m_time->advance(5000);
+    eq.pasteBand(3);
     RVEQBand* pasted = eq.bandAt(3);
     QVERIFY(pasted->isUsed());
     QVERIFY(!pasted->isEnabled());
     QCOMPARE(*pasted, *eq.bandAt(0));
-    QCOMPARE(pasted->displayIndex(), 3); // not reordered
-    QCOMPARE(eq.lastUsedFrequency(), 60);
-    QCOMPARE(writes.count(), 0);
     QCOMPARE(eq.usedBandCount(), 3);
+    QCOMPARE(writes.count(), 1);
+    const QList<ZrqEqBand*> written = writes.last().at(2).value<QList<ZrqEqBand*>>();
+    QCOMPARE(written.size(), 8);
+    QCOMPARE(written.at(3)->typeByte(), quint8(0x84)); // used, off, type 4
+    QCOMPARE(written.at(3)->frequency(), quint8(60));
+    QCOMPARE(written.at(3)->gain(), quint8(30));
+    QCOMPARE(written.at(3)->qualityFactor(), quint8(12));
+    QCOMPARE(written.at(1)->frequency(), quint8(20));
+    QCOMPARE(eq.writeClock().elapsed(), qint64(0));
+
+    // Onto a used row: the display order follows (20 Hz was first; the equal bands keep row
+    // order).
+    eq.pasteBand(1);
+    QCOMPARE(writes.count(), 2);
+    QCOMPARE(writes.last().at(2).value<QList<ZrqEqBand*>>().at(1)->frequency(), quint8(60));
+    QCOMPARE(displayIndexes(eq).mid(0, 4), QList<int>({1, 2, 2, 3}));
+    QCOMPARE(eq.lastUsedFrequency(), 60);
 
     eq.clearCopyBand();
     eq.clearCopyBand();
     QVERIFY(!eq.hasCopy());
     QCOMPARE(hasCopy.count(), 3);
+    eq.pasteBand(2);
+    QCOMPARE(writes.count(), 2);
 }
 
 void tst_RVEq::moreOpenRelaysAndIndex()
@@ -631,8 +655,9 @@ void tst_RVEq::maxBandCountRebuildsRowsAndDisplayOrder()
     eq.pasteBand(3);
     QCOMPARE(used.count(), 1);
     eq.bandAt(3)->setGain(7);
-    QCOMPARE(writes.count(), 1);
-    QCOMPARE(writes[0][2].value<QList<ZrqEqBand*>>().size(), 4);
+    QCOMPARE(writes.count(), 2);
+    for (const QList<QVariant>& write : writes)
+        QCOMPARE(write.at(2).value<QList<ZrqEqBand*>>().size(), 4);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(eq.bandAt(i)->deviceIndex(), i);
     QVERIFY(!eq.bandAt(4));

@@ -71,8 +71,8 @@ private slots:
     void idAndUnknownRoles();
     void setAsksForWriteUpdateNever_data();
     void setAsksForWriteUpdateNever();
-    void bandTypeRaisesQToItsMinimumSilently_data();
-    void bandTypeRaisesQToItsMinimumSilently();
+    void bandTypeBringsQIntoItsRangeInOneWrite_data();
+    void bandTypeBringsQIntoItsRangeInOneWrite();
     void copyValuesTakesValuesOnlyWithoutWrite();
     void bandsCompareByFrequencyGainQThenType();
     void listRefreshesRowOnEveryShownChange();
@@ -150,7 +150,6 @@ void tst_RVEQBand::idAndUnknownRoles()
     QCOMPARE(prototype.deviceIndex(), -1);
     QCOMPARE(prototype.displayIndex(), -1);
     QCOMPARE(int(prototype.bandType()), 1);
-    QCOMPARE(prototype.minQualityFactor(), quint8(17));
     QCOMPARE(prototype.roleNames(), row.roleNames());
 }
 
@@ -182,8 +181,9 @@ void tst_RVEQBand::setAsksForWriteUpdateNever_data()
         << call(&RVEQBand::setQualityFactor, 0) << QStringList {write};
     QTest::newRow("updateQualityFactor unchanged")
         << call(&RVEQBand::updateQualityFactor, 0) << none;
+    // Type 6 takes the new band's Q 0 as it is (the raise of a narrower type is tested apart).
     QTest::newRow("setBandType changed")
-        << call(&RVEQBand::setBandType, 4) << QStringList {row, "bandTypeChanged", write};
+        << call(&RVEQBand::setBandType, 6) << QStringList {row, "bandTypeChanged", write};
     QTest::newRow("setBandType unchanged") << call(&RVEQBand::setBandType, 1) << none;
     QTest::newRow("updateBandType changed")
         << call(&RVEQBand::updateBandType, 4) << QStringList {row, "bandTypeChanged"};
@@ -218,43 +218,79 @@ void tst_RVEQBand::setAsksForWriteUpdateNever()
     QCOMPARE(log.events, expected);
 }
 
-void tst_RVEQBand::bandTypeRaisesQToItsMinimumSilently_data()
+void tst_RVEQBand::bandTypeBringsQIntoItsRangeInOneWrite_data()
 {
-    QTest::addColumn<int>("startQ");
-    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<BandAction>("before");
+    QTest::addColumn<int>("type");
     QTest::addColumn<int>("expectedQ");
-    QTest::addColumn<int>("expectedMinimum");
 
-    // The minimum starts at 17 although type 1 takes any Q: a first change to another narrow
-    // type keeps a low Q.
-    QTest::newRow("1 to 4 keeps Q 5") << 5 << QList<int> {4} << 5 << 17;
-    QTest::newRow("1 to 6 opens the minimum") << 5 << QList<int> {6} << 5 << 0;
-    QTest::newRow("6 then 4 raises Q 5 to 17") << 5 << QList<int> {6, 4} << 17 << 17;
-    QTest::newRow("6 then 4 keeps Q 30") << 30 << QList<int> {6, 4} << 30 << 17;
-    QTest::newRow("6 then 1 stays open") << 5 << QList<int> {6, 1} << 5 << 0;
-    QTest::newRow("6 then 0 raises") << 2 << QList<int> {6, 0} << 17 << 17;
-    QTest::newRow("6 then code 257 (low byte 1) stays open") << 5 << QList<int> {6, 257} << 5 << 0;
+    // Q indexes: 9 is Q 3.5, 14 Q 2.0, 17 Q 1.4, 26 Q 0.5. Bell (1) and Notch (6) take any Q;
+    // the other types Q 1.4 at most (index 17 at least).
+    const auto read = [](int type, int q) {
+        return BandAction([type, q](RVEQBand& band) {
+            band.updateBandType(uchar(type));
+            band.updateQualityFactor(uchar(q));
+        });
+    };
+    const auto userType = [](int type) { return call(&RVEQBand::setBandType, type); };
+    const auto then = [](BandAction first, BandAction second) {
+        return BandAction([first, second](RVEQBand& band) {
+            first(band);
+            second(band);
+        });
+    };
+    const auto pasted = [](int type, int q) {
+        return BandAction([type, q](RVEQBand& band) {
+            RVEQBand copy;
+            copy.updateBandType(uchar(type));
+            copy.updateQualityFactor(uchar(q));
+            copy.updateIsUsed(true);
+            band.copyValuesFrom(&copy);
+        });
+    };
+
+    QTest::newRow("Bell Q 2.0 to HighPass") << read(1, 14) << 2 << 17;
+    QTest::newRow("Bell Q 2.0 to LowPass") << read(1, 14) << 3 << 17;
+    QTest::newRow("Bell Q 2.0 to HighShelf") << read(1, 14) << 4 << 17;
+    QTest::newRow("Bell Q 2.0 to LowShelf") << read(1, 14) << 5 << 17;
+    QTest::newRow("new band, Q 5, to HighShelf")
+        << BandAction(call(&RVEQBand::updateQualityFactor, 5)) << 4 << 17;
+    QTest::newRow("Bell Q 0.5 to HighShelf: kept") << read(1, 26) << 4 << 26;
+    QTest::newRow("HighShelf Q 0.5 to Bell: kept") << read(4, 26) << 1 << 26;
+    QTest::newRow("HighShelf Q 2.0 (as read) to Bell: kept") << read(4, 14) << 1 << 14;
+    QTest::newRow("Bell Q 2.0 to Notch: kept") << read(1, 14) << 6 << 14;
+    QTest::newRow("Notch Q 3.5 to HighPass") << read(6, 9) << 2 << 17;
+    QTest::newRow("HighShelf Q 2.0 (as read) to HighPass") << read(4, 14) << 2 << 17;
+    QTest::newRow("made a shelf, then a Bell of Q 3.5 by a read, then HighPass")
+        << then(userType(4), read(1, 9)) << 2 << 17;
+    QTest::newRow("made a shelf, then a Bell of Q 3.5 by a paste, then HighPass")
+        << then(userType(4), pasted(1, 9)) << 2 << 17;
+    QTest::newRow("made a Notch, then HighShelf") << then(read(1, 5), userType(6)) << 4 << 17;
+    QTest::newRow("Notch Q 2.0 to code 0") << read(6, 14) << 0 << 17;
+    QTest::newRow("HighShelf Q 2.0 to code 257 (low byte 1): kept") << read(4, 14) << 257 << 14;
 }
 
-void tst_RVEQBand::bandTypeRaisesQToItsMinimumSilently()
+// A change into a type of a narrower Q range brings the band's Q into it, as the band holds it
+// at that moment, in the one write of the type change; the views hear of the new Q.
+void tst_RVEQBand::bandTypeBringsQIntoItsRangeInOneWrite()
 {
-    QFETCH(int, startQ);
-    QFETCH(QList<int>, types);
+    QFETCH(BandAction, before);
+    QFETCH(int, type);
     QFETCH(int, expectedQ);
-    QFETCH(int, expectedMinimum);
 
     RVEQBand band(0, nullptr);
-    band.updateQualityFactor(uchar(startQ));
-    QSignalSpy qualityChanged(&band, &RVEQBand::qualityFactorChanged);
-    QSignalSpy writes(&band, &RVEQBand::notifyRequestToWrite);
-    for (int type : types)
-        band.setBandType(uchar(type));
+    before(band);
+    const int startQ = band.qualityFactor();
+    BandSignalLog log(&band);
+    band.setBandType(uchar(type));
 
     QCOMPARE(int(band.qualityFactor()), expectedQ);
-    QCOMPARE(int(band.minQualityFactor()), expectedMinimum);
-    QCOMPARE(qualityChanged.count(), 0);
-    QCOMPARE(writes.count(), types.size());
-    QCOMPARE(int(band.bandType()), types.last() & 0xFF);
+    QCOMPARE(int(band.bandType()), type & 0xFF);
+    const QString row = QStringLiteral("dataChanged");
+    QStringList expected {row, "bandTypeChanged", "notifyRequestToWrite"};
+    if (expectedQ != startQ)
+        expected = QStringList {row, "qualityFactorChanged"} + expected;
+    QCOMPARE(log.events, expected);
 }
 
 void tst_RVEQBand::copyValuesTakesValuesOnlyWithoutWrite()
@@ -271,7 +307,7 @@ void tst_RVEQBand::copyValuesTakesValuesOnlyWithoutWrite()
     source.setIsMoreOpen(true);
 
     RVEQBand target(2, nullptr);
-    target.setBandType(4); // minimum stays 17
+    target.updateBandType(4);
     QSignalSpy writes(&target, &RVEQBand::notifyRequestToWrite);
     BandSignalLog log(&target);
     target.copyValuesFrom(&source);
@@ -286,7 +322,6 @@ void tst_RVEQBand::copyValuesTakesValuesOnlyWithoutWrite()
     QCOMPARE(target.deviceIndex(), 2);
     QCOMPARE(target.displayIndex(), 2);
     QVERIFY(!target.isSelected() && !target.isMoreOpen());
-    QCOMPARE(target.minQualityFactor(), quint8(17));
 
     log.events.clear();
     target.copyValuesFrom(nullptr);

@@ -173,9 +173,26 @@ void tst_ZrqOutputListModel::linkedEditsFollowTheLinkMode_data()
     QTest::newRow("delay relative, clamped at 0")
         << Setting::Delay << false << Values {100, 50, 0} << firstTwo << 0 << 0 << Values {0, 0, 0}
         << Values {1, 1, 0};
-    QTest::newRow("delay relative, clamped at 2400")
+    // A rise takes a delay to the views' last row (2280, 190 ms) at most; one the device holds
+    // above it stays where it is, and a fall lowers it.
+    QTest::newRow("delay relative, raised to 2280 at most")
+        << Setting::Delay << false << Values {2000, 2200, 7} << firstTwo << 0 << 2200
+        << Values {2200, 2280, 7} << Values {1, 1, 0};
+    QTest::newRow("delay relative, 170 and 190 ms, 185 typed")
+        << Setting::Delay << false << Values {2040, 0, 2280} << ends << 0 << 2220
+        << Values {2220, 0, 2280} << Values {1, 0, 0};
+    QTest::newRow("delay relative, a rise leaves a peer above 2280")
         << Setting::Delay << false << Values {2000, 2300, 7} << firstTwo << 0 << 2200
-        << Values {2200, 2400, 7} << Values {1, 1, 0};
+        << Values {2200, 2300, 7} << Values {1, 0, 0};
+    QTest::newRow("delay relative, a rise leaves a peer at 2400")
+        << Setting::Delay << false << Values {2400, 100, 2000} << ends << 2 << 2001
+        << Values {2400, 100, 2001} << Values {0, 0, 1};
+    QTest::newRow("delay relative, a fall lowers a peer at 2400")
+        << Setting::Delay << false << Values {2400, 100, 2280} << ends << 2 << 2180
+        << Values {2300, 100, 2180} << Values {1, 0, 1};
+    QTest::newRow("delay absolute, a peer at 2400 takes the value")
+        << Setting::Delay << true << Values {2400, 100, 2280} << ends << 2 << 2280
+        << Values {2280, 100, 2280} << Values {1, 0, 0};
     QTest::newRow("delay relative, large move")
         << Setting::Delay << false << Values {0, 100, 2400} << ends << 0 << 2280
         << Values {2280, 100, 2400} << Values {1, 0, 0};

@@ -183,6 +183,8 @@ private slots:
     void linkedOperationsReachTheSameRowOfEachChannel_data();
     void linkedOperationsReachTheSameRowOfEachChannel();
     void editingBracketEndsUnedited();
+    void pastedBandIsWrittenAndOutlastsTheNextRead_data();
+    void pastedBandIsWrittenAndOutlastsTheNextRead();
 
     void channelEqCopyAndPaste_data();
     void channelEqCopyAndPaste();
@@ -462,7 +464,8 @@ void tst_ZrqPreProcItem::linkedOperationsReachTheSameRowOfEachChannel_data()
     QTest::newRow("type, low byte") << ListAction([](auto& list) {
         list.setSelectedBandType(0, 260);
     }) << EqCheck([](const RVEq& eq) {
-        return eq.bandAt(1)->bandType() == 4 && eq.bandAt(1)->qualityFactor() == 5;
+        // Q 5.6 (index 5) is beyond a shelf's range: the write brings it to Q 1.4 (17).
+        return eq.bandAt(1)->bandType() == 4 && eq.bandAt(1)->qualityFactor() == 17;
     }) << 1 << true;
     QTest::newRow("frequency reorders") << ListAction([](auto& list) {
         list.setSelectedBandFrequency(0, 266);
@@ -497,7 +500,7 @@ void tst_ZrqPreProcItem::linkedOperationsReachTheSameRowOfEachChannel_data()
         list.pasteSelectedBand(0);
     }) << EqCheck([](const RVEq& eq) {
         return eq.selectedBandId() == 0 && *eq.bandAt(0) == *eq.bandAt(1);
-    }) << 0 << true;
+    }) << 1 << true;
     QTest::newRow("select band") << ListAction([](auto& list) {
         list.setSelectedBandId(1, 0);
     }) << EqCheck([](const RVEq& eq) {
@@ -546,6 +549,131 @@ void tst_ZrqPreProcItem::editingBracketEndsUnedited()
     eq.setIsEditing(true);
     channels.list.setSelectedBandEnabled(0, false);
     QVERIFY(eq.isEditing());
+}
+
+void tst_ZrqPreProcItem::pastedBandIsWrittenAndOutlastsTheNextRead_data()
+{
+    QTest::addColumn<int>("copiedFrom"); // the channel copied onto the other before linking; -1
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QList<int>>("writes"); // per channel
+
+    const QList<int> none {0, 0};
+    for (int channel : {0, 1}) {
+        const int other = 1 - channel;
+        QList<int> alone {0, 0};
+        alone[channel] = 1;
+        QTest::addRow("unlinked, on channel %d, onto a used row", channel)
+            << -1 << channel << "used" << alone;
+        for (int from : {0, 1}) {
+            QTest::addRow("linked after a copy of channel %d, on channel %d", from, channel)
+                << from << channel << "used" << QList<int> {1, 1};
+        }
+        // The device emptied the other channel's row: it takes no band, as it takes no edit.
+        QTest::addRow("linked, on channel %d, the row of channel %d empty", channel, other)
+            << 0 << channel << "peer empty" << alone;
+        QTest::addRow("unlinked, on channel %d, no band copied", channel)
+            << -1 << channel << "no copy" << none;
+        QTest::addRow("linked, on channel %d, no band copied", channel)
+            << 0 << channel << "no copy" << none;
+        QTest::addRow("unlinked, on channel %d, no band chosen", channel)
+            << -1 << channel << "none chosen" << none;
+        QTest::addRow("linked, on channel %d, an empty row chosen", channel)
+            << 1 << channel << "empty chosen" << none;
+    }
+}
+
+// A band pasted onto another is written at once, one request per channel that takes it, with
+// every row: the poll's next read of the EQ the device held before does not bring the old band
+// back.
+void tst_ZrqPreProcItem::pastedBandIsWrittenAndOutlastsTheNextRead()
+{
+    QFETCH(int, copiedFrom);
+    QFETCH(int, channel);
+    QFETCH(QString, target);
+    QFETCH(QList<int>, writes);
+
+    Channels channels;
+    // Rows 0 to 2 used (20, 60 and 90 Hz), row 3 empty; each channel its own bands. The band at
+    // 90 Hz is pasted onto the one at 20 Hz.
+    for (int c = 0; c < 2; ++c) {
+        fillRows(channels.eq(c),
+            {{20 + c, 30, 5, 1, 1, 1}, {60 + c, 44, 7, 4, 0, 1}, {90 + c, 40, 9, 2, 1, 1},
+                {0, 36, 0, 1, 0, 0}});
+    }
+    if (copiedFrom >= 0) {
+        channels.list.copyEqToChannel(copiedFrom, 1 - copiedFrom);
+        channels.list.toggleLinkEq();
+    }
+    m_time->advance(5000);
+    channels.list.setSelectedBandId(channel, 2);
+    if (target != QLatin1String("no copy"))
+        channels.list.copySelectedBand(channel);
+    const BandValues copied = rowsOf(channels.eq(channel)).at(2);
+    if (target == QLatin1String("none chosen"))
+        channels.eq(channel).clearSelected();
+    else
+        channels.list.setSelectedBandId(channel, target == QLatin1String("empty chosen") ? 3 : 0);
+    if (target == QLatin1String("peer empty")) {
+        channels.eq(1 - channel).bandAt(0)->updateIsUsed(false);
+        channels.eq(1 - channel).orderByFrequency();
+    }
+    // What the device holds, as the next read gives it.
+    QList<BandValues> held[2];
+    std::unique_ptr<QSignalSpy> spies[2];
+    for (int c = 0; c < 2; ++c) {
+        held[c] = rowsOf(channels.eq(c));
+        spies[c] = std::make_unique<QSignalSpy>(
+            channels.items[c], &ZrqPreProcItem::notifyRequestToWriteEq);
+    }
+
+    channels.list.pasteSelectedBand(channel);
+
+    QList<BandValues> expected[2] = {held[0], held[1]};
+    for (int c = 0; c < 2; ++c) {
+        const QString where = QStringLiteral("channel %1").arg(c);
+        QVERIFY2(spies[c]->count() == writes[c], qPrintable(where));
+        if (writes[c] == 0) {
+            QVERIFY2(rowsOf(channels.eq(c)) == held[c], qPrintable(where));
+            continue;
+        }
+        expected[c][0] = copied;
+        const QList<QVariant>& write = spies[c]->first();
+        QCOMPARE(write.at(0).toInt(), c);
+        const QList<ZrqEqBand*> bands = write.at(2).value<QList<ZrqEqBand*>>();
+        QCOMPARE(bands.size(), expected[c].size());
+        for (int row = 0; row < bands.size(); ++row) {
+            const ZrqEqBand* band = bands.at(row);
+            const BandValues sent {band->frequency(), band->gain(), band->qualityFactor(),
+                band->bandType(), band->isEnabled() ? 1 : 0, band->isUsed() ? 1 : 0};
+            QVERIFY2(sent == expected[c].at(row),
+                qPrintable(QStringLiteral("%1, row %2").arg(where).arg(row)));
+        }
+        QCOMPARE(rowsOf(channels.eq(c)), expected[c]);
+        QCOMPARE(channels.eq(c).selectedBandId(), 0);
+        // The pasted band takes its place in the display order, after 60 Hz.
+        QCOMPARE(channels.eq(c).bandAt(0)->displayIndex(), 2);
+        QCOMPARE(channels.eq(c).bandAt(1)->displayIndex(), 1);
+    }
+
+    // The poll reads the EQs 100 ms later.
+    m_time->advance(100);
+    for (int c = 0; c < 2; ++c) {
+        QList<ZrqEqBand*> read;
+        for (const BandValues& row : held[c]) {
+            auto* band = new ZrqEqBand(&channels.owner);
+            band->setTypeByte(quint8(row[3] | (row[4] << 6) | (row[5] << 7)));
+            band->setFrequency(quint8(row[0]));
+            band->setGain(quint8(row[1]));
+            band->setQualityFactor(quint8(row[2]));
+            read.append(band);
+        }
+        emit channels.items[c]->eqRead(c, true, read);
+        QVERIFY2(
+            rowsOf(channels.eq(c)) == expected[c], qPrintable(QStringLiteral("channel %1").arg(c)));
+    }
+    if (copiedFrom >= 0 && target == QLatin1String("used"))
+        QVERIFY(channels.list.hasSameEq());
 }
 
 void tst_ZrqPreProcItem::channelEqCopyAndPaste_data()

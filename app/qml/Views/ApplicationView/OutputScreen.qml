@@ -193,7 +193,10 @@ Item {
         XmlRole { name: "labelValue"; query: "uofLabel/string()" }
     }
     // The delay list is long to read: it is read once, when the screen is first shown, and
-    // each unit's column is offered to the fields as a list of its own.
+    // each unit's column is offered to the fields as a list of its own. A column computes its
+    // rows from the device value (steps of 1/12 ms; the distance sound travels in that time at
+    // 340 m/s, 0.3048 m to the foot), and so shows a delay the device holds beyond the list's
+    // last row (190 ms) as its rows are shown.
     XmlListModel {
         id: delayList
 
@@ -221,6 +224,9 @@ Item {
             var entry = delayList.get(row)
             return { "deviceValue": entry.deviceValue, "displayValue": entry.timeValue }
         }
+        function displayValueOf(deviceValue) {
+            return deviceValue / 12
+        }
     }
     QtObject {
         id: delayMeterColumn
@@ -232,6 +238,9 @@ Item {
             var entry = delayList.get(row)
             return { "deviceValue": entry.deviceValue, "displayValue": entry.meterValue }
         }
+        function displayValueOf(deviceValue) {
+            return deviceValue / 12 * 0.34
+        }
     }
     QtObject {
         id: delayFeetColumn
@@ -242,6 +251,9 @@ Item {
         function get(row) {
             var entry = delayList.get(row)
             return { "deviceValue": entry.deviceValue, "displayValue": entry.feetValue }
+        }
+        function displayValueOf(deviceValue) {
+            return deviceValue / 12 * 0.34 / 0.3048
         }
     }
 

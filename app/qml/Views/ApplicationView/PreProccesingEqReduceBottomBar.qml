@@ -39,11 +39,10 @@ Rectangle {
     signal showFullClicked
     signal readOnlyInteraction
 
-    // Reading qualityFactor with bandType refreshes it when a type change raised it silently.
     readonly property int _bandType: band ? band.bandType : 1
     readonly property int _frequency: band ? band.frequency : 0
     readonly property int _gain: band ? band.gain : 0
-    readonly property int _qualityFactor: band ? (band.bandType, band.qualityFactor) : 0
+    readonly property int _qualityFactor: band ? band.qualityFactor : 0
     readonly property bool _hasBand: band !== null
     readonly property bool _hasGain: _bandType === 1 || _bandType === 4 || _bandType === 5
     readonly property bool _hasWideQ: _bandType === 1 || _bandType === 6
@@ -120,6 +119,8 @@ Rectangle {
             unitOfMeasuresModel: bar.qUnits
             deviceValue: bar._qualityFactor
             precision: 2
+            // What the user may set for the band's type; a Q outside it (as read from the
+            // device) is shown all the same.
             maxValue: bar._hasWideQ || !bar.qModel
                       ? Math.max(0, rowCount - 1)
                       : Math.max(0, XmlModelHelper.getIndexFromDisplayValue(bar.qModel, 1.4))

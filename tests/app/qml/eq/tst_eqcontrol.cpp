@@ -12,6 +12,8 @@ private slots:
     void curveIsTheProductOfTheUsedEnabledBands();
     void dragFollowsThePointerUnlessLocked_data();
     void dragFollowsThePointerUnlessLocked();
+    void stillClickOnAHandleChangesNothing_data();
+    void stillClickOnAHandleChangesNothing();
     void wheelStepsOneQRowThenClamps_data();
     void wheelStepsOneQRowThenClamps();
     void pinchDividesTheRememberedQ();
@@ -148,6 +150,40 @@ void tst_EqControl::dragFollowsThePointerUnlessLocked()
     QCOMPARE(writes.count(end), 1);
     for (int i = 1; i < writes.size(); ++i)
         QVERIFY2(writes.at(i) != writes.at(i - 1), qPrintable(QString::number(i)));
+}
+
+void tst_EqControl::stillClickOnAHandleChangesNothing_data()
+{
+    QTest::addColumn<QPointF>("where"); // in parts of the handle's size
+
+    QTest::newRow("centre") << QPointF(0.5, 0.5);
+    QTest::newRow("upper left") << QPointF(0.1, 0.1);
+    QTest::newRow("lower right") << QPointF(0.9, 0.9);
+}
+
+// A click anywhere on a handle that moves nothing selects the band and writes nothing, though
+// the pointer is not where the band's frequency and gain put the handle's centre.
+void tst_EqControl::stillClickOnAHandleChangesNothing()
+{
+    QFETCH(QPointF, where);
+
+    QVERIFY(loadEditor());
+    eq()->addBand(kHz1000, kGain0, kQ1p4, true, kBell);
+    eq()->clearSelected();
+    QQuickItem* handle = nullptr;
+    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
+    QTRY_VERIFY(handle->isVisible());
+    QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
+
+    const QPointF point(handle->width() * where.x(), handle->height() * where.y());
+    m_fx->press(handle, Qt::LeftButton, point);
+    m_fx->release(handle, Qt::LeftButton, point);
+
+    QCOMPARE(eq()->selectedBandId(), 0);
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(int(eq()->bandAt(0)->frequency()), int(kHz1000));
+    QCOMPARE(int(eq()->bandAt(0)->gain()), int(kGain0));
+    QVERIFY(!eq()->isEditing());
 }
 
 void tst_EqControl::wheelStepsOneQRowThenClamps_data()

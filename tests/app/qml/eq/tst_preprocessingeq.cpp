@@ -1,5 +1,7 @@
 #include "EqEditorTestBase.h"
 
+#include "ZrqEqBand.h"
+
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -16,6 +18,7 @@ private slots:
     void fullEqRefusesANewBand();
     void doubleClickAddsABandAtThePoint();
     void bandListEditsTheSelectedBand();
+    void qFieldsShowTheBandsQ();
     void toolbarActsOnTheLinkedPair();
     void clearLeavesTheButtonsBesideItInPlace();
     void toolbarThatCannotEditLooksItAndRefuses_data();
@@ -151,6 +154,79 @@ void tst_PreProcessingEq::bandListEditsTheSelectedBand()
     m_fx->click(m_fx->item(QStringLiteral("eqBandRow_1")), Qt::LeftButton, QPointF(5, 5));
     m_fx->key(Qt::Key_Delete);
     QCOMPARE(eq()->usedBandCount(), 0);
+}
+
+// The Q a band holds is the Q its fields show, its curve draws and the device is sent: a shelf
+// read from the device with Q 2.0 shows 2.00, and a Bell of Q 2.0 made a shelf from the type
+// menu is written, drawn and shown at Q 1.40.
+void tst_PreProcessingEq::qFieldsShowTheBandsQ()
+{
+    QVERIFY(loadEditor(0, QSize(900, 600)));
+    eq()->addBand(kHz100, kGainPlus6, kQ2, true, kHighShelf);
+    eq()->addBand(kHz1000, kGainPlus6, kQ2, true, kBell);
+    eq()->clearSelected();
+    QTRY_VERIFY(m_fx->item(QStringLiteral("eqBandRow_1")));
+    const auto qText = [this](int band) {
+        return childOf(
+            bandRowItem(band, QStringLiteral("bandQField")), QStringLiteral("slideFieldText"))
+            ->property("text")
+            .toString();
+    };
+    QCOMPARE(qText(0), QStringLiteral("2.00"));
+    QCOMPARE(qText(1), QStringLiteral("2.00"));
+    QList<int> writtenQ;
+    connect(m_fx->model(), &ZrqModel::notifyRequestToWriteEq, this,
+        [&](int, bool, QList<ZrqEqBand*> bands) { writtenQ << bands.at(1)->qualityFactor(); });
+
+    m_fx->click(bandRowItem(1, QStringLiteral("bandTypeButton")));
+    QTRY_VERIFY(m_fx->item(QStringLiteral("eqTypeMenu"))->isVisible());
+    m_fx->click(m_fx->item(QStringLiteral("eqTypeEntry_5")));
+    QCOMPARE(int(eq()->bandAt(1)->bandType()), int(kLowShelf));
+    QCOMPARE(writtenQ, QList<int> {kQ1p4});
+    QCOMPARE(int(eq()->bandAt(1)->qualityFactor()), int(kQ1p4));
+    QCOMPARE(qText(1), QStringLiteral("1.40"));
+    QCOMPARE(qText(0), QStringLiteral("2.00"));
+    QCOMPARE(bandRowItem(1, QStringLiteral("bandOnOff"))->property("q").toReal(), 1.4);
+    // The curve draws the two shelves with the Q each holds.
+    const QString expected = QStringLiteral(
+        "(function() {"
+        "  var high = RVEQBiquadFilter.coefficients(4, 100 / 48000, 6, 2.0);"
+        "  var low = RVEQBiquadFilter.coefficients(5, 1000 / 48000, 6, 1.4);"
+        "  var levels = [];"
+        "  for (var i = 0; i < control.frequencies.length; ++i) {"
+        "    var f = control.frequencies[i] / 48000;"
+        "    levels.push(20 * Math.log(RVEQBiquadFilter.magnitude(high, f)"
+        "                              * RVEQBiquadFilter.magnitude(low, f)) / Math.LN10);"
+        "  }"
+        "  return levels;"
+        "})()");
+    QObject* curve = m_fx->object(QStringLiteral("eqCurve"));
+    const auto curveIsExpected = [&] {
+        const QVariantList levels = m_fx->eval(QStringLiteral("levels"), plot()).toList();
+        const QVariantList reference = m_fx->eval(expected, curve).toList();
+        if (levels.size() != 200 || reference.size() != 200)
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            if (!near(levels.at(i).toDouble(), reference.at(i).toDouble()))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(curveIsExpected());
+
+    // The reduced bar of the selected band shows the same.
+    m_fx->eval(QStringLiteral("isBottomBarHidden = true"));
+    QTRY_VERIFY(m_fx->item(QStringLiteral("eqReducedBar"))->isVisible());
+    const auto reducedQText = [this] {
+        return childOf(
+            m_fx->item(QStringLiteral("reducedQField")), QStringLiteral("slideFieldText"))
+            ->property("text")
+            .toString();
+    };
+    QCOMPARE(reducedQText(), QStringLiteral("1.40"));
+    preProcList()->setSelectedBandId(0, 0);
+    QCOMPARE(reducedQText(), QStringLiteral("2.00"));
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("shelfQ")));
 }
 
 void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()

@@ -29,6 +29,7 @@ class tst_OutputScreenShown : public ViewTestBase
 
 private slots:
     void delayEditsAndUnitsInEveryColumn();
+    void delayFieldHoldsTheDevicesDelay();
     void panelsOpenOverTheScreenAndAreReleased();
     void scrollingPausesPollingAndEscapeLeaves();
     void screenshots();
@@ -116,6 +117,91 @@ void tst_OutputScreenShown::delayEditsAndUnitsInEveryColumn()
     }
     // A unit is a way of showing, not a setting of the device.
     QCOMPARE(unitWrites.total(), 0);
+}
+
+// A delay field shows the delay the device holds, also one beyond the delay list's last row, and
+// what the user types is compared with it; a press and release of a delay's handle that takes no
+// step changes nothing, on its output or on a linked one. Main L is output 0, Main R output 2.
+void tst_OutputScreenShown::delayFieldHoldsTheDevicesDelay()
+{
+    QVERIFY(showScreen());
+    QList<QList<quint16>> writes;
+    connect(model(), &ZrqModel::notifyRequestToWriteDelays, this,
+        [&](QList<quint16> delays) { writes << delays; });
+    WriteSpies allWrites(model());
+    // Straight to the outputs: the model holds device values back after an edit.
+    const auto hold = [this](quint16 mainL, quint16 mainR) {
+        output(0)->updateDelay(mainL);
+        output(1)->updateDelay(0);
+        output(2)->updateDelay(mainR);
+    };
+    const auto type = [this](const QString& field, const QString& text) {
+        m_fx->click(child(m_fx->item(field), QStringLiteral("slideFieldTextArea")));
+        for (const QChar c : text)
+            QTest::keyClick(m_fx->view(), c.toLatin1());
+        m_fx->key(Qt::Key_Return);
+    };
+
+    // 2400 is 200 ms, in each unit as the list computes its rows.
+    hold(2040, 2400);
+    const struct
+    {
+        const char* unit;
+        const char* text;
+    } shown[] = {{"m", "68.00"}, {"ft", "223.10"}, {"ms", "200.00"}};
+    for (const auto& unit : shown) {
+        m_fx->click(child(m_fx->item("delayField2"), QStringLiteral("slideFieldUnit")));
+        QCOMPARE(fieldText("delayField2", "slideFieldUnit"), QString::fromLatin1(unit.unit));
+        QCOMPARE(fieldText("delayField2"), QString::fromLatin1(unit.text));
+    }
+    QVERIFY(m_fx->saveScreenshot(QStringLiteral("delay200ms")));
+
+    // Still clicks and vertical moves on Main R's handle, unlinked and linked.
+    const struct
+    {
+        const char* link;
+        quint16 mainL;
+        quint16 mainR;
+    } links[] = {{"none", 2040, 2400}, {"Abs", 2040, 2280}, {"Rel", 2220, 2400}};
+    QQuickItem* handle = child(m_fx->item("delayField2"), QStringLiteral("slideFieldHandle"));
+    const QPointF centre(handle->width() / 2, handle->height() / 2);
+    for (const auto& link : links) {
+        const bool isLinked = qstrcmp(link.link, "none") != 0;
+        outputs()->setIsLinked(0, isLinked);
+        outputs()->setIsLinked(2, isLinked);
+        model()->setIsAbsoluteLink(qstrcmp(link.link, "Abs") == 0);
+        for (const QList<QPointF>& moves : {QList<QPointF> {},
+                 QList<QPointF> {centre + QPointF(0, 15), centre + QPointF(1, 30)}}) {
+            const QByteArray what = QByteArray(link.link) + (moves.isEmpty() ? " click" : " move");
+            hold(link.mainL, link.mainR);
+            m_fx->press(handle, Qt::LeftButton, centre);
+            QPointF at = centre;
+            for (const QPointF& point : moves)
+                m_fx->move(handle, at = point);
+            m_fx->release(handle, Qt::LeftButton, at);
+            QVERIFY2(allWrites.total() == 0, what);
+            QVERIFY2(output(0)->delay() == link.mainL, what);
+            QVERIFY2(output(2)->delay() == link.mainR, what);
+            QVERIFY2(!output(2)->isEditingDelay(), what);
+        }
+    }
+
+    // Relative link at 170 and 190 ms: 185 typed into Main L raises Main R no further.
+    hold(2040, 2280);
+    type(QStringLiteral("delayField0"), QStringLiteral("185"));
+    QCOMPARE(writes, (QList<QList<quint16>> {{2220, 0, 2280}}));
+    QCOMPARE(fieldText("delayField2"), QStringLiteral("190.00"));
+
+    // Unlinked, over 200 ms: the value shown typed again is no change; 190 is.
+    outputs()->setIsLinked(0, false);
+    outputs()->setIsLinked(2, false);
+    writes.clear();
+    hold(2040, 2400);
+    type(QStringLiteral("delayField2"), QStringLiteral("200"));
+    QCOMPARE(writes.size(), 0);
+    type(QStringLiteral("delayField2"), QStringLiteral("190"));
+    QCOMPARE(writes, (QList<QList<quint16>> {{2040, 0, 2280}}));
+    QCOMPARE(fieldText("delayField2"), QStringLiteral("190.00"));
 }
 
 void tst_OutputScreenShown::panelsOpenOverTheScreenAndAreReleased()

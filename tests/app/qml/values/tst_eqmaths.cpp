@@ -245,9 +245,11 @@ void tst_EqMaths::bandsOfAnEqComeFromTheLists()
     QVERIFY(m_fx->eval("eq.addBand(68, 48, 17, true, 1)").toBool());
     QVERIFY(m_fx->eval("eq.addBand(40, 24, 40, false, 5)").toBool());
     QVERIFY(m_fx->eval("eq.addBand(100, 30, 0, true)").toBool());
+    // A high-pass with Q 10, as a device read may give it (a user's change of type would bring
+    // the Q to 1.4).
     m_fx->eval("(function () { for (var i = 0; i < eq.maxBandCount; ++i) {"
                "    if (eq.bandAt(i).isUsed && eq.bandAt(i).frequency === 100)"
-               "        eq.bandAt(i).bandType = 2 } })()");
+               "        eq.bandAt(i).updateBandType(2) } })()");
     const QVariantList bands = m_fx->eval("Biquad.bandsOfEq(eq, frequency, gain, q)").toList();
     QCOMPARE(bands.size(), 2);
     QVariantMap bell = bands.at(0).toMap();

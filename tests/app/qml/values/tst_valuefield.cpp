@@ -29,6 +29,13 @@ QByteArray fieldScene(const QString& settings)
         ListElement { deviceValue: 10; displayValue: 1.12 }
         ListElement { deviceValue: 20; displayValue: 2.23 }
     }
+    // The same list offering how it computes its rows: a tenth of the device value.
+    QtObject {
+        id: computed
+        readonly property int count: sparse.count
+        function get(row) { return sparse.get(row) }
+        function displayValueOf(deviceValue) { return deviceValue / 10 }
+    }
     ListModel {
         id: threeUnits
         ListElement { labelValue: "ms" }
@@ -36,11 +43,17 @@ QByteArray fieldScene(const QString& settings)
         ListElement { labelValue: "ft" }
     }
     property var events: []
+    // The model takes what the field sends, and the device's value follows, as in the views.
+    property bool takesEdits: true
     SlideField {
         id: field
         objectName: "field"
         x: 10; y: 10; width: 260; height: 40
-        onNotifyDeviceValueChanged: scene.events.push("value " + devValue)
+        onNotifyDeviceValueChanged: {
+            scene.events.push("value " + devValue)
+            if (scene.takesEdits)
+                deviceValue = devValue
+        }
         onNotifyEditingStarted: scene.events.push("started")
         onNotifyEditingEnded: scene.events.push("ended")
         onReadOnlyInteraction: scene.events.push("readOnly")
@@ -74,12 +87,16 @@ class tst_ValueField : public ValueTestBase
     Q_OBJECT
 
 private slots:
-    void showsTheNearestRowOfADeviceValue_data();
-    void showsTheNearestRowOfADeviceValue();
+    void showsTheDevicesValue_data();
+    void showsTheDevicesValue();
     void typedValueSelectsTheNearestRow_data();
     void typedValueSelectsTheNearestRow();
     void wheelStepsOneRowWithinTheBounds();
     void dragStepsOneRowPerMoveOnceSidewaysEnough();
+    void editsCountFromTheDevicesValue_data();
+    void editsCountFromTheDevicesValue();
+    void pressWithoutAStepSendsNothing_data();
+    void pressWithoutAStepSendsNothing();
     void doubleClickTogglesResetAndRememberedValue();
     void unitLabelCyclesTheUnits();
     void readOnlyFieldOnlyReportsTouches();
@@ -104,7 +121,7 @@ bool tst_ValueField::loadField(const QString& settings)
     return loadValueListScene(*m_fx, fieldScene(settings), lists, QSize(300, 100), kControls);
 }
 
-void tst_ValueField::showsTheNearestRowOfADeviceValue_data()
+void tst_ValueField::showsTheDevicesValue_data()
 {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<int>("row");
@@ -117,8 +134,21 @@ void tst_ValueField::showsTheNearestRowOfADeviceValue_data()
     QTest::newRow("gain beyond the list")
         << "valuesModels: [gain]; deviceValue: 100" << 72 << "18.0"
         << "";
-    QTest::newRow("gain within row bounds")
-        << "valuesModels: [gain]; minValue: 24; maxValue: 48; deviceValue: 60" << 48 << "6.0"
+    // The bounds are what the user may set: a device value beyond them is shown all the same.
+    QTest::newRow("gain outside the row bounds")
+        << "valuesModels: [gain]; minValue: 24; maxValue: 48; deviceValue: 60" << 60 << "12.0"
+        << "";
+    QTest::newRow("Q 2.0 beyond a shelf's bound of Q 1.4")
+        << "valuesModels: [q]; precision: 2; maxValue: 23; deviceValue: 14" << 26 << "2.00"
+        << "";
+    QTest::newRow("beyond a list that computes its rows")
+        << "valuesModels: [computed]; precision: 2; deviceValue: 24" << 2 << "2.40"
+        << "";
+    QTest::newRow("between rows of a list that computes its rows")
+        << "valuesModels: [computed]; precision: 2; deviceValue: 12" << 1 << "1.20"
+        << "";
+    QTest::newRow("on a row of a list that computes its rows")
+        << "valuesModels: [computed]; precision: 2; deviceValue: 20" << 2 << "2.00"
         << "";
     QTest::newRow("between two rows") << "valuesModels: [sparse]; deviceValue: 12" << 1 << "1.0"
                                       << "";
@@ -145,7 +175,7 @@ void tst_ValueField::showsTheNearestRowOfADeviceValue_data()
         << ":1";
 }
 
-void tst_ValueField::showsTheNearestRowOfADeviceValue()
+void tst_ValueField::showsTheDevicesValue()
 {
     QFETCH(QString, settings);
     QFETCH(int, row);
@@ -253,8 +283,126 @@ void tst_ValueField::dragStepsOneRowPerMoveOnceSidewaysEnough()
     m_fx->move(handle, QPointF(10, 60));
     QCOMPARE(row(), 70);
     m_fx->release(handle, Qt::LeftButton, QPointF(10, 60));
-    QCOMPARE(events(),
-        QStringList({"started", "value 72", "value 71", "value 70", "ended", "value 70"}));
+    // Each step went out as it was taken; the release sends nothing.
+    QCOMPARE(events(), QStringList({"started", "value 72", "value 71", "value 70", "ended"}));
+}
+
+void tst_ValueField::editsCountFromTheDevicesValue_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("text");
+
+    const QString beyond
+        = QStringLiteral("valuesModels: [computed]; precision: 2; deviceValue: 24");
+    // A shelf's Q field: Q 2.0 read from the device, Q 1.4 the most the user may set.
+    const QString shelfQ = QStringLiteral("valuesModels: [q]; precision: 2; maxValue: 23; "
+                                          "deviceValue: 14");
+    const QStringList none;
+    QTest::newRow("beyond the list, a row typed")
+        << beyond << "type 2" << QStringList {"value 20"} << "2.00";
+    QTest::newRow("beyond the list, the shown value typed")
+        << beyond << "type 2.4" << none << "2.40";
+    QTest::newRow("beyond the list, a value beyond it typed")
+        << beyond << "type 5" << QStringList {"value 20"} << "2.00";
+    QTest::newRow("beyond the list, wheel down")
+        << beyond << "wheel -120" << QStringList {"value 20"} << "2.00";
+    QTest::newRow("beyond the list, wheel up: no row that way")
+        << beyond << "wheel 120" << none << "2.40";
+    QTest::newRow("between rows, wheel up")
+        << "valuesModels: [computed]; precision: 2; deviceValue: 12"
+        << "wheel 120" << QStringList {"value 20"} << "2.00";
+    QTest::newRow("between rows, wheel down")
+        << "valuesModels: [computed]; precision: 2; deviceValue: 12"
+        << "wheel -120" << QStringList {"value 10"} << "1.00";
+    QTest::newRow("shelf Q 2.0, 1.40 typed")
+        << shelfQ << "type 1.40" << QStringList {"value 17"} << "1.40";
+    QTest::newRow("shelf Q 2.0, 2 typed: the value it holds")
+        << shelfQ << "type 2" << none << "2.00";
+    QTest::newRow("shelf Q 2.0, 3 typed: the bound")
+        << shelfQ << "type 3" << QStringList {"value 17"} << "1.40";
+    QTest::newRow("shelf Q 2.0, wheel down into the range")
+        << shelfQ << "wheel -120" << QStringList {"value 17"} << "1.40";
+    QTest::newRow("shelf Q 2.0, wheel up: no row that way")
+        << shelfQ << "wheel 120" << none << "2.00";
+    QTest::newRow("shelf Q 2.0, dragged down into the range")
+        << shelfQ << "drag -5" << QStringList {"value 17", "value 18"} << "1.25";
+    // The model refuses the edit: the field shows what the device holds.
+    QTest::newRow("an edit not taken")
+        << gainField(39) << "refused wheel 120" << QStringList {"value 40"} << "1.5";
+}
+
+// A step, a drag or a typed value counts from the device's value, within the bounds, and only a
+// value the device does not hold is sent.
+void tst_ValueField::editsCountFromTheDevicesValue()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, gesture);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, text);
+
+    QVERIFY(loadField(settings));
+    QStringList words = gesture.split(' ');
+    if (words.at(0) == QLatin1String("refused")) {
+        m_fx->eval(QStringLiteral("takesEdits = false"));
+        words.removeFirst();
+    }
+    QQuickItem* area = m_fx->item("slideFieldTextArea");
+    if (words.at(0) == QLatin1String("type")) {
+        m_fx->click(area);
+        type(m_fx->view(), words.at(1));
+        m_fx->key(Qt::Key_Return);
+    } else if (words.at(0) == QLatin1String("wheel")) {
+        m_fx->wheel(area, words.at(1).toInt());
+    } else {
+        // Two steps sideways.
+        QQuickItem* handle = m_fx->item("slideFieldHandle");
+        const int step = words.at(1).toInt();
+        m_fx->press(handle, Qt::LeftButton, QPointF(20, 20));
+        m_fx->move(handle, QPointF(20 + step, 20));
+        m_fx->move(handle, QPointF(20 + 2 * step, 20));
+        m_fx->release(handle, Qt::LeftButton, QPointF(20 + 2 * step, 20));
+    }
+    QCOMPARE(events().filter(QStringLiteral("value")), sent);
+    QCOMPARE(events().first(), QStringLiteral("started"));
+    QCOMPARE(events().last(), QStringLiteral("ended"));
+    QCOMPARE(this->text(), text);
+}
+
+void tst_ValueField::pressWithoutAStepSendsNothing_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<QPointF>>("moves");
+
+    const QString gain = gainField(39);
+    const QString beyond
+        = QStringLiteral("valuesModels: [computed]; precision: 2; deviceValue: 24");
+    QTest::newRow("still click") << gain << QList<QPointF> {};
+    QTest::newRow("vertical move") << gain << QList<QPointF> {{20, 30}, {20, 60}, {21, 45}};
+    QTest::newRow("still click, beyond the list") << beyond << QList<QPointF> {};
+    QTest::newRow("sideways against the list's end")
+        << gainField(72) << QList<QPointF> {{24, 20}, {28, 20}};
+}
+
+// A press and release of the handle with no step among them changes nothing and sends nothing.
+void tst_ValueField::pressWithoutAStepSendsNothing()
+{
+    QFETCH(QString, settings);
+    QFETCH(QList<QPointF>, moves);
+
+    QVERIFY(loadField(settings));
+    const QString before = text();
+    QQuickItem* handle = m_fx->item("slideFieldHandle");
+    m_fx->press(handle, Qt::LeftButton, QPointF(20, 20));
+    QPointF at(20, 20);
+    for (const QPointF& point : moves) {
+        m_fx->move(handle, point);
+        at = point;
+    }
+    m_fx->release(handle, Qt::LeftButton, at);
+    QCOMPARE(events(), QStringList({"started", "ended"}));
+    QCOMPARE(text(), before);
 }
 
 void tst_ValueField::doubleClickTogglesResetAndRememberedValue()
