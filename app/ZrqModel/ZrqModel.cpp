@@ -47,6 +47,17 @@ bool isUnderEdit(bool isEditing, const ZrqElapsedClock& clock)
     return isEditing || !clock.hasElapsed(ZrqOutputItem::kEditHoldOffMs);
 }
 
+// The pair of an output row: the main pair (rows 0 and 2) or the sub (row 1).
+int pairIndex(bool sub)
+{
+    return sub ? 1 : 0;
+}
+
+QVector<int> pairRows(bool sub)
+{
+    return sub ? QVector<int> {kSubOutput} : QVector<int> {0, 2};
+}
+
 bool isSixAsciiDigits(const QString& text)
 {
     if (text.size() != kSerialNumberLength)
@@ -124,6 +135,17 @@ ZrqModel::ZrqModel(QObject* parent)
             &ZrqModel::notifyRequestToWriteEq);
         m_preProcList->appendRow(preProc);
     }
+
+    // Before the items' own connections: no compressor edit is written before the channel's
+    // first read since the connection, so none holds that read off.
+    connect(this, &ZrqModel::compressorRead, this, [this](int channel) {
+        if (m_isConnected && !isChannelRead(ReadGroup_Compressor, channel)) {
+            for (int row = 0; row < m_outputList->count(); ++row) {
+                if (outputAt(row)->channelIndex() == channel)
+                    outputAt(row)->dropCompressorHoldOff();
+            }
+        }
+    });
 
     m_outputList = new ZrqOutputListModel(this);
     m_outputList->setIsAbsoluteLink(m_isAbsoluteLink);
@@ -479,10 +501,12 @@ void ZrqModel::updateSecurityStatus(const QString& securityStatus)
 
 void ZrqModel::updateOutputDelays(const QVector<quint16>& values)
 {
+    // No delay edit is written before the first read since the connection: none holds it off.
+    const bool isFirstRead = m_isConnected && !isGroupRead(ReadGroup_Delays);
     const int rows = qMin(values.size(), m_outputList->count());
     for (int row = 0; row < rows; ++row) {
         ZrqOutputItem* output = outputAt(row);
-        if (!isUnderEdit(output->isEditingDelay(), output->delayClock()))
+        if (isFirstRead || !isUnderEdit(output->isEditingDelay(), output->delayClock()))
             output->updateDelay(values.at(row));
     }
     if (rows == m_outputList->count())
@@ -491,10 +515,12 @@ void ZrqModel::updateOutputDelays(const QVector<quint16>& values)
 
 void ZrqModel::updateOutputGains(const QVector<quint8>& values)
 {
+    // No gain edit is written before the first read since the connection: none holds it off.
+    const bool isFirstRead = m_isConnected && !isGroupRead(ReadGroup_Gains);
     const int rows = qMin(values.size(), m_outputList->count());
     for (int row = 0; row < rows; ++row) {
         ZrqOutputItem* output = outputAt(row);
-        if (!isUnderEdit(output->isEditingGain(), output->gainClock()))
+        if (isFirstRead || !isUnderEdit(output->isEditingGain(), output->gainClock()))
             output->updateGain(values.at(row));
     }
     if (rows == m_outputList->count())
@@ -527,6 +553,7 @@ void ZrqModel::updateSpeakerMode(uchar hwMode, uchar mainSwMode, uchar subSwMode
         output->updateSpeakerVariant(output->channelIndex() == kSubOutput ? subSwMode : mainSwMode);
     }
     markRead(ReadGroup_SpeakerMode);
+    writeUploadedVariants();
 }
 
 void ZrqModel::updateSpeakerPreset(const QString& mainPreset, const QString& subPreset)
@@ -542,6 +569,10 @@ void ZrqModel::onRequestToWriteGains()
 {
     if (!senderOutput())
         return;
+    if (!isGroupRead(ReadGroup_Gains)) {
+        refuseUnreadWrite("Gains");
+        return;
+    }
     QList<quint8> gains;
     for (int row = 0; row < m_outputList->count(); ++row)
         gains << outputAt(row)->gain();
@@ -552,6 +583,10 @@ void ZrqModel::onRequestToWriteDelays()
 {
     if (!senderOutput())
         return;
+    if (!isGroupRead(ReadGroup_Delays)) {
+        refuseUnreadWrite("Delays");
+        return;
+    }
     QList<quint16> delays;
     for (int row = 0; row < m_outputList->count(); ++row)
         delays << outputAt(row)->delay();
@@ -580,6 +615,10 @@ void ZrqModel::onRequestToWriteCompressor()
     const ZrqOutputItem* output = senderOutput();
     if (!output)
         return;
+    if (!isChannelRead(ReadGroup_Compressor, output->channelIndex())) {
+        refuseUnreadWrite("Compressor");
+        return;
+    }
     emit notifyRequestToWriteCompressor(output->channelIndex(), output->compressionRatio(),
         output->compressionDecay(), output->compressionThreshold(),
         output->isCustomCompressionEnabled());
@@ -596,8 +635,57 @@ void ZrqModel::onRequestToWriteSpeakerVariant()
         outputAt(2)->updateSpeakerVariant(output->speakerVariant());
     else if (row == 2)
         outputAt(0)->updateSpeakerVariant(output->speakerVariant());
-    emit notifyRequestToWriteSpeakerVariant(
-        outputAt(0)->speakerVariant(), outputAt(kSubOutput)->speakerVariant());
+    if (PresetChoice* choice = shownChoice(row == kSubOutput)) {
+        choice->variant = output->speakerVariant();
+        return;
+    }
+    writeVariants();
+}
+
+void ZrqModel::writeVariants()
+{
+    if (!isGroupRead(ReadGroup_SpeakerMode)) {
+        refuseUnreadWrite("Speaker variants");
+        return;
+    }
+    emit notifyRequestToWriteSpeakerVariant(heldVariant(false), heldVariant(true));
+}
+
+void ZrqModel::writeUploadedVariants()
+{
+    if (!isGroupRead(ReadGroup_SpeakerMode))
+        return;
+    bool isWanted = false;
+    for (const bool sub : {false, true}) {
+        std::optional<uchar>& variant = m_uploadedVariants[pairIndex(sub)];
+        if (!variant)
+            continue;
+        for (const int row : pairRows(sub))
+            outputAt(row)->updateSpeakerVariant(*variant);
+        variant.reset();
+        isWanted = true;
+    }
+    if (isWanted)
+        writeVariants();
+}
+
+ZrqModel::PresetChoice* ZrqModel::shownChoice(bool sub)
+{
+    for (int i = m_presetChoices.size() - 1; i >= 0; --i) {
+        PresetChoice& choice = m_presetChoices[i];
+        if (choice.sub == sub && !choice.isPutBack)
+            return &choice;
+    }
+    return nullptr;
+}
+
+uchar ZrqModel::heldVariant(bool sub) const
+{
+    for (const PresetChoice& choice : m_presetChoices) {
+        if (choice.sub == sub && !choice.isPutBack)
+            return choice.previous.first().variant;
+    }
+    return outputAt(pairRows(sub).first())->speakerVariant();
 }
 
 void ZrqModel::onZrqConnected()
@@ -629,6 +717,29 @@ void ZrqModel::setReadGroups(int readGroups)
     emit readGroupsChanged();
 }
 
+bool ZrqModel::isGroupRead(enReadGroup group) const
+{
+    return m_isConnected && (m_readGroups & group) == group;
+}
+
+bool ZrqModel::isChannelRead(enReadGroup group, int channel) const
+{
+    // One bit per channel, as markChannelRead sets them.
+    constexpr int kChannelBits = 32;
+    return isGroupRead(group)
+        || (m_isConnected && channel >= 0 && channel < kChannelBits
+            && (m_channelsRead.value(group) & (1u << channel)) != 0);
+}
+
+void ZrqModel::refuseUnreadWrite(const char* what) const
+{
+    MODULE_LOG_AT(kLog, QLogger::Warning,
+        QStringLiteral("%1 not written: a value the frame carries was not read from the device "
+                       "since it was connected")
+            .arg(QLatin1String(what)),
+        "refuseUnreadWrite");
+}
+
 void ZrqModel::markChannelRead(enReadGroup group, int channel, int channelCount)
 {
     // A channel the device does not have is no reply of this group.
@@ -653,17 +764,24 @@ void ZrqModel::uploadSpeakerPreset(int channelIndex, const QString& speakerId)
     // The items' own preset write requests stay unconnected: the preset reaches the device
     // through the firmware upload.
     const bool sub = channelIndex == kSubOutput;
-    const QVector<int> rows = sub ? QVector<int> {kSubOutput} : QVector<int> {0, 2};
-    PresetChoice choice {sub, speakerId, {}};
+    const QVector<int> rows = pairRows(sub);
+    PresetChoice choice;
+    choice.sub = sub;
+    choice.id = speakerId;
     for (const int row : rows)
-        choice.previousIds.append({row, outputAt(row)->speakerId()});
-    if (std::all_of(choice.previousIds.cbegin(), choice.previousIds.cend(),
-            [&speakerId](const QPair<int, QString>& row) { return row.second == speakerId; }))
+        choice.previous.append({row, outputAt(row)->speakerId(), outputAt(row)->speakerVariant()});
+    if (std::all_of(choice.previous.cbegin(), choice.previous.cend(),
+            [&speakerId](const ShownSpeaker& shown) { return shown.id == speakerId; }))
         return;
     for (const int row : rows)
         outputAt(row)->setSpeakerId(speakerId);
     if (!m_firmwareDb)
         return;
+    // The new speaker shows its first variant, which is written once its preset is uploaded;
+    // an uploaded choice of the pair that still waits for its variant is superseded.
+    m_uploadedVariants[pairIndex(sub)].reset();
+    for (const int row : rows)
+        outputAt(row)->updateSpeakerVariant(choice.variant);
     // Before the request: its end may be told within it.
     m_presetChoices.append(choice);
     if (sub)
@@ -682,24 +800,42 @@ void ZrqModel::onPresetUploadEnded(bool subPreset, const QString& presetId, bool
     if (found < 0)
         return;
     const PresetChoice choice = m_presetChoices.takeAt(found);
-    if (!uploaded)
-        putBack(choice);
+    if (!uploaded) {
+        // One put back as the device went: its outputs show what the device reports since.
+        if (!choice.isPutBack)
+            putBack(choice);
+        return;
+    }
+    // The device holds the speaker, also when it went and came back during the upload.
+    if (choice.isPutBack) {
+        for (const int row : pairRows(choice.sub))
+            outputAt(row)->updateSpeakerId(choice.id);
+    }
+    m_uploadedVariants[pairIndex(choice.sub)] = choice.variant;
+    writeUploadedVariants();
 }
 
 void ZrqModel::putBack(const PresetChoice& choice)
 {
-    for (const auto& [row, previousId] : choice.previousIds) {
-        ZrqOutputItem* output = outputAt(row);
+    for (const ShownSpeaker& shown : choice.previous) {
+        ZrqOutputItem* output = outputAt(shown.row);
         // The id recorded by the choice: the item's own undo reaches back one choice only.
-        if (output->speakerId() == choice.id)
-            output->updateSpeakerId(previousId);
+        if (output->speakerId() == choice.id) {
+            output->updateSpeakerId(shown.id);
+            output->updateSpeakerVariant(shown.variant);
+        }
     }
 }
 
 void ZrqModel::putBackUnendedChoices()
 {
-    while (!m_presetChoices.isEmpty())
-        putBack(m_presetChoices.takeLast());
+    for (int i = m_presetChoices.size() - 1; i >= 0; --i) {
+        PresetChoice& choice = m_presetChoices[i];
+        if (choice.isPutBack)
+            continue;
+        putBack(choice);
+        choice.isPutBack = true;
+    }
 }
 
 bool ZrqModel::isValidPuk(const QString& password) const

@@ -7,12 +7,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class ZrqFirmwareDb;
 class ZrqInputListModel;
@@ -146,7 +146,9 @@ public:
     // The full firmware upload with the presets of output 0 (main) and output 1 (sub).
     Q_INVOKABLE void uploadFirmware();
     // A new preset for the sub output (channelIndex 1) or the main pair (any other index). The
-    // outputs take the id even without a catalogue; the upload is asked for only with one.
+    // outputs take the id even without a catalogue; the upload is asked for only with one, and
+    // the pair then shows the speaker's first variant, written once the preset is uploaded. The
+    // speaker the outputs already hold changes nothing.
     Q_INVOKABLE void uploadSpeakerPreset(int channelIndex, const QString& speakerId);
     // The recovery code of the device whose serial number ends the name: five digits from an
     // HMAC-SHA-256 of the serial number under the recovery key its source gives, read at each
@@ -277,13 +279,18 @@ public slots:
     void updateSpeakerPreset(const QString& mainPreset, const QString& subPreset);
 
     // Relays of the items' write requests; they read the item that sent the signal and do
-    // nothing when called without one.
+    // nothing when called without one. A frame that carries the values of several outputs (the
+    // gains, the delays, the variants of both pairs) or several values of one (a compressor) is
+    // sent only once every value it carries has been read since the device was connected;
+    // otherwise nothing is sent (the views refuse such an edit before it reaches the model).
     void onRequestToWriteGains();
     void onRequestToWriteDelays();
     void onRequestToWritePreProcessingPatch();
     void onRequestToWriteOutputPatch();
     void onRequestToWriteCompressor();
-    // A main output's variant goes to the other main output too.
+    // A main output's variant goes to the other main output too. While a speaker choice of the
+    // output's pair uploads, the variant waits for its end: written once it is uploaded, dropped
+    // otherwise.
     void onRequestToWriteSpeakerVariant();
     void onZrqConnected();
     // Records the moment of the disconnection; no group counts as read any more.
@@ -295,9 +302,11 @@ public slots:
     void checkDspFwCompatibility();
     void checkPresetFwCompatibility();
 
-    // The preset upload of a speaker choice has ended (presetId: the id chosen). On any end but
-    // its upload the outputs the choice set show again the id each showed before it, unless they
-    // have shown another since.
+    // The preset upload of a speaker choice has ended (presetId: the id chosen). Uploaded, the
+    // pair's variant (the first one, or one chosen during the upload) is written after it, once
+    // the variants are read from the device. On any other end nothing of the choice is written,
+    // and the outputs the choice set show again the id and the variant each showed before it,
+    // unless they have shown another id since.
     void onPresetUploadEnded(bool subPreset, const QString& presetId, bool uploaded);
 
 private slots:
@@ -319,23 +328,48 @@ private:
     }
     // A reply of one channel of a group: the group is read once every channel's has come.
     void markChannelRead(enReadGroup group, int channel, int channelCount);
+    // Read since the device was connected.
+    bool isGroupRead(enReadGroup group) const;
+    bool isChannelRead(enReadGroup group, int channel) const;
+    // Logs a write request not sent for want of a read.
+    void refuseUnreadWrite(const char* what) const;
     // The output that sent the signal being handled, or null.
     ZrqOutputItem* senderOutput() const;
 
-    // A speaker choice whose preset upload has not ended: the rows it set, with the id each row
-    // showed before.
+    // What an output row showed of its speaker.
+    struct ShownSpeaker
+    {
+        int row = 0;
+        QString id;
+        uchar variant = 0;
+    };
+    // A speaker choice whose preset upload has not ended: the rows it set, with what each showed
+    // before, and the variant to write once uploaded.
     struct PresetChoice
     {
         bool sub = false;
         QString id;
-        QVector<QPair<int, QString>> previousIds;
+        QVector<ShownSpeaker> previous;
+        uchar variant = 0;
+        // Put back as the device went: its outputs show what the device reports.
+        bool isPutBack = false;
     };
-    // The outputs the choice set, still showing its id, show again the id each had before it.
+    // The outputs the choice set, still showing its id, show again the id and the variant each
+    // had before it.
     void putBack(const PresetChoice& choice);
     // The device goes, or is forgotten, before the uploads of the speaker choices have ended:
     // their outputs show again what the device last reported, put back while the views still
-    // follow the model (they then keep it); the uploads' ends are no longer waited for.
+    // follow the model (they then keep it). The choices stay until their uploads end.
     void putBackUnendedChoices();
+    // The latest choice of the pair that the outputs show, or null.
+    PresetChoice* shownChoice(bool sub);
+    // The pair's variant as the device holds it: the one shown before its first choice still
+    // shown, else the one its first output shows.
+    uchar heldVariant(bool sub) const;
+    // The mode frame with both pairs' variants as the device holds them, when both are read.
+    void writeVariants();
+    // The variants of uploaded choices, written once the variants are read.
+    void writeUploadedVariants();
 
     int m_deviceStatus = kUnknownStatus;
     QString m_name;
@@ -364,6 +398,8 @@ private:
     int m_readGroups = 0;
     // Oldest first.
     QList<PresetChoice> m_presetChoices;
+    // By pair (main, sub): the variant of an uploaded choice not written yet.
+    std::optional<uchar> m_uploadedVariants[2];
     // The channels read so far of the groups read channel by channel (bit: channel), by group.
     QHash<int, quint32> m_channelsRead;
 };

@@ -118,6 +118,9 @@ public:
         m_isEditingSpeakerVariant = isEditing;
     }
     Q_INVOKABLE void setIsEditingPatch(bool isEditing) { m_isEditingPatch = isEditing; }
+    // The next compressor reply is taken whatever the last local edit: for the first reply
+    // since the device was connected, before which no edit is written.
+    void dropCompressorHoldOff() { m_compressorClock.invalidate(); }
 
     // Keeps decay, ratio and threshold; a restore brings them back as user edits.
     Q_INVOKABLE void saveBackup();

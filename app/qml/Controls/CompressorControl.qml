@@ -58,6 +58,16 @@ Item {
     signal ratioMoved(real newInverse)
     signal readOnlyInteraction
 
+    // A handle held while the graph turns read-only (the device gone) is let go there, refused
+    // as a press would be: none of the gesture's later moves is a step, also once the graph
+    // takes edits again.
+    onIsReadOnlyChanged: {
+        if (!isReadOnly || _dragMode === "")
+            return
+        _dragMode = ""
+        readOnlyInteraction()
+    }
+
     state: isCompressionEnabled ? "on" : "off"
     states: [
         State {

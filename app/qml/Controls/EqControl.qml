@@ -292,6 +292,17 @@ Item {
 
     clip: true
 
+    // A handle dragged or pinched while the plot turns read-only (the device gone) is let go
+    // there, refused as a press would be: none of the gesture's later steps is sent, also once
+    // the plot takes edits again.
+    onIsReadOnlyChanged: {
+        if (!isReadOnly || (_draggedBand < 0 && _pinchedBand < 0))
+            return
+        _draggedBand = -1
+        _pinchedBand = -1
+        editFinished()
+        readOnlyInteraction()
+    }
     onFrequencyAxisChanged: scheduleUpdate()
     onGainAxisChanged: scheduleUpdate()
     onListsReadyChanged: scheduleUpdate()

@@ -33,6 +33,16 @@ Item {
     implicitWidth: 200 * _unit
     implicitHeight: 40 * _unit
 
+    // A drag held while the slider turns read-only (the device gone) ends there, refused as a
+    // press would be: none of its later moves is a step, also once the slider takes edits again.
+    onIsReadOnlyChanged: {
+        if (!isReadOnly || !_dragging)
+            return
+        _dragging = false
+        notifyEditingEnded()
+        readOnlyInteraction()
+    }
+
     function valueAt(handlePosition) {
         var range = maximumValue - minimumValue
         var raw = minimumValue + range * handlePosition / Math.max(1, trackLength)

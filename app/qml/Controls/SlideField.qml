@@ -317,6 +317,14 @@ FocusScope {
     onShowKChanged: refreshText()
     onEnableInfiniteAtLastChanged: refreshText()
     onIsBlankChanged: refreshText()
+    // The handle held while the field turns read-only (the device gone): its drag ends there,
+    // refused as a press would be, and none of its later moves is a step.
+    onIsReadOnlyChanged: {
+        if (isReadOnly && handleArea.pressed) {
+            endEdit(false)
+            readOnlyInteraction()
+        }
+    }
     Component.onCompleted: showDeviceValue()
     // The focus went elsewhere (another control, another screen, another window): the choice
     // ends and what was typed is dropped.

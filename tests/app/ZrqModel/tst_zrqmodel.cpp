@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "ModelSignalLog.h"
 #include "ModelTestSupport.h"
+#include "OutputsReadSupport.h"
 #include "QuilTypes.h"
 #include "RVEQBand.h"
 #include "RVEq.h"
@@ -233,6 +234,7 @@ void tst_ZrqModel::constructionWiresItemEditsToWriteSignals()
     QSignalSpy outputPatch(&model, &ZrqModel::notifyRequestToWriteOutputPatch);
     QSignalSpy delays(&model, &ZrqModel::notifyRequestToWriteDelays);
     QSignalSpy variant(&model, &ZrqModel::notifyRequestToWriteSpeakerVariant);
+    readOutputsAsTheyAre(model);
 
     model.getPreProc(0)->toggleInputPatch(2);
     QCOMPARE(preProcPatch.count(), 1);

@@ -1,5 +1,6 @@
 #include "ModelSignalLog.h"
 #include "ModelTestSupport.h"
+#include "OutputsReadSupport.h"
 #include "QuilTypes.h"
 #include "RVEQBand.h"
 #include "RVEq.h"
@@ -30,6 +31,8 @@ void runDeferredDeletes()
 }
 
 enum class Setting { Gain, Delay };
+// The frames that carry the values of several outputs, or several values of one.
+enum class Frame { Gains, Delays, Compressor, Variants };
 enum class Meter { Input, Output, Compression, FrontPanelGain };
 enum class Text { Status, Security };
 enum class Firmware { Main, Dsp, Preset };
@@ -138,6 +141,7 @@ signals:
 } // namespace
 
 Q_DECLARE_METATYPE(Setting)
+Q_DECLARE_METATYPE(Frame)
 Q_DECLARE_METATYPE(Meter)
 Q_DECLARE_METATYPE(Text)
 Q_DECLARE_METATYPE(Firmware)
@@ -174,6 +178,8 @@ private slots:
     void variantOfAMainOutputIsMirrored();
     void relaysCarryTheSendersValues();
     void relaysWithoutSenderDoNothing();
+    void framesWaitForTheirValuesReadAfterAReturn_data();
+    void framesWaitForTheirValuesReadAfterAReturn();
 
     void signalsCrossThreadsQueued();
 
@@ -675,6 +681,7 @@ void tst_ZrqModelUpdates::gainAndDelayWritesCarryEveryOutput()
         outputs[i]->updateDelay(ushort(i + 1));
         outputs[i]->setIsLinked(linked);
     }
+    readOutputsAsTheyAre(*m_model);
 
     QSignalSpy gainWrites(m_model.get(), &ZrqModel::notifyRequestToWriteGains);
     QSignalSpy delayWrites(m_model.get(), &ZrqModel::notifyRequestToWriteDelays);
@@ -719,6 +726,7 @@ void tst_ZrqModelUpdates::variantOfAMainOutputIsMirrored()
     QFETCH(Values, written);
 
     const QList<ZrqOutputItem*> outputs = outputsOf(*m_model);
+    m_model->onZrqConnected();
     m_model->updateSpeakerMode(1, 1, 2);
     QList<std::shared_ptr<QSignalSpy>> itemWrites;
     for (ZrqOutputItem* output : outputs) {
@@ -744,6 +752,7 @@ void tst_ZrqModelUpdates::variantOfAMainOutputIsMirrored()
 void tst_ZrqModelUpdates::relaysCarryTheSendersValues()
 {
     const QList<ZrqOutputItem*> outputs = outputsOf(*m_model);
+    readOutputsAsTheyAre(*m_model);
     QSignalSpy compressor(m_model.get(), &ZrqModel::notifyRequestToWriteCompressor);
     QSignalSpy outputPatch(m_model.get(), &ZrqModel::notifyRequestToWriteOutputPatch);
     QSignalSpy preProcPatch(m_model.get(), &ZrqModel::notifyRequestToWritePreProcessingPatch);
@@ -778,6 +787,128 @@ void tst_ZrqModelUpdates::relaysWithoutSenderDoNothing()
     m_model->onRequestToWriteCompressor();
     m_model->onRequestToWriteSpeakerVariant();
     QCOMPARE(log.entries(), QStringList());
+}
+
+void tst_ZrqModelUpdates::framesWaitForTheirValuesReadAfterAReturn_data()
+{
+    QTest::addColumn<Frame>("frame");
+    // The edit made before the read, then the one made after it, and the one frame this one
+    // sends.
+    QTest::addColumn<int>("firstOutput");
+    QTest::addColumn<int>("secondOutput");
+    // The frame's values in order (a compressor's: channel, ratio, decay, threshold, on).
+    QTest::addColumn<Values>("written");
+
+    QTest::newRow("gains") << Frame::Gains << 0 << 1 << Values {20, 51, 22};
+    QTest::newRow("delays") << Frame::Delays << 2 << 1 << Values {200, 51, 202};
+    QTest::newRow("a compressor's threshold")
+        << Frame::Compressor << 1 << 1 << Values {1, 2, 4, 51, 1};
+    QTest::newRow("variants, the sub's then the main pair's")
+        << Frame::Variants << 1 << 0 << Values {51, 4};
+}
+
+// The device goes and comes back: a frame that carries values of several outputs (or several
+// values of one) is sent only once those values are read again. Edits before that read send
+// nothing, and the read is not held off by them; after it, a frame carries the device's values
+// beside the one edited.
+void tst_ZrqModelUpdates::framesWaitForTheirValuesReadAfterAReturn()
+{
+    QFETCH(Frame, frame);
+    QFETCH(int, firstOutput);
+    QFETCH(int, secondOutput);
+    QFETCH(Values, written);
+
+    ZrqModel& model = *m_model;
+    const QList<ZrqOutputItem*> outputs = outputsOf(model);
+    // What the device holds, told by its first digit: 1 before the departure, 2 after it.
+    const auto readDevice = [&model](int generation) {
+        const int g = 10 * generation;
+        model.updateOutputGains({quint8(g), quint8(g + 1), quint8(g + 2)});
+        model.updateOutputDelays({quint16(10 * g), quint16(10 * g + 1), quint16(10 * g + 2)});
+        for (int channel = 0; channel < 3; ++channel)
+            emit model.compressorRead(channel, uchar(generation), uchar(generation + 2),
+                uchar(g + channel), generation == 2);
+        model.updateSpeakerMode(1, uchar(generation), uchar(generation + 2));
+    };
+    const auto editOutput = [&outputs, frame](int row, int value) {
+        ZrqOutputItem* output = outputs.at(row);
+        switch (frame) {
+        case Frame::Gains:
+            return output->setGain(uchar(value));
+        case Frame::Delays:
+            return output->setDelay(ushort(value));
+        case Frame::Compressor:
+            return output->setCompressionThreshold(uchar(value));
+        case Frame::Variants:
+            return output->setSpeakerVariant(uchar(value));
+        }
+    };
+    const auto shown = [&outputs, frame](int row) {
+        const ZrqOutputItem* output = outputs.at(row);
+        switch (frame) {
+        case Frame::Gains:
+            return int(output->gain());
+        case Frame::Delays:
+            return int(output->delay());
+        case Frame::Compressor:
+            return int(output->compressionThreshold());
+        case Frame::Variants:
+            return int(output->speakerVariant());
+        }
+        return -1;
+    };
+    model.onZrqConnected();
+    readDevice(1);
+    m_time->advance(ZrqOutputItem::kEditHoldOffMs);
+    QSignalSpy gains(&model, &ZrqModel::notifyRequestToWriteGains);
+    QSignalSpy delays(&model, &ZrqModel::notifyRequestToWriteDelays);
+    QSignalSpy compressor(&model, &ZrqModel::notifyRequestToWriteCompressor);
+    QSignalSpy variants(&model, &ZrqModel::notifyRequestToWriteSpeakerVariant);
+    const auto writes
+        = [&] { return gains.count() + delays.count() + compressor.count() + variants.count(); };
+
+    model.onZrqDisconnected();
+    model.clear();
+    editOutput(firstOutput, 40);
+    QCOMPARE(writes(), 0);
+    model.onZrqConnected();
+    editOutput(firstOutput, 50);
+    QCOMPARE(writes(), 0);
+
+    // Within the hold-off of the edit: no edit of it was written, so the device's value stands.
+    readDevice(2);
+    QCOMPARE(shown(firstOutput),
+        frame == Frame::Delays         ? 200 + firstOutput
+            : frame == Frame::Variants ? (firstOutput == 1 ? 4 : 2)
+                                       : 20 + firstOutput);
+    QCOMPARE(writes(), 0);
+    editOutput(secondOutput, 51);
+    QCOMPARE(writes(), 1);
+    Values sent;
+    switch (frame) {
+    case Frame::Gains:
+        QCOMPARE(gains.count(), 1);
+        for (const quint8 gain : gains.first().at(0).value<QList<quint8>>())
+            sent << gain;
+        break;
+    case Frame::Delays:
+        QCOMPARE(delays.count(), 1);
+        for (const quint16 delay : delays.first().at(0).value<QList<quint16>>())
+            sent << delay;
+        break;
+    case Frame::Compressor:
+        QCOMPARE(compressor.count(), 1);
+        sent << compressor.first().at(0).toInt();
+        for (int i = 1; i < 4; ++i)
+            sent << compressor.first().at(i).value<uchar>();
+        sent << int(compressor.first().at(4).toBool());
+        break;
+    case Frame::Variants:
+        QCOMPARE(variants.count(), 1);
+        sent << variants.first().at(0).value<uchar>() << variants.first().at(1).value<uchar>();
+        break;
+    }
+    QCOMPARE(sent, written);
 }
 
 void tst_ZrqModelUpdates::signalsCrossThreadsQueued()
@@ -825,6 +956,7 @@ void tst_ZrqModelUpdates::signalsCrossThreadsQueued()
         SLOT(updateSpeakerMode(uchar, uchar, uchar))));
 
     const QList<ZrqOutputItem*> outputs = outputsOf(*model);
+    readOutputsAsTheyAre(*model);
     outputs[0]->setGain(11);
     outputs[1]->setDelay(222);
     outputs[2]->setCompressionThreshold(33);

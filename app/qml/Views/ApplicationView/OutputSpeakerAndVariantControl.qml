@@ -93,12 +93,11 @@ Rectangle {
             readOnlyInteraction()
             return
         }
+        // The model shows a new speaker with its first variant and writes that variant only once
+        // the speaker's preset is uploaded; the speaker the outputs hold changes nothing.
         output.setIsEditingSpeaker(true)
         zrq.uploadSpeakerPreset(currentOutputIndex, presetId)
         output.setIsEditingSpeaker(false)
-        output.setIsEditingSpeakerVariant(true)
-        output.speakerVariant = 0
-        output.setIsEditingSpeakerVariant(false)
         closeChooser()
     }
 

@@ -56,6 +56,7 @@ private slots:
     void ratioDragSendsNothingOnceTheThresholdIsAtTheTop();
     void handleDragIsNotTakenByAScrollingPage();
     void readOnlyGraphReportsOnlyReadOnlyInteraction();
+    void heldHandleStopsWhereTheGraphTurnsReadOnly();
 
 private:
     bool loadGraph(double threshold, double inverse, bool isOn = true, bool isReadOnly = false,
@@ -281,6 +282,31 @@ void tst_CompressorControl::readOnlyGraphReportsOnlyReadOnlyInteraction()
 
     QCOMPARE(readOnly.count(), 3);
     QCOMPARE(thresholdMoved.count() + ratioMoved.count(), 0);
+}
+
+// A handle held while the graph turns read-only (the device gone) is let go there, refused as a
+// press would be: none of the gesture's later moves is a step, also once the graph takes edits
+// again before the release.
+void tst_CompressorControl::heldHandleStopsWhereTheGraphTurnsReadOnly()
+{
+    QVERIFY(loadGraph(-30, 0.5));
+    QSignalSpy thresholdMoved(graph(), SIGNAL(thresholdMoved(double)));
+    QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
+    QSignalSpy readOnly(graph(), SIGNAL(readOnlyInteraction()));
+    QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
+    const QPointF start = handleCentre(QStringLiteral("thresholdHandle"));
+    m_fx->press(area, Qt::LeftButton, dragPoint(start));
+    m_fx->move(area, dragPoint(start + QPointF(20, 0)));
+    QCOMPARE(thresholdMoved.count(), 1);
+
+    graph()->setProperty("isReadOnly", true);
+    QCOMPARE(readOnly.count(), 1);
+    graph()->setProperty("isReadOnly", false);
+    m_fx->move(area, dragPoint(start + QPointF(40, 0)));
+    m_fx->release(area, Qt::LeftButton, dragPoint(start + QPointF(40, 0)));
+    QCOMPARE(thresholdMoved.count(), 1);
+    QCOMPARE(ratioMoved.count(), 0);
+    QCOMPARE(readOnly.count(), 1);
 }
 
 QTEST_MAIN(tst_CompressorControl)

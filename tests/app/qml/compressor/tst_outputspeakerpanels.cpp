@@ -59,6 +59,8 @@ private slots:
     void familiesFilterTheCarouselInPlace();
     void okFollowsTheModesOfTheFirmwareImage_data();
     void okFollowsTheModesOfTheFirmwareImage();
+    void okOnTheSpeakerHeldChangesNothing_data();
+    void okOnTheSpeakerHeldChangesNothing();
     void choiceWhileLockedChangesNothing();
     void okRefusesAtOnceWhileNothingCanBeChosen_data();
     void okRefusesAtOnceWhileNothingCanBeChosen();
@@ -374,12 +376,14 @@ void tst_OutputSpeakerPanels::okFollowsTheModesOfTheFirmwareImage()
     ZrqOutputItem* item = output(outputIndex);
     item->updateSpeakerId(speakerId);
     item->updateSpeakerVariant(2);
-    // The preset is set inside the speaker flags, the variant inside the variant flags. The
-    // upload the choice asks for then fails (no device takes it), and the preset goes back: the
-    // ids each output takes are recorded in turn.
+    // The preset is set inside the speaker flags; the new speaker shows its first variant,
+    // written only once its preset is uploaded. The upload the choice asks for then fails (no
+    // device takes it), and the preset and the variant go back: the ids and the variants each
+    // output takes are recorded in turn.
     QList<bool> flagsAtWrite;
     QStringList idsTaken;
     QStringList otherIdsTaken;
+    QList<int> variantsShown;
     connect(item, &ZrqOutputItem::speakerIdChanged, this, [item, &flagsAtWrite, &idsTaken] {
         if (idsTaken.isEmpty())
             flagsAtWrite << item->isEditingSpeaker();
@@ -387,6 +391,9 @@ void tst_OutputSpeakerPanels::okFollowsTheModesOfTheFirmwareImage()
     });
     connect(item, &ZrqOutputItem::notifyRequestToWriteSpeakerVariant, this,
         [item, &flagsAtWrite] { flagsAtWrite << item->isEditingSpeakerVariant(); });
+    connect(item, &ZrqOutputItem::speakerVariantChanged, this,
+        [item, &variantsShown] { variantsShown << item->speakerVariant(); });
+    QSignalSpy variantWrites(m_fx->model(), &ZrqModel::notifyRequestToWriteSpeakerVariant);
     ZrqOutputItem* other = output(2 - outputIndex);
     connect(other, &ZrqOutputItem::speakerIdChanged, this,
         [other, &otherIdsTaken] { otherIdsTaken << other->speakerId(); });
@@ -421,14 +428,62 @@ void tst_OutputSpeakerPanels::okFollowsTheModesOfTheFirmwareImage()
     // A main preset goes to both main outputs.
     if (outputIndex != 1)
         QCOMPARE(otherIdsTaken.value(0), chosen);
-    QCOMPARE(int(item->speakerVariant()), 0);
-    QCOMPARE(flagsAtWrite, QList<bool>({true, true}));
+    QCOMPARE(variantsShown.value(0), 0);
     QVERIFY(!item->isEditingSpeaker() && !item->isEditingSpeakerVariant());
     QCOMPARE(m_fx->model()->activeScreen(), QStringLiteral("speakerAndMode"));
     QTRY_COMPARE(stackDepth(), 1);
     QCOMPARE(refused.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(item->speakerId(), speakerId, 20000);
     QCOMPARE(idsTaken, QStringList({chosen, speakerId}));
+    // Not uploaded: nothing of the choice was written, and the panel shows the device's variant.
+    QCOMPARE(variantsShown, QList<int>({0, 2}));
+    QCOMPARE(flagsAtWrite, QList<bool> {true});
+    QCOMPARE(variantWrites.count(), 0);
+    QCOMPARE(panel()->property("speakerVariant").toInt(), 2);
+}
+
+void tst_OutputSpeakerPanels::okOnTheSpeakerHeldChangesNothing_data()
+{
+    QTest::addColumn<int>("outputIndex");
+    QTest::addColumn<QString>("speakerId");
+    QTest::addColumn<QString>("pickedMode"); // empty: "Ok" chooses the one mode
+
+    QTest::newRow("main pair, from the mode picker") << 0 << "AA1"
+                                                     << "AA1";
+    QTest::newRow("sub, one mode") << 1 << "YY0"
+                                   << "";
+}
+
+// "Ok" on the speaker the outputs already hold: no upload, no write, and the variant the device
+// holds stays shown.
+void tst_OutputSpeakerPanels::okOnTheSpeakerHeldChangesNothing()
+{
+    QFETCH(int, outputIndex);
+    QFETCH(QString, speakerId);
+    QFETCH(QString, pickedMode);
+    prepareModel();
+    loadSmallerImage();
+    for (const int index : outputIndex == 1 ? QList<int> {1} : QList<int> {0, 2}) {
+        output(index)->updateSpeakerId(speakerId);
+        output(index)->updateSpeakerVariant(2);
+    }
+    QVERIFY(loadPanel(outputIndex));
+    QSignalSpy variantWrites(m_fx->model(), &ZrqModel::notifyRequestToWriteSpeakerVariant);
+    QSignalSpy mainPresets(m_fx->model(), &ZrqModel::notifyRequestToChangeMainPreset);
+    QSignalSpy subPresets(m_fx->model(), &ZrqModel::notifyRequestToChangeSubPreset);
+    openChooser();
+    QTRY_VERIFY(m_fx->item("okButton")->isVisible());
+
+    m_fx->click(m_fx->item("okButton"));
+    if (!pickedMode.isEmpty()) {
+        QVERIFY(m_fx->item("modePicker")->isVisible());
+        m_fx->click(m_fx->item("mode_" + pickedMode));
+    }
+    QTRY_COMPARE(stackDepth(), 1);
+    QCOMPARE(variantWrites.count() + mainPresets.count() + subPresets.count(), 0);
+    QCOMPARE(output(outputIndex)->speakerId(), speakerId);
+    QCOMPARE(int(output(outputIndex)->speakerVariant()), 2);
+    QCOMPARE(panel()->property("speakerVariant").toInt(), 2);
 }
 
 void tst_OutputSpeakerPanels::choiceWhileLockedChangesNothing()

@@ -19,6 +19,7 @@ private slots:
     void pinchDividesTheRememberedQ();
     void readOnlyPlotOnlyReports_data();
     void readOnlyPlotOnlyReports();
+    void heldHandleStopsWhereTheDeviceGoes();
     void crossOverRegionsFollowTheSpeakers();
 };
 
@@ -293,6 +294,38 @@ void tst_EqControl::readOnlyPlotOnlyReports()
     QCOMPARE(int(band->frequency()), int(kHz1000));
     QCOMPARE(int(band->gain()), int(kGain0));
     QCOMPARE(int(band->qualityFactor()), int(kQ1p4));
+}
+
+// A handle held while the device goes is let go there, refused as a press would be: none of the
+// drag's later moves is written, also once the device is back and its EQ read again before the
+// release.
+void tst_EqControl::heldHandleStopsWhereTheDeviceGoes()
+{
+    QVERIFY(loadEditor());
+    eq()->addBand(kHz1000, kGain0, kQ1p4, true, kBell);
+    eq()->clearSelected();
+    QQuickItem* handle = nullptr;
+    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
+    QTRY_VERIFY(handle->isVisible());
+    QSignalSpy refused(m_fx->root(), SIGNAL(readOnlyInteraction()));
+    QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
+
+    m_fx->press(handle);
+    m_fx->move(plot(), plotPoint(1500, 3));
+    QVERIFY(!writes.isEmpty());
+    const int written = writes.count();
+    const int frequency = eq()->bandAt(0)->frequency();
+    QVERIFY(frequency != kHz1000);
+
+    m_fx->setModelConnected(false);
+    QCOMPARE(refused.count(), 1);
+    m_fx->move(plot(), plotPoint(2000, 6));
+    m_fx->setModelConnected(true);
+    m_fx->move(plot(), plotPoint(3000, 9));
+    m_fx->release(plot(), Qt::LeftButton, plotPoint(3000, 9));
+    QCOMPARE(writes.count(), written);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(int(eq()->bandAt(0)->frequency()), frequency);
 }
 
 void tst_EqControl::crossOverRegionsFollowTheSpeakers()

@@ -37,6 +37,8 @@ private slots:
     void compressorUndoTakesBackWhatTheEditorOpenedOn_data();
     void compressorUndoTakesBackWhatTheEditorOpenedOn();
     void compressorEditorKeepsWhatEachOpeningFinds();
+    void heldSliderWritesNothingFromADepartureOn_data();
+    void heldSliderWritesNothingFromADepartureOn();
 
 private:
     bool loadScreen(int deviceType = 0)
@@ -511,6 +513,99 @@ void tst_OutputScreen::compressorEditorKeepsWhatEachOpeningFinds()
     m_fx->click(undo);
     QCOMPARE(int(output(1)->compressionRatio()), 5);
     QCOMPARE(int(output(1)->compressionThreshold()), 0);
+}
+
+void tst_OutputScreen::heldSliderWritesNothingFromADepartureOn_data()
+{
+    QTest::addColumn<QString>("slider");
+
+    QTest::newRow("a gain slider") << "gainSlider1";
+    QTest::newRow("the compressor's threshold slider") << "thresholdSlider";
+}
+
+// A slider held while the cable goes and comes back, and moved on after it: nothing of the drag
+// is written from the departure on, before the values are read again or after, and no other
+// value changes (the other outputs' gains, the compressor's ratio and on/off: what the device
+// holds). A new press edits again, beside the device's values.
+void tst_OutputScreen::heldSliderWritesNothingFromADepartureOn()
+{
+    QFETCH(QString, slider);
+    QVERIFY(loadScreen());
+    const bool isGain = slider.startsWith(QLatin1String("gain"));
+    // What the device holds before the departure, and after it (its ratio and on/off changed).
+    const auto readDevice = [this](bool isBack) {
+        const int d = isBack ? 1 : 0;
+        model()->updateOutputGains({quint8(30 + d), quint8(40 + d), quint8(50 + d)});
+        for (int channel = 0; channel < 3; ++channel)
+            emit model()->compressorRead(channel, uchar(5 + d), 0, uchar(60 + d), !isBack);
+    };
+    readDevice(false);
+    QQuickItem* control = nullptr;
+    if (isGain) {
+        control = m_fx->item(slider);
+    } else {
+        QQuickItem* editor = openCompressorEditor(1);
+        QVERIFY(editor);
+        control = child(editor, slider);
+    }
+    QVERIFY(control);
+    QQuickItem* area = child(control, QStringLiteral("sliderMouseArea"));
+    QQuickItem* handle = child(control, QStringLiteral("sliderHandle"));
+    QSignalSpy refusals(control, SIGNAL(readOnlyInteraction()));
+    WriteSpies writes(model());
+    QList<QList<quint8>> gainWrites;
+    QList<QList<int>> compressorWrites;
+    connect(model(), &ZrqModel::notifyRequestToWriteGains, this,
+        [&gainWrites](QList<quint8> gains) { gainWrites << gains; });
+    connect(model(), &ZrqModel::notifyRequestToWriteCompressor, this,
+        [&compressorWrites](int channel, uchar ratio, uchar decay, uchar threshold, bool isOn) {
+            compressorWrites << QList<int> {channel, ratio, decay, threshold, isOn};
+        });
+    const auto handleCentre = [area, handle] {
+        return handle->mapToItem(area, QPointF(handle->width() / 2, handle->height() / 2));
+    };
+    const QPointF start = handleCentre();
+    const auto at = [&start](qreal dx) { return start + QPointF(dx, 0); };
+
+    m_fx->press(area, Qt::LeftButton, at(0));
+    m_fx->move(area, at(15));
+    QVERIFY(writes.total() > 0);
+    const int written = writes.total();
+
+    // Gone, and the model cleared as the state machine waits for the device.
+    m_fx->setModelConnected(false);
+    model()->clear();
+    QCOMPARE(refusals.count(), 1);
+    m_fx->move(area, at(25));
+    // Back, its values not read yet.
+    model()->onZrqConnected();
+    m_fx->move(area, at(35));
+    readDevice(true);
+    m_fx->move(area, at(45));
+    m_fx->release(area, Qt::LeftButton, at(45));
+    QCOMPARE(writes.total(), written);
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(int(output(0)->gain()), 31);
+    QCOMPARE(int(output(1)->gain()), 41);
+    QCOMPARE(int(output(2)->gain()), 51);
+    QCOMPARE(int(output(1)->compressionRatio()), 6);
+    QCOMPARE(int(output(1)->compressionThreshold()), 61);
+    QCOMPARE(output(1)->isCustomCompressionEnabled(), false);
+
+    const QPointF again = handleCentre();
+    m_fx->press(area, Qt::LeftButton, again);
+    m_fx->move(area, again + QPointF(15, 0));
+    m_fx->release(area, Qt::LeftButton, again + QPointF(15, 0));
+    QVERIFY(writes.total() > written);
+    if (isGain) {
+        QCOMPARE(gainWrites.last().at(0), quint8(31));
+        QCOMPARE(gainWrites.last().at(2), quint8(51));
+    } else {
+        const QList<int> last = compressorWrites.last();
+        QCOMPARE(last.at(0), 1);
+        QCOMPARE(last.at(1), 6);
+        QCOMPARE(last.at(4), 0);
+    }
 }
 
 QTEST_MAIN(tst_OutputScreen)

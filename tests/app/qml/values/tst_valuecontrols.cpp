@@ -33,6 +33,41 @@ QByteArray sliderScene(const QString& settings)
         .toUtf8();
 }
 
+// A slider and a value field over a list of 21 rows, both read-only while `readOnly` is set.
+const QByteArray kHeldScene = R"(
+    property var events: []
+    property bool readOnly: false
+    ListModel {
+        id: rows
+        Component.onCompleted: {
+            for (var i = 0; i <= 20; ++i)
+                append({ "deviceValue": i, "displayValue": i })
+        }
+    }
+    OrviSlider {
+        objectName: "slider"
+        x: 10; y: 10; width: 230; height: 30
+        minimumValue: 0; maximumValue: 120
+        value: 60
+        isReadOnly: scene.readOnly
+        onValueMoved: scene.events.push("moved")
+        onNotifyEditingStarted: scene.events.push("started")
+        onNotifyEditingEnded: scene.events.push("ended")
+        onReadOnlyInteraction: scene.events.push("readOnly")
+    }
+    SlideField {
+        objectName: "field"
+        x: 10; y: 60; width: 260; height: 40
+        valuesModels: [rows]
+        deviceValue: 10
+        isReadOnly: scene.readOnly
+        onNotifyDeviceValueChanged: scene.events.push("moved")
+        onNotifyEditingStarted: scene.events.push("started")
+        onNotifyEditingEnded: scene.events.push("ended")
+        onReadOnlyInteraction: scene.events.push("readOnly")
+    }
+)";
+
 bool near(const QColor& actual, const QColor& expected)
 {
     return qAbs(actual.red() - expected.red()) < 8 && qAbs(actual.green() - expected.green()) < 8
@@ -84,6 +119,8 @@ private slots:
     void sliderValueFollowsTheHandleInSteps_data();
     void sliderValueFollowsTheHandleInSteps();
     void sliderSignalsAndReadOnly();
+    void heldControlStopsWhereItTurnsReadOnly_data();
+    void heldControlStopsWhereItTurnsReadOnly();
     void meterLedCount_data();
     void meterLedCount();
     void meterLevelRisesAndFallsOverTicks();
@@ -174,6 +211,58 @@ void tst_ValueControls::sliderSignalsAndReadOnly()
     QVERIFY(!touches.isEmpty());
     QCOMPARE(touches.count("readOnly"), touches.size());
     QCOMPARE(slider->property("value").toDouble(), 6.0);
+}
+
+void tst_ValueControls::heldControlStopsWhereItTurnsReadOnly_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("handle");
+
+    QTest::newRow("slider") << "sliderMouseArea"
+                            << "sliderHandle";
+    QTest::newRow("value field's handle") << "slideFieldHandleArea"
+                                          << "slideFieldHandle";
+}
+
+// A control held while it turns read-only (the device gone) refuses there, as at a press, and
+// the rest of the gesture is no edit: no step, no end of an edit again, also once the control
+// takes edits again before the release. A new press edits again.
+void tst_ValueControls::heldControlStopsWhereItTurnsReadOnly()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, handle);
+
+    QVERIFY(loadValueListScene(*m_fx, kHeldScene, {}, QSize(300, 120), kControls));
+    QQuickItem* pressed = m_fx->item(area);
+    QQuickItem* knob = m_fx->item(handle);
+    QTRY_VERIFY(m_fx->item("field")->property("isLoaded").toBool());
+    const QPointF start = knob->mapToItem(pressed, QPointF(knob->width() / 2, knob->height() / 2));
+    const auto at = [&start](qreal dx) { return start + QPointF(dx, 0); };
+
+    m_fx->press(pressed, Qt::LeftButton, at(0));
+    m_fx->move(pressed, at(10));
+    m_fx->move(pressed, at(20));
+    QCOMPARE(events().first(), QStringLiteral("started"));
+    QVERIFY(events().contains(QStringLiteral("moved")));
+    m_fx->eval("events = []");
+
+    m_fx->root()->setProperty("readOnly", true);
+    QCOMPARE(events(), QStringList({"ended", "readOnly"}));
+    m_fx->move(pressed, at(30));
+    m_fx->root()->setProperty("readOnly", false);
+    m_fx->move(pressed, at(40));
+    m_fx->move(pressed, at(50));
+    m_fx->release(pressed, Qt::LeftButton, at(50));
+    QCOMPARE(events(), QStringList({"ended", "readOnly"}));
+
+    m_fx->eval("events = []");
+    const QPointF again = knob->mapToItem(pressed, QPointF(knob->width() / 2, knob->height() / 2));
+    m_fx->press(pressed, Qt::LeftButton, again);
+    m_fx->move(pressed, again + QPointF(10, 0));
+    m_fx->move(pressed, again + QPointF(20, 0));
+    m_fx->release(pressed, Qt::LeftButton, again + QPointF(20, 0));
+    QCOMPARE(events().first(), QStringLiteral("started"));
+    QVERIFY(events().contains(QStringLiteral("moved")));
 }
 
 void tst_ValueControls::meterLedCount_data()
