@@ -253,7 +253,7 @@ void QuilManager::initializeLogger()
         MODULE_LOG(kLog, Warning, warning);
     // The whole session runs on the defaults.
     if (!m_settings->storeLeftAlone().isEmpty())
-        sayOnStandardError(m_settings->storeLeftAlone());
+        sayOnStandardError(m_settings->storeLeftAlone(), m_settings->storeLeftAlone());
 }
 
 void QuilManager::initializeModel()
@@ -379,14 +379,14 @@ void QuilManager::saveSettings()
         MODULE_LOG(kLog, Warning, warning);
     // The user's choices are lost: said as the load's verdict is.
     if (!m_settings->saveFailure().isEmpty())
-        sayOnStandardError(m_settings->saveFailure());
+        sayOnStandardError(m_settings->saveFailure(), m_settings->saveFailureCause());
 }
 
-void QuilManager::sayOnStandardError(const QString& text)
+void QuilManager::sayOnStandardError(const QString& text, const QString& cause)
 {
-    if (m_saidOnStandardError.contains(text))
+    if (m_saidOnStandardError.contains(cause))
         return;
-    m_saidOnStandardError.insert(text);
+    m_saidOnStandardError.insert(cause);
     // The log's line, logged before this call, reaches the console already.
     if (QLogger::QLoggerManager::getInstance()->writesToConsole(kModule, QLogger::Warning))
         return;

@@ -105,9 +105,10 @@ private:
     // said on standard error as well.
     void saveSettings();
     // Says on standard error, beside the log's line, what the user must learn even when the log
-    // cannot be written (a full disk, its folder cannot be made) or is off: once in the run, and
-    // not where the logger writes its own line to the console.
-    void sayOnStandardError(const QString& text);
+    // cannot be written (a full disk, its folder cannot be made) or is off: once in the run for a
+    // cause (the same failure again, whatever its text counts, is not said again), and not where
+    // the logger writes its own line to the console. A line that cannot be written is lost.
+    void sayOnStandardError(const QString& text, const QString& cause);
 
     QQuickView* m_view = nullptr;
     QuilSettings* m_settings = nullptr;
@@ -116,6 +117,6 @@ private:
     ZrqProtocolTester* m_protocolTester = nullptr;
     // A stored geometry that did not fit the screen is neither restored nor overwritten.
     bool m_geometryRejected = false;
-    // What sayOnStandardError has said.
+    // The causes sayOnStandardError has said.
     QSet<QString> m_saidOnStandardError;
 };

@@ -290,13 +290,16 @@ bool QuilSettings::save()
 {
     m_saveWarnings.clear();
     m_saveFailure.clear();
+    m_saveFailureCause.clear();
     // The values held are not the file's: written, they would replace the user's. The load said
     // why.
     if (!m_storeLeftAlone.isEmpty())
         return false;
-    const auto failed = [this](const QString& why) {
+    // A cause is the text unless the text counts something that may change between saves.
+    const auto failed = [this](const QString& why, const QString& cause = QString()) {
         m_saveWarnings.append(why);
         m_saveFailure = why;
+        m_saveFailureCause = cause.isEmpty() ? why : cause;
         return false;
     };
     const QuilSettingsFile file(storePath());
@@ -323,7 +326,8 @@ bool QuilSettings::save()
                            "have")
                 .arg(file.path())
                 .arg(written.text.size())
-                .arg(QuilConstants::kSettingsFileMaxBytes));
+                .arg(QuilConstants::kSettingsFileMaxBytes),
+            QStringLiteral("%1: too large with the program's values").arg(file.path()));
     }
     QString error;
     if (!file.write(written.text, &error)) {

@@ -92,6 +92,9 @@ public:
     // Why the last save() wrote nothing, the file left as it was: one of saveWarnings(). Empty
     // when it wrote, and when the load left the store alone (the load said why).
     QString saveFailure() const { return m_saveFailure; }
+    // What that failure is: its file and its cause, without the counts and sizes its text gives
+    // (two saves refused as too large by sizes a byte apart fail alike). Empty with it.
+    QString saveFailureCause() const { return m_saveFailureCause; }
 
     QVariant value(Value which) const { return m_values.at(which); }
     // Stores the value, converted to the row's type, when it differs from the held one.
@@ -129,6 +132,7 @@ private:
     QStringList m_loadWarnings;
     QStringList m_saveWarnings;
     QString m_saveFailure;
+    QString m_saveFailureCause;
     QString m_storeLeftAlone;
     // The keys held (QuilSettingsText::Held) that a save has said.
     QSet<QString> m_heldSaid;

@@ -4,15 +4,39 @@
 
 #include <QGuiApplication>
 
-#include <csignal>
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+void doNothing(int) { }
+#endif
+
+// Past a file size limit a write fails (EFBIG), as on a full disk, and the code that wrote says
+// so, instead of the signal ending the program with the file half written. A write to a pipe
+// whose reader has gone (standard error or output piped into a tool that has ended) fails
+// (EPIPE) and its line is lost, instead of the signal ending the program. Caught rather than
+// ignored: an ignored signal stays ignored in the programs started from this one (the opener of
+// a link or a folder, and what it starts), a caught one goes back to its default there.
+void surviveFailedWrites()
+{
+#ifdef Q_OS_UNIX
+    struct sigaction action = {};
+    action.sa_handler = doNothing;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-#ifdef SIGXFSZ
-    // Past a file size limit a write fails (EFBIG), as on a full disk, and the code that wrote
-    // says so, instead of the signal ending the program with the file half written.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    surviveFailedWrites();
     // Started by the program itself to read the OpenGL renderer: answers and ends.
     if (QuilRendererCheck::isCheckRun())
         QuilRendererCheck::runCheck(argc, argv);

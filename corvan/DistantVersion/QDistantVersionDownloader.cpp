@@ -158,12 +158,14 @@ void QDistantVersionDownloader::onDistantVersionRequestCompleted()
 
 bool QDistantVersionDownloader::readDescription(QNetworkReply* reply, bool* outOfMemory)
 {
-    // The description needs no document type: refusing one keeps entity expansions out. An
-    // allocation failure ends the check here rather than in the event loop.
+    // The description needs no document type: refusing one keeps entity expansions out. Read
+    // whole (the transfer holds at most kVersionDescriptionMaxBytes of it), it is scanned before
+    // an element is read: one of too many attributes is refused at once. An allocation failure
+    // ends the check here rather than in the event loop.
     try {
         XmlReader reader;
         reader.setRefusesDocumentType(true);
-        if (reader.readWithDevice(reply)) {
+        if (reader.readWithData(reply->readAll())) {
             m_results = reader.getXmlDictionaryRef();
             return true;
         }

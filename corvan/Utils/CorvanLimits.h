@@ -44,8 +44,14 @@ inline constexpr int kXmlMaxDepth = 1024;
 inline constexpr int kXmlMaxAttributes = 256;
 // XmlReader refuses a document type declaration that declares more attributes than this (in all
 // its attribute-list declarations): the stream reader compares each declaration with every other,
-// and gives an element the defaults declared for it.
+// and gives an element the defaults declared for it. A parameter entity's declarations count at
+// each reference to it, as the stream reader reads them again.
 inline constexpr int kXmlMaxAttributeDeclarations = 1024;
+// XmlReader refuses a document whose entity references could be read into more characters than
+// this floor and so many per character of the document: a few references to a long entity would
+// otherwise cost gigabytes.
+inline constexpr qint64 kXmlExpansionFloor = 4 * 1024 * 1024;
+inline constexpr qint64 kXmlExpansionPerCharacter = 8;
 
 // Records queued for the logger thread and not yet written. Past this many a record is dropped
 // and counted, and one line says how many: a flood of records (a device streaming frames while

@@ -1,6 +1,7 @@
 #include "XmlReader.h"
 
 #include "CorvanLimits.h"
+#include "ModuleLog.h"
 #include "RVFileUtils.h"
 #include "RVVariantUtils.h"
 #include "XmlMarkupScan_p.h"
@@ -26,11 +27,11 @@ struct XmlReader::OpenElement
 
 namespace {
 
+// The reader's own log: its debug messages reach whoever gives it a destination, never Qt's
+// debug output.
+const ModuleLog kLog(QStringLiteral("XmlReader"));
+
 constexpr std::size_t kMaxDepth = CorvanLimits::kXmlMaxDepth;
-// Characters the references of a document may expand into: a floor, and so many per character
-// of the document.
-constexpr qint64 kExpansionFloor = 4 * 1024 * 1024;
-constexpr qint64 kExpansionPerCharacter = 8;
 // Past this, an expansion counts as unbounded (and sums cannot overflow).
 constexpr qint64 kExpansionCap = qint64(1) << 40;
 
@@ -251,10 +252,23 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
 void XmlReader::scanSource(QXmlStreamReader* reader)
 {
     XmlMarkupScan scan;
-    if (m_sourceText)
+    if (m_sourceText) {
         scan.scanString(*m_sourceText);
-    else if (!m_sourceData || !scan.scanBytes(*m_sourceData, m_declaredEncoding))
+    } else if (!m_sourceData) {
         return;
+    } else {
+        switch (scan.scanBytes(*m_sourceData, m_declaredEncoding)) {
+        case XmlMarkupScan::BytesScan::Scanned:
+            break;
+        case XmlMarkupScan::BytesScan::UnknownEncoding:
+            return;
+        case XmlMarkupScan::BytesScan::EncodingMismatch:
+            reader->raiseError(tr("The document's bytes do not match the encoding it declares, %1")
+                                   .arg(m_declaredEncoding));
+            return;
+        }
+    }
+    m_attributeDefaults = scan.defaults();
     switch (scan.excess()) {
     case XmlMarkupScan::Excess::None:
         m_referenceCount = scan.references();
@@ -269,6 +283,11 @@ void XmlReader::scanSource(QXmlStreamReader* reader)
                                .arg(CorvanLimits::kXmlMaxAttributeDeclarations)
                                .arg(scan.excessLine()));
         break;
+    case XmlMarkupScan::Excess::Expansions:
+        reader->raiseError(tr("Entity references could expand past %1 characters (line %2)")
+                               .arg(scan.expansionLimit())
+                               .arg(scan.excessLine()));
+        break;
     }
 }
 
@@ -281,7 +300,7 @@ void XmlReader::checkEntityAttributes(QXmlStreamReader* reader)
     const QXmlStreamEntityDeclarations declarations = reader->entityDeclarations();
     for (const QXmlStreamEntityDeclaration& declaration : declarations) {
         XmlMarkupScan scan;
-        scan.scanContent(declaration.value().toString());
+        scan.scanContent(declaration.value().toString(), m_attributeDefaults);
         if (scan.excess() != XmlMarkupScan::Excess::None) {
             reader->raiseError(tr("An element in entity %1 has more than %2 attributes")
                                    .arg(declaration.name().toString())
@@ -305,7 +324,8 @@ void XmlReader::checkEntityExpansions(QXmlStreamReader* reader)
     qint64 longest = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         longest = qMax(longest, expandedLength(it.key(), values, lengths, open));
-    const qint64 budget = kExpansionFloor + kExpansionPerCharacter * m_sourceSize;
+    const qint64 budget
+        = CorvanLimits::kXmlExpansionFloor + CorvanLimits::kXmlExpansionPerCharacter * m_sourceSize;
     if (longest > 0 && references > budget / longest)
         reader->raiseError(tr("Entity references could expand past %1 characters").arg(budget));
 }
@@ -361,7 +381,7 @@ void XmlReader::processText(const QString& text)
 void XmlReader::processEndElement()
 {
     if (m_stack.empty()) {
-        qDebug("processEndElement: empty stack.");
+        MODULE_LOG(kLog, Debug, QStringLiteral("processEndElement: empty stack."));
         return;
     }
     OpenElement top = std::move(m_stack.back());
@@ -375,7 +395,7 @@ void XmlReader::processEndElement()
         return;
     }
     if (m_stack.empty()) {
-        qDebug("processEndElement: empty stack..");
+        MODULE_LOG(kLog, Debug, QStringLiteral("processEndElement: empty stack.."));
         m_result = top.node;
         return;
     }
@@ -520,6 +540,7 @@ void XmlReader::clear()
 {
     resetTree();
     m_declaredEncoding.clear();
+    m_attributeDefaults.clear();
     m_referenceCount = -1;
     m_rootSeen = false;
     m_result = QVariant();

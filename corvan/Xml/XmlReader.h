@@ -44,9 +44,10 @@ public:
     bool readWithDevice(QIODevice* device);
     // The whole document at hand, the reads below scan it before an element is read: a start
     // tag with more than CorvanLimits::kXmlMaxAttributes attributes (in the text or in an
-    // entity's), or a document type that declares more than
-    // CorvanLimits::kXmlMaxAttributeDeclarations, fails the read at once, with its reason and
-    // line.
+    // entity's, the defaults declared for its element counted), or a document type that declares
+    // more than CorvanLimits::kXmlMaxAttributeDeclarations (those of a parameter entity at each
+    // reference to it), fails the read at once, with its reason and line; so does a document
+    // whose bytes do not match the encoding it declares.
     bool readWithData(const QByteArray& data);
     bool readWithString(const QString& text);
     // A file that cannot be read raises its error on the stream reader as a custom error and
@@ -61,7 +62,8 @@ public:
     // Read from data or a string, a document whose declared entities, expanded at every '&' it
     // holds (in whatever encoding it declares), could give more than 4 Mi characters plus 8 per
     // character of the document fails at its declaration: a few references to a long entity
-    // would otherwise cost gigabytes.
+    // would otherwise cost gigabytes. So does one whose parameter entity references, each read
+    // whole where it stands, would be read into more.
     void setRefusesDocumentType(bool refuse) { m_refusesDocumentType = refuse; }
 
     // About the reader's own stream reader; empty when there is none.
@@ -127,4 +129,7 @@ private:
     const QString* m_sourceText = nullptr;
     // The encoding the document under way declares; empty when it declares none.
     QString m_declaredEncoding;
+    // The attributes the declarations of the document under way give its elements by default,
+    // by element name; its entities' elements get them too.
+    QHash<QString, QSet<QString>> m_attributeDefaults;
 };

@@ -4,7 +4,8 @@ crash or exhaust Qt's own settings reader (the files of the settings fuzz corpus
 program's keys, under another program's and as the key of the recovery codes, a named pipe in the
 settings file's place and a link to one, a settings file larger than the program reads, a file
 size limit as on a full disk (then a start without it, and one that cannot save a larger
-settings file), HOME a regular file, cut compiled QML and links to the user's
+settings file, also with standard output and error a pipe whose reader has gone), HOME a regular
+file, cut compiled QML and links to the user's
 files in its cache folder, a link at the name of Mesa's shader cache index (the renderer check
 run as at a start without QT_QUICK_BACKEND), and stored window geometries that would leave the
 window unusable; and
@@ -23,6 +24,7 @@ import hashlib
 import os
 import resource
 import shutil
+import signal
 import stat
 import sys
 import time
@@ -187,6 +189,13 @@ def check_said_once(run, about, why):
                              % (len(lines), about, why, lines))
 
 
+def larger_than_the_limit():
+    """A settings file of another program's group of 110 entries, then the program's: larger than
+    the file size limit of 300 bytes."""
+    other = b"".join(b"entry%03d=a value of another program, %03d\n" % (i, i) for i in range(110))
+    return b"[OtherTool]\n" + other + QUIET
+
+
 def save_size_limit_run():
     """A settings file larger than the file size limit on the program (another program's group
     of 110 entries, then the program's), and its log under the same limit (a full disk): neither
@@ -194,9 +203,7 @@ def save_size_limit_run():
     error (a pipe, which the limit does not cut) says once that the settings file could not be
     written, and why; the file stays byte for byte."""
     def prepare(run, args):
-        other = b"".join(b"entry%03d=a value of another program, %03d\n" % (i, i)
-                         for i in range(110))
-        run.kept = b"[OtherTool]\n" + other + QUIET
+        run.kept = larger_than_the_limit()
         e2e.write_settings_text(run, run.kept)
         run.limits = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (300, 300))
         run.piped = True
@@ -206,6 +213,58 @@ def save_size_limit_run():
             raise e2e.RunFailure("the settings file changed under the file size limit")
         check_said_once(run, run.settings_path(), "File too large")
         check_said_once(run, "Log file cannot grow", logs_folder(run))
+    return prepare, after
+
+
+def check_signals_caught(run):
+    """SIGPIPE and SIGXFSZ are caught by the program, not ignored: the programs it starts (the
+    opener of a link or a folder) get them back at their default."""
+    with open("/proc/%d/status" % run.process.pid) as status:
+        masks = dict(line.split(":", 1) for line in status.read().splitlines() if ":" in line)
+    ignored, caught = int(masks["SigIgn"], 16), int(masks["SigCgt"], 16)
+    for signal_number in (signal.SIGPIPE, signal.SIGXFSZ):
+        bit = 1 << (signal_number - 1)
+        if ignored & bit or not caught & bit:
+            raise e2e.RunFailure("signal %d ignored (%s) or not caught (%s)"
+                                 % (signal_number, masks["SigIgn"].strip(),
+                                    masks["SigCgt"].strip()))
+
+
+def dead_pipe_run():
+    """As savelimit (a settings file larger than the file size limit of 300 bytes on the
+    program, and its log under the same limit), with standard output and error a pipe whose
+    reader has already gone, as `orvi-quil 2>&1 | tool` leaves them once the tool has ended:
+    every line the program says there is lost, never the program. Its window shows, one close
+    ends it with exit code 0, and the settings file stays byte for byte. Sanitizer reports go to
+    files of their own, which must not be there."""
+    def prepare(run, args):
+        run.kept = larger_than_the_limit()
+        e2e.write_settings_text(run, run.kept)
+        run.reports = os.path.join(run.home, "sanitizer")
+        for variable in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            options = run.environment.get(variable, "")
+            run.environment[variable] = (options + ":" if options else "") + \
+                "log_path=" + run.reports
+
+        def limits():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (300, 300))
+            reader, writer = os.pipe()
+            os.close(reader)
+            os.dup2(writer, 1)
+            os.dup2(writer, 2)
+            os.close(writer)
+        run.limits = limits
+        run.while_shown = lambda screen: check_signals_caught(run)
+
+    def after(run, screen):
+        if stored_text(run) != run.kept:
+            raise e2e.RunFailure("the settings file changed under the file size limit")
+        reports = glob.glob(run.reports + ".*")
+        if reports:
+            for report in reports:
+                kept = "%s-%s" % (run.name, os.path.basename(report))
+                shutil.copy(report, os.path.join(run.out, kept))
+            raise e2e.RunFailure("sanitizer reports: %s" % reports)
     return prepare, after
 
 
@@ -640,13 +699,15 @@ RUNS = [
     ("limitedstart", (1280, 800)) + size_limit_then_normal_run(),
     ("toolarge", (1280, 800)) + too_large_run(),
     ("savelimit", (1280, 800)) + save_size_limit_run(),
+    ("deadpipe", (1280, 800)) + dead_pipe_run(),
     ("homefile", (1280, 800)) + home_file_run(),
     ("renderercheck", (1280, 800)) + renderer_check_run(),
 ]
 GEOMETRY_RUNS = {"corner", "smallscreen"}
 # Runs whose log is cut short by their file size limit, or is not the one file of the day in the
 # log folder; their own checks read it.
-UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink", "limitedstart", "savelimit", "homefile"}
+UNLOGGED_RUNS = {"sizelimit", "oldlogs-link", "loglink", "limitedstart", "savelimit", "deadpipe",
+                 "homefile"}
 
 
 def run_one(name, screen, prepare, after, args):

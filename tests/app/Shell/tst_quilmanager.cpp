@@ -188,6 +188,23 @@ int runScenario(int argc, char** argv)
         QCoreApplication::applicationName(), QuilConstants::kVersion, QDate::currentDate());
     report.insert("logName", logName);
 
+    if (scenario == QLatin1String("saveTooLarge")) {
+        // Another program's lines take the settings file to 100 bytes under the largest size
+        // read: with the program's values the saves would pass it.
+        QFile store(QuilSettings::storePath());
+        if (!store.open(QIODevice::WriteOnly))
+            return 4;
+        QByteArray text = "[FirstUse]\nIsFirstUse=true\n\n[OnlineAppVersion]\n"
+                          "VersionCheckEnabled=false\n\n[OtherTool]\n";
+        const QByteArray line = "entry=a value of another program\n";
+        const qint64 size = QuilConstants::kSettingsFileMaxBytes - 100;
+        text.reserve(int(size));
+        while (text.size() + line.size() <= size)
+            text += line;
+        text += QByteArray(int(size - text.size() - 1), 'x') + '\n';
+        store.write(text);
+    }
+
     // The saves fail: files may grow to a few bytes only (a full disk). Only the soft limit, which
     // the report's writing raises again.
     const bool savesFail = scenario.startsWith(QLatin1String("saveFails"));
@@ -241,16 +258,24 @@ int runScenario(int argc, char** argv)
         QuilSettings stored;
         report.insert("storedAtStart", settingsJson(stored));
     }
+    report.insert("startSaveFailure", manager->settings()->saveFailure());
 
     if (qEnvironmentVariable("QUIL_SHELL_QUIT") == QLatin1String("qml")) {
         QTimer::singleShot(0, view, [view] {
             qmlValue(
                 view->engine(), "import QtQml 2.0\nQtObject { Component.onCompleted: Qt.quit() }");
         });
+    } else if (scenario == QLatin1String("saveTooLarge")) {
+        // Moved: the close's save holds a position one byte longer than the start's.
+        QTimer::singleShot(0, view, [view] {
+            view->setPosition(1000, 200);
+            view->close();
+        });
     } else {
         QTimer::singleShot(0, view, [view] { view->close(); });
     }
     const int result = application.exec();
+    report.insert("closeSaveFailure", manager->settings()->saveFailure());
     report.insert("exec", result);
     report.insert("aboutToTerminate", terminating.count());
     report.insert("viewDeleted", manager->view() == nullptr);
@@ -319,6 +344,7 @@ private slots:
     void adjustedGeometryOpensWholeOnTheScreen();
     void failedSaveIsSaidOnStandardErrorOnce_data();
     void failedSaveIsSaidOnStandardErrorOnce();
+    void refusalOfOneCauseIsSaidOnceWhateverItsSize();
 
     void programReachesPollingOnTheSimulatedDevice_data();
     void programReachesPollingOnTheSimulatedDevice();
@@ -832,6 +858,34 @@ void tst_QuilManager::failedSaveIsSaidOnStandardErrorOnce()
                 && logged.contains(QStringLiteral("[QuilManager]")),
             qPrintable(logged));
     }
+}
+
+// The start's save and the close's are refused as too large, by sizes a byte apart: standard
+// error says it once.
+void tst_QuilManager::refusalOfOneCauseIsSaidOnceWhateverItsSize()
+{
+    QString said;
+    const QJsonObject report
+        = runChild(QStringLiteral("saveTooLarge"), QStringLiteral("close"), &said);
+    QVERIFY(!report.isEmpty());
+    const QRegularExpression size(QStringLiteral("it would be (\\d+) bytes"));
+    const QRegularExpressionMatch start = size.match(report["startSaveFailure"].toString());
+    const QRegularExpressionMatch close = size.match(report["closeSaveFailure"].toString());
+    QVERIFY2(start.hasMatch() && close.hasMatch(),
+        qPrintable(
+            report["startSaveFailure"].toString() + "|" + report["closeSaveFailure"].toString()));
+    QCOMPARE(close.captured(1).toLongLong(), start.captured(1).toLongLong() + 1);
+
+    const QStringList lines = said.split(QLatin1Char('\n'));
+    const QString path = QStringLiteral("$HOME/config/ORVI/ORVI Quil.conf");
+    const QStringList refusals = lines.filter(
+        QStringLiteral("Settings not saved, %1 is left as it was: with the program's values")
+            .arg(path));
+    QVERIFY2(refusals.size() == 1, qPrintable(said));
+    // The start's, as its save said it.
+    QVERIFY2(refusals.constFirst().contains(
+                 QStringLiteral("it would be %1 bytes").arg(start.captured(1))),
+        qPrintable(refusals.constFirst()));
 }
 
 void tst_QuilManager::programReachesPollingOnTheSimulatedDevice_data()

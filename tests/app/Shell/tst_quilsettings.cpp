@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -91,6 +92,14 @@ void verifyDefaults(const QuilSettings& settings)
     QCOMPARE(settings.developerModeEnabled(), false);
     QCOMPARE(settings.isFirstUse(), true);
     QCOMPARE(settings.versionCheckEnabled(), true);
+}
+
+// The size a refusal as too large gives: "... it would be N bytes ...".
+qint64 sizeIn(const QString& refusal)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("be (\\d+) bytes")).match(refusal);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 QByteArray readFile(const QString& path)
@@ -236,6 +245,7 @@ private slots:
     void keyRepeatedThroughAFullFileIsReadOnce();
     void fileAtTheLimitKeepsEveryLineThroughEverySave();
     void saveThatWouldPassTheLimitIsRefusedAndSaid();
+    void refusalsOfOneCauseAreOneFailure();
 
     void pathThatIsNotARegularFileIsLeftAlone_data();
     void pathThatIsNotARegularFileIsLeftAlone();
@@ -1053,6 +1063,43 @@ void tst_QuilSettings::saveThatWouldPassTheLimitIsRefusedAndSaid()
                 QStringLiteral("larger than the 16777216 bytes")),
         qPrintable(settings.saveWarnings().at(0)));
     QVERIFY(readFile(storePath()) == ini);
+}
+
+// Two saves refused as too large by sizes a byte apart fail alike: each text gives its size, the
+// cause is one. A save that fails otherwise has a cause of its own.
+void tst_QuilSettings::refusalsOfOneCauseAreOneFailure()
+{
+    const QByteArray head = "[Other]\nk=";
+    const QByteArray ini = head
+        + QByteArray(int(QuilConstants::kSettingsFileMaxBytes) - head.size() - 101, 'v') + '\n';
+    writeStore(ini);
+
+    QuilSettings settings;
+    QCOMPARE(settings.loadWarnings(), QStringList());
+    QVERIFY(!settings.save());
+    const QString first = settings.saveFailure();
+    const QString cause = settings.saveFailureCause();
+    QVERIFY2(first.contains(QStringLiteral("larger than the 16777216 bytes")), qPrintable(first));
+    QVERIFY(!cause.isEmpty());
+    // "@Point(1000 200)" is a byte longer than "@Point(200 200)".
+    settings.setWindowPosition(QPoint(1000, 200));
+    QVERIFY(!settings.save());
+    QVERIFY2(sizeIn(first) > QuilConstants::kSettingsFileMaxBytes, qPrintable(first));
+    QCOMPARE(sizeIn(settings.saveFailure()), sizeIn(first) + 1);
+    QCOMPARE(settings.saveFailureCause(), cause);
+    QVERIFY(readFile(storePath()) == ini);
+
+    QVERIFY(QFile::remove(storePath()));
+    QVERIFY(QDir().mkpath(storePath()));
+    QVERIFY(!settings.save());
+    QVERIFY(settings.saveFailure().contains(QStringLiteral("is not a regular file")));
+    QVERIFY(settings.saveFailureCause() != cause);
+    QVERIFY(QDir(storePath()).removeRecursively());
+
+    // A save that writes has no failure.
+    QVERIFY(settings.save());
+    QVERIFY(settings.saveFailure().isEmpty());
+    QVERIFY(settings.saveFailureCause().isEmpty());
 }
 
 void tst_QuilSettings::pathThatIsNotARegularFileIsLeftAlone_data()

@@ -198,7 +198,8 @@ private slots:
     }
 
     // What the check never takes: a description past 64 KiB (its transfer is aborted), one that
-    // declares a document type (entities could multiply it), an answer that is not the file.
+    // declares a document type (entities could multiply it), one with an element of too many
+    // attributes, an answer that is not the file.
     void descriptionsRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -213,6 +214,10 @@ private slots:
             << "largeNoLength" << tooLarge << "[Warning]" << tooLarge;
         const QString dtd = "Document type declarations are not accepted";
         QTest::newRow("quadratic entities") << "entities" << dtd << "[Error]" << dtd;
+        // Read unscanned, the stream reader would compare each attribute with every other.
+        const QString attributes = "An element on line 2 has more than 256 attributes";
+        QTest::newRow("64 KiB of 7,000 attributes")
+            << "attributes" << attributes << "[Error]" << attributes;
         QTest::newRow("compressed")
             << "gzip"
             << "Protocol failure error (399)"
@@ -243,6 +248,11 @@ private slots:
             entities += "&e;";
         entities += "</Version></LastVersion>\n";
         QVERIFY(entities.size() < 64 * 1024);
+        QByteArray attributes = "<?xml version=\"1.0\"?>\n<LastVersion";
+        for (int i = 0; i < 7000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=''";
+        attributes += "><Version>2.12</Version></LastVersion>\n";
+        QVERIFY(attributes.size() > 60 * 1024 && attributes.size() <= 64 * 1024);
 
         LoopbackHttpServer::Route route = LoopbackHttpServer::answer(200, kDescription);
         if (kind == "large" || kind == "largeNoLength") {
@@ -250,6 +260,8 @@ private slots:
             route.noLength = kind == "largeNoLength";
         } else if (kind == "entities") {
             route = LoopbackHttpServer::answer(200, entities);
+        } else if (kind == "attributes") {
+            route = LoopbackHttpServer::answer(200, attributes);
         } else if (kind == "gzip") {
             route = LoopbackHttpServer::gzipAnswer(200, kDescription);
         } else {

@@ -1,11 +1,14 @@
 #include "CorvanLimits.h"
+#include "ModuleLog.h"
 #include "QObjectXML.h"
 #include "XmlReader.h"
 
 #include "HeapPeak.h"
+#include "LogCapture.h"
 #include "RecordDocument.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -34,6 +37,27 @@ QVariantHash readAttributes(int count)
     return node;
 }
 
+// Set in a child of this test to the document it reads, as the version check reads one.
+const char kChildDocumentVariable[] = "TST_XMLREADER_CHILD_DOCUMENT";
+
+// "<!ATTLIST element a<first> CDATA 'v' ...": count attributes declared, with the default given
+// ("#IMPLIED" for none).
+QString attributeList(
+    const QString& element, int first, int count, const QString& preset = QStringLiteral("'v'"))
+{
+    QString list = QStringLiteral("<!ATTLIST ") + element;
+    for (int i = first; i < first + count; ++i)
+        list += QStringLiteral(" a%1 CDATA %2").arg(i).arg(preset);
+    return list + QLatin1Char('>');
+}
+
+// A document of these lines (each ends with a line feed), its declaration on line 1.
+QString documentOfLines(const QStringList& lines)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n") + lines.join(QLatin1Char('\n'))
+        + QLatin1Char('\n');
+}
+
 // Each code unit of text in two bytes (or four), the low one first or last.
 QByteArray encodedWide(const QString& text, int width, bool bigEndian)
 {
@@ -45,6 +69,50 @@ QByteArray encodedWide(const QString& text, int width, bool bigEndian)
         bytes += unit;
     }
     return bytes;
+}
+
+// Reads the document from data, a string and a file: each refused, at once and before the stream
+// reader reads an element, for a reason that holds refusal, or, when refusal is empty, read as
+// the stream reader alone reads it.
+void readsAsAloneOrRefuses(const QString& xml, const QString& refusal)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("document.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml.toUtf8());
+    file.close();
+    QByteArray bytes = xml.toUtf8();
+
+    for (const QString source : {"data", "string", "file"}) {
+        XmlReader reader;
+        QSignalSpy completed(&reader, &XmlReader::readCompleted);
+        const bool read = source == "data" ? reader.readWithData(bytes)
+            : source == "string"           ? reader.readWithString(xml)
+                                           : reader.readWithFile(path);
+        QCOMPARE(completed.count(), 1);
+        if (refusal.isEmpty()) {
+            QVERIFY2(read, qPrintable(source + ": " + reader.errorString()));
+            // What the stream reader reads by itself, unscanned.
+            XmlReader alone;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            QXmlStreamReader stream;
+            stream.addData(xml);
+            QVERIFY(
+                source == "string" ? alone.readWithReader(&stream) : alone.readWithDevice(&buffer));
+            QCOMPARE(reader.getXmlDictionaryRef(), alone.getXmlDictionaryRef());
+        } else {
+            QVERIFY2(!read, qPrintable(source));
+            QCOMPARE(completed.first().first().toBool(), true);
+            QCOMPARE(reader.errorTypeString(), QString("Custom error"));
+            QVERIFY2(reader.errorString().contains(refusal),
+                qPrintable(source + ": " + reader.errorString()));
+            // Refused before the stream reader read an element.
+            QVERIFY(reader.getXmlDictionaryRef().isEmpty());
+        }
+    }
 }
 
 } // namespace
@@ -243,21 +311,55 @@ private slots:
         QVERIFY(reader.errorString().isEmpty());
     }
 
+    // The end of an element that finds no parent is told at the debug level in the reader's own
+    // log, never on Qt's debug output, which a program shows on its standard error.
     void endElementDebugTexts()
     {
+        LogCapture::install();
+        ModuleLog(QStringLiteral("XmlReader")).addDestination(QLogger::Debug);
+        const QString rootEnd = QStringLiteral("processEndElement: empty stack..");
+        const QString orphanEnd = QStringLiteral("processEndElement: empty stack.");
         XmlReader reader;
-        QTest::ignoreMessage(QtDebugMsg, "processEndElement: empty stack..");
+        // What earlier reads left waiting for the destination comes first.
         QVERIFY(reader.readWithString("<r/>"));
+        QVERIFY(LogCapture::sync());
+        LogCapture::clear();
+
+        QVERIFY(reader.readWithString("<r/>"));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(rootEnd, "[Debug]"), 1);
+        QCOMPARE(LogCapture::count(rootEnd, "[XmlReader]"), 1);
 
         // A stream reader already past the root's start: its end finds the stack empty.
+        LogCapture::clear();
         QXmlStreamReader stream("<r><a>1</a></r>");
         stream.readNext();
         stream.readNext();
         QCOMPARE(stream.name(), QStringLiteral("r"));
-        QTest::ignoreMessage(QtDebugMsg, "processEndElement: empty stack..");
-        QTest::ignoreMessage(QtDebugMsg, "processEndElement: empty stack.");
         QVERIFY(reader.readWithReader(&stream));
         QCOMPARE(reader.getXmlDictionaryRef(), (QVariantHash {{"__name", "a"}, {"__text", "1"}}));
+        QVERIFY(LogCapture::sync());
+        QCOMPARE(LogCapture::count(rootEnd, "[Debug]"), 1);
+        QCOMPARE(LogCapture::count(orphanEnd, "[Debug]"), 2);
+        LogCapture::uninstall();
+    }
+
+    // A description whose root holds only text, read as the version check reads one, writes
+    // nothing on standard error or output.
+    void textOnlyRootSaysNothing()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildDocumentVariable),
+            QStringLiteral("<?xml version=\"1.0\"?><Version>2.12</Version>"));
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardError()), QString());
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QString());
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void readsFiles()
@@ -679,6 +781,279 @@ private slots:
         QCOMPARE(reader.getXmlDictionaryRef(), readAttributes(kLimit));
     }
 
+    // The attributes a document type declares through a parameter entity count where the entity
+    // is referred to, as the stream reader reads them there (each reference anew, character
+    // references in the entity's text decoded); the defaults the declarations give an element
+    // count toward its attributes, each name once, those it writes too. Past a limit each read of
+    // a whole document refuses it before the stream reader reads an element, with the line of
+    // the reference or of the element; under them it reads as the stream reader alone reads it.
+    void declaredAttributesCountedWhereTheStreamReaderReadsThem_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("refusal");
+
+        const QString tooMany = QStringLiteral("has more than %1 attributes").arg(kLimit);
+        const int declarationLimit = CorvanLimits::kXmlMaxAttributeDeclarations;
+        const auto declaresTooMany = [declarationLimit](int line) {
+            return QStringLiteral("The document type declares more than %1 attributes (line %2)")
+                .arg(declarationLimit)
+                .arg(line);
+        };
+        // Line 1 holds the XML declaration, line 2 the document type's start.
+        const auto withSubset = [](const QStringList& subset, const QString& root) {
+            return documentOfLines(
+                QStringList {"<!DOCTYPE r ["} + subset + QStringList {"]>", root});
+        };
+        const auto entity = [](const QString& name, const QString& text) {
+            return QStringLiteral("<!ENTITY % %1 \"%2\">").arg(name, text);
+        };
+
+        // 20 entities of 140 defaults of the root each: the eighth reference passes 1,024.
+        QStringList subset;
+        for (int i = 0; i < 20; ++i)
+            subset << entity(QStringLiteral("p%1").arg(i), attributeList("r", 140 * i, 140));
+        for (int i = 0; i < 20; ++i)
+            subset << QStringLiteral("%p%1;").arg(i);
+        QTest::newRow("parameter entities, many defaults of one element")
+            << withSubset(subset, "<r/>") << declaresTooMany(2 + 20 + 8);
+
+        // 1,100 entities each declaring one attribute of an element of its own, referred to on
+        // one line.
+        subset.clear();
+        QString references;
+        for (int i = 0; i < 1100; ++i) {
+            subset << entity(QStringLiteral("e%1").arg(i),
+                attributeList(QStringLiteral("e%1").arg(i), 0, 1, "#IMPLIED"));
+            references += QStringLiteral("%e%1;").arg(i);
+        }
+        subset << references;
+        QTest::newRow("parameter entities, one declaration each")
+            << withSubset(subset, "<r/>") << declaresTooMany(2 + 1100 + 1);
+
+        // Six entities of 100 declarations each (each within the stream reader's own expansion
+        // limit), referred to once on a line: read twice, they pass 1,024.
+        subset.clear();
+        references.clear();
+        for (int i = 0; i < 6; ++i) {
+            subset << entity(
+                QStringLiteral("p%1").arg(i), attributeList("r", 100 * i, 100, "#IMPLIED"));
+            references += QStringLiteral("%p%1;").arg(i);
+        }
+        QTest::newRow("references made once")
+            << withSubset(subset + QStringList {references}, "<r/>") << "";
+        QTest::newRow("references made twice")
+            << withSubset(subset + QStringList {references, references}, "<r/>")
+            << declaresTooMany(2 + 6 + 2);
+
+        // The declarations' '<' a character reference: two entities of 150 defaults of the root.
+        QTest::newRow("'&#60;!ATTLIST' in an entity's text") << withSubset(
+            {entity("p", "&#60;" + attributeList("r", 0, 150).mid(1)),
+                entity("q", "&#60;" + attributeList("r", 150, 150).mid(1)), "%p;%q;"},
+            "<r/>") << "An element on line 7 " + tooMany;
+        QTest::newRow("one parameter entity of three attributes") << withSubset(
+            {entity("p", "<!ATTLIST r a CDATA 'x' b CDATA #IMPLIED c CDATA #FIXED 'z'>"), "%p;"},
+            "<r/>") << "";
+        // The entity's text ends the document type and holds the root's start tag.
+        const QString rootStart = "&#60;"
+            + QString(elementWithAttributes(300)).replace("\"", "'").mid(1).chopped(2) + ">";
+        QTest::newRow("an entity that ends the document type")
+            << documentOfLines({"<!DOCTYPE r [", entity("p", "]>" + rootStart), "%p;</r>"})
+            << "An element on line 4 " + tooMany;
+        // A literal the entity's text leaves open goes on in the document.
+        QTest::newRow("a literal that goes on past the entity's end")
+            << withSubset({entity("p", "<!ATTLIST r x CDATA &#34;1"), "%p;2\">"}, "<r/>") << "";
+
+        // Defaults declared straight.
+        QTest::newRow("300 defaults of one element") << withSubset(
+            {attributeList("r", 0, 300)}, "<r/>") << "An element on line 5 " + tooMany;
+        QTest::newRow("200 defaults declared twice each")
+            << withSubset({attributeList("r", 0, 200), attributeList("r", 0, 200, "'w'")}, "<r/>")
+            << "";
+        QTest::newRow("200 defaults the element writes too")
+            << withSubset({attributeList("r", 0, 200)}, elementWithAttributes(200)) << "";
+        QTest::newRow("200 written and 56 defaults more")
+            << withSubset({attributeList("r", 100, 156)}, elementWithAttributes(200)) << "";
+        QTest::newRow("200 written and 57 defaults more")
+            << withSubset({attributeList("r", 100, 157)}, elementWithAttributes(200))
+            << "An element on line 5 " + tooMany;
+        QTest::newRow("300 defaults of another element")
+            << withSubset({attributeList("e", 0, 300)}, "<r/>") << "";
+        QTest::newRow("300 attributes without a default") << withSubset(
+            {attributeList("r", 0, 150, "#IMPLIED"), attributeList("r", 150, 150, "#REQUIRED")},
+            "<r/>") << "";
+        QTest::newRow("300 empty defaults")
+            << withSubset({attributeList("r", 0, 300, "''")}, "<r/>") << "";
+        // Namespace declarations, never attributes.
+        QString namespaces = QStringLiteral("<!ATTLIST r");
+        for (int i = 0; i < 300; ++i)
+            namespaces += QStringLiteral(" xmlns:n%1 CDATA 'urn:%1'").arg(i);
+        QTest::newRow("300 namespace declarations by default")
+            << withSubset({namespaces + ">"}, "<r/>") << "";
+        // An entity's element gets the defaults of its name where the entity is referred to.
+        QTest::newRow("an entity's element with 300 defaults")
+            << withSubset({attributeList("x", 0, 300), "<!ENTITY g \"<x/>\">"}, "<r>&g;</r>")
+            << "An element in entity g " + tooMany;
+    }
+
+    void declaredAttributesCountedWhereTheStreamReaderReadsThem()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, refusal);
+        readsAsAloneOrRefuses(xml, refusal);
+        if (QTest::currentTestFailed())
+            return;
+        if (QTest::currentDataTag() == QLatin1String("one parameter entity of three attributes")) {
+            XmlReader reader;
+            QVERIFY(reader.readWithData(xml.toUtf8()));
+            QCOMPARE(reader.getXmlDictionaryRef(),
+                (QVariantHash {{"__name", "r"}, {"a", "x"}, {"c", "z"}}));
+        }
+    }
+
+    // The stream reader reads a parameter entity's whole text at each reference to it: as many
+    // references to a long entity as to a long general entity are refused, with the line of the
+    // reference; each reads as the stream reader alone reads it under the budget, an entity whose
+    // text leaves a literal open for the document to close included.
+    void parameterEntityReferencesBounded_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("refusal");
+
+        const QString comment = QStringLiteral("<!-- %1 -->").arg(QString(4000, 'x'));
+        const QString literal = QStringLiteral("<!ENTITY e &#34;%1").arg(QString(4000, 'x'));
+        const auto withReferences = [](const QString& text, const QString& reference, int count) {
+            return documentOfLines(
+                {QStringLiteral("<!DOCTYPE r ["), QStringLiteral("<!ENTITY % p \"%1\">").arg(text),
+                    reference.repeated(count), QStringLiteral("]>"), QStringLiteral("<r/>")});
+        };
+        const QString expandPast = QStringLiteral("Entity references could expand past ");
+        QTest::newRow("a long entity, many references")
+            << withReferences(comment, "%p;", 2000) << expandPast;
+        QTest::newRow("a long entity, a few references")
+            << withReferences(comment, "%p;", 100) << "";
+        QTest::newRow("a long entity leaving a literal open, many references")
+            << withReferences(literal, "%p;\">", 2000) << expandPast;
+        QTest::newRow("a long entity leaving a literal open, a few references")
+            << withReferences(literal, "%p;\">", 100) << "";
+        // The attribute the literal ends is declared by each reference, the first one counts.
+        QTest::newRow("a literal left open, closed otherwise each time") << documentOfLines(
+            {"<!DOCTYPE r [", "<!ENTITY % p \"<!ATTLIST r x CDATA &#34;1\">", "%p;2\">%p;3\">",
+                "]>", "<r/>"}) << "";
+    }
+
+    void parameterEntityReferencesBounded()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, refusal);
+        readsAsAloneOrRefuses(xml, refusal);
+        if (QTest::currentTestFailed())
+            return;
+        if (refusal.isEmpty()) {
+            XmlReader reader;
+            QVERIFY(reader.readWithData(xml.toUtf8()));
+            if (QTest::currentDataTag()
+                == QLatin1String("a literal left open, closed otherwise each time"))
+                QCOMPARE(
+                    reader.getXmlDictionaryRef(), (QVariantHash {{"__name", "r"}, {"x", "12"}}));
+        } else {
+            XmlReader reader;
+            QVERIFY(!reader.readWithData(xml.toUtf8()));
+            QVERIFY2(reader.errorString().contains("(line 4)"), qPrintable(reader.errorString()));
+        }
+    }
+
+    // A document whose bytes do not match the encoding it declares is read as the stream reader
+    // alone reads it, or refused for that encoding; never taken for another document, whose
+    // attributes would be counted in its place. The first attribute's value, U+2200, holds the
+    // byte of '"' in UTF-16 and UTF-32.
+    void mismatchedEncodingsNeverReadPastTheBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("declared");
+        // The stream reader reads it whole: in the end the encodings agree.
+        QTest::addColumn<bool>("whole");
+
+        const auto declaration = [](const QString& encoding) {
+            return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encoding);
+        };
+        QString element = QStringLiteral("<r a=\"\u2200\"");
+        for (int i = 0; i < 200; ++i)
+            element += QStringLiteral(" b%1=\"==\"").arg(i);
+        element += QStringLiteral("/>");
+
+        struct Row
+        {
+            const char* name;
+            const char* declared;
+            int width;
+            bool bigEndian;
+            bool mark;
+            bool whole;
+        };
+        const Row rows[] = {
+            {"UTF-16LE declaring UTF-8", "UTF-8", 2, false, false, false},
+            {"UTF-16BE declaring UTF-8", "UTF-8", 2, true, false, false},
+            {"UTF-16LE with a mark declaring UTF-8", "UTF-8", 2, false, true, false},
+            {"UTF-32LE declaring ISO-8859-1", "ISO-8859-1", 4, false, false, false},
+            {"UTF-32BE declaring ISO-8859-1", "ISO-8859-1", 4, true, false, false},
+            // Without a mark, UTF-16 is read in the machine's order.
+            {"UTF-16BE declaring UTF-16", "UTF-16", 2, true, false, false},
+            {"UTF-16LE declaring UTF-32LE", "UTF-32LE", 2, false, false, false},
+            {"UTF-32LE declaring UTF-16", "UTF-16", 4, false, false, false},
+            {"UTF-16LE declaring UTF-16", "UTF-16", 2, false, false, true},
+            {"UTF-16BE with a mark declaring UTF-16BE", "UTF-16BE", 2, true, true, true},
+            {"UTF-32LE declaring UTF-32", "UTF-32", 4, false, false, true},
+        };
+        for (const Row& row : rows) {
+            const QString text = (row.mark ? QString(QChar(QChar::ByteOrderMark)) : QString())
+                + declaration(QLatin1String(row.declared)) + element;
+            QTest::newRow(row.name) << encodedWide(text, row.width, row.bigEndian)
+                                    << QString::fromLatin1(row.declared) << row.whole;
+        }
+        QTest::newRow("UTF-8 declaring UTF-16")
+            << (declaration("UTF-16") + element).toUtf8() << "UTF-16" << false;
+        QTest::newRow("UTF-8 declaring ISO-8859-1")
+            << (declaration("ISO-8859-1") + element).toUtf8() << "ISO-8859-1" << true;
+        // The stream reader decodes again from the first byte in the declared encoding and reads
+        // on after as many characters as the declaration took: here the rest of the declaration's
+        // length in filler, then the element in UTF-16.
+        const QByteArray ascii = declaration("UTF-16LE").toLatin1();
+        QTest::newRow("ASCII declaring UTF-16LE, read on in it")
+            << ascii + QByteArray(ascii.size(), 'Z') + encodedWide(element, 2, false) << "UTF-16LE"
+            << true;
+    }
+
+    void mismatchedEncodingsNeverReadPastTheBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, declared);
+        QFETCH(bool, whole);
+
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        XmlReader alone;
+        const bool aloneRead = alone.readWithDevice(&buffer);
+
+        XmlReader reader;
+        const bool read = reader.readWithData(bytes);
+        QVERIFY2(!reader.errorString().contains("attributes"), qPrintable(reader.errorString()));
+        if (reader.errorTypeString() == QLatin1String("Custom error")) {
+            QVERIFY(!read);
+            QVERIFY(!aloneRead);
+            QVERIFY2(reader.errorString().contains(
+                         "The document's bytes do not match the encoding it declares, " + declared),
+                qPrintable(reader.errorString()));
+            QVERIFY(reader.getXmlDictionaryRef().isEmpty());
+        } else {
+            QCOMPARE(read, aloneRead);
+            QCOMPARE(reader.errorString(), alone.errorString());
+            QCOMPARE(reader.getXmlDictionaryRef(), alone.getXmlDictionaryRef());
+        }
+        QCOMPARE(read, whole);
+        if (whole)
+            QCOMPARE(reader.getXmlDictionaryRef().size(), 202);
+    }
+
     // A long text and a long value, full of what looks like attributes, read as before.
     void longTextAndValueRead()
     {
@@ -770,5 +1145,21 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestXmlReader)
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // A child of textOnlyRootSaysNothing: reads the document it is given, says nothing.
+    if (qEnvironmentVariableIsSet(kChildDocumentVariable)) {
+        XmlReader reader;
+        const bool read = reader.readWithData(qgetenv(kChildDocumentVariable));
+        return read
+                && reader.getXmlDictionaryRef()
+                    == QVariantHash {{"__name", "Version"}, {"__text", "2.12"}}
+            ? 0
+            : 1;
+    }
+    TestXmlReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_xmlreader.moc"
