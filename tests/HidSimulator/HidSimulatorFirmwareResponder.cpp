@@ -60,6 +60,8 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame
     int delayMs = 0;
     SectionObserver observer;
     QByteArray copyOnItsOwn;
+    QString status;
+    std::function<void(const QString&)> statusObserver;
     {
         Lock lock(m_mutex);
         replies = respondLocked(request, pulls, after);
@@ -67,9 +69,13 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame
         delayMs = m_rebootDelayMs;
         observer = m_sectionObserver;
         copyOnItsOwn.swap(m_copyOnItsOwn);
+        statusObserver = deviceStatusToTellLocked(status);
     }
     if (after.ended && observer) {
         observer(after.section, after.presetId);
+    }
+    if (statusObserver) {
+        statusObserver(status);
     }
     if (!copyOnItsOwn.isEmpty()) {
         HidSimulator::sendToHost(copyOnItsOwn);
@@ -125,7 +131,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
             return {};
         }
         QByteArray data(1, char(kDeviceStatusItem));
-        data.append(m_mode == Mode::Boot ? QByteArray("boot mode") : QByteArray("main mode"));
+        data.append(deviceStatusLocked().toLatin1());
         if (m_otherInfoBeforeDeviceStatus > 0) {
             --m_otherInfoBeforeDeviceStatus;
             return {ackFor(request, QByteArray(1, char(kMainFwVersionItem)) + "2.11"),
@@ -202,6 +208,8 @@ void HidSimulatorFirmwareResponder::endStatusLocked(
     if (&target == &m_main) {
         after.ended = true;
         after.section = Section::Main;
+        // It leaves its boot loader once it has taken the main firmware.
+        m_mode = Mode::Main;
     } else if (status == kEndMainPreset || status == kEndSubPreset) {
         after.ended = !target.blocks.isEmpty();
         after.section = status == kEndSubPreset ? Section::SubPreset : Section::MainPreset;
@@ -490,10 +498,10 @@ bool HidSimulatorFirmwareResponder::takeLocked(SectionSwitch& which, const Targe
     return true;
 }
 
-void HidSimulatorFirmwareResponder::setStatusReadAfterReturn(ReadAfterReturn what)
+void HidSimulatorFirmwareResponder::setStatusReadAfterReturn(ReadAfterReturn what, int pullsSoFar)
 {
     // Read before the lock, as respond does.
-    const int pulls = HidSimulator::cablePulls();
+    const int pulls = pullsSoFar >= 0 ? pullsSoFar : HidSimulator::cablePulls();
     Lock lock(m_mutex);
     m_readAfterReturn = what;
     m_readAfterPulls = pulls;
@@ -509,9 +517,48 @@ void HidSimulatorFirmwareResponder::setRebootEndsDownloads(bool ends)
 
 void HidSimulatorFirmwareResponder::powerCycle()
 {
+    QString status;
+    std::function<void(const QString&)> observer;
+    {
+        Lock lock(m_mutex);
+        endDownloadsLocked();
+        m_mode = m_modeAfterReboot;
+        observer = deviceStatusToTellLocked(status);
+    }
+    if (observer) {
+        observer(status);
+    }
+}
+
+QString HidSimulatorFirmwareResponder::deviceStatus() const
+{
     Lock lock(m_mutex);
-    endDownloadsLocked();
-    m_mode = m_modeAfterReboot;
+    return deviceStatusLocked();
+}
+
+void HidSimulatorFirmwareResponder::setDeviceStatusObserver(
+    std::function<void(const QString& status)> observer)
+{
+    Lock lock(m_mutex);
+    m_deviceStatusObserver = std::move(observer);
+    m_toldDeviceStatus = deviceStatusLocked();
+}
+
+QString HidSimulatorFirmwareResponder::deviceStatusLocked() const
+{
+    return m_mode == Mode::Boot || m_main.status != 0 ? QStringLiteral("boot mode")
+                                                      : QStringLiteral("main mode");
+}
+
+std::function<void(const QString&)> HidSimulatorFirmwareResponder::deviceStatusToTellLocked(
+    QString& status)
+{
+    status = deviceStatusLocked();
+    if (!m_deviceStatusObserver || status == m_toldDeviceStatus) {
+        return nullptr;
+    }
+    m_toldDeviceStatus = status;
+    return m_deviceStatusObserver;
 }
 
 void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)

@@ -69,8 +69,16 @@ public:
     EndStatus endStatus(Target target) const;
     // Every status written to the target, refused ones included, oldest first.
     QList<quint8> statusWrites(Target target) const;
+    // The mode the device runs in: the boot lock holds it in its boot loader, and the main
+    // firmware's end status, taken, lets it leave. The device status reports "boot mode" while
+    // it is in its boot loader or its main target holds a download under way (its main firmware
+    // cannot run then), else "main mode".
     void setMode(Mode mode);
     Mode mode() const;
+    QString deviceStatus() const;
+    // Called, outside the responder's lock, with the device status text whenever an exchange or a
+    // power cycle has changed it.
+    void setDeviceStatusObserver(std::function<void(const QString& status)> observer);
     int rebootCount() const;
 
     // Options.
@@ -104,10 +112,12 @@ public:
     // pulled by the simulator's own switches after this call (HidSimulator::cablePulls counts
     // those pulls): its answer (the default), nothing as it is lost with the cable pulled again
     // (as above), a Nack, no answer to it nor to any status read after it until the cable is
-    // pulled again, its answer kLateAnswerMs late, or its answer twice.
+    // pulled again, its answer kLateAnswerMs late, or its answer twice. pullsSoFar: the pulls
+    // counted so far, for a caller that may not call the simulator (the backend being made);
+    // -1 reads them.
     enum class ReadAfterReturn { Answered, Lost, Nacked, Unanswered, Late, Twice };
     static constexpr int kLateAnswerMs = 450;
-    void setStatusReadAfterReturn(ReadAfterReturn what);
+    void setStatusReadAfterReturn(ReadAfterReturn what, int pullsSoFar = -1);
     // A reboot the device takes (not Reboot::Ignored) ends the download under way on every
     // target, as a boot loader starting afresh holds none (the default); off: the targets keep
     // their status through it.
@@ -186,6 +196,9 @@ private:
     // Whether a switch set for that section (Any: every one) applies to the target's download.
     bool isInSectionLocked(const TargetState& target, Section section) const;
     void endDownloadsLocked();
+    QString deviceStatusLocked() const;
+    // The observer and the text to tell it, when the text changed since it was last told.
+    std::function<void(const QString&)> deviceStatusToTellLocked(QString& status);
 
     // A switch that acts once, at a step of a section's download.
     struct SectionSwitch
@@ -223,6 +236,9 @@ private:
     bool m_rebootEndsDownloads = true;
     int m_corruptBlockReads = 0;
     SectionObserver m_sectionObserver;
+    std::function<void(const QString&)> m_deviceStatusObserver;
+    // The device status text last told to the observer.
+    QString m_toldDeviceStatus;
     int m_blockReadsNamingAnother = 0;
     int m_otherInfoBeforeDeviceStatus = 0;
     BlockAck m_blockAck = BlockAck::SelectorAndId;

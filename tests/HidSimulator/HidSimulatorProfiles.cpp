@@ -68,6 +68,8 @@ public:
         return m_device->respond(request);
     }
 
+    void powerCycle() override { m_device->powerCycle(); }
+
 private:
     std::shared_ptr<HidSimulatorDeviceResponder> m_device;
     QElapsedTimer m_clock;
@@ -167,6 +169,7 @@ bool applyFirmwareUnplugs(HidSimulatorFirmwareResponder& firmware)
 }
 
 // ZRQ_SIM_READ_AFTER_RETURN: what the first firmware status read after the cable's return gets.
+// On the backend being made, before any pull.
 void applyReadAfterReturn(HidSimulatorFirmwareResponder& firmware)
 {
     if (!qEnvironmentVariableIsSet("ZRQ_SIM_READ_AFTER_RETURN"))
@@ -182,7 +185,7 @@ void applyReadAfterReturn(HidSimulatorFirmwareResponder& firmware)
     const QString text = qEnvironmentVariable("ZRQ_SIM_READ_AFTER_RETURN");
     Read read = Read::Answered;
     if (valueNamed(text, names, &read)) {
-        firmware.setStatusReadAfterReturn(read);
+        firmware.setStatusReadAfterReturn(read, 0);
         return;
     }
     std::fprintf(stderr,
@@ -328,7 +331,9 @@ std::shared_ptr<HidSimulatorFirmwareResponder> HidSimulatorProfiles::configureDe
         device->setEq(channel, true, QByteArray(kEqBands * kEqBandLength, '\0'));
     // Firmware uploads are answered; a reboot brings the device back in its main mode.
     auto firmware = std::make_shared<HidSimulatorFirmwareResponder>();
-    firmware->setMode(HidSimulatorFirmwareResponder::Mode::Main);
+    firmware->setMode(profile.deviceStatus == QLatin1String("boot mode")
+            ? HidSimulatorFirmwareResponder::Mode::Boot
+            : HidSimulatorFirmwareResponder::Mode::Main);
     firmware->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay,
         HidSimulatorFirmwareResponder::kDefaultRebootDelayMs,
         HidSimulatorFirmwareResponder::Mode::Main);
@@ -357,6 +362,12 @@ std::shared_ptr<HidSimulatorFirmwareResponder> HidSimulatorProfiles::configureDe
         case Section::Any:
             break;
         }
+    });
+    // The device status follows the firmware side: its boot loader, or a main firmware download
+    // under way, says "boot mode".
+    firmware->setDeviceStatusObserver([reported](const QString& status) {
+        if (const auto target = reported.lock())
+            target->setDeviceStatus(status);
     });
     device->setFallback(firmware);
     return firmware;

@@ -1124,7 +1124,8 @@ void tst_HidSimulator::cablePlanSwitchesTheDeviceOffAtItsPull()
 }
 
 // Without a switch that pulls it during an upload, ZRQ_SIM_UNPLUG_MS pulls the cable once,
-// counted from the start, and ZRQ_SIM_REPLUG_MS puts it back: a pull of the one cable plan.
+// counted from the start, and ZRQ_SIM_REPLUG_MS puts it back: a pull of the one cable plan. The
+// other switches of the plan and of the read after a return are taken with the device.
 void tst_HidSimulator::environmentPullsTheCableOnItsPlan()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1132,6 +1133,9 @@ void tst_HidSimulator::environmentPullsTheCableOnItsPlan()
     // Well after the probe's request, which follows its first look for the bridge at once.
     environment.insert(QStringLiteral("ZRQ_SIM_UNPLUG_MS"), QStringLiteral("1000"));
     environment.insert(QStringLiteral("ZRQ_SIM_REPLUG_MS"), QStringLiteral("300"));
+    // Set up with the device, before the simulator is ready for its own calls.
+    environment.insert(QStringLiteral("ZRQ_SIM_READ_AFTER_RETURN"), QStringLiteral("nack"));
+    environment.insert(QStringLiteral("ZRQ_SIM_POWER_OFF_AT_PULL"), QStringLiteral("1"));
     for (const char* variable : {"ZRQ_SIM_UART_PACE", "ZRQ_SIM_TRANSCRIPT",
              "ZRQ_SIM_UNPLUG_AT_BLOCK", "ZRQ_SIM_UNPLUG_AT_END", "ZRQ_SIM_UNPLUG_AFTER_END",
              "ZRQ_SIM_UNPLUG_AT_STATUS_READ", "ZRQ_SIM_UNPLUG_AT_FRAME", "ZRQ_SIM_PLUG_MS"})
@@ -1247,18 +1251,29 @@ void tst_HidSimulator::sectionTakenIsReportedWithTheImagesVersion()
     QCOMPARE(deviceInfo(*device, kMainVersion), QStringLiteral("2.10"));
     const auto write = [&](const char* data) { answersOf(*device, 0x01, 0x02, hex(data)); };
 
-    // The main end lost with the cable.
+    constexpr quint8 kDeviceStatus = 0x04;
+    const auto bootLock = [&] { answersOf(*device, 0x00, 0x00, QByteArray()); };
+
+    // The main end lost with the cable: the device stays in its boot loader, its main firmware
+    // download under way; switched off and on, it is in main mode again.
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("main mode"));
     firmware->setUnplugAtEnd(HidSimulatorProfiles::Section::Main);
+    bootLock();
     write("0001");
     write("0100aa");
     write("00810001a1a2a3a4");
     QCOMPARE(deviceInfo(*device, kMainVersion), QStringLiteral("2.10"));
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("boot mode"));
     firmware->powerCycle();
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("main mode"));
 
+    // A main download under way is run by the boot loader; taken, the device leaves it.
     write("0001");
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("boot mode"));
     write("0100aa");
     write("00810001a1a2a3a4");
     QCOMPARE(deviceInfo(*device, kMainVersion), QStringLiteral("2.11"));
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("main mode"));
     QCOMPARE(deviceInfo(*device, kDspVersion), QStringLiteral("2.09"));
     write("0201");
     write("0300bb");

@@ -755,10 +755,10 @@ def wait_for_main_screen(run, after_s, step):
 
 def run_update_cut_then_again(run, reads):
     """The cable goes during the update and comes back (ZRQ_SIM_UNPLUG_AT_END or _AT_BLOCK, then
-    ZRQ_SIM_REPLUG_MS): the update is said failed. Pulled and put back once more, as the failure
-    message asks (ZRQ_SIM_UNPLUG_MS after its return), the device is read anew, and "Update ZRQ"
-    then takes it through the whole update to the main screen. reads: the main firmware version
-    reads, the start's included, once the device is back the second time."""
+    ZRQ_SIM_REPLUG_MS): the update is said failed. Pulled and put back once more (ZRQ_SIM_UNPLUG_MS
+    after its return), the device is read anew, and "Update ZRQ" then takes it through the whole
+    update to the main screen. reads: the main firmware version reads, the start's included, once
+    the device is back the second time."""
     start_update(run)
     wait_for_failure_said(run, "1-failed")
     run.note("failure said")
@@ -917,11 +917,12 @@ RUNS = [
      run_unplug_during_upload),
     ("close-upload", {"ZRQ_SIM_PROFILE": "mismatch"}, run_close_during_upload),
     # The cable goes with the main firmware's end status, and is back 3 s later, within the
-    # main wait: the failure is found once it is back, and the program waits for it to go. It is
-    # pulled again 10 s after its return, and back 3 s later: read anew, still in need of the
-    # update.
+    # main wait (14 s): the failure is found once it is back, and the program waits for it to go.
+    # It is pulled again 20 s after its return, a power cut that ends the download the device
+    # kept in its boot loader, and back 3 s later: read anew, still in need of the update.
     ("cut-end-again", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_END": "main",
-                       "ZRQ_SIM_REPLUG_MS": "3000", "ZRQ_SIM_UNPLUG_MS": "10000"},
+                       "ZRQ_SIM_REPLUG_MS": "3000", "ZRQ_SIM_UNPLUG_MS": "20000",
+                       "ZRQ_SIM_POWER_OFF_AT_PULL": "2"},
      lambda run: run_update_cut_then_again(run, 2)),
     # The cable goes as the device takes the DSP firmware's block 30: the failure is said while
     # it is away (8 s), and it is read anew at its return, then once more after the second pull,
@@ -932,9 +933,9 @@ RUNS = [
      run_update_cut_switched_off_and_on),
     # A sub speaker's preset cut at its third block; back 8 s later, pulled again 4 s after, as
     # a power cut, and back 8 s later; then chosen again.
-    ("speaker-cut-again", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_METERS": "still",
-                           "ZRQ_SIM_UNPLUG_AT_BLOCK": "sub-preset:2", "ZRQ_SIM_REPLUG_MS": "8000",
-                           "ZRQ_SIM_UNPLUG_MS": "4000", "ZRQ_SIM_POWER_OFF_AT_PULL": "2"},
+    ("speaker-cut-again", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_AT_BLOCK": "sub-preset:2",
+                           "ZRQ_SIM_REPLUG_MS": "8000", "ZRQ_SIM_UNPLUG_MS": "4000",
+                           "ZRQ_SIM_POWER_OFF_AT_PULL": "2"},
      run_speaker_cut_then_chosen_again),
     # The whole update taken, the cable pulled after its last section's end and back 2 s later,
     # pulled again 5 s after its return and back 2 s later.

@@ -45,7 +45,7 @@ enum class Back {
     StateZero,
     // Its target at a state no upload writes.
     OtherState,
-    // The main firmware running: the device status says "main mode".
+    // Out of its boot loader, the main download ended: the device status says "main mode".
     MainMode,
 };
 
@@ -288,6 +288,7 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk()
             break;
         case Back::MainMode:
             rig.device->setMode(Device::Mode::Main);
+            rig.device->setStatus(target, 0);
             break;
         }
     };
@@ -321,8 +322,11 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk()
     QCOMPARE(int(code), result);
     QVERIFY(processor->departureCount() > departures);
     QCOMPARE(rig.device->endStatus(target).written, departure == Departure::EndTaken);
-    if (departure == Departure::EndLost && back == Back::AsLeft)
+    if (departure == Departure::EndLost && back == Back::AsLeft) {
         QCOMPARE(int(rig.device->status(target)), int(startStatus));
+        if (main)
+            QCOMPARE(rig.device->deviceStatus(), QStringLiteral("boot mode"));
+    }
     // Nothing is written after the end status: the upload only asks.
     QVERIFY(!wroteAfter(endFrame));
     // The main wait keeps its steps; the poll gives its one.
