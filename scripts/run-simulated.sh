@@ -6,9 +6,13 @@
 # unplugged, ZRQ_SIM_REPLUG_MS the delay before it comes back after each unplug,
 # ZRQ_SIM_UNPLUG_AT_BLOCK the firmware block at which it is unplugged (an id, or a section and an
 # id such as dsp:30), ZRQ_SIM_UNPLUG_AT_END the section whose end status is lost as it is,
-# ZRQ_SIM_UNPLUG_AT_FRAME the frame at which it is (with one of these three, ZRQ_SIM_UNPLUG_MS
-# unplugs it once more after its return), and ZRQ_SIM_TRANSCRIPT a file that receives every frame
-# the device gets (the README has the details).
+# ZRQ_SIM_UNPLUG_AFTER_END the section whose end status it takes just before,
+# ZRQ_SIM_UNPLUG_AT_STATUS_READ the section whose status read after its blocks is lost as it is,
+# ZRQ_SIM_UNPLUG_AT_FRAME the frame at which it is (with one of these, ZRQ_SIM_UNPLUG_MS unplugs
+# it once more after its return), ZRQ_SIM_POWER_OFF_AT_PULL the unplug (from 1) that also switches
+# it off and on, ZRQ_SIM_READ_AFTER_RETURN what the first firmware status read after a return gets
+# (lost, nack, silent, late, twice), and ZRQ_SIM_TRANSCRIPT a file that receives every frame the
+# device gets (the README has the details).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"

@@ -181,53 +181,63 @@ bool ZrqFirmwareUpdateController::canUpload(
         return true;
     }
     setDebugMessage(QStringLiteral("Failed, %1").arg(ZrqFirmwareWorker::errorCodeToString(code)));
-    setFailureMessage(refusalText(code));
+    setFailureMessage(refusalText(type, code));
     emit failed();
     return false;
 }
 
-QString ZrqFirmwareUpdateController::refusalText(ZrqFirmwareWorker::enErrCode code)
+QString ZrqFirmwareUpdateController::refusalText(
+    ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code)
 {
-    return QStringLiteral("Firmware update failed: %1. Nothing was sent to the ZRQ.")
-        .arg(ZrqFirmwareWorker::errorCodeToString(code));
+    return QStringLiteral("%1 failed: %2. Nothing was sent to the ZRQ.")
+        .arg(type == ZrqFirmwareWorker::enFwUploadType_Presets
+                ? QStringLiteral("Speaker preset upload")
+                : QStringLiteral("Firmware update"),
+            ZrqFirmwareWorker::errorCodeToString(code));
 }
 
 QString ZrqFirmwareUpdateController::failureText(
-    ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code)
+    ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code, FailedAt where)
 {
-    const QString reason = ZrqFirmwareWorker::errorCodeToString(code);
+    const bool preset = type == ZrqFirmwareWorker::enFwUploadType_Presets;
+    const QString what = QStringLiteral("%1 failed: %2.")
+                             .arg(preset ? QStringLiteral("Speaker preset upload")
+                                         : QStringLiteral("Firmware update"),
+                                 ZrqFirmwareWorker::errorCodeToString(code));
+    const QString again = preset ? QStringLiteral("choose the speaker again")
+                                 : QStringLiteral("start the update again");
+    const bool fullUpdate = type == ZrqFirmwareWorker::enFwUploadType_Main
+        || type == ZrqFirmwareWorker::enFwUploadType_Chain;
     // The device refuses to start an upload over one it still has under way; asking again meets
     // the same refusal (a full update has just restarted it), a device switched off and on may
     // have let it go.
     if (code == ZrqFirmwareWorker::enErrCode_BadState) {
-        const bool preset = type == ZrqFirmwareWorker::enFwUploadType_Presets;
-        return QStringLiteral("%1 failed: %2. The ZRQ reports an earlier upload that did not "
-                              "finish, and the program does not start another over it. Switch "
-                              "the ZRQ off and on again, then %3.")
-            .arg(preset ? QStringLiteral("Speaker preset upload")
-                        : QStringLiteral("Firmware update"),
-                reason,
-                preset ? QStringLiteral("choose the speaker again")
-                       : QStringLiteral("start the update again"));
+        return QStringLiteral("%1 The ZRQ reports an earlier upload that did not finish, and the "
+                              "program does not start another over it. Switch the ZRQ off and "
+                              "on again, then %2.")
+            .arg(what, again);
     }
-    switch (type) {
-    case ZrqFirmwareWorker::enFwUploadType_Main:
-    case ZrqFirmwareWorker::enFwUploadType_Chain:
-        // A main upload reboots the device into its boot loader first. Found there, the state
-        // machine ends in LockedOnBoot, whose cover offers the recovery update.
-        return QStringLiteral("Firmware update failed: %1. The ZRQ may be waiting in its boot "
-                              "loader. Reconnect it and start the update again; if it stays in "
-                              "its boot loader, the program offers \"Recovery mode\".")
-            .arg(reason);
-    case ZrqFirmwareWorker::enFwUploadType_Presets:
-        return QStringLiteral(
-            "Speaker preset upload failed: %1. Reconnect the ZRQ and choose the speaker again.")
-            .arg(reason);
-    default:
-        return QStringLiteral("Firmware update failed: %1. Reconnect the ZRQ and start the "
-                              "update again.")
-            .arg(reason);
+    // A full update restarts the device into its boot loader first, which ends a download left
+    // under way. Whether it is offered again depends on the versions the device then reports.
+    if (fullUpdate && !where.mainDone) {
+        return QStringLiteral("%1 The ZRQ may be waiting in its boot loader. Reconnect it: the "
+                              "program offers the update again if the ZRQ still needs it, and "
+                              "\"Recovery mode\" if it stays in its boot loader.")
+            .arg(what);
     }
+    // The device may hold the section's download: a reconnection keeps it, and a preset or DSP
+    // upload, which does not restart the device, is refused over it.
+    const QString mayHoldIt = QStringLiteral("The ZRQ may still hold the unfinished upload.");
+    const QString offered
+        = QStringLiteral("the program offers the update again if the ZRQ still needs it.");
+    if (fullUpdate && where.startHandedOver)
+        return QStringLiteral("%1 %2 Switch it off and on: %3").arg(what, mayHoldIt, offered);
+    if (fullUpdate)
+        return QStringLiteral("%1 Reconnect the ZRQ: %2").arg(what, offered);
+    if (where.startHandedOver) {
+        return QStringLiteral("%1 %2 Switch it off and on, then %3.").arg(what, mayHoldIt, again);
+    }
+    return QStringLiteral("%1 Reconnect the ZRQ and %2.").arg(what, again);
 }
 
 bool ZrqFirmwareUpdateController::isBusy(const QString& busyMessage)
@@ -359,6 +369,7 @@ void ZrqFirmwareUpdateController::askWorker(
     ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId, const QString& subPresetId)
 {
     m_uploadPhase = enUploadPhase_Asked;
+    m_mainDone = false;
     m_worker->uploadFirmware(type, mainPresetId, subPresetId);
 }
 
@@ -485,6 +496,7 @@ void ZrqFirmwareUpdateController::onStepDone()
 
 void ZrqFirmwareUpdateController::onMainFinished(int executionTime)
 {
+    m_mainDone = true;
     setDebugMessage(QStringLiteral("Completed in %1 ms").arg(executionTime));
     emit mainFwUploadCompleted();
 }
@@ -508,7 +520,11 @@ void ZrqFirmwareUpdateController::onUploadFailed()
     m_uploadPhase = enUploadPhase_None;
     const ZrqFirmwareWorker::enErrCode code
         = m_worker ? m_worker->lastErrorCode() : ZrqFirmwareWorker::enErrCode_Ok;
-    setFailureMessage(refused ? refusalText(code) : failureText(m_uploadType, code));
+    FailedAt where;
+    where.mainDone = m_mainDone;
+    where.startHandedOver = m_worker && m_worker->startHandedOver();
+    setFailureMessage(
+        refused ? refusalText(m_uploadType, code) : failureText(m_uploadType, code, where));
     emit failed();
     endPresetUpload(false);
 }

@@ -145,11 +145,21 @@ private:
     bool canUpload(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
         const QString& subPresetId = QString());
     void setFailureMessage(const QString& message);
-    // The failure message of an upload of that type that ended with that code, and of one
-    // refused before anything was sent.
+    // How far an upload that failed had come.
+    struct FailedAt
+    {
+        // The main firmware section of a full update was taken: the device runs it.
+        bool mainDone = false;
+        // The section it failed in had its start status handed over: the device may hold that
+        // download under way.
+        bool startHandedOver = false;
+    };
+    // The failure message of an upload of that type that ended with that code where it did, and
+    // of one refused before anything was sent.
     static QString failureText(
+        ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code, FailedAt where);
+    static QString refusalText(
         ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code);
-    static QString refusalText(ZrqFirmwareWorker::enErrCode code);
     void setFileMessage(const QString& message);
     // Before the worker goes: the processor's stopped() no longer reaches it.
     void makeWorkerUnreachable();
@@ -173,6 +183,8 @@ private:
     ZrqFirmwareWorker::enFwUploadType m_uploadType = ZrqFirmwareWorker::enFwUploadType_Main;
     QString m_fileMessage;
     enUploadPhase m_uploadPhase = enUploadPhase_None;
+    // The upload asked for last has had its main firmware section taken.
+    bool m_mainDone = false;
     // The preset upload under way that a start slot of a preset asked for.
     struct PresetAsked
     {

@@ -73,6 +73,13 @@ public:
     };
     Q_ENUM(enFwTarget)
 
+    // What the device status read reports: its boot loader or its main firmware.
+    enum enDeviceMode {
+        enDeviceMode_Unknown,
+        enDeviceMode_Boot,
+        enDeviceMode_Main,
+    };
+
     // The identifier as text; "Unknown" for any other value.
     static QString stateToString(int state);
     // The states an upload runs in, from its reboot to its last exchange.
@@ -155,6 +162,10 @@ public slots:
     // Boot lock: keeps a device that has just rebooted in its boot loader.
     ZrqFirmwareWorker::enErrCode stopMainLoad();
     ZrqFirmwareWorker::enErrCode lastErrorCode() const;
+    // Any thread. Whether the section the last upload ran last, the one it failed in after a
+    // failure, had its start status handed over: the device may then hold that download under
+    // way, which a reconnection does not end. False for an upload that failed before any section.
+    bool startHandedOver() const { return m_startHandedOver.load(); }
 
 private slots:
     // Worker's thread: starts or refuses the upload asked for, once the machine is in Idle.
@@ -197,6 +208,8 @@ private:
     // refused, when given: set when the device answered with a Nack, its answer for a block it
     // does not hold.
     enErrCode getBlock(enFwTarget target, uint id, QRawData& payload, bool* refused = nullptr);
+    // The device status read; mode: what it reported when Ok, else Unknown.
+    enErrCode readInfoStatus(enDeviceMode& mode);
 
     // The block transfer's steps (worker's thread). A block written, or read, within the
     // worker's attempts; a failure logs its line and gives its result. refused, when given,
@@ -262,6 +275,7 @@ private:
     bool m_checkBlocks = false;
     // Read by the controller on the GUI thread.
     std::atomic<int> m_lastErrorCode {enErrCode_Ok};
+    std::atomic<bool> m_startHandedOver {false};
     std::atomic<bool> m_abortRequested {false};
     std::atomic<int> m_statusPollRounds {kFwStatusPollMaxRounds};
 

@@ -216,6 +216,7 @@ void ZrqFirmwareWorker::takeUploadRequest()
             QStringLiteral("Upload request dropped, state is %1").arg(stateToString(state)));
         return;
     }
+    m_startHandedOver = false;
     // Checked against the image the upload would send: nothing is sent, not even the reboot,
     // for an upload whose firmware is missing.
     const enErrCode code = checkUpload(enFwUploadType(uploadType), mainId, subId);

@@ -45,6 +45,12 @@ constexpr quint8 kDeviceStatusItem = 0x04;
 const QLatin1String kBootModeStatus("boot mode");
 const QLatin1String kMainModeStatus("main mode");
 
+// The text of a device status answer: its bytes after the item, up to the first zero byte.
+QString deviceStatusText(const QRawData& data)
+{
+    return data.byteLen() > 1 ? data.getStringVal(1, -1) : QString();
+}
+
 // Taken in place of an id the image lacks, in a preset upload the user started.
 const QString kMainPresetFallback = QStringLiteral("XX0");
 const QString kSubPresetFallback = QStringLiteral("YY0");
@@ -86,14 +92,19 @@ bool idBytesTellBlocksApart(const QList<quint32>& ids)
     return true;
 }
 
-// The target's firmware status read, with its retries.
-std::unique_ptr<ZrqRequest> statusReadRequest(ZrqFirmwareWorker::enFwTarget target)
+// The target's firmware status read.
+ZrqMessageGeneric statusReadMessage(ZrqFirmwareWorker::enFwTarget target)
 {
-    auto request = std::make_unique<ZrqRequest>();
-    request->setRequest(target == ZrqFirmwareWorker::enFwTarget_Main ? buildMainStatusReadRequest()
-                                                                     : buildDspStatusReadRequest());
-    request->setMaxRetry(kStatusRetries);
-    return request;
+    return target == ZrqFirmwareWorker::enFwTarget_Main ? buildMainStatusReadRequest()
+                                                        : buildDspStatusReadRequest();
+}
+
+ZrqMessageGeneric statusWriteMessage(
+    ZrqFirmwareWorker::enFwTarget target, uchar state, ushort value, const QRawData& payload)
+{
+    return target == ZrqFirmwareWorker::enFwTarget_Main
+        ? buildMainStatusWriteRequest(state, value, payload)
+        : buildDspStatusWriteRequest(state, value, payload);
 }
 
 enum class HandOver {
@@ -161,6 +172,68 @@ void checkChecksum(const ZrqMessageGeneric& reply, const char* function)
         MODULE_LOG_AT(kLog, QLogger::Error, QStringLiteral("Bad checksum"), function);
 }
 
+// What tells one exchange from another; the rest of an exchange is the same for all.
+struct ExchangeSpec
+{
+    ZrqMessageGeneric message;
+    HandOver handOver = HandOver::Execute;
+    // Posts after a reply time-out; 0: none.
+    int retries = 0;
+    // False: written without an answer, done once written.
+    bool answered = true;
+    // Logged at Error for a Nack and for an answer that is not to this request; %1: the reply
+    // frame.
+    QString badReplyLine;
+    // Whether the answer is to the request asked (checked before its checksum); none: any answer.
+    std::function<bool(const ZrqMessageGeneric& reply, const ZrqMessageGeneric& asked)> answersIt;
+};
+
+struct ExchangeOutcome
+{
+    Code code = ZrqFirmwareWorker::enErrCode_Ok;
+    ZrqMessageGeneric reply;
+    // The device answered with a Nack.
+    bool refused = false;
+};
+
+// One request built, handed over and its outcome mapped: Ok with the reply (not yet checked
+// for what it says), or the failure, its line logged under the exchange's function name.
+ExchangeOutcome exchange(
+    ZrqRequestProcessor* processor, const ExchangeSpec& spec, const char* function)
+{
+    ExchangeOutcome outcome;
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(spec.message);
+    if (spec.retries > 0)
+        request->setMaxRetry(spec.retries);
+    if (!spec.answered)
+        request->setNoReply(true);
+    const bool taken = handOver(processor, request.get(), spec.handOver);
+    outcome.code = handOverOutcome(taken, *request, function);
+    if (!taken || outcome.code != ZrqFirmwareWorker::enErrCode_Ok)
+        return outcome;
+    if (!spec.answered) {
+        // Only a write that went out counts: one that never left ended nothing.
+        if (request->status() != ZrqRequest::enStatus_Completed)
+            outcome.code = ZrqFirmwareWorker::enErrCode_CommunicationError;
+        return outcome;
+    }
+    if (isRefused(*request, spec.badReplyLine, function)) {
+        outcome.refused = true;
+        outcome.code = ZrqFirmwareWorker::enErrCode_BadReply;
+        return outcome;
+    }
+    outcome.reply = request->reply();
+    if (spec.answersIt && !spec.answersIt(outcome.reply, spec.message)) {
+        MODULE_LOG_AT(kLog, QLogger::Error,
+            spec.badReplyLine.arg(request->replyFrame().hexString()), function);
+        outcome.code = ZrqFirmwareWorker::enErrCode_BadReply;
+        return outcome;
+    }
+    checkChecksum(outcome.reply, function);
+    return outcome;
+}
+
 bool interrupted(const ZrqFirmwareWorker& worker, const char* function)
 {
     if (!worker.isAbortRequested())
@@ -179,7 +252,7 @@ struct Exchanges
     std::function<Code(uchar)> writeStartState;
     std::function<Code()> sendBlocks;
     std::function<Code(uchar, ushort, const QRawData&)> writeEndState;
-    std::function<Code()> readDeviceStatus;
+    std::function<Code(ZrqFirmwareWorker::enDeviceMode&)> readDeviceStatus;
 };
 
 // What tells one upload sequence from another.
@@ -198,50 +271,141 @@ struct UploadPlan
     int waitSteps = 0;
     int step = 0;
     int pollRounds = 1;
+    // Whether the target's firmware state read may go unanswered in the mode the device is in
+    // after the end status, so that the device status decides: the main target, whose firmware
+    // may restart during the fixed wait. The DSP target answers it in main mode, where a preset
+    // upload begins with it.
+    bool deviceStatusDecides = false;
 };
 
-// The end status is written without an answer. When the device went away after it was handed
-// over, whether it was taken is asked before the section counts as done: a device still away,
-// or one that still reports the section's download under way, did not take it. Any other answer
-// is taken at its word.
+// The end status is written without an answer. A device that stayed on the link is asked
+// nothing. One that went away after the end status was handed over (its departure count read
+// just before) has taken the end only when it says so, once it is back: a firmware state read
+// answered with anything but the section's start status. The main target may leave that read
+// unanswered; then a device in main mode has left its boot loader, which it does once it has
+// taken the end. Anything else, a departure during either read included, is a failure.
 Code checkEndTaken(const ZrqRequestProcessor* processor, quint64 departuresBefore,
     const Exchanges& exchanges, const UploadPlan& plan)
 {
     if (!processor || processor->departureCount() == departuresBefore)
         return ZrqFirmwareWorker::enErrCode_Ok;
+    const Code ok = ZrqFirmwareWorker::enErrCode_Ok;
     const Code failure = ZrqFirmwareWorker::enErrCode_CommunicationError;
-    if (!processor->isZrqConnected()) {
-        MODULE_LOG_AT(kLog, QLogger::Error,
-            QStringLiteral("The device went away as it took the end of the section and is not "
-                           "back, %1")
-                .arg(codeText(failure)),
+    const auto fail = [&](const QString& why) {
+        MODULE_LOG_AT(kLog, QLogger::Error, QStringLiteral("%1, %2").arg(why, codeText(failure)),
             plan.function);
         return failure;
-    }
+    };
+    if (!processor->isZrqConnected())
+        return fail(QStringLiteral(
+            "The device went away as it took the end of the section and is not back"));
+
     MODULE_LOG_AT(kLog, QLogger::Debug,
         QStringLiteral("The device went away after the end of the section, reading its state"),
         plan.function);
+    quint64 departures = processor->departureCount();
     uchar state = 0;
     const Code read = exchanges.readState(state);
-    if (read == ZrqFirmwareWorker::enErrCode_Ok && state == plan.startStatus) {
-        MODULE_LOG_AT(kLog, QLogger::Error,
-            QStringLiteral("The device went away as it took the end of the section and still "
-                           "shows its download under way (state %1), %2")
-                .arg(state)
-                .arg(codeText(failure)),
+    if (processor->departureCount() != departures)
+        return fail(QStringLiteral(
+            "The device went away again during the firmware state read after its return"));
+    if (read == ok && state == plan.startStatus)
+        return fail(QStringLiteral("The device went away as it took the end of the section and "
+                                   "still shows its download under way (state %1)")
+                        .arg(state));
+    if (read == ok) {
+        MODULE_LOG_AT(kLog, QLogger::Info,
+            QStringLiteral("The device came back after the end of the section with state %1: "
+                           "the end was taken")
+                .arg(state),
             plan.function);
-        return failure;
+        return ok;
     }
-    return ZrqFirmwareWorker::enErrCode_Ok;
+    // A read that never left (the link gone) tells nothing of the device.
+    if (!plan.deviceStatusDecides || read == ZrqFirmwareWorker::enErrCode_CommunicationError)
+        return fail(QStringLiteral("No answer to the firmware state read after the device's "
+                                   "return (%1): the end of the section is not known taken")
+                        .arg(codeText(read)));
+
+    MODULE_LOG_AT(kLog, QLogger::Debug,
+        QStringLiteral("No answer to the firmware state read after the device's return (%1), "
+                       "reading the device status")
+            .arg(codeText(read)),
+        plan.function);
+    departures = processor->departureCount();
+    ZrqFirmwareWorker::enDeviceMode mode = ZrqFirmwareWorker::enDeviceMode_Unknown;
+    const Code status = exchanges.readDeviceStatus(mode);
+    if (processor->departureCount() != departures)
+        return fail(QStringLiteral(
+            "The device went away again during the device status read after its return"));
+    if (status == ok && mode == ZrqFirmwareWorker::enDeviceMode_Main) {
+        MODULE_LOG_AT(kLog, QLogger::Warning,
+            QStringLiteral("The firmware state read after the device's return went unanswered "
+                           "(%1); the device reports main mode, which it enters once it has "
+                           "taken the end of the section: the end is taken")
+                .arg(codeText(read)),
+            plan.function);
+        return ok;
+    }
+    if (status == ok)
+        return fail(QStringLiteral("The firmware state read after the device's return went "
+                                   "unanswered (%1) and the device is still in its boot loader")
+                        .arg(codeText(read)));
+    return fail(QStringLiteral("Neither the firmware state read (%1) nor the device status read "
+                               "(%2) after the device's return was answered")
+                    .arg(codeText(read), codeText(status)));
+}
+
+// After the end status: the fixed wait, which runs whatever the end status gave, or the device
+// status poll, bounded by its rounds. Ok, Interrupted or, from the poll, Timeout.
+Code waitForTheEnd(ZrqFirmwareWorker& worker, const Exchanges& exchanges, const UploadPlan& plan)
+{
+    const char* function = plan.function;
+    const Code interruptedCode = ZrqFirmwareWorker::enErrCode_Interrupted;
+    if (plan.fixedWait) {
+        for (int i = 0; i < plan.waitSteps; ++i) {
+            if (interrupted(worker, function))
+                return interruptedCode;
+            MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Waiting..."), function);
+            QThread::msleep(ulong(plan.step));
+            emit worker.stepDone();
+        }
+        return ZrqFirmwareWorker::enErrCode_Ok;
+    }
+
+    Code status = ZrqFirmwareWorker::enErrCode_Timeout;
+    for (int round = 1; round <= plan.pollRounds; ++round) {
+        if (interrupted(worker, function))
+            return interruptedCode;
+        ZrqFirmwareWorker::enDeviceMode mode = ZrqFirmwareWorker::enDeviceMode_Unknown;
+        status = exchanges.readDeviceStatus(mode);
+        if (status == ZrqFirmwareWorker::enErrCode_Ok || round == plan.pollRounds)
+            break;
+        if (interrupted(worker, function))
+            return interruptedCode;
+        MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Waiting..."), function);
+        QThread::msleep(ulong(plan.step));
+    }
+    emit worker.stepDone();
+    if (status == ZrqFirmwareWorker::enErrCode_Ok)
+        return status;
+    MODULE_LOG_AT(kLog, QLogger::Error,
+        QStringLiteral("No device status after %1 reads, %2")
+            .arg(plan.pollRounds)
+            .arg(codeText(ZrqFirmwareWorker::enErrCode_Timeout)),
+        function);
+    return ZrqFirmwareWorker::enErrCode_Timeout;
 }
 
 // Status read, start status, blocks, end status, then the fixed wait or the status poll.
+// startHandedOver: set once the start status has been handed over.
 Code runUpload(ZrqFirmwareWorker& worker, const ZrqRequestProcessor* processor,
-    const Exchanges& exchanges, const UploadPlan& plan)
+    const Exchanges& exchanges, const UploadPlan& plan, std::atomic<bool>& startHandedOver)
 {
     const char* function = plan.function;
     const Code interruptedCode = ZrqFirmwareWorker::enErrCode_Interrupted;
 
+    startHandedOver = false;
     if (interrupted(worker, function))
         return interruptedCode;
     MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Reading firmware state"), function);
@@ -264,6 +428,8 @@ Code runUpload(ZrqFirmwareWorker& worker, const ZrqRequestProcessor* processor,
     for (int attempt = 0; attempt < plan.startAttempts; ++attempt) {
         if (interrupted(worker, function))
             return interruptedCode;
+        // A write without its answer may have been taken all the same.
+        startHandedOver = true;
         code = exchanges.writeStartState(plan.startStatus);
         if (code == ZrqFirmwareWorker::enErrCode_Ok)
             break;
@@ -289,46 +455,14 @@ Code runUpload(ZrqFirmwareWorker& worker, const ZrqRequestProcessor* processor,
     // The device takes the data size modulo 65536.
     const Code result = exchanges.writeEndState(
         plan.endStatus, ushort(plan.section->dataSize() % 65536), plan.section->checksum());
-
-    if (plan.fixedWait) {
-        // Runs whatever the end status gave.
-        for (int i = 0; i < plan.waitSteps; ++i) {
-            if (interrupted(worker, function))
-                return interruptedCode;
-            MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Waiting..."), function);
-            QThread::msleep(ulong(plan.step));
-            emit worker.stepDone();
-        }
-        if (result != ZrqFirmwareWorker::enErrCode_Ok)
-            return result;
-        return checkEndTaken(processor, departuresBefore, exchanges, plan);
-    }
-
-    Code status = ZrqFirmwareWorker::enErrCode_Timeout;
-    for (int round = 1; round <= plan.pollRounds; ++round) {
-        if (interrupted(worker, function))
-            return interruptedCode;
-        status = exchanges.readDeviceStatus();
-        if (status == ZrqFirmwareWorker::enErrCode_Ok || round == plan.pollRounds)
-            break;
-        if (interrupted(worker, function))
-            return interruptedCode;
-        MODULE_LOG_AT(kLog, QLogger::Debug, QStringLiteral("Waiting..."), function);
-        QThread::msleep(ulong(plan.step));
-    }
-    emit worker.stepDone();
-    if (status != ZrqFirmwareWorker::enErrCode_Ok) {
-        MODULE_LOG_AT(kLog, QLogger::Error,
-            QStringLiteral("No device status after %1 reads, %2")
-                .arg(plan.pollRounds)
-                .arg(codeText(ZrqFirmwareWorker::enErrCode_Timeout)),
-            function);
-        // A failed end status is the better reason.
-        return result != ZrqFirmwareWorker::enErrCode_Ok ? result
-                                                         : ZrqFirmwareWorker::enErrCode_Timeout;
-    }
+    const Code waited = waitForTheEnd(worker, exchanges, plan);
+    if (waited == interruptedCode)
+        return waited;
+    // A failed end status is the better reason.
     if (result != ZrqFirmwareWorker::enErrCode_Ok)
         return result;
+    if (waited != ZrqFirmwareWorker::enErrCode_Ok)
+        return waited;
     return checkEndTaken(processor, departuresBefore, exchanges, plan);
 }
 
@@ -347,18 +481,15 @@ void ZrqFirmwareWorker::setStatusPollRounds(int rounds)
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readFirmwareState(enFwTarget target, uchar& state)
 {
     state = 0;
-    const std::unique_ptr<ZrqRequest> request = statusReadRequest(target);
-    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
-    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
-    if (!taken || code != enErrCode_Ok)
-        return code;
-
-    if (isRefused(*request, QStringLiteral("Error reading firmware state, bad reply received: %1"),
-            __FUNCTION__))
-        return enErrCode_BadReply;
-    const ZrqMessageGeneric reply = request->reply();
-    checkChecksum(reply, __FUNCTION__);
-    const QRawData data = reply.data();
+    ExchangeSpec spec;
+    spec.message = statusReadMessage(target);
+    spec.handOver = HandOver::PostAndWait;
+    spec.retries = kStatusRetries;
+    spec.badReplyLine = QStringLiteral("Error reading firmware state, bad reply received: %1");
+    const ExchangeOutcome outcome = exchange(m_requestProcessor, spec, __FUNCTION__);
+    if (outcome.code != enErrCode_Ok)
+        return outcome.code;
+    const QRawData data = outcome.reply.data();
     if (data.byteLen() < 2) {
         MODULE_LOG(kLog, Error,
             QStringLiteral("Bad reply, data is too short (%1 bytes").arg(data.byteLen()));
@@ -372,23 +503,14 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readFirmwareState(enFwTarget tar
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareState(
     enFwTarget target, uchar state, ushort value, const QRawData& payload)
 {
-    auto request = std::make_unique<ZrqRequest>();
-    request->setRequest(target == enFwTarget_Main
-            ? buildMainStatusWriteRequest(state, value, payload)
-            : buildDspStatusWriteRequest(state, value, payload));
-    request->setMaxRetry(kStatusRetries);
-    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
-    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
-    if (!taken || code != enErrCode_Ok)
-        return code;
-
-    if (isRefused(*request,
-            QStringLiteral("Error sending set firmware state, bad reply received: %1"),
-            __FUNCTION__))
-        return enErrCode_BadReply;
-    checkChecksum(request->reply(), __FUNCTION__);
-    MODULE_LOG(kLog, Trace, QStringLiteral("Firmware state set"));
-    return enErrCode_Ok;
+    ExchangeSpec spec;
+    spec.message = statusWriteMessage(target, state, value, payload);
+    spec.retries = kStatusRetries;
+    spec.badReplyLine = QStringLiteral("Error sending set firmware state, bad reply received: %1");
+    const Code code = exchange(m_requestProcessor, spec, __FUNCTION__).code;
+    if (code == enErrCode_Ok)
+        MODULE_LOG(kLog, Trace, QStringLiteral("Firmware state set"));
+    return code;
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareState(enFwTarget target, uchar state)
@@ -399,80 +521,56 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareState(enFwTarget targ
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::setFirmwareStateNoReply(
     enFwTarget target, uchar state, ushort value, const QRawData& payload)
 {
-    auto request = std::make_unique<ZrqRequest>();
-    request->setRequest(target == enFwTarget_Main
-            ? buildMainStatusWriteRequest(state, value, payload)
-            : buildDspStatusWriteRequest(state, value, payload));
-    request->setNoReply(true);
-    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
-    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
-    if (!taken || code != enErrCode_Ok)
-        return code;
-    // Only a status that was written counts: one that never left is no finished upload.
-    if (request->status() != ZrqRequest::enStatus_Completed)
-        return enErrCode_CommunicationError;
-    return enErrCode_Ok;
+    ExchangeSpec spec;
+    spec.message = statusWriteMessage(target, state, value, payload);
+    spec.answered = false;
+    return exchange(m_requestProcessor, spec, __FUNCTION__).code;
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::sendBlock(
     enFwTarget target, uint id, const QRawData& payload)
 {
     MODULE_LOG(kLog, Trace, QStringLiteral("Creating request"));
-    auto request = std::make_unique<ZrqRequest>();
     // The device takes the id's low byte.
     const quint8 index = quint8(id & 0xFF);
-    const ZrqMessageGeneric message = target == enFwTarget_Main
-        ? buildMainBlockWriteRequest(index, payload)
-        : buildDspBlockWriteRequest(index, payload);
+    ExchangeSpec spec;
+    spec.message = target == enFwTarget_Main ? buildMainBlockWriteRequest(index, payload)
+                                             : buildDspBlockWriteRequest(index, payload);
+    spec.badReplyLine = QStringLiteral("Error sending block, bad reply received: %1");
     MODULE_LOG(kLog, Trace, QStringLiteral("Copying block message"));
-    request->setRequest(message);
     MODULE_LOG(kLog, Debug, QStringLiteral("posting sendBlock request"));
-    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
-    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
-    if (!taken || code != enErrCode_Ok)
-        return code;
-
-    const QString badReply = QStringLiteral("Error sending block, bad reply received: %1");
-    if (isRefused(*request, badReply, __FUNCTION__))
-        return enErrCode_BadReply;
-    const ZrqMessageGeneric reply = request->reply();
-    checkChecksum(reply, __FUNCTION__);
-    MODULE_LOG(kLog, Trace, QStringLiteral("Block sent: %1").arg(reply.data().hexString()));
-    return enErrCode_Ok;
+    const ExchangeOutcome outcome = exchange(m_requestProcessor, spec, __FUNCTION__);
+    if (outcome.code == enErrCode_Ok)
+        MODULE_LOG(
+            kLog, Trace, QStringLiteral("Block sent: %1").arg(outcome.reply.data().hexString()));
+    return outcome.code;
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::getBlock(
     enFwTarget target, uint id, QRawData& payload, bool* refused)
 {
     payload = QRawData();
-    if (refused)
-        *refused = false;
-    auto request = std::make_unique<ZrqRequest>();
     const quint8 index = quint8(id & 0xFF);
-    request->setRequest(target == enFwTarget_Main ? buildMainBlockReadRequest(index)
-                                                  : buildDspBlockReadRequest(index));
-    request->setMaxRetry(kBlockReadRetries);
-    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
-    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
-    if (!taken || code != enErrCode_Ok)
-        return code;
-
-    const QString badReply = QStringLiteral("Error getting block, bad reply received: %1");
-    if (isRefused(*request, badReply, __FUNCTION__)) {
-        if (refused)
-            *refused = true;
-        return enErrCode_BadReply;
-    }
-    const ZrqMessageGeneric reply = request->reply();
-    const QRawData data = reply.data();
-    const QRawData asked = request->request().data();
+    ExchangeSpec spec;
+    spec.message = target == enFwTarget_Main ? buildMainBlockReadRequest(index)
+                                             : buildDspBlockReadRequest(index);
+    spec.handOver = HandOver::PostAndWait;
+    spec.retries = kBlockReadRetries;
+    spec.badReplyLine = QStringLiteral("Error getting block, bad reply received: %1");
     // Selector and id come before the payload: they must be those of the block asked for.
-    if (reply.operationCode() != kZrqOpDeviceFirmware || data.byteLen() <= 2
-        || asked.byteLen() < 2 || data.at(0) != asked.at(0) || data.at(1) != asked.at(1)) {
-        MODULE_LOG(kLog, Error, badReply.arg(request->replyFrame().hexString()));
-        return enErrCode_BadReply;
-    }
-    checkChecksum(reply, __FUNCTION__);
+    spec.answersIt = [](const ZrqMessageGeneric& reply, const ZrqMessageGeneric& asked) {
+        const QRawData data = reply.data();
+        const QRawData askedData = asked.data();
+        return reply.operationCode() == kZrqOpDeviceFirmware && data.byteLen() > 2
+            && askedData.byteLen() >= 2 && data.at(0) == askedData.at(0)
+            && data.at(1) == askedData.at(1);
+    };
+    const ExchangeOutcome outcome = exchange(m_requestProcessor, spec, __FUNCTION__);
+    if (refused)
+        *refused = outcome.refused;
+    if (outcome.code != enErrCode_Ok)
+        return outcome.code;
+    const QRawData data = outcome.reply.data();
     MODULE_LOG(kLog, Trace, QStringLiteral("Block received: %1").arg(data.hexString()));
     payload = data.getRange(2, -1);
     return enErrCode_Ok;
@@ -528,30 +626,30 @@ void ZrqFirmwareWorker::reboot()
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus()
 {
-    MODULE_LOG(kLog, Trace, QStringLiteral("Creating request"));
-    auto request = std::make_unique<ZrqRequest>();
-    request->setRequest(buildDeviceInfoReadRequest(kDeviceStatusItem));
-    const bool taken = handOver(m_requestProcessor, request.get(), HandOver::Execute);
-    const Code code = handOverOutcome(taken, *request, __FUNCTION__);
-    if (!taken || code != enErrCode_Ok)
-        return code;
+    enDeviceMode mode = enDeviceMode_Unknown;
+    return readInfoStatus(mode);
+}
 
-    if (isRefused(*request, QStringLiteral("Error reading device status, bad reply received: %1"),
-            __FUNCTION__))
-        return enErrCode_BadReply;
-    const ZrqMessageGeneric reply = request->reply();
-    const QRawData data = reply.data();
-    const QString status = data.byteLen() > 1 ? data.getStringVal(1, -1) : QString();
+ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readInfoStatus(enDeviceMode& mode)
+{
+    mode = enDeviceMode_Unknown;
+    MODULE_LOG(kLog, Trace, QStringLiteral("Creating request"));
+    ExchangeSpec spec;
+    spec.message = buildDeviceInfoReadRequest(kDeviceStatusItem);
+    spec.badReplyLine = QStringLiteral("Error reading device status, bad reply received: %1");
     // A late answer to another read does not count.
-    if (reply.operationCode() != kZrqOpDeviceInfo || data.byteLen() < 1
-        || data.at(0) != kDeviceStatusItem
-        || (status != kBootModeStatus && status != kMainModeStatus)) {
-        MODULE_LOG(kLog, Error,
-            QStringLiteral("Error reading device status, bad reply received: %1")
-                .arg(request->replyFrame().hexString()));
-        return enErrCode_BadReply;
-    }
-    checkChecksum(reply, __FUNCTION__);
+    spec.answersIt = [](const ZrqMessageGeneric& reply, const ZrqMessageGeneric&) {
+        const QRawData data = reply.data();
+        const QString status = deviceStatusText(data);
+        return reply.operationCode() == kZrqOpDeviceInfo && data.byteLen() >= 1
+            && data.at(0) == kDeviceStatusItem
+            && (status == kBootModeStatus || status == kMainModeStatus);
+    };
+    const ExchangeOutcome outcome = exchange(m_requestProcessor, spec, __FUNCTION__);
+    if (outcome.code != enErrCode_Ok)
+        return outcome.code;
+    const QString status = deviceStatusText(outcome.reply.data());
+    mode = status == kMainModeStatus ? enDeviceMode_Main : enDeviceMode_Boot;
     MODULE_LOG(kLog, Trace, QStringLiteral("Status is %1").arg(status));
     return enErrCode_Ok;
 }
@@ -589,7 +687,9 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::readBlock(
 bool ZrqFirmwareWorker::closeBlockRun(enFwTarget target)
 {
     MODULE_LOG(kLog, Debug, QStringLiteral("Blocks sent, reading the firmware state"));
-    const std::unique_ptr<ZrqRequest> request = statusReadRequest(target);
+    auto request = std::make_unique<ZrqRequest>();
+    request->setRequest(statusReadMessage(target));
+    request->setMaxRetry(kStatusRetries);
     const bool taken = handOver(m_requestProcessor, request.get(), HandOver::PostAndWait);
     // Any answer ends the run, a Nack too: what it says is not weighed here.
     if (taken && request->status() == ZrqRequest::enStatus_Completed)
@@ -729,7 +829,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()
         [this](uchar state, ushort value, const QRawData& payload) {
             return setFirmwareStateNoReply(enFwTarget_Main, state, value, payload);
         },
-        nullptr,
+        [this](enDeviceMode& mode) { return readInfoStatus(mode); },
     };
     UploadPlan plan;
     plan.function = __FUNCTION__;
@@ -741,7 +841,8 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainFirmware()
     plan.fixedWait = true;
     plan.step = m_step;
     plan.waitSteps = m_step > 0 ? mainWait / m_step : 0;
-    return runUpload(*this, m_requestProcessor, exchanges, plan);
+    plan.deviceStatusDecides = true;
+    return runUpload(*this, m_requestProcessor, exchanges, plan, m_startHandedOver);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
@@ -766,7 +867,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
         [this](uchar state, ushort value, const QRawData& payload) {
             return setFirmwareStateNoReply(enFwTarget_Dsp, state, value, payload);
         },
-        [this] { return readInfoStatus(); },
+        [this](enDeviceMode& mode) { return readInfoStatus(mode); },
     };
     UploadPlan plan;
     plan.function = __FUNCTION__;
@@ -777,7 +878,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadDspFirmware()
     plan.sendFailedLine = QStringLiteral("Error sending DSP firmware, %1");
     plan.step = m_step;
     plan.pollRounds = m_statusPollRounds;
-    return runUpload(*this, m_requestProcessor, exchanges, plan);
+    return runUpload(*this, m_requestProcessor, exchanges, plan, m_startHandedOver);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadMainPreset(const QString& presetId)
@@ -829,7 +930,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
         [this](uchar state, ushort value, const QRawData& payload) {
             return setFirmwareStateNoReply(enFwTarget_Dsp, state, value, payload);
         },
-        [this] { return readInfoStatus(); },
+        [this](enDeviceMode& mode) { return readInfoStatus(mode); },
     };
     UploadPlan plan;
     plan.function = function;
@@ -841,7 +942,7 @@ ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::uploadPreset(
     plan.sendFailedLine = QStringLiteral("Error sending preset fw, %1");
     plan.step = m_step;
     plan.pollRounds = m_statusPollRounds;
-    return runUpload(*this, m_requestProcessor, exchanges, plan);
+    return runUpload(*this, m_requestProcessor, exchanges, plan, m_startHandedOver);
 }
 
 ZrqFirmwareWorker::enErrCode ZrqFirmwareWorker::checkUpload(

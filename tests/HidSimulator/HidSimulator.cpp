@@ -100,19 +100,26 @@ void HidSimulator::replugAfter(int delayMs, const QString& path)
     backend().scheduleReplugLocked(path, delayMs);
 }
 
-void HidSimulator::setCablePlan(int replugMs, int againMs)
+void HidSimulator::setCablePlan(int replugMs, int againMs, int powerOffAtPull)
 {
     Lock lock(backend().mutex);
-    backend().cablePlan.replugMs = replugMs;
-    backend().cablePlan.againMs = againMs;
-    backend().cablePlan.againDone = false;
+    HidSimulatorBackend::CablePlan& plan = backend().cablePlan;
+    plan.replugMs = replugMs;
+    plan.againMs = againMs;
+    plan.againDone = false;
+    plan.powerOffAtPull = powerOffAtPull;
 }
 
 void HidSimulator::unplugByFault(const QString& path)
 {
     Lock lock(backend().mutex);
-    backend().setPluggedLocked(path, false);
-    backend().pulledByFaultLocked(path);
+    backend().pullCableLocked(path);
+}
+
+int HidSimulator::cablePulls()
+{
+    Lock lock(backend().mutex);
+    return backend().cablePlan.pulls;
 }
 
 int HidSimulator::unplugCount()

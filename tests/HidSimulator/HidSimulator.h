@@ -52,13 +52,17 @@ public:
     // Plugs the bridge in again once delayMs have passed, on the simulator's own thread; returns
     // at once, so a responder may call it. A reset before then cancels it.
     static void replugAfter(int delayMs, const QString& path = QString());
-    // What follows a cable that a fault switch pulls (FrameFault::Unplug, or the device at a
-    // firmware block or at a section's end, unplugByFault): the bridge is plugged in again
-    // replugMs later (-1: never, the default); the first time, it is unplugged again againMs
-    // after it came back (-1: not) and plugged in again replugMs after that. Cleared by reset.
-    static void setCablePlan(int replugMs, int againMs = -1);
+    // What follows a cable that a fault switch pulls (FrameFault::Unplug, or the device at one of
+    // its firmware steps, unplugByFault): the bridge is plugged in again replugMs later (-1:
+    // never, the default); the first time, it is unplugged again againMs after it came back (-1:
+    // not) and plugged in again replugMs after that. The pull numbered powerOffAtPull (from 1,
+    // the plan's own second pull included; -1: none) also switches the device off and on (the
+    // responder's powerCycle) as the cable goes. Cleared by reset.
+    static void setCablePlan(int replugMs, int againMs = -1, int powerOffAtPull = -1);
     // Unplugs the bridge as a fault switch does: the cable plan follows.
     static void unplugByFault(const QString& path = QString());
+    // The pulls of the cable plan since the last reset (not unplug(), nor a device's reboot).
+    static int cablePulls();
     static bool isPlugged(const QString& path = QString());
     // Times a bridge has left the bus (unplugged, reset, rebooted) since the last reset.
     static int unplugCount();

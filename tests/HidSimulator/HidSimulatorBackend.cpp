@@ -457,8 +457,12 @@ void HidSimulatorBackend::schedulerLoop()
         if (due.generation != m_generation) {
             continue;
         }
-        if (due.isReplug) {
-            setPluggedLocked(due.replugPath, !due.isUnplug);
+        if (due.cable == ScheduledEvent::Cable::Pull) {
+            pullCableLocked(due.cablePath);
+            continue;
+        }
+        if (due.cable == ScheduledEvent::Cable::Replug) {
+            setPluggedLocked(due.cablePath, true);
             continue;
         }
         if (!due.isFrame) {
@@ -487,29 +491,34 @@ void HidSimulatorBackend::schedulerLoop()
     }
 }
 
+void HidSimulatorBackend::scheduleCableLocked(
+    const QString& path, int delayMs, ScheduledEvent::Cable cable)
+{
+    ScheduledEvent event;
+    event.generation = m_generation;
+    event.cable = cable;
+    event.cablePath = path;
+    m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), event);
+    m_scheduleChanged.notify_all();
+}
+
 void HidSimulatorBackend::scheduleReplugLocked(const QString& path, int delayMs)
 {
-    ScheduledEvent event;
-    event.generation = m_generation;
-    event.isReplug = true;
-    event.replugPath = path;
-    m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), event);
-    m_scheduleChanged.notify_all();
+    scheduleCableLocked(path, delayMs, ScheduledEvent::Cable::Replug);
 }
 
-void HidSimulatorBackend::scheduleUnplugLocked(const QString& path, int delayMs)
+void HidSimulatorBackend::schedulePullLocked(const QString& path, int delayMs)
 {
-    ScheduledEvent event;
-    event.generation = m_generation;
-    event.isReplug = true;
-    event.isUnplug = true;
-    event.replugPath = path;
-    m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(qMax(delayMs, 0)), event);
-    m_scheduleChanged.notify_all();
+    scheduleCableLocked(path, delayMs, ScheduledEvent::Cable::Pull);
 }
 
-void HidSimulatorBackend::pulledByFaultLocked(const QString& path)
+void HidSimulatorBackend::pullCableLocked(const QString& path)
 {
+    setPluggedLocked(path, false);
+    ++cablePlan.pulls;
+    if (cablePlan.pulls == cablePlan.powerOffAtPull && responder) {
+        responder->powerCycle();
+    }
     if (cablePlan.replugMs < 0) {
         return;
     }
@@ -518,9 +527,7 @@ void HidSimulatorBackend::pulledByFaultLocked(const QString& path)
         return;
     }
     cablePlan.againDone = true;
-    const int pulledAgainMs = cablePlan.replugMs + cablePlan.againMs;
-    scheduleUnplugLocked(path, pulledAgainMs);
-    scheduleReplugLocked(path, pulledAgainMs + cablePlan.replugMs);
+    schedulePullLocked(path, cablePlan.replugMs + cablePlan.againMs);
 }
 
 HidSimulatorFrame HidSimulatorBackend::frameHeadOf(
@@ -576,8 +583,7 @@ QList<HidSimulatorBackend::NumberedFrame> HidSimulatorBackend::takeFramesLocked(
         const qint64 number = ++framesDecoded - frameMark;
         if (faults.takeAtFrame(kAtFrameUnplug, number)) {
             // The frame and whatever follows it are lost with the bridge.
-            setPluggedLocked(device->path, false);
-            pulledByFaultLocked(device->path);
+            pullCableLocked(device->path);
             device->uartBuffer.clear();
             break;
         }

@@ -155,19 +155,26 @@ public:
     // Plugs the bridge in again (empty path: every bridge) once delayMs have passed, on the
     // scheduler's thread; a reset before then cancels it.
     void scheduleReplugLocked(const QString& path, int delayMs);
-    void scheduleUnplugLocked(const QString& path, int delayMs);
-    // A fault switch has pulled the bridge's cable (at a frame, or the device at a block or at a
-    // section's end): the cable plan puts it back, and once pulls it again.
-    void pulledByFaultLocked(const QString& path);
+    // Pulls the bridge's cable as the cable plan has it (a fault switch at a frame, the device at
+    // one of its steps, or a pull the plan scheduled): it counts the pull, switches the device
+    // off with it where the plan says so, puts the cable back and, the first time, pulls it once
+    // more.
+    void pullCableLocked(const QString& path);
+    // A pull of the plan delayMs from now, on the scheduler's thread.
+    void schedulePullLocked(const QString& path, int delayMs);
 
-    // What follows a cable pulled by a fault switch: the bridge comes back replugMs later (-1:
-    // never); the first time, it is pulled again againMs after it came back (-1: not), and comes
-    // back replugMs after that.
+    // The one account of a cable pulled by the simulator's own switches: the bridge comes back
+    // replugMs later (-1: never); the first time, it is pulled again againMs after it came back
+    // (-1: not), and comes back replugMs after that. The pull numbered powerOffAtPull (from 1)
+    // switches the device off as the cable goes: it comes back switched on again.
     struct CablePlan
     {
         int replugMs = -1;
         int againMs = -1;
         bool againDone = false;
+        int powerOffAtPull = -1;
+        // Pulls so far.
+        int pulls = 0;
     };
     CablePlan cablePlan;
     // Times a bridge left the bus since the last reset.
@@ -221,13 +228,15 @@ private:
         bool isFrame = false;
         HidSimulatorFrame frame;
         qint64 frameNumber = 0;
-        bool isReplug = false;
-        // With isReplug: the bridge is unplugged instead.
-        bool isUnplug = false;
-        QString replugPath;
+        // The bridge plugged in again, or pulled as the cable plan pulls it.
+        enum class Cable { None, Replug, Pull };
+        Cable cable = Cable::None;
+        QString cablePath;
     };
 
     HidSimulatorBackend();
+
+    void scheduleCableLocked(const QString& path, int delayMs, ScheduledEvent::Cable cable);
 
     hid_device* handleLocked(hid_device* device, const char* function);
     void misuseLocked(const QString& text);

@@ -256,6 +256,13 @@ QList<QByteArray> HidSimulatorDeviceResponder::respond(const HidSimulatorFrame& 
     return fallback->respond(request);
 }
 
+void HidSimulatorDeviceResponder::powerCycle()
+{
+    const std::shared_ptr<HidSimulatorResponder> side = fallback();
+    if (side)
+        side->powerCycle();
+}
+
 void HidSimulatorDeviceResponder::setFallback(std::shared_ptr<HidSimulatorResponder> fallback)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

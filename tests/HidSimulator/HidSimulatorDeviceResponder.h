@@ -43,6 +43,8 @@ public:
     ~HidSimulatorDeviceResponder() override;
 
     QList<QByteArray> respond(const HidSimulatorFrame& request) override;
+    // The settings are kept; the fallback (the firmware side) is switched off and on.
+    void powerCycle() override;
 
     // Null: frames of operations not modelled here get a Nack.
     void setFallback(std::shared_ptr<HidSimulatorResponder> fallback);

@@ -52,42 +52,52 @@ bool HidSimulatorFirmwareResponder::handles(const HidSimulatorFrame& frame)
 
 QList<QByteArray> HidSimulatorFirmwareResponder::respond(const HidSimulatorFrame& request)
 {
-    Action action = Action::None;
-    EndedPreset preset;
+    // Read before the lock: the simulator's lock is never taken under this one.
+    const int pulls = m_watchPulls.load() ? HidSimulator::cablePulls() : -1;
+    After after;
     QList<QByteArray> replies;
     Reboot reboot = Reboot::Ignored;
     int delayMs = 0;
-    PresetObserver observer;
+    SectionObserver observer;
     QByteArray copyOnItsOwn;
+    QString status;
+    std::function<void(const QString&)> statusObserver;
     {
         Lock lock(m_mutex);
-        replies = respondLocked(request, action, preset);
+        replies = respondLocked(request, pulls, after);
         reboot = m_reboot;
         delayMs = m_rebootDelayMs;
-        observer = m_presetObserver;
+        observer = m_sectionObserver;
         copyOnItsOwn.swap(m_copyOnItsOwn);
+        statusObserver = deviceStatusToTellLocked(status);
     }
-    if (preset.ended && observer) {
-        observer(preset.sub, preset.id);
+    if (after.ended && observer) {
+        observer(after.section, after.presetId);
+    }
+    if (statusObserver) {
+        statusObserver(status);
     }
     if (!copyOnItsOwn.isEmpty()) {
         HidSimulator::sendToHost(copyOnItsOwn);
     }
+    if (!after.late.isEmpty()) {
+        HidSimulator::sendToHost(after.late, kLateAnswerMs);
+    }
     // The simulator's own lock is taken outside this one.
-    if (action == Action::Unplug) {
+    if (after.action == Action::Unplug) {
         HidSimulator::unplugByFault(request.path);
     }
-    if (action == Action::Reboot && reboot != Reboot::Ignored) {
+    if (after.action == Action::Reboot && reboot != Reboot::Ignored) {
         HidSimulator::unplug(request.path);
     }
-    if (action == Action::Reboot && reboot == Reboot::ReturnsAfterDelay) {
+    if (after.action == Action::Reboot && reboot == Reboot::ReturnsAfterDelay) {
         HidSimulator::replugAfter(delayMs, request.path);
     }
     return replies;
 }
 
 QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
-    const HidSimulatorFrame& request, Action& action, EndedPreset& preset)
+    const HidSimulatorFrame& request, int pulls, After& after)
 {
     if (!handles(request)) {
         return {};
@@ -98,7 +108,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
             ++m_rebootCount;
             if (m_reboot != Reboot::Ignored) {
                 m_mode = m_modeAfterReboot;
-                action = Action::Reboot;
+                after.action = Action::Reboot;
                 if (m_rebootEndsDownloads) {
                     endDownloadsLocked();
                 }
@@ -121,7 +131,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
             return {};
         }
         QByteArray data(1, char(kDeviceStatusItem));
-        data.append(m_mode == Mode::Boot ? QByteArray("boot mode") : QByteArray("main mode"));
+        data.append(deviceStatusLocked().toLatin1());
         if (m_otherInfoBeforeDeviceStatus > 0) {
             --m_otherInfoBeforeDeviceStatus;
             return {ackFor(request, QByteArray(1, char(kMainFwVersionItem)) + "2.11"),
@@ -130,12 +140,91 @@ QList<QByteArray> HidSimulatorFirmwareResponder::respondLocked(
         return {ackFor(request, data)};
     }
     default:
-        return firmwareLocked(request, action, preset);
+        return firmwareLocked(request, pulls, after);
+    }
+}
+
+QList<QByteArray> HidSimulatorFirmwareResponder::statusReadLocked(const HidSimulatorFrame& request,
+    const QByteArray& answer, TargetState& target, int pulls, After& after)
+{
+    if (target.status != 0 && takeLocked(m_unplugAtStatusRead, target)) {
+        after.action = Action::Unplug;
+        return {};
+    }
+    if (m_unansweredRuns) {
+        if (pulls == m_readAfterPulls) {
+            return {};
+        }
+        m_unansweredRuns = false;
+        m_watchPulls = false;
+    }
+    if (m_readAfterReturn == ReadAfterReturn::Answered || pulls <= m_readAfterPulls) {
+        return {answer};
+    }
+    const ReadAfterReturn what = m_readAfterReturn;
+    m_readAfterReturn = ReadAfterReturn::Answered;
+    m_watchPulls = false;
+    switch (what) {
+    case ReadAfterReturn::Lost:
+        after.action = Action::Unplug;
+        return {};
+    case ReadAfterReturn::Nacked:
+        return {nackFor(request)};
+    case ReadAfterReturn::Unanswered:
+        m_unansweredRuns = true;
+        m_readAfterPulls = pulls;
+        m_watchPulls = true;
+        return {};
+    case ReadAfterReturn::Late:
+        after.late = answer;
+        return {};
+    case ReadAfterReturn::Twice:
+        return {answer, answer};
+    case ReadAfterReturn::Answered:
+        break;
+    }
+    return {answer};
+}
+
+void HidSimulatorFirmwareResponder::endStatusLocked(
+    const HidSimulatorFrame& request, quint8 status, TargetState& target, After& after)
+{
+    if (takeLocked(m_unplugAtEnd, target)) {
+        // Lost with the cable: the download stays under way.
+        after.action = Action::Unplug;
+        return;
+    }
+    if (takeLocked(m_unplugAfterEnd, target)) {
+        after.action = Action::Unplug;
+    }
+    target.statusWrites.append(status);
+    target.end.written = true;
+    target.end.status = status;
+    const QByteArray rest = request.data.mid(2);
+    target.end.value
+        = rest.size() >= 2 ? quint16((quint8(rest.at(0)) << 8) | quint8(rest.at(1))) : 0;
+    target.end.checksum = rest.mid(2);
+    target.status = 0;
+    if (&target == &m_main) {
+        after.ended = true;
+        after.section = Section::Main;
+        // It leaves its boot loader once it has taken the main firmware.
+        m_mode = Mode::Main;
+    } else if (status == kEndMainPreset || status == kEndSubPreset) {
+        after.ended = !target.blocks.isEmpty();
+        after.section = status == kEndSubPreset ? Section::SubPreset : Section::MainPreset;
+        const QByteArray first
+            = target.blocks.isEmpty() ? QByteArray() : target.blocks.first().left(kPresetIdLength);
+        const int zero = first.indexOf('\0');
+        after.presetId = zero < 0 ? first : first.left(zero);
+    } else {
+        after.ended = true;
+        after.section = Section::Dsp;
     }
 }
 
 QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
-    const HidSimulatorFrame& request, Action& action, EndedPreset& preset)
+    const HidSimulatorFrame& request, int pulls, After& after)
 {
     const int selector = request.selector();
     if (selector < kSelectorMainStatus || selector > kSelectorDspBlock) {
@@ -149,40 +238,19 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
         if (!m_shortStatusReply) {
             data.append(char(target.status));
         }
-        return {ackFor(request, data)};
+        return statusReadLocked(request, ackFor(request, data), target, pulls, after);
     }
     if (isStatus) {
         if (request.data.size() < 2) {
             return {nackFor(request)};
         }
         const quint8 status = quint8(request.data.at(1));
-        if (status >= kFirstEndStatus && m_unplugAtEnd
-            && isInSectionLocked(target, m_unplugAtEndSection)) {
-            // Lost with the cable: the download stays under way.
-            m_unplugAtEnd = false;
-            action = Action::Unplug;
+        if (status >= kFirstEndStatus) {
+            // Taken without a reply: the device gets on with flashing.
+            endStatusLocked(request, status, target, after);
             return {};
         }
         target.statusWrites.append(status);
-        if (status >= kFirstEndStatus) {
-            target.end.written = true;
-            target.end.status = status;
-            const QByteArray rest = request.data.mid(2);
-            target.end.value
-                = rest.size() >= 2 ? quint16((quint8(rest.at(0)) << 8) | quint8(rest.at(1))) : 0;
-            target.end.checksum = rest.mid(2);
-            target.status = 0;
-            if (&target == &m_dsp && (status == kEndMainPreset || status == kEndSubPreset)
-                && !target.blocks.isEmpty()) {
-                const QByteArray first = target.blocks.first().left(kPresetIdLength);
-                const int zero = first.indexOf('\0');
-                preset.ended = true;
-                preset.sub = status == kEndSubPreset;
-                preset.id = zero < 0 ? first : first.left(zero);
-            }
-            // Taken without a reply: the device gets on with flashing.
-            return {};
-        }
         if (target.status != 0) {
             return {nackFor(request)};
         }
@@ -222,7 +290,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
             answer.append(m_lastBlockAck);
         }
     }
-    const QByteArray own = blockWriteAnswerLocked(request, target, action);
+    const QByteArray own = blockWriteAnswerLocked(request, target, after);
     if (!own.isEmpty()) {
         answer.append(own);
     }
@@ -230,7 +298,7 @@ QList<QByteArray> HidSimulatorFirmwareResponder::firmwareLocked(
 }
 
 QByteArray HidSimulatorFirmwareResponder::blockWriteAnswerLocked(
-    const HidSimulatorFrame& request, TargetState& target, Action& action)
+    const HidSimulatorFrame& request, TargetState& target, After& after)
 {
     const int id = quint8(request.data.at(1));
     if (target.status == 0) {
@@ -245,7 +313,7 @@ QByteArray HidSimulatorFirmwareResponder::blockWriteAnswerLocked(
     target.blocks.insert(id, request.data.mid(2));
     if (id == m_unplugAfterBlock && isInSectionLocked(target, m_unplugAfterBlockSection)) {
         m_unplugAfterBlock = -1;
-        action = Action::Unplug;
+        after.action = Action::Unplug;
         return QByteArray();
     }
     QByteArray data = request.data.left(2);
@@ -401,9 +469,44 @@ void HidSimulatorFirmwareResponder::setUnplugAfterBlock(int blockId, Section sec
 
 void HidSimulatorFirmwareResponder::setUnplugAtEnd(Section section)
 {
+    arm(m_unplugAtEnd, section);
+}
+
+void HidSimulatorFirmwareResponder::setUnplugAfterEnd(Section section)
+{
+    arm(m_unplugAfterEnd, section);
+}
+
+void HidSimulatorFirmwareResponder::setUnplugAtStatusRead(Section section)
+{
+    arm(m_unplugAtStatusRead, section);
+}
+
+void HidSimulatorFirmwareResponder::arm(SectionSwitch& which, Section section)
+{
     Lock lock(m_mutex);
-    m_unplugAtEnd = true;
-    m_unplugAtEndSection = section;
+    which.armed = true;
+    which.section = section;
+}
+
+bool HidSimulatorFirmwareResponder::takeLocked(SectionSwitch& which, const TargetState& target)
+{
+    if (!which.armed || !isInSectionLocked(target, which.section)) {
+        return false;
+    }
+    which.armed = false;
+    return true;
+}
+
+void HidSimulatorFirmwareResponder::setStatusReadAfterReturn(ReadAfterReturn what, int pullsSoFar)
+{
+    // Read before the lock, as respond does.
+    const int pulls = pullsSoFar >= 0 ? pullsSoFar : HidSimulator::cablePulls();
+    Lock lock(m_mutex);
+    m_readAfterReturn = what;
+    m_readAfterPulls = pulls;
+    m_unansweredRuns = false;
+    m_watchPulls = what != ReadAfterReturn::Answered;
 }
 
 void HidSimulatorFirmwareResponder::setRebootEndsDownloads(bool ends)
@@ -414,9 +517,48 @@ void HidSimulatorFirmwareResponder::setRebootEndsDownloads(bool ends)
 
 void HidSimulatorFirmwareResponder::powerCycle()
 {
+    QString status;
+    std::function<void(const QString&)> observer;
+    {
+        Lock lock(m_mutex);
+        endDownloadsLocked();
+        m_mode = m_modeAfterReboot;
+        observer = deviceStatusToTellLocked(status);
+    }
+    if (observer) {
+        observer(status);
+    }
+}
+
+QString HidSimulatorFirmwareResponder::deviceStatus() const
+{
     Lock lock(m_mutex);
-    endDownloadsLocked();
-    m_mode = m_modeAfterReboot;
+    return deviceStatusLocked();
+}
+
+void HidSimulatorFirmwareResponder::setDeviceStatusObserver(
+    std::function<void(const QString& status)> observer)
+{
+    Lock lock(m_mutex);
+    m_deviceStatusObserver = std::move(observer);
+    m_toldDeviceStatus = deviceStatusLocked();
+}
+
+QString HidSimulatorFirmwareResponder::deviceStatusLocked() const
+{
+    return m_mode == Mode::Boot || m_main.status != 0 ? QStringLiteral("boot mode")
+                                                      : QStringLiteral("main mode");
+}
+
+std::function<void(const QString&)> HidSimulatorFirmwareResponder::deviceStatusToTellLocked(
+    QString& status)
+{
+    status = deviceStatusLocked();
+    if (!m_deviceStatusObserver || status == m_toldDeviceStatus) {
+        return nullptr;
+    }
+    m_toldDeviceStatus = status;
+    return m_deviceStatusObserver;
 }
 
 void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)
@@ -425,10 +567,10 @@ void HidSimulatorFirmwareResponder::setCorruptBlockReads(int count)
     m_corruptBlockReads = count;
 }
 
-void HidSimulatorFirmwareResponder::setPresetObserver(PresetObserver observer)
+void HidSimulatorFirmwareResponder::setSectionObserver(SectionObserver observer)
 {
     Lock lock(m_mutex);
-    m_presetObserver = std::move(observer);
+    m_sectionObserver = std::move(observer);
 }
 
 void HidSimulatorFirmwareResponder::setBlockReadsNameAnotherBlock(int count)

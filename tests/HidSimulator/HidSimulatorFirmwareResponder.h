@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -68,8 +69,16 @@ public:
     EndStatus endStatus(Target target) const;
     // Every status written to the target, refused ones included, oldest first.
     QList<quint8> statusWrites(Target target) const;
+    // The mode the device runs in: the boot lock holds it in its boot loader, and the main
+    // firmware's end status, taken, lets it leave. The device status reports "boot mode" while
+    // it is in its boot loader or its main target holds a download under way (its main firmware
+    // cannot run then), else "main mode".
     void setMode(Mode mode);
     Mode mode() const;
+    QString deviceStatus() const;
+    // Called, outside the responder's lock, with the device status text whenever an exchange or a
+    // power cycle has changed it.
+    void setDeviceStatusObserver(std::function<void(const QString& status)> observer);
     int rebootCount() const;
 
     // Options.
@@ -92,20 +101,38 @@ public:
     // The next end status of that section's download is lost as the cable is pulled (as
     // above): the target keeps its download under way.
     void setUnplugAtEnd(Section section);
+    // The next end status of that section's download is taken, and the cable is pulled right
+    // after it (as above): the target's download has ended.
+    void setUnplugAfterEnd(Section section);
+    // The next firmware status read of that section's target while its download is under way is
+    // lost as the cable is pulled (as above): after the section's blocks, the read that closes
+    // their run.
+    void setUnplugAtStatusRead(Section section);
+    // What the first firmware status read (of either target) gets once the cable has been
+    // pulled by the simulator's own switches after this call (HidSimulator::cablePulls counts
+    // those pulls): its answer (the default), nothing as it is lost with the cable pulled again
+    // (as above), a Nack, no answer to it nor to any status read after it until the cable is
+    // pulled again, its answer kLateAnswerMs late, or its answer twice. pullsSoFar: the pulls
+    // counted so far, for a caller that may not call the simulator (the backend being made);
+    // -1 reads them.
+    enum class ReadAfterReturn { Answered, Lost, Nacked, Unanswered, Late, Twice };
+    static constexpr int kLateAnswerMs = 450;
+    void setStatusReadAfterReturn(ReadAfterReturn what, int pullsSoFar = -1);
     // A reboot the device takes (not Reboot::Ignored) ends the download under way on every
     // target, as a boot loader starting afresh holds none (the default); off: the targets keep
     // their status through it.
     void setRebootEndsDownloads(bool ends);
     // The device switched off and on: its downloads end and it starts in the mode after a
-    // reboot. The cable is the test's: this changes only what the device holds.
-    void powerCycle();
+    // reboot. The cable is the caller's: this changes only what the device holds.
+    void powerCycle() override;
     // The next `count` block reads answer a payload whose first byte is inverted.
     void setCorruptBlockReads(int count);
-    // Called, outside the responder's lock, when the end status of a preset upload (0x82 main,
-    // 0x83 sub) reaches the DSP target: with the preset's id, the first three bytes of its
-    // lowest block up to a zero byte.
-    using PresetObserver = std::function<void(bool sub, const QByteArray& presetId)>;
-    void setPresetObserver(PresetObserver observer);
+    // Called, outside the responder's lock, when a section's end status reaches its target: with
+    // the section, which the end status tells (0x81 on the main target: Main, on the DSP
+    // target: Dsp; 0x82: MainPreset; 0x83: SubPreset), and for a preset its id, the first three
+    // bytes of its lowest block up to a zero byte.
+    using SectionObserver = std::function<void(Section section, const QByteArray& presetId)>;
+    void setSectionObserver(SectionObserver observer);
     // The next `count` block reads answer with the next block's id byte in front of the payload
     // asked for.
     void setBlockReadsNameAnotherBlock(int count);
@@ -138,21 +165,30 @@ private:
     // What respond does once the lock is released.
     enum class Action { None, Unplug, Reboot };
 
-    // A preset upload that ended, for the observer.
-    struct EndedPreset
+    // What respond does, or tells, once the lock is released.
+    struct After
     {
+        Action action = Action::None;
+        // A section whose end status was taken, for the observer.
         bool ended = false;
-        bool sub = false;
-        QByteArray id;
+        Section section = Section::Any;
+        QByteArray presetId;
+        // An answer sent kLateAnswerMs later.
+        QByteArray late;
     };
 
-    QList<QByteArray> respondLocked(
-        const HidSimulatorFrame& request, Action& action, EndedPreset& preset);
-    QList<QByteArray> firmwareLocked(
-        const HidSimulatorFrame& request, Action& action, EndedPreset& preset);
+    // pulls: HidSimulator::cablePulls(), read before the lock where a switch needs it, else -1.
+    QList<QByteArray> respondLocked(const HidSimulatorFrame& request, int pulls, After& after);
+    QList<QByteArray> firmwareLocked(const HidSimulatorFrame& request, int pulls, After& after);
+    // The answer to a status read of the target, or what the switches make of it.
+    QList<QByteArray> statusReadLocked(const HidSimulatorFrame& request, const QByteArray& answer,
+        TargetState& target, int pulls, After& after);
+    // The end status written to the target; its answer (none, or the cable pulled).
+    void endStatusLocked(
+        const HidSimulatorFrame& request, quint8 status, TargetState& target, After& after);
     // A block write's answer: the Ack in the form set, a Nack, or nothing (an unplug).
     QByteArray blockWriteAnswerLocked(
-        const HidSimulatorFrame& request, TargetState& target, Action& action);
+        const HidSimulatorFrame& request, TargetState& target, After& after);
     TargetState& state(Target target);
     const TargetState& state(Target target) const;
     // The section of the download under way on that target; Any when none runs.
@@ -160,6 +196,19 @@ private:
     // Whether a switch set for that section (Any: every one) applies to the target's download.
     bool isInSectionLocked(const TargetState& target, Section section) const;
     void endDownloadsLocked();
+    QString deviceStatusLocked() const;
+    // The observer and the text to tell it, when the text changed since it was last told.
+    std::function<void(const QString&)> deviceStatusToTellLocked(QString& status);
+
+    // A switch that acts once, at a step of a section's download.
+    struct SectionSwitch
+    {
+        bool armed = false;
+        Section section = Section::Any;
+    };
+    void arm(SectionSwitch& which, Section section);
+    // True, and disarmed, when it is armed for the target's download.
+    bool takeLocked(SectionSwitch& which, const TargetState& target);
 
     mutable std::mutex m_mutex;
     TargetState m_main;
@@ -175,11 +224,21 @@ private:
     Mode m_modeAfterReboot = Mode::Boot;
     int m_unplugAfterBlock = -1;
     Section m_unplugAfterBlockSection = Section::Any;
-    bool m_unplugAtEnd = false;
-    Section m_unplugAtEndSection = Section::Any;
+    SectionSwitch m_unplugAtEnd;
+    SectionSwitch m_unplugAfterEnd;
+    SectionSwitch m_unplugAtStatusRead;
+    ReadAfterReturn m_readAfterReturn = ReadAfterReturn::Answered;
+    // The pulls counted when the switch was set; while Unanswered runs, those at its first read.
+    int m_readAfterPulls = 0;
+    bool m_unansweredRuns = false;
+    // Whether respond reads HidSimulator::cablePulls() for the switch above.
+    std::atomic<bool> m_watchPulls {false};
     bool m_rebootEndsDownloads = true;
     int m_corruptBlockReads = 0;
-    PresetObserver m_presetObserver;
+    SectionObserver m_sectionObserver;
+    std::function<void(const QString&)> m_deviceStatusObserver;
+    // The device status text last told to the observer.
+    QString m_toldDeviceStatus;
     int m_blockReadsNamingAnother = 0;
     int m_otherInfoBeforeDeviceStatus = 0;
     BlockAck m_blockAck = BlockAck::SelectorAndId;

@@ -7,11 +7,13 @@
 #include "HidSimulator.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
-#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <thread>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,10 @@ constexpr int kEqBandLength = 4;
 constexpr int kMeterMax = 100;
 // One meter sweep up and down takes twice this long.
 constexpr int kMeterSweepMs = 2000;
+// The program's built-in firmware image, in the program's resources.
+const char kBuiltInImage[] = ":/FirmwareUpdate/ZRQ_firmware.rvf";
+// The most of it that is read: far more than it holds.
+constexpr qint64 kImageReadLimit = 16 * 1024 * 1024;
 
 // The device, with its meters set afresh before each meter read.
 class MovingMetersResponder : public HidSimulatorResponder
@@ -61,6 +67,8 @@ public:
         }
         return m_device->respond(request);
     }
+
+    void powerCycle() override { m_device->powerCycle(); }
 
 private:
     std::shared_ptr<HidSimulatorDeviceResponder> m_device;
@@ -95,20 +103,34 @@ int environmentMs(const char* name)
     return ok && ms > 0 ? ms : -1;
 }
 
-// Unplugs every bridge once ZRQ_SIM_UNPLUG_MS have passed, and plugs them in again
-// ZRQ_SIM_REPLUG_MS later when that is set.
-void scheduleUnplug()
+// The value of that name in a table of names and values; false when none has it.
+template<typename Value, std::size_t Count>
+bool valueNamed(
+    const QString& name, const std::pair<const char*, Value> (&names)[Count], Value* value)
 {
-    const int delayMs = environmentMs("ZRQ_SIM_UNPLUG_MS");
-    if (delayMs < 0)
-        return;
-    const int backMs = environmentMs("ZRQ_SIM_REPLUG_MS");
-    std::thread([delayMs, backMs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        HidSimulator::unplug();
-        if (backMs > 0)
-            HidSimulator::replugAfter(backMs);
-    }).detach();
+    for (const auto& entry : names) {
+        if (name == QLatin1String(entry.first)) {
+            *value = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A section named by an environment variable, or Any with a line on standard error when its
+// value names none; false when the variable is not set.
+bool sectionFromEnvironment(const char* variable, HidSimulatorProfiles::Section* section)
+{
+    if (!qEnvironmentVariableIsSet(variable))
+        return false;
+    const QString text = qEnvironmentVariable(variable);
+    if (HidSimulatorProfiles::sectionNamed(text, section))
+        return true;
+    std::fprintf(stderr,
+        "HidSimulator: %s \"%s\" names no section (main, dsp, main-preset, sub-preset); no "
+        "unplug\n",
+        variable, qPrintable(text));
+    return false;
 }
 
 // The firmware side's cable pulls from the environment; true when one is set. A value that
@@ -130,23 +152,100 @@ bool applyFirmwareUnplugs(HidSimulatorFirmwareResponder& firmware)
                 qPrintable(text));
         }
     }
-    if (qEnvironmentVariableIsSet("ZRQ_SIM_UNPLUG_AT_END")) {
-        const QString text = qEnvironmentVariable("ZRQ_SIM_UNPLUG_AT_END");
-        HidSimulatorProfiles::Section section = HidSimulatorProfiles::Section::Any;
-        if (HidSimulatorProfiles::sectionNamed(text, &section)) {
-            firmware.setUnplugAtEnd(section);
-            set = true;
-        } else {
-            std::fprintf(stderr,
-                "HidSimulator: ZRQ_SIM_UNPLUG_AT_END \"%s\" names no section (main, dsp, "
-                "main-preset, sub-preset); no unplug\n",
-                qPrintable(text));
-        }
+    HidSimulatorProfiles::Section section = HidSimulatorProfiles::Section::Any;
+    if (sectionFromEnvironment("ZRQ_SIM_UNPLUG_AT_END", &section)) {
+        firmware.setUnplugAtEnd(section);
+        set = true;
+    }
+    if (sectionFromEnvironment("ZRQ_SIM_UNPLUG_AFTER_END", &section)) {
+        firmware.setUnplugAfterEnd(section);
+        set = true;
+    }
+    if (sectionFromEnvironment("ZRQ_SIM_UNPLUG_AT_STATUS_READ", &section)) {
+        firmware.setUnplugAtStatusRead(section);
+        set = true;
     }
     return set;
 }
 
+// ZRQ_SIM_READ_AFTER_RETURN: what the first firmware status read after the cable's return gets.
+// On the backend being made, before any pull.
+void applyReadAfterReturn(HidSimulatorFirmwareResponder& firmware)
+{
+    if (!qEnvironmentVariableIsSet("ZRQ_SIM_READ_AFTER_RETURN"))
+        return;
+    using Read = HidSimulatorFirmwareResponder::ReadAfterReturn;
+    static const std::pair<const char*, Read> names[] = {
+        {"lost", Read::Lost},
+        {"nack", Read::Nacked},
+        {"silent", Read::Unanswered},
+        {"late", Read::Late},
+        {"twice", Read::Twice},
+    };
+    const QString text = qEnvironmentVariable("ZRQ_SIM_READ_AFTER_RETURN");
+    Read read = Read::Answered;
+    if (valueNamed(text, names, &read)) {
+        firmware.setStatusReadAfterReturn(read, 0);
+        return;
+    }
+    std::fprintf(stderr,
+        "HidSimulator: ZRQ_SIM_READ_AFTER_RETURN \"%s\" is none of lost, nack, silent, late, "
+        "twice; the read is answered\n",
+        qPrintable(text));
+}
+
+// The four version bytes of a section header as text, up to the first zero byte.
+QString versionText(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+}
+
+quint32 bigEndian32(const QByteArray& bytes, int at)
+{
+    return quint32(quint8(bytes.at(at))) << 24 | quint32(quint8(bytes.at(at + 1))) << 16
+        | quint32(quint8(bytes.at(at + 2))) << 8 | quint32(quint8(bytes.at(at + 3)));
+}
+
+// The versions of the program's built-in image, read once from the program's resources; empty
+// where the process has none (the simulator loaded without the program).
+HidSimulatorProfiles::ImageVersions builtInImageVersions()
+{
+    static std::once_flag once;
+    static HidSimulatorProfiles::ImageVersions versions;
+    std::call_once(once, [] {
+        QFile file(QString::fromLatin1(kBuiltInImage));
+        if (file.open(QIODevice::ReadOnly))
+            versions = HidSimulatorProfiles::imageVersions(file.read(kImageReadLimit));
+    });
+    return versions;
+}
+
 } // namespace
+
+HidSimulatorProfiles::ImageVersions HidSimulatorProfiles::imageVersions(const QByteArray& image)
+{
+    // Frames of [length][section][CRC-32]; a section begins with its tag, then four fields of 4
+    // bytes and the version's 4 bytes. A later section of a kind takes the earlier one's place.
+    constexpr int kVersionAt = 16;
+    constexpr int kHeaderSize = 24;
+    ImageVersions versions;
+    qint64 pos = 0;
+    while (image.size() - pos >= 4 + kHeaderSize) {
+        const qint64 length = bigEndian32(image, int(pos));
+        if (length < kHeaderSize || length > image.size() - pos - 8)
+            break;
+        const QByteArray header = image.mid(int(pos) + 4, kHeaderSize);
+        const QByteArray tag = header.left(4);
+        const QString version = versionText(header.mid(kVersionAt, 4));
+        if (tag == "OZRQ")
+            versions.main = version;
+        else if (tag == "ODSP")
+            versions.dsp = version;
+        pos += length + 8;
+    }
+    return versions;
+}
 
 bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString& nameOverride,
     const QString& plugDelayMs, Profile* profile)
@@ -179,23 +278,13 @@ bool HidSimulatorProfiles::profileFor(const QString& profileName, const QString&
 
 bool HidSimulatorProfiles::sectionNamed(const QString& name, Section* section)
 {
-    static const struct
-    {
-        const char* name;
-        Section section;
-    } names[] = {
+    static const std::pair<const char*, Section> names[] = {
         {"main", Section::Main},
         {"dsp", Section::Dsp},
         {"main-preset", Section::MainPreset},
         {"sub-preset", Section::SubPreset},
     };
-    for (const auto& entry : names) {
-        if (name == QLatin1String(entry.name)) {
-            *section = entry.section;
-            return true;
-        }
-    }
-    return false;
+    return valueNamed(name, names, section);
 }
 
 bool HidSimulatorProfiles::blockAt(const QString& text, int* blockId, Section* section)
@@ -242,15 +331,43 @@ std::shared_ptr<HidSimulatorFirmwareResponder> HidSimulatorProfiles::configureDe
         device->setEq(channel, true, QByteArray(kEqBands * kEqBandLength, '\0'));
     // Firmware uploads are answered; a reboot brings the device back in its main mode.
     auto firmware = std::make_shared<HidSimulatorFirmwareResponder>();
-    firmware->setMode(HidSimulatorFirmwareResponder::Mode::Main);
+    firmware->setMode(profile.deviceStatus == QLatin1String("boot mode")
+            ? HidSimulatorFirmwareResponder::Mode::Boot
+            : HidSimulatorFirmwareResponder::Mode::Main);
     firmware->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay,
         HidSimulatorFirmwareResponder::kDefaultRebootDelayMs,
         HidSimulatorFirmwareResponder::Mode::Main);
-    // Weak: the device holds the firmware side as its fallback.
-    const std::weak_ptr<HidSimulatorDeviceResponder> presets = device;
-    firmware->setPresetObserver([presets](bool sub, const QByteArray& presetId) {
-        if (const auto target = presets.lock())
-            target->setSpeakerPreset(sub, presetId);
+    // A preset uploaded is the one the device reports; a main or DSP section taken, the version
+    // of the program's built-in image (no frame carries a section's version). Weak: the device
+    // holds the firmware side as its fallback.
+    const std::weak_ptr<HidSimulatorDeviceResponder> reported = device;
+    firmware->setSectionObserver([reported](Section section, const QByteArray& presetId) {
+        const auto target = reported.lock();
+        if (!target)
+            return;
+        const ImageVersions image = builtInImageVersions();
+        switch (section) {
+        case Section::MainPreset:
+        case Section::SubPreset:
+            target->setSpeakerPreset(section == Section::SubPreset, presetId);
+            break;
+        case Section::Main:
+            if (!image.main.isEmpty())
+                target->setMainFwVersion(image.main);
+            break;
+        case Section::Dsp:
+            if (!image.dsp.isEmpty())
+                target->setDspFwVersion(image.dsp);
+            break;
+        case Section::Any:
+            break;
+        }
+    });
+    // The device status follows the firmware side: its boot loader, or a main firmware download
+    // under way, says "boot mode".
+    firmware->setDeviceStatusObserver([reported](const QString& status) {
+        if (const auto target = reported.lock())
+            target->setDeviceStatus(status);
     });
     device->setFallback(firmware);
     return firmware;
@@ -280,9 +397,10 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
 
     auto device = std::make_shared<HidSimulatorDeviceResponder>();
     const auto firmware = configureDevice(device, profile);
-    // ZRQ_SIM_UNPLUG_AT_BLOCK, ZRQ_SIM_UNPLUG_AT_END: the cable goes as the device takes that
-    // firmware block, or a section's end status.
+    // The cable goes as the device takes a firmware block, a section's end status, after it, or
+    // at the status read that closes a section's blocks.
     bool pulledByFault = applyFirmwareUnplugs(*firmware);
+    applyReadAfterReturn(*firmware);
 
     std::lock_guard<std::mutex> lock(backend.mutex);
     // ZRQ_SIM_UNPLUG_AT_FRAME: the cable goes as the device takes its frame of that number
@@ -296,15 +414,16 @@ void HidSimulatorProfiles::applyFromEnvironment(HidSimulatorBackend& backend)
         backend.faults.atFrameNumber = frameNumber;
         pulledByFault = true;
     }
-    // After a cable pulled by one of those, ZRQ_SIM_REPLUG_MS brings the device back, and
-    // ZRQ_SIM_UNPLUG_MS pulls it once more after its return; without one, ZRQ_SIM_UNPLUG_MS counts
-    // from the start.
-    if (pulledByFault) {
-        backend.cablePlan.replugMs = environmentMs("ZRQ_SIM_REPLUG_MS");
+    // Every pull follows one plan: ZRQ_SIM_REPLUG_MS brings the device back; after a pull by one
+    // of those switches, ZRQ_SIM_UNPLUG_MS pulls it once more after its return, and without one
+    // it pulls it once, counted from the start. ZRQ_SIM_POWER_OFF_AT_PULL: the pull of that
+    // number (from 1) switches the device off with it, so that it comes back switched on again.
+    backend.cablePlan.replugMs = environmentMs("ZRQ_SIM_REPLUG_MS");
+    backend.cablePlan.powerOffAtPull = environmentMs("ZRQ_SIM_POWER_OFF_AT_PULL");
+    if (pulledByFault)
         backend.cablePlan.againMs = environmentMs("ZRQ_SIM_UNPLUG_MS");
-    } else {
-        scheduleUnplug();
-    }
+    else if (environmentMs("ZRQ_SIM_UNPLUG_MS") > 0)
+        backend.schedulePullLocked(QString(), environmentMs("ZRQ_SIM_UNPLUG_MS"));
     // ZRQ_SIM_UART_PACE=1: bytes take their wire time, and the device answers on its own
     // thread, as a real one does, rather than inside the host's write.
     backend.uartPace = qEnvironmentVariableIntValue("ZRQ_SIM_UART_PACE") == 1;

@@ -18,17 +18,24 @@ class HidSimulatorDeviceResponder;
 // unlocked device that comes later). A cable pulled during an upload: ZRQ_SIM_UNPLUG_AT_BLOCK names
 // the firmware block whose write unplugs it (its id, in whichever section comes first, or a
 // section and an id, such as "dsp:30"; see blockAt), ZRQ_SIM_UNPLUG_AT_END the section whose end
-// status is lost as it does ("main", "dsp", "main-preset", "sub-preset"), ZRQ_SIM_UNPLUG_AT_FRAME
-// the number (from 1) of the frame whose write does. ZRQ_SIM_REPLUG_MS plugs the device in again
-// that long after each unplug; with one of those three, ZRQ_SIM_UNPLUG_MS unplugs it once more,
-// that long after it came back (HidSimulator::setCablePlan). ZRQ_SIM_TRANSCRIPT names a file that
-// receives every frame the device gets, a line each: its elapsedUs, a blank, its bytes in hex. The
-// meters move unless ZRQ_SIM_METERS is "still". The speaker-mode switch is in its user position, so
-// that settings can be edited, except with "hwmode" (its hardware position). A preset uploaded to
-// the device is the one it reports afterwards. With ZRQ_SIM_PROFILE set the simulator keeps no
-// record of frames and reports (see HidSimulator). Without it the simulator starts empty, as the
-// tests expect. Tests may set up a device of their own as a profile would (profileFor,
-// configureDevice).
+// status is lost as it does ("main", "dsp", "main-preset", "sub-preset"), ZRQ_SIM_UNPLUG_AFTER_END
+// the section whose end status is taken just before it does, ZRQ_SIM_UNPLUG_AT_STATUS_READ the
+// section whose status read after its blocks is lost as it does, ZRQ_SIM_UNPLUG_AT_FRAME the
+// number (from 1) of the frame whose write does. Every pull follows one cable plan
+// (HidSimulator::setCablePlan): ZRQ_SIM_REPLUG_MS plugs the device in again that long after each
+// pull; with one of those switches, ZRQ_SIM_UNPLUG_MS pulls it once more, that long after it came
+// back; ZRQ_SIM_POWER_OFF_AT_PULL=n makes the n-th pull (from 1) a power cut as well, so that the
+// device comes back switched off and on, its downloads ended. ZRQ_SIM_READ_AFTER_RETURN tells
+// what the first firmware status read after a pull's return gets: "lost" (the cable goes with
+// it), "nack", "silent" (no answer until the cable goes again), "late" or "twice".
+// ZRQ_SIM_TRANSCRIPT names a file that receives every frame the device gets, a line each: its
+// elapsedUs, a blank, its bytes in hex. The meters move unless ZRQ_SIM_METERS is "still". The
+// speaker-mode switch is in its user position, so that settings can be edited, except with
+// "hwmode" (its hardware position). A preset uploaded to the device is the one it reports
+// afterwards; a main or DSP firmware section it takes, the version of the program's built-in
+// image. With ZRQ_SIM_PROFILE set the simulator keeps no record of frames and reports (see
+// HidSimulator). Without it the simulator starts empty, as the tests expect. Tests may set up a
+// device of their own as a profile would (profileFor, configureDevice).
 namespace HidSimulatorProfiles {
 
 struct Profile
@@ -59,6 +66,15 @@ HIDSIMULATOR_EXPORT std::shared_ptr<HidSimulatorFirmwareResponder> configureDevi
     const std::shared_ptr<HidSimulatorDeviceResponder>& device, const Profile& profile);
 
 using Section = HidSimulatorFirmwareResponder::Section;
+
+// The versions of an image's main and DSP firmware sections, as the program shows them; empty
+// where the image has none.
+struct ImageVersions
+{
+    QString main;
+    QString dsp;
+};
+HIDSIMULATOR_EXPORT ImageVersions imageVersions(const QByteArray& image);
 
 // A section by its name: "main", "dsp", "main-preset" or "sub-preset"; false for another.
 HIDSIMULATOR_EXPORT bool sectionNamed(const QString& name, Section* section);

@@ -11,6 +11,8 @@ constexpr quint8 kNackRead = 0xC0;
 
 HidSimulatorResponder::~HidSimulatorResponder() = default;
 
+void HidSimulatorResponder::powerCycle() { }
+
 QByteArray HidSimulatorResponder::encodeFrame(
     quint8 commandType, quint8 operationCode, const QByteArray& data)
 {

@@ -20,6 +20,11 @@ public:
     // to send back, in order; an empty list sends nothing.
     virtual QList<QByteArray> respond(const HidSimulatorFrame& request) = 0;
 
+    // The device is switched off and on: what it holds only while powered is lost. Called by the
+    // cable plan with the simulator's lock held (a responder takes no lock of the simulator's
+    // while it holds one of its own); the default holds nothing of the kind.
+    virtual void powerCycle();
+
     // A frame with start byte 0x55, the byte count of the data and a valid checksum.
     static QByteArray encodeFrame(quint8 commandType, quint8 operationCode, const QByteArray& data);
     // The device's Ack of the request (command type 0x80 or 0x81, same operation code).

@@ -1,17 +1,21 @@
 // Started by tst_hidsimulator under a device from the environment (ZRQ_SIM_PROFILE): opens the
 // bridge as the program does, enables its UART, sends one request and waits for the answer, then
 // prints what the simulator kept of it: "<frames> <reports> <report times> <feature reports>
-// <frames since the mark> <1 when answered, else 0>". Exits with 1 when there is no bridge to
-// open.
+// <frames since the mark> <1 when answered, else 0>". Given a number of milliseconds, it then
+// waits that long and adds what the cable plan did meanwhile: "<pulls> <1 when plugged, else 0>".
+// Exits with 1 when there is no bridge to open.
 #include "HidSimulator.h"
 
 #include <hidapi.h>
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
-int main()
+int main(int argc, char* argv[])
 {
     hid_device_info* devices = hid_enumerate(0, 0);
     if (!devices)
@@ -31,10 +35,15 @@ int main()
         return 1;
     unsigned char answer[64] = {};
     const int read = hid_read_timeout(handle, answer, sizeof answer, 10000);
-    std::printf("%d %d %d %d %d %d\n", HidSimulator::receivedFrames().size(),
+    std::printf("%d %d %d %d %d %d", HidSimulator::receivedFrames().size(),
         HidSimulator::writtenReports().size(), HidSimulator::writtenReportTimesUs().size(),
         HidSimulator::featureReportLog().size(), HidSimulator::framesSinceMark(),
         read > 1 && answer[0] > 0 ? 1 : 0);
     hid_close(handle);
+    if (argc > 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[1])));
+        std::printf(" %d %d", HidSimulator::cablePulls(), HidSimulator::isPlugged() ? 1 : 0);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "HidSimulator.h"
 #include "HidSimulatorCallerCpu.h"
+#include "HidSimulatorDeviceResponder.h"
 #include "HidSimulatorFirmwareResponder.h"
 #include "HidSimulatorFrameCodec.h"
 #include "HidSimulatorProfiles.h"
 #include "LinkTestBase.h"
+#include "ZrqFirmwareImageBuilder.h"
 
 #include <hidapi.h>
 
@@ -90,6 +92,36 @@ hid_device* openWithUart()
 // A Device Info read of the device type, 8 bytes on the wire.
 const QByteArray kRequest = hex("550003000100ffa7");
 
+// The bridge, found again after it came back (old handles stay dead), with its UART enabled.
+hid_device* openAgain()
+{
+    const HidSimulatorBridge bridge;
+    hid_device* handle = hid_open(bridge.vendorId, bridge.productId, nullptr);
+    if (handle && sendFeature(handle, hex("4101")) != 2) {
+        hid_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+// The answers of a responder to one frame, as its frame bytes.
+QList<QByteArray> answersOf(
+    HidSimulatorResponder& device, quint8 command, quint8 operation, const QByteArray& data)
+{
+    const QByteArray frame = HidSimulatorFrameCodec::encode(command, operation, data);
+    return device.respond(HidSimulatorFrameCodec::decode(frame).frame);
+}
+
+// The text a Device Info read of that item is answered with.
+QString deviceInfo(HidSimulatorResponder& device, quint8 item)
+{
+    const QList<QByteArray> answers = answersOf(device, 0x00, 0x01, QByteArray(1, char(item)));
+    if (answers.isEmpty())
+        return QString();
+    const HidSimulatorFrame reply = HidSimulatorFrameCodec::decode(answers.first()).frame;
+    return QString::fromLatin1(reply.data.mid(1));
+}
+
 qint64 threadCpuNs()
 {
     timespec now {};
@@ -152,6 +184,12 @@ private slots:
     void cablePulledAtAFirmwareStepFollowsItsPlan();
     void environmentNamesBlocksAndSections_data();
     void environmentNamesBlocksAndSections();
+    void cablePlanSwitchesTheDeviceOffAtItsPull();
+    void environmentPullsTheCableOnItsPlan();
+    void statusReadAfterAReturnAsSet_data();
+    void statusReadAfterAReturnAsSet();
+    void sectionTakenIsReportedWithTheImagesVersion();
+    void imageVersionsAreThoseOfTheSectionHeaders();
 };
 
 void tst_HidSimulator::decoderReadsTheFrameAtTheFront_data()
@@ -940,6 +978,8 @@ void tst_HidSimulator::cablePulledAtAFirmwareStepFollowsItsPlan_data()
 
     QTest::newRow("at a DSP block, after the same id of the main firmware") << "dspBlock";
     QTest::newRow("at the sub preset's end, after the main preset's") << "subPresetEnd";
+    QTest::newRow("after the main firmware's end, taken") << "afterMainEnd";
+    QTest::newRow("at the status read after the DSP blocks") << "dspStatusRead";
     QTest::newRow("at a frame") << "frame";
 }
 
@@ -956,8 +996,12 @@ void tst_HidSimulator::cablePulledAtAFirmwareStepFollowsItsPlan()
     HidSimulator::setCablePlan(100, 300);
     hid_device* handle = openWithUart();
     QVERIFY(handle);
+    // A status read is the selector alone.
     const auto write = [handle](const char* data) {
-        return writeUart(handle, HidSimulatorFrameCodec::encode(0x01, 0x02, hex(data))) == 64;
+        const QByteArray bytes = hex(data);
+        return writeUart(handle,
+                   HidSimulatorFrameCodec::encode(bytes.size() == 1 ? 0x00 : 0x01, 0x02, bytes))
+            == 64;
     };
 
     QList<const char*> frames;
@@ -967,6 +1011,14 @@ void tst_HidSimulator::cablePulledAtAFirmwareStepFollowsItsPlan()
     } else if (where == QLatin1String("subPresetEnd")) {
         device->setUnplugAtEnd(Section::SubPreset);
         frames = {"0202", "0300aa", "02820001a1a2a3a4", "0203", "0300bb", "02830001b1b2b3b4"};
+    } else if (where == QLatin1String("afterMainEnd")) {
+        device->setUnplugAfterEnd(Section::Main);
+        // A DSP end first: another section's.
+        frames = {"0201", "0300aa", "02810001a1a2a3a4", "0001", "0100bb", "00810001b1b2b3b4"};
+    } else if (where == QLatin1String("dspStatusRead")) {
+        device->setUnplugAtStatusRead(Section::Dsp);
+        // The read of an idle target and of the main target's download are answered.
+        frames = {"02", "0201", "0001", "00", "0300aa", "02"};
     } else {
         HidSimulator::markFrames();
         HidSimulator::setFaultAtFrame(HidSimulator::FrameFault::Unplug, 3, 1);
@@ -984,12 +1036,21 @@ void tst_HidSimulator::cablePulledAtAFirmwareStepFollowsItsPlan()
     } else if (where == QLatin1String("subPresetEnd")) {
         QCOMPARE(device->endStatus(Target::Dsp).status, quint8(0x82));
         QCOMPARE(int(device->status(Target::Dsp)), 0x03);
+    } else if (where == QLatin1String("afterMainEnd")) {
+        QCOMPARE(device->endStatus(Target::Main).status, quint8(0x81));
+        QCOMPARE(int(device->status(Target::Main)), 0);
+    } else if (where == QLatin1String("dspStatusRead")) {
+        QCOMPARE(device->blocks(Target::Dsp).value(0), hex("aa"));
+        QCOMPARE(int(device->status(Target::Dsp)), 0x01);
+        QVERIFY(!device->endStatus(Target::Dsp).written);
     }
+    QCOMPARE(HidSimulator::cablePulls(), 1);
     hid_close(handle);
 
     QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::unplugCount(), 2, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
     QCOMPARE(HidSimulator::unplugCount(), 2);
+    QCOMPARE(HidSimulator::cablePulls(), 2);
 }
 
 void tst_HidSimulator::environmentNamesBlocksAndSections_data()
@@ -1028,6 +1089,231 @@ void tst_HidSimulator::environmentNamesBlocksAndSections()
         QCOMPARE(int(found), section);
     }
     QVERIFY(!HidSimulatorProfiles::sectionNamed(text, &found));
+}
+
+// The device switched off and on with the pull the plan names: the first return is a plain
+// reconnection, which keeps a download under way; the second pull ends it.
+void tst_HidSimulator::cablePlanSwitchesTheDeviceOffAtItsPull()
+{
+    using Target = HidSimulatorFirmwareResponder::Target;
+    auto device = std::make_shared<HidSimulatorFirmwareResponder>();
+    device->setReboot(HidSimulatorFirmwareResponder::Reboot::ReturnsAfterDelay, 50,
+        HidSimulatorFirmwareResponder::Mode::Main);
+    device->setMode(HidSimulatorFirmwareResponder::Mode::Boot);
+    HidSimulator::setResponder(device);
+    HidSimulator::setCablePlan(100, 300, 2);
+    HidSimulator::addBridge();
+    device->setStatus(Target::Dsp, 0x03);
+
+    HidSimulator::unplugByFault();
+    QCOMPARE(HidSimulator::cablePulls(), 1);
+    QVERIFY(!HidSimulator::isPlugged());
+    QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
+    QCOMPARE(int(device->status(Target::Dsp)), 0x03);
+    QVERIFY(device->mode() == HidSimulatorFirmwareResponder::Mode::Boot);
+
+    // The plan's own second pull.
+    QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::cablePulls(), 2, 5000);
+    QCOMPARE(int(device->status(Target::Dsp)), 0);
+    QVERIFY(device->mode() == HidSimulatorFirmwareResponder::Mode::Main);
+    QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
+    // A reboot or an unplug of the test's own is no pull of the plan.
+    HidSimulator::unplug();
+    HidSimulator::replug();
+    QCOMPARE(HidSimulator::cablePulls(), 2);
+}
+
+// Without a switch that pulls it during an upload, ZRQ_SIM_UNPLUG_MS pulls the cable once,
+// counted from the start, and ZRQ_SIM_REPLUG_MS puts it back: a pull of the one cable plan. The
+// other switches of the plan and of the read after a return are taken with the device.
+void tst_HidSimulator::environmentPullsTheCableOnItsPlan()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZRQ_SIM_PROFILE"), QStringLiteral("unlocked"));
+    // Well after the probe's request, which follows its first look for the bridge at once.
+    environment.insert(QStringLiteral("ZRQ_SIM_UNPLUG_MS"), QStringLiteral("1000"));
+    environment.insert(QStringLiteral("ZRQ_SIM_REPLUG_MS"), QStringLiteral("300"));
+    // Set up with the device, before the simulator is ready for its own calls.
+    environment.insert(QStringLiteral("ZRQ_SIM_READ_AFTER_RETURN"), QStringLiteral("nack"));
+    environment.insert(QStringLiteral("ZRQ_SIM_POWER_OFF_AT_PULL"), QStringLiteral("1"));
+    for (const char* variable : {"ZRQ_SIM_UART_PACE", "ZRQ_SIM_TRANSCRIPT",
+             "ZRQ_SIM_UNPLUG_AT_BLOCK", "ZRQ_SIM_UNPLUG_AT_END", "ZRQ_SIM_UNPLUG_AFTER_END",
+             "ZRQ_SIM_UNPLUG_AT_STATUS_READ", "ZRQ_SIM_UNPLUG_AT_FRAME", "ZRQ_SIM_PLUG_MS"})
+        environment.remove(QString::fromLatin1(variable));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Long after the pull and the return on any machine; the plan pulls nothing more.
+    probe.start(QStringLiteral(ORVI_HIDSIM_ENVIRONMENT_PROBE), {QStringLiteral("5000")});
+    QVERIFY(probe.waitForFinished(120000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    const QList<QByteArray> fields = probe.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(fields.size(), 8);
+    QCOMPARE(fields.at(6), QByteArray("1"));
+    QCOMPARE(fields.at(7), QByteArray("1"));
+}
+
+void tst_HidSimulator::statusReadAfterAReturnAsSet_data()
+{
+    QTest::addColumn<int>("what");
+
+    using Read = HidSimulatorFirmwareResponder::ReadAfterReturn;
+    QTest::newRow("lost") << int(Read::Lost);
+    QTest::newRow("refused") << int(Read::Nacked);
+    QTest::newRow("unanswered") << int(Read::Unanswered);
+    QTest::newRow("late") << int(Read::Late);
+    QTest::newRow("twice") << int(Read::Twice);
+}
+
+// The first firmware status read after the cable came back gets what the switch says; the reads
+// before the pull, and after that one, are answered.
+void tst_HidSimulator::statusReadAfterAReturnAsSet()
+{
+    QFETCH(int, what);
+
+    using Read = HidSimulatorFirmwareResponder::ReadAfterReturn;
+    const Read read = Read(what);
+    auto device = std::make_shared<HidSimulatorFirmwareResponder>();
+    HidSimulator::setResponder(device);
+    HidSimulator::setCablePlan(50);
+    device->setStatus(HidSimulatorFirmwareResponder::Target::Dsp, 0x02);
+    device->setStatusReadAfterReturn(read);
+    hid_device* handle = openWithUart();
+    QVERIFY(handle);
+    const QByteArray statusRead = HidSimulatorFrameCodec::encode(0x00, 0x02, hex("02"));
+    const QByteArray answer = HidSimulatorFrameCodec::encode(0x80, 0x02, hex("0202"));
+    QCOMPARE(writeUart(handle, statusRead), 64);
+    QCOMPARE(readUart(handle, 0).toHex(), answer.toHex());
+
+    HidSimulator::unplugByFault();
+    hid_close(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
+    handle = openAgain();
+    QVERIFY(handle);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(writeUart(handle, statusRead), 64);
+    switch (read) {
+    case Read::Lost:
+        QVERIFY(!HidSimulator::isPlugged());
+        QCOMPARE(HidSimulator::cablePulls(), 2);
+        hid_close(handle);
+        QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
+        handle = openAgain();
+        QVERIFY(handle);
+        break;
+    case Read::Nacked:
+        QCOMPARE(readUart(handle, 0).toHex(),
+            HidSimulatorFrameCodec::encode(0xC0, 0x02, hex("02")).toHex());
+        break;
+    case Read::Unanswered:
+        QCOMPARE(readUart(handle, 100), QByteArray());
+        // Nor its retries, until the cable goes again.
+        QCOMPARE(writeUart(handle, statusRead), 64);
+        QCOMPARE(readUart(handle, 100), QByteArray());
+        HidSimulator::unplugByFault();
+        hid_close(handle);
+        QTRY_VERIFY_WITH_TIMEOUT(HidSimulator::isPlugged(), 5000);
+        handle = openAgain();
+        QVERIFY(handle);
+        break;
+    case Read::Late:
+        QCOMPARE(readUart(handle, 0), QByteArray());
+        QCOMPARE(readUart(handle, 5000).toHex(), answer.toHex());
+        QVERIFY(clock.elapsed() >= HidSimulatorFirmwareResponder::kLateAnswerMs);
+        break;
+    case Read::Twice:
+        QCOMPARE(readUart(handle, 0).toHex(), (answer + answer).toHex());
+        break;
+    case Read::Answered:
+        break;
+    }
+    // The next one is answered.
+    QCOMPARE(writeUart(handle, statusRead), 64);
+    QCOMPARE(readUart(handle, 0).toHex(), answer.toHex());
+    hid_close(handle);
+}
+
+// No frame carries a section's version: a device that took a main or DSP section reports the
+// version of the program's built-in image (here in the test's resources too), never one of its
+// own; a section it did not take leaves its version, and a preset it took is the one it reports.
+void tst_HidSimulator::sectionTakenIsReportedWithTheImagesVersion()
+{
+    HidSimulatorProfiles::Profile profile;
+    QVERIFY(HidSimulatorProfiles::profileFor(
+        QStringLiteral("mismatch"), QString(), QString(), &profile));
+    auto device = std::make_shared<HidSimulatorDeviceResponder>();
+    const auto firmware = HidSimulatorProfiles::configureDevice(device, profile);
+    device->setDspFwVersion(QStringLiteral("2.09"));
+    constexpr quint8 kMainVersion = 0x03;
+    constexpr quint8 kDspVersion = 0x0A;
+    QCOMPARE(deviceInfo(*device, kMainVersion), QStringLiteral("2.10"));
+    const auto write = [&](const char* data) { answersOf(*device, 0x01, 0x02, hex(data)); };
+
+    constexpr quint8 kDeviceStatus = 0x04;
+    const auto bootLock = [&] { answersOf(*device, 0x00, 0x00, QByteArray()); };
+
+    // The main end lost with the cable: the device stays in its boot loader, its main firmware
+    // download under way; switched off and on, it is in main mode again.
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("main mode"));
+    firmware->setUnplugAtEnd(HidSimulatorProfiles::Section::Main);
+    bootLock();
+    write("0001");
+    write("0100aa");
+    write("00810001a1a2a3a4");
+    QCOMPARE(deviceInfo(*device, kMainVersion), QStringLiteral("2.10"));
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("boot mode"));
+    firmware->powerCycle();
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("main mode"));
+
+    // A main download under way is run by the boot loader; taken, the device leaves it.
+    write("0001");
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("boot mode"));
+    write("0100aa");
+    write("00810001a1a2a3a4");
+    QCOMPARE(deviceInfo(*device, kMainVersion), QStringLiteral("2.11"));
+    QCOMPARE(deviceInfo(*device, kDeviceStatus), QStringLiteral("main mode"));
+    QCOMPARE(deviceInfo(*device, kDspVersion), QStringLiteral("2.09"));
+    write("0201");
+    write("0300bb");
+    write("02810001b1b2b3b4");
+    QCOMPARE(deviceInfo(*device, kDspVersion), QStringLiteral("2.11"));
+    write("0203");
+    // Block 0 of preset "KC".
+    write("03004b4300");
+    write("02830001c1c2c3c4");
+    QCOMPARE(device->item(0x08, 0x00).mid(3, 3), QByteArray("KC\0", 3));
+}
+
+void tst_HidSimulator::imageVersionsAreThoseOfTheSectionHeaders()
+{
+    ZrqFirmwareImageBuilder builder;
+    const QByteArray main = ZrqFirmwareImageBuilder::frame(builder.section("OZRQ", 1, 8, "3.07"));
+    const QByteArray dsp
+        = ZrqFirmwareImageBuilder::frame(builder.section("ODSP", 1, 8, QByteArray("4.2\0", 4)));
+    const QByteArray preset
+        = ZrqFirmwareImageBuilder::frame(builder.preset("AB1", "PASS", 1, 140, "9.99"));
+    const QByteArray later = ZrqFirmwareImageBuilder::frame(builder.section("OZRQ", 1, 8, "3.08"));
+
+    HidSimulatorProfiles::ImageVersions versions
+        = HidSimulatorProfiles::imageVersions(main + preset + dsp);
+    QCOMPARE(versions.main, QStringLiteral("3.07"));
+    QCOMPARE(versions.dsp, QStringLiteral("4.2"));
+    // A later section of a kind takes the earlier one's place, as the program reads it.
+    QCOMPARE(HidSimulatorProfiles::imageVersions(main + dsp + later).main, QStringLiteral("3.08"));
+    // A frame cut short ends the reading.
+    versions = HidSimulatorProfiles::imageVersions(main + dsp.left(dsp.size() - 5));
+    QCOMPARE(versions.main, QStringLiteral("3.07"));
+    QCOMPARE(versions.dsp, QString());
+    QCOMPARE(HidSimulatorProfiles::imageVersions(QByteArray()).main, QString());
+
+    // The program's own.
+    QFile image(QStringLiteral(":/FirmwareUpdate/ZRQ_firmware.rvf"));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    versions = HidSimulatorProfiles::imageVersions(image.readAll());
+    QCOMPARE(versions.main, QStringLiteral("2.11"));
+    QCOMPARE(versions.dsp, QStringLiteral("2.11"));
 }
 
 QTEST_GUILESS_MAIN(tst_HidSimulator)

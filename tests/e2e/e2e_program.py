@@ -49,12 +49,15 @@ CONNECTION = [NAME, TYPE, STATUS, SECURITY, SPEAKER_PRESET, MAIN_FW, DSP_FW, PRE
 MAIN_POLL_SET = {OUTPUT_METERS, SPEAKER_PRESET, SPEAKER_MODE, SECURITY}
 POLL_INTERVAL_MS = 250
 
-# The firmware exchanges: block writes of the main target, and status writes of the DSP target
-# (the status byte follows the selector).
+# The firmware exchanges: block writes of the main and DSP targets, and status writes of the DSP
+# target (the status byte follows the selector).
 WRITE = 0x01
 MAIN_BLOCK = (WRITE, 0x02, 0x01)
+DSP_BLOCK = (WRITE, 0x02, 0x03)
 DSP_STATUS_WRITE = (WRITE, 0x02, 0x02)
+SUB_PRESET_START = 0x03
 SUB_PRESET_END = 0x83
+SPEAKER_MODE_WRITE = (WRITE, 0x08, 0x01)
 
 # Points of the 640 x 480 window the runs click, in window coordinates. The main screen's
 # toolbar keeps the lock button's place, hidden or not.
@@ -65,6 +68,16 @@ OUTPUT_LIST = (300, 320)
 MAIN_L_COMPRESSOR = (100, 210)
 LEFT_EQ = (176, 355)
 UPDATE_BUTTON = (320, 305)
+# The main screen's sub output; on its speaker page the "Change" button; in the speaker choice
+# the speaker to the right of the one in the middle, "Ok", and the second of the two modes the
+# chosen speaker offers.
+SUB_OUTPUT = (313, 258)
+CHANGE_SPEAKER = (447, 171)
+NEXT_SPEAKER = (526, 270)
+SPEAKER_OK = (389, 424)
+SECOND_MODE = (399, 239)
+# The speaker and mode the speaker page shows.
+SPEAKER_AREA = (210, 140, 180, 70)
 # Where the notices show: the bottom of the window.
 NOTICE_AREA = (0, 390, 640, 90)
 # The upload failure notice grows upwards with its text from the same place.
@@ -72,7 +85,16 @@ FAILURE_NOTICE_AREA = (0, 250, 640, 230)
 # What the failure notice of a cable pulled during the main firmware upload says: what failed
 # and why, that the device may wait in its boot loader, and what to do next.
 UPLOAD_FAILURE_PHRASES = ("firmware update failed", "communication error", "boot loader",
-                          "reconnect it and start the update again", "recovery mode")
+                          "reconnect it", "offers the update again", "recovery mode")
+# The same of an update cut once the device runs its new main firmware, in a section whose
+# download the device may hold.
+HELD_UPDATE_FAILURE_PHRASES = ("firmware update failed", "communication error",
+                               "may still hold the unfinished upload", "switch it off and on",
+                               "offers the update again")
+# The same of a speaker choice whose upload was cut.
+HELD_PRESET_FAILURE_PHRASES = ("speaker preset upload failed", "communication error",
+                               "may still hold the unfinished upload", "switch it off and on",
+                               "choose the speaker again")
 
 
 class RunFailure(Exception):
@@ -156,7 +178,9 @@ class Run:
         env["ZRQ_SIM_TRANSCRIPT"] = self.transcript
         for variable in ("ZRQ_SIM_PLUG_MS", "ZRQ_SIM_UNPLUG_MS", "ZRQ_SIM_REPLUG_MS",
                          "ZRQ_SIM_UNPLUG_AT_BLOCK", "ZRQ_SIM_UNPLUG_AT_END",
-                         "ZRQ_SIM_UNPLUG_AT_FRAME", "ZRQ_SIM_NAME"):
+                         "ZRQ_SIM_UNPLUG_AFTER_END", "ZRQ_SIM_UNPLUG_AT_STATUS_READ",
+                         "ZRQ_SIM_UNPLUG_AT_FRAME", "ZRQ_SIM_POWER_OFF_AT_PULL",
+                         "ZRQ_SIM_READ_AFTER_RETURN", "ZRQ_SIM_NAME"):
             env.pop(variable, None)
         env.update(extra)
         return env
@@ -691,30 +715,50 @@ def run_unplug_during_upload(run):
         raise RunFailure("the failure message went by itself, read: \"%s\"" % text)
 
 
-def says_upload_failure(text):
-    """Whether text read off the screen holds every phrase of the upload failure message."""
-    words = " ".join(re.sub(r"[^a-z ]", " ", text.lower()).split())
-    return all(phrase in words for phrase in UPLOAD_FAILURE_PHRASES)
+def words_of(text):
+    """Text read off the screen in lower case, with single blanks between its words."""
+    return " ".join(re.sub(r"[^a-z0-9 ]", " ", text.lower()).split())
 
 
-def wait_for_failure_said(run, step):
+def says_upload_failure(text, phrases=UPLOAD_FAILURE_PHRASES):
+    """Whether text read off the screen holds every phrase of an upload failure message."""
+    words = words_of(text)
+    return all(phrase in words for phrase in phrases)
+
+
+def wait_for_failure_said(run, step, phrases=UPLOAD_FAILURE_PHRASES):
     """The upload failure message on screen within 30 s; its screenshot is the step's."""
     text = ""
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         text = run.notice_text(run.screenshot(step), FAILURE_NOTICE_AREA)
-        if says_upload_failure(text):
+        if says_upload_failure(text, phrases):
             return
         time.sleep(1)
     raise RunFailure("no failure message on screen, read: \"%s\"" % text)
 
 
+def frame_times(run, frame):
+    return [when for when, found in run.frames() if found == frame]
+
+
+def wait_for_main_screen(run, after_s, step):
+    """The main screen, polled at least four times after after_s (ms of the transcript), and no
+    "Update ZRQ" offered: the firmware request screen polls nothing."""
+    run.wait_until("the main screen's polls",
+                   lambda: sum(1 for when in frame_times(run, OUTPUT_METERS) if when > after_s)
+                   >= 4, FRAME_TIMEOUT_S)
+    text = run.notice_text(run.screenshot(step), (0, 0, 640, 480))
+    if "update zrq" in words_of(text):
+        raise RunFailure("\"Update ZRQ\" offered, read: \"%s\"" % text)
+
+
 def run_update_cut_then_again(run, reads):
     """The cable goes during the update and comes back (ZRQ_SIM_UNPLUG_AT_END or _AT_BLOCK, then
-    ZRQ_SIM_REPLUG_MS): the update is said failed. Pulled and put back once more, as the failure
-    message asks (ZRQ_SIM_UNPLUG_MS after its return), the device is read anew, and "Update ZRQ"
-    then takes it through the whole update to the main screen. reads: the main firmware version
-    reads, the start's included, once the device is back the second time."""
+    ZRQ_SIM_REPLUG_MS): the update is said failed. Pulled and put back once more (ZRQ_SIM_UNPLUG_MS
+    after its return), the device is read anew, and "Update ZRQ" then takes it through the whole
+    update to the main screen. reads: the main firmware version reads, the start's included, once
+    the device is back the second time."""
     start_update(run)
     wait_for_failure_said(run, "1-failed")
     run.note("failure said")
@@ -729,6 +773,115 @@ def run_update_cut_then_again(run, reads):
     meters = sum(1 for _, frame in run.frames() if frame == OUTPUT_METERS)
     run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=meters + 4)
     run.screenshot("3-updated")
+
+
+def run_update_cut_switched_off_and_on(run):
+    """The cable goes during the update's DSP firmware, once the device runs the new main
+    firmware, and comes back (ZRQ_SIM_REPLUG_MS): the update is said failed, with a step that
+    switches the device off and on. Pulled once more after its return as a power cut
+    (ZRQ_SIM_UNPLUG_MS, ZRQ_SIM_POWER_OFF_AT_PULL=2), the device is read anew each time and
+    shows no "Update ZRQ": it reports the main firmware it took, and the rest it had."""
+    start_update(run)
+    wait_for_failure_said(run, "1-failed", HELD_UPDATE_FAILURE_PHRASES)
+    run.note("failure said")
+    run.wait_for_frame(MAIN_FW, FRAME_TIMEOUT_S, count=3)
+    run.note("switched off and on")
+    wait_for_main_screen(run, frame_times(run, MAIN_FW)[-1], "2-back")
+
+
+def speaker_page_text(run, step):
+    return words_of(run.notice_text(run.screenshot(step), SPEAKER_AREA))
+
+
+def choose_sub_speaker(run, from_main_screen):
+    """Sub, "Change", the next speaker, "Ok", its second mode: Avelo S12 in Cardioid, whose sub
+    preset has seven blocks."""
+    if from_main_screen:
+        run.click(SUB_OUTPUT)
+    run.click(CHANGE_SPEAKER)
+    run.click(NEXT_SPEAKER)
+    run.click(SPEAKER_OK)
+    run.click(SECOND_MODE, settle_s=0)
+
+
+def sub_preset_blocks(run):
+    """The sub preset's block writes since its last start status."""
+    frames = read_frames(run.transcript)
+    count = 0
+    for data in frames:
+        if len(data) > 6 and (data[3], data[4], data[5]) == DSP_STATUS_WRITE \
+                and data[6] == SUB_PRESET_START:
+            count = 0
+        elif len(data) > 5 and (data[3], data[4], data[5]) == DSP_BLOCK:
+            count += 1
+    return count
+
+
+def run_speaker_cut_then_chosen_again(run):
+    """A sub speaker chosen, its preset upload cut as the device takes its third block
+    (ZRQ_SIM_UNPLUG_AT_BLOCK), the device back 8 s later (ZRQ_SIM_REPLUG_MS): the failure is said
+    with its step, to switch the device off and on, which a reconnection is not. Done as it says
+    (the second pull a power cut: ZRQ_SIM_UNPLUG_MS, ZRQ_SIM_POWER_OFF_AT_PULL=2), the speaker
+    chosen again goes through and is shown. Every mode written to the device keeps the sub's
+    first variant."""
+    run.start()
+    run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=8)
+    choose_sub_speaker(run, True)
+    run.wait_until("the cut", lambda: sub_preset_blocks(run) >= 3 and run.is_quiet(1.5),
+                   FRAME_TIMEOUT_S)
+    if sub_preset_blocks(run) != 3 or sub_preset_ends(run):
+        raise RunFailure("the cable was not pulled at the sub preset's third block")
+    wait_for_failure_said(run, "1-failed", HELD_PRESET_FAILURE_PHRASES)
+    run.note("failure said")
+    # Back, then switched off and on: read anew twice.
+    run.wait_for_frame(NAME, FRAME_TIMEOUT_S, count=3)
+    run.note("switched off and on")
+    back_at = frame_times(run, NAME)[-1]
+    run.wait_until("the speaker page's polls",
+                   lambda: sum(1 for when in frame_times(run, SPEAKER_PRESET) if when > back_at)
+                   >= 2, FRAME_TIMEOUT_S)
+    shown = speaker_page_text(run, "2-back")
+    if "standard" not in shown:
+        raise RunFailure("the device's speaker not shown after the cut, read: \"%s\"" % shown)
+
+    choose_sub_speaker(run, False)
+    run.wait_until("the sub preset's end status", lambda: sub_preset_ends(run) == 1,
+                   FRAME_TIMEOUT_S)
+    if sub_preset_blocks(run) != 7:
+        raise RunFailure("the sub preset went with %d blocks, not 7" % sub_preset_blocks(run))
+    ended_at = run.frames()[-1][0]
+    run.wait_until("the speaker read after the upload",
+                   lambda: sum(1 for when in frame_times(run, SPEAKER_PRESET) if when > ended_at)
+                   >= 2, FRAME_TIMEOUT_S)
+    shown = speaker_page_text(run, "3-chosen-again")
+    if "avelo" not in shown or "cardioid" not in shown:
+        raise RunFailure("the speaker chosen again is not shown, read: \"%s\"" % shown)
+    for data in read_frames(run.transcript):
+        if len(data) > 7 and (data[3], data[4], data[5]) == SPEAKER_MODE_WRITE and data[7] != 0:
+            raise RunFailure("a mode write set the sub's variant %d" % data[7])
+
+
+def run_update_then_replugged(run):
+    """A whole update that the device takes to its end, the cable pulled as it takes the last
+    section's end status and back within the status poll (ZRQ_SIM_UNPLUG_AFTER_END,
+    ZRQ_SIM_REPLUG_MS): the update ends, and the main screen follows. Pulled and put back once
+    more (ZRQ_SIM_UNPLUG_MS), the device is read anew and no "Update ZRQ" is offered: it reports
+    the firmware it took."""
+    start_update(run)
+    run.wait_until("the last section's end", lambda: upload_completed(run), 300)
+    ended_at = run.frames()[-1][0]
+    run.note("updated")
+    run.wait_until("the main screen after the update",
+                   lambda: any(when > ended_at for when in frame_times(run, OUTPUT_METERS)),
+                   FRAME_TIMEOUT_S)
+    # Pulled again 5 s after its return, 2 s after the end: read anew.
+    run.wait_until("the device read anew",
+                   lambda: any(when > ended_at + 7000 for when in frame_times(run, MAIN_FW)),
+                   FRAME_TIMEOUT_S)
+    run.note("read anew")
+    wait_for_main_screen(run, frame_times(run, MAIN_FW)[-1], "1-replugged")
+    if sub_preset_ends(run) != 1:
+        raise RunFailure("the update ran %d times" % sub_preset_ends(run))
 
 
 def run_close_during_upload(run):
@@ -763,17 +916,32 @@ RUNS = [
     ("unplug-upload", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_BLOCK": "40"},
      run_unplug_during_upload),
     ("close-upload", {"ZRQ_SIM_PROFILE": "mismatch"}, run_close_during_upload),
-    # The cable goes with the end status of the update's last section, and is back 3 s later,
-    # within the status poll: the failure is found once it is back, and the program waits for
-    # it to go. It is pulled again 10 s after its return, and back 3 s later: read anew.
-    ("cut-end-again", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_END": "sub-preset",
-                       "ZRQ_SIM_REPLUG_MS": "3000", "ZRQ_SIM_UNPLUG_MS": "10000"},
+    # The cable goes with the main firmware's end status, and is back 3 s later, within the
+    # main wait (14 s): the failure is found once it is back, and the program waits for it to go.
+    # It is pulled again 20 s after its return, a power cut that ends the download the device
+    # kept in its boot loader, and back 3 s later: read anew, still in need of the update.
+    ("cut-end-again", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_END": "main",
+                       "ZRQ_SIM_REPLUG_MS": "3000", "ZRQ_SIM_UNPLUG_MS": "20000",
+                       "ZRQ_SIM_POWER_OFF_AT_PULL": "2"},
      lambda run: run_update_cut_then_again(run, 2)),
     # The cable goes as the device takes the DSP firmware's block 30: the failure is said while
-    # it is away (8 s), and it is read anew at its return, then once more after the second pull.
+    # it is away (8 s), and it is read anew at its return, then once more after the second pull,
+    # a power cut.
     ("cut-dsp-again", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AT_BLOCK": "dsp:30",
-                       "ZRQ_SIM_REPLUG_MS": "8000", "ZRQ_SIM_UNPLUG_MS": "10000"},
-     lambda run: run_update_cut_then_again(run, 3)),
+                       "ZRQ_SIM_REPLUG_MS": "8000", "ZRQ_SIM_UNPLUG_MS": "10000",
+                       "ZRQ_SIM_POWER_OFF_AT_PULL": "2"},
+     run_update_cut_switched_off_and_on),
+    # A sub speaker's preset cut at its third block; back 8 s later, pulled again 4 s after, as
+    # a power cut, and back 8 s later; then chosen again.
+    ("speaker-cut-again", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_AT_BLOCK": "sub-preset:2",
+                           "ZRQ_SIM_REPLUG_MS": "8000", "ZRQ_SIM_UNPLUG_MS": "4000",
+                           "ZRQ_SIM_POWER_OFF_AT_PULL": "2"},
+     run_speaker_cut_then_chosen_again),
+    # The whole update taken, the cable pulled after its last section's end and back 2 s later,
+    # pulled again 5 s after its return and back 2 s later.
+    ("update-replugged", {"ZRQ_SIM_PROFILE": "mismatch", "ZRQ_SIM_UNPLUG_AFTER_END": "sub-preset",
+                          "ZRQ_SIM_REPLUG_MS": "2000", "ZRQ_SIM_UNPLUG_MS": "5000"},
+     run_update_then_replugged),
 ]
 
 

@@ -313,7 +313,7 @@ void tst_ZrqFirmwareUpdateController::uploadAskedAsAReloadIsQueued()
     QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "failed"}));
     QCOMPARE(rig.controller->failureMessage(),
         QStringLiteral(
-            "Firmware update failed: Firmware Not Loaded. Nothing was sent to the ZRQ."));
+            "Speaker preset upload failed: Firmware Not Loaded. Nothing was sent to the ZRQ."));
     QVERIFY(HidSimulator::receivedFrames().isEmpty());
 }
 
@@ -347,67 +347,183 @@ void tst_ZrqFirmwareUpdateController::secondStartBeforeTheWorkerTookTheFirstIsBu
     QCOMPARE(rig.fw->statusWrites(Fw::Target::Dsp), QList<quint8>({0x01, 0x81}));
 }
 
+namespace {
+
+// Where an upload of the failure-text table fails.
+enum class Fault {
+    // The cable goes as the device takes the second block of that section, and stays out.
+    CutInMain,
+    CutInDsp,
+    CutInPreset,
+    // The device takes the DSP target's firmware state read (or its start status) and does not
+    // answer.
+    DspStateReadUnanswered,
+    StartStatusUnanswered,
+    // The cable goes with the preset's end status and is back within the poll, the download still
+    // under way.
+    PresetEndLost,
+    // The device holds a download of each target, through the reboot too.
+    UnderWay,
+};
+
+// What the user does as the text says, before asking again.
+enum class Step { Reconnect, SwitchOffAndOn };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Step)
+
 void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo_data()
 {
     QTest::addColumn<QString>("upload");
-    // The device holds an upload under way that did not finish, through a reboot too.
-    QTest::addColumn<bool>("busy");
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("expected");
+    // The step the text names; the test then asks for the same upload again, as the text says.
+    QTest::addColumn<Step>("step");
 
-    // A main upload reboots the device into its boot loader before its first block.
+    // A full update restarts the device into its boot loader first, which ends any download.
     const QString bootLoader = QStringLiteral(
         "Firmware update failed: Communication Error. The ZRQ may be waiting in its boot loader. "
-        "Reconnect it and start the update again; if it stays in its boot loader, the program "
-        "offers \"Recovery mode\".");
-    QTest::newRow("main firmware") << "main" << false << bootLoader;
-    QTest::newRow("whole update") << "chain" << false << bootLoader;
-    QTest::newRow("DSP firmware") << "dsp" << false
-                                  << "Firmware update failed: Communication Error. Reconnect the "
-                                     "ZRQ and start the update again.";
-    QTest::newRow("speaker preset") << "preset" << false
-                                    << "Speaker preset upload failed: Communication Error. "
-                                       "Reconnect the ZRQ and choose the speaker again.";
+        "Reconnect it: the program offers the update again if the ZRQ still needs it, and "
+        "\"Recovery mode\" if it stays in its boot loader.");
+    QTest::newRow("main firmware, cut")
+        << "main" << Fault::CutInMain << bootLoader << Step::Reconnect;
+    QTest::newRow("whole update, cut in the main firmware")
+        << "chain" << Fault::CutInMain << bootLoader << Step::Reconnect;
+    // After the main firmware: the device runs it, and may hold the DSP download.
+    QTest::newRow("whole update, cut in the DSP firmware")
+        << "chain" << Fault::CutInDsp
+        << "Firmware update failed: Communication Error. The ZRQ may still hold the unfinished "
+           "upload. Switch it off and on: the program offers the update again if the ZRQ still "
+           "needs it."
+        << Step::SwitchOffAndOn;
+    QTest::newRow("whole update, DSP state read unanswered")
+        << "chain" << Fault::DspStateReadUnanswered
+        << "Firmware update failed: Timeout. Reconnect the ZRQ: the program offers the update "
+           "again if the ZRQ still needs it."
+        << Step::Reconnect;
+    // A DSP firmware or preset upload does not restart the device: a download it left under way
+    // is ended only by switching the device off and on.
+    QTest::newRow("DSP firmware, cut")
+        << "dsp" << Fault::CutInDsp
+        << "Firmware update failed: Communication Error. The ZRQ may still hold the unfinished "
+           "upload. Switch it off and on, then start the update again."
+        << Step::SwitchOffAndOn;
+    QTest::newRow("DSP firmware, state read unanswered")
+        << "dsp" << Fault::DspStateReadUnanswered
+        << "Firmware update failed: Timeout. Reconnect the ZRQ and start the update again."
+        << Step::Reconnect;
+    const QString presetHeld = QStringLiteral(
+        "Speaker preset upload failed: %1. The ZRQ may still hold the unfinished upload. Switch "
+        "it off and on, then choose the speaker again.");
+    QTest::newRow("speaker preset, cut")
+        << "preset" << Fault::CutInPreset << presetHeld.arg(QStringLiteral("Communication Error"))
+        << Step::SwitchOffAndOn;
+    // Taken without an answer: it may have started the download.
+    QTest::newRow("speaker preset, start status unanswered")
+        << "preset" << Fault::StartStatusUnanswered << presetHeld.arg(QStringLiteral("Timeout"))
+        << Step::SwitchOffAndOn;
+    QTest::newRow("speaker preset, end status lost")
+        << "preset" << Fault::PresetEndLost << presetHeld.arg(QStringLiteral("Communication Error"))
+        << Step::SwitchOffAndOn;
+    QTest::newRow("speaker preset, state read unanswered")
+        << "preset" << Fault::DspStateReadUnanswered
+        << "Speaker preset upload failed: Timeout. Reconnect the ZRQ and choose the speaker "
+           "again."
+        << Step::Reconnect;
     // Read just after the program restarted the device: asking again meets the same refusal.
     QTest::newRow("whole update, an upload under way")
-        << "chain" << true
+        << "chain" << Fault::UnderWay
         << "Firmware update failed: Bad State. The ZRQ reports an earlier upload that did not "
            "finish, and the program does not start another over it. Switch the ZRQ off and on "
-           "again, then start the update again.";
+           "again, then start the update again."
+        << Step::SwitchOffAndOn;
     QTest::newRow("speaker preset, an upload under way")
-        << "preset" << true
+        << "preset" << Fault::UnderWay
         << "Speaker preset upload failed: Bad State. The ZRQ reports an earlier upload that did "
            "not finish, and the program does not start another over it. Switch the ZRQ off and "
-           "on again, then choose the speaker again.";
+           "on again, then choose the speaker again."
+        << Step::SwitchOffAndOn;
 }
 
+// Each failure says what failed and the step that works: done as it says on a device that keeps
+// what it holds while its cable is out, the upload asked for again goes through.
 void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
 {
     QFETCH(QString, upload);
-    QFETCH(bool, busy);
+    QFETCH(Fault, fault);
     QFETCH(QString, expected);
+    QFETCH(Step, step);
 
+    using Section = Fw::Section;
     Builder builder;
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
-    if (busy) {
+    const auto dspStatus = [](HidSimulatorFrameFilter::Command command) {
+        return HidSimulatorFrameFilter::of(
+            command, HidSimulatorFirmwareResponder::kOpDeviceFirmware, 0x02);
+    };
+    switch (fault) {
+    case Fault::CutInMain:
+        rig.fw->setUnplugAfterBlock(1, Section::Main);
+        break;
+    case Fault::CutInDsp:
+        rig.fw->setUnplugAfterBlock(1, Section::Dsp);
+        break;
+    case Fault::CutInPreset:
+        rig.fw->setUnplugAfterBlock(1, Section::MainPreset);
+        break;
+    case Fault::DspStateReadUnanswered:
+        HidSimulator::setFaultNoReply(-1, dspStatus(HidSimulatorFrameFilter::Read));
+        break;
+    case Fault::StartStatusUnanswered:
+        HidSimulator::setFaultNoReply(-1, dspStatus(HidSimulatorFrameFilter::Write));
+        break;
+    case Fault::PresetEndLost:
+        rig.fw->setUnplugAtEnd(Section::MainPreset);
+        HidSimulator::setCablePlan(200);
+        break;
+    case Fault::UnderWay:
         rig.fw->setRebootEndsDownloads(false);
         rig.fw->setStatus(Fw::Target::Main, 0x01);
         rig.fw->setStatus(Fw::Target::Dsp, 0x03);
-    } else {
-        // The cable goes as the device takes the upload's second block.
-        rig.fw->setUnplugAfterBlock(1);
+        break;
     }
-    if (upload == QLatin1String("main"))
-        rig.controller->startUploadMainFirmware();
-    else if (upload == QLatin1String("chain"))
-        rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
-    else if (upload == QLatin1String("dsp"))
-        rig.controller->startUploadDspFirmware();
-    else
-        QVERIFY(rig.controller->startUploadMainPreset(QStringLiteral("AB1")));
-    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
+    const auto ask = [&] {
+        rig.log.entries.clear();
+        if (upload == QLatin1String("main"))
+            rig.controller->startUploadMainFirmware();
+        else if (upload == QLatin1String("chain"))
+            rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
+        else if (upload == QLatin1String("dsp"))
+            rig.controller->startUploadDspFirmware();
+        else
+            rig.controller->startUploadMainPreset(QStringLiteral("AB1"));
+        return QTest::qWaitFor([&] { return !rig.controller->isUploading(); }, 60000)
+            && rig.waitIdle();
+    };
+    QVERIFY(ask());
+    QCOMPARE(rig.uploadSignals().last(), QStringLiteral("failed"));
     QCOMPARE(rig.controller->failureMessage(), expected);
-    QVERIFY(rig.waitIdle());
+
+    // As the text says.
+    HidSimulator::clearFaults();
+    rig.fw->setUnplugAfterBlock(-1);
+    rig.fw->setRebootEndsDownloads(true);
+    if (step == Step::SwitchOffAndOn) {
+        HidSimulator::unplug();
+        rig.fw->powerCycle();
+    }
+    // A cable still out is put back; one in stays.
+    HidSimulator::replugAfter(100);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        HidSimulator::isPlugged() && rig.link.processor->isZrqConnected(), 10000);
+    QVERIFY(ask());
+    QVERIFY2(!rig.uploadSignals().contains(QStringLiteral("failed")),
+        qPrintable(rig.controller->failureMessage()));
+    QCOMPARE(int(rig.fw->status(Fw::Target::Main)), 0);
+    QCOMPARE(int(rig.fw->status(Fw::Target::Dsp)), 0);
 }
 
 void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceIsBack()
@@ -421,8 +537,9 @@ void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceI
     rig.fw->setUnplugAfterBlock(1);
     rig.controller->startUploadDspFirmware();
     QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
-    const QString text = QStringLiteral("Firmware update failed: Communication Error. Reconnect "
-                                        "the ZRQ and start the update again.");
+    const QString text
+        = QStringLiteral("Firmware update failed: Communication Error. The ZRQ may still hold the "
+                         "unfinished upload. Switch it off and on, then start the update again.");
     QCOMPARE(rig.controller->failureMessage(), text);
     QCOMPARE(changed.count(), 1);
     QVERIFY(rig.waitIdle());

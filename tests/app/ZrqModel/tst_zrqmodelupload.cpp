@@ -463,22 +463,21 @@ void tst_ZrqModelUpload::presetCutAtItsEndIsChosenAgainAfterASwitchOffAndOn()
         return (ended.count() > before || ended.wait(30000)) && rig.waitIdle();
     };
 
-    // The cable goes with the preset's end status, and comes back within the status poll.
+    // The cable goes with the preset's end status, and comes back within the status poll: the
+    // device holds the download, which the reconnection does not end.
     rig.fw->setUnplugAtEnd(Fw::Section::SubPreset);
     HidSimulator::setCablePlan(200);
     QVERIFY(choose());
     QCOMPARE(ended.last().at(2).toBool(), false);
     QCOMPARE(rig.speakerIds(), held);
-    QVERIFY(rig.controller->failureMessage().startsWith(
-        QStringLiteral("Speaker preset upload failed: Communication Error.")));
+    QCOMPARE(rig.controller->failureMessage(),
+        QStringLiteral("Speaker preset upload failed: Communication Error. The ZRQ may still "
+                       "hold the unfinished upload. Switch it off and on, then choose the "
+                       "speaker again."));
     QTRY_VERIFY(rig.link.processor->isZrqConnected());
+    QCOMPARE(int(rig.fw->status(Fw::Target::Dsp)), 0x03);
 
-    QVERIFY(choose());
-    QCOMPARE(ended.last().at(2).toBool(), false);
-    QCOMPARE(rig.speakerIds(), held);
-    QVERIFY(rig.controller->failureMessage().contains(
-        QStringLiteral("Switch the ZRQ off and on again, then choose the speaker again.")));
-
+    // As it says.
     const quint64 departures = rig.link.processor->departureCount();
     HidSimulator::unplug();
     rig.fw->powerCycle();

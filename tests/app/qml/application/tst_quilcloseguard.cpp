@@ -255,7 +255,7 @@ void tst_QuilCloseGuard::closeHeldAsAReloadIsQueued()
     }
     // Refused: the close is off and the refusal is on screen.
     const QString refusal = QStringLiteral(
-        "Firmware update failed: Firmware Not Loaded. Nothing was sent to the ZRQ.");
+        "Speaker preset upload failed: Firmware Not Loaded. Nothing was sent to the ZRQ.");
     QTRY_COMPARE_WITH_TIMEOUT(updater->failureMessage(), refusal, kUploadTimeoutMs);
     QVERIFY(!updater->isUploading());
     QCOMPARE(cancelled.count(), 1);
