@@ -68,9 +68,8 @@ void ZrqFirmwareUpdateController::initialize(ZrqRequestProcessor* requestProcess
         if (m_worker)
             m_thread.start();
     });
-    // The device is back: the failure is history.
     connect(requestProcessor, &ZrqRequestProcessor::zrqConnected, this,
-        &ZrqFirmwareUpdateController::dismissFailure);
+        &ZrqFirmwareUpdateController::onDeviceBack);
     // A processor that stops first ends the upload: its requests would come back unsent.
     connect(
         requestProcessor, &ZrqRequestProcessor::stopped, this,
@@ -150,8 +149,10 @@ void ZrqFirmwareUpdateController::setDisplayMessage(const QString& message)
     emit displayMessageChanged();
 }
 
-void ZrqFirmwareUpdateController::setFailureMessage(const QString& message)
+void ZrqFirmwareUpdateController::setFailureMessage(
+    const QString& message, bool outlivesReconnection)
 {
+    m_failureOutlivesReconnection = !message.isEmpty() && outlivesReconnection;
     if (message == m_failureMessage)
         return;
     m_failureMessage = message;
@@ -169,6 +170,12 @@ void ZrqFirmwareUpdateController::setFileMessage(const QString& message)
 void ZrqFirmwareUpdateController::dismissFailure()
 {
     setFailureMessage(QString());
+}
+
+void ZrqFirmwareUpdateController::onDeviceBack()
+{
+    if (!m_failureOutlivesReconnection)
+        dismissFailure();
 }
 
 bool ZrqFirmwareUpdateController::canUpload(
@@ -196,6 +203,23 @@ QString ZrqFirmwareUpdateController::refusalText(
             ZrqFirmwareWorker::errorCodeToString(code));
 }
 
+bool ZrqFirmwareUpdateController::mayHoldTheDownload(
+    ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code, FailedAt where)
+{
+    // The device refuses to start an upload over one it still has under way.
+    if (code == ZrqFirmwareWorker::enErrCode_BadState)
+        return true;
+    // A full update restarts the device into its boot loader first, which ends a download left
+    // under way.
+    const bool fullUpdate = type == ZrqFirmwareWorker::enFwUploadType_Main
+        || type == ZrqFirmwareWorker::enFwUploadType_Chain;
+    if (fullUpdate && !where.mainDone)
+        return false;
+    // A preset or DSP section whose start was handed over: a preset or DSP upload does not
+    // restart the device, and is refused over it.
+    return where.startHandedOver;
+}
+
 QString ZrqFirmwareUpdateController::failureText(
     ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code, FailedAt where)
 {
@@ -208,35 +232,31 @@ QString ZrqFirmwareUpdateController::failureText(
                                  : QStringLiteral("start the update again");
     const bool fullUpdate = type == ZrqFirmwareWorker::enFwUploadType_Main
         || type == ZrqFirmwareWorker::enFwUploadType_Chain;
-    // The device refuses to start an upload over one it still has under way; asking again meets
-    // the same refusal (a full update has just restarted it), a device switched off and on may
-    // have let it go.
+    // Asking again meets the same refusal (a full update has just restarted the device); a device
+    // switched off and on may have let the earlier upload go.
     if (code == ZrqFirmwareWorker::enErrCode_BadState) {
         return QStringLiteral("%1 The ZRQ reports an earlier upload that did not finish, and the "
                               "program does not start another over it. Switch the ZRQ off and "
                               "on again, then %2.")
             .arg(what, again);
     }
-    // A full update restarts the device into its boot loader first, which ends a download left
-    // under way. Whether it is offered again depends on the versions the device then reports.
+    // Whether it is offered again depends on the versions the device then reports.
+    const QString offered
+        = QStringLiteral("the program offers the update again if the ZRQ still needs it.");
+    if (mayHoldTheDownload(type, code, where)) {
+        const QString mayHoldIt = QStringLiteral("The ZRQ may still hold the unfinished upload.");
+        if (fullUpdate)
+            return QStringLiteral("%1 %2 Switch it off and on: %3").arg(what, mayHoldIt, offered);
+        return QStringLiteral("%1 %2 Switch it off and on, then %3.").arg(what, mayHoldIt, again);
+    }
     if (fullUpdate && !where.mainDone) {
         return QStringLiteral("%1 The ZRQ may be waiting in its boot loader. Reconnect it: the "
                               "program offers the update again if the ZRQ still needs it, and "
                               "\"Recovery mode\" if it stays in its boot loader.")
             .arg(what);
     }
-    // The device may hold the section's download: a reconnection keeps it, and a preset or DSP
-    // upload, which does not restart the device, is refused over it.
-    const QString mayHoldIt = QStringLiteral("The ZRQ may still hold the unfinished upload.");
-    const QString offered
-        = QStringLiteral("the program offers the update again if the ZRQ still needs it.");
-    if (fullUpdate && where.startHandedOver)
-        return QStringLiteral("%1 %2 Switch it off and on: %3").arg(what, mayHoldIt, offered);
     if (fullUpdate)
         return QStringLiteral("%1 Reconnect the ZRQ: %2").arg(what, offered);
-    if (where.startHandedOver) {
-        return QStringLiteral("%1 %2 Switch it off and on, then %3.").arg(what, mayHoldIt, again);
-    }
     return QStringLiteral("%1 Reconnect the ZRQ and %2.").arg(what, again);
 }
 
@@ -523,8 +543,11 @@ void ZrqFirmwareUpdateController::onUploadFailed()
     FailedAt where;
     where.mainDone = m_mainDone;
     where.startHandedOver = m_worker && m_worker->startHandedOver();
-    setFailureMessage(
-        refused ? refusalText(m_uploadType, code) : failureText(m_uploadType, code, where));
+    if (refused)
+        setFailureMessage(refusalText(m_uploadType, code));
+    else
+        setFailureMessage(
+            failureText(m_uploadType, code, where), mayHoldTheDownload(m_uploadType, code, where));
     emit failed();
     endPresetUpload(false);
 }

@@ -144,7 +144,11 @@ private:
     // False, with the failure reported, when the image lacks what the upload sends.
     bool canUpload(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
         const QString& subPresetId = QString());
-    void setFailureMessage(const QString& message);
+    // outlivesReconnection: the step the message gives is not a reconnection, so the device's
+    // return leaves it shown.
+    void setFailureMessage(const QString& message, bool outlivesReconnection = false);
+    // The device is back: a failure whose step was a reconnection is history.
+    void onDeviceBack();
     // How far an upload that failed had come.
     struct FailedAt
     {
@@ -154,6 +158,10 @@ private:
         // download under way.
         bool startHandedOver = false;
     };
+    // Whether the device may still hold the download of the section an upload failed in, which
+    // a reconnection keeps: its step is to switch the device off and on.
+    static bool mayHoldTheDownload(
+        ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code, FailedAt where);
     // The failure message of an upload of that type that ended with that code where it did, and
     // of one refused before anything was sent.
     static QString failureText(
@@ -179,6 +187,7 @@ private:
     QString m_debugMessage;
     QString m_displayMessage;
     QString m_failureMessage;
+    bool m_failureOutlivesReconnection = false;
     // The upload asked for last; its failure message says what to do.
     ZrqFirmwareWorker::enFwUploadType m_uploadType = ZrqFirmwareWorker::enFwUploadType_Main;
     QString m_fileMessage;

@@ -80,8 +80,10 @@ SECOND_MODE = (399, 239)
 SPEAKER_AREA = (210, 140, 180, 70)
 # Where the notices show: the bottom of the window.
 NOTICE_AREA = (0, 390, 640, 90)
-# The upload failure notice grows upwards with its text from the same place.
+# The upload failure notice grows upwards with its text from the same place; a click on it
+# dismisses it.
 FAILURE_NOTICE_AREA = (0, 250, 640, 230)
+FAILURE_NOTICE = (320, 425)
 # What the failure notice of a cable pulled during the main firmware upload says: what failed
 # and why, that the device may wait in its boot loader, and what to do next.
 UPLOAD_FAILURE_PHRASES = ("firmware update failed", "communication error", "boot loader",
@@ -715,6 +717,18 @@ def run_unplug_during_upload(run):
         raise RunFailure("the failure message went by itself, read: \"%s\"" % text)
 
 
+def dismiss_failure_said_after_return(run, step, phrases):
+    """The failure whose step is to switch the device off and on still said once that was done
+    (the device's return is not that step), then dismissed with a click, as the user does."""
+    text = run.notice_text(run.screenshot(step), FAILURE_NOTICE_AREA)
+    if not says_upload_failure(text, phrases):
+        raise RunFailure("the failure went with the device's return, read: \"%s\"" % text)
+    run.click(FAILURE_NOTICE)
+    text = run.notice_text(run.screenshot(step + "-dismissed"), FAILURE_NOTICE_AREA)
+    if says_upload_failure(text, phrases):
+        raise RunFailure("the failure stayed after a click on it, read: \"%s\"" % text)
+
+
 def words_of(text):
     """Text read off the screen in lower case, with single blanks between its words."""
     return " ".join(re.sub(r"[^a-z0-9 ]", " ", text.lower()).split())
@@ -780,13 +794,15 @@ def run_update_cut_switched_off_and_on(run):
     firmware, and comes back (ZRQ_SIM_REPLUG_MS): the update is said failed, with a step that
     switches the device off and on. Pulled once more after its return as a power cut
     (ZRQ_SIM_UNPLUG_MS, ZRQ_SIM_POWER_OFF_AT_PULL=2), the device is read anew each time and
-    shows no "Update ZRQ": it reports the main firmware it took, and the rest it had."""
+    shows no "Update ZRQ": it reports the main firmware it took, and the rest it had. The failure
+    stays said until it is clicked away."""
     start_update(run)
     wait_for_failure_said(run, "1-failed", HELD_UPDATE_FAILURE_PHRASES)
     run.note("failure said")
     run.wait_for_frame(MAIN_FW, FRAME_TIMEOUT_S, count=3)
     run.note("switched off and on")
     wait_for_main_screen(run, frame_times(run, MAIN_FW)[-1], "2-back")
+    dismiss_failure_said_after_return(run, "3-still-said", HELD_UPDATE_FAILURE_PHRASES)
 
 
 def speaker_page_text(run, step):
@@ -821,9 +837,9 @@ def run_speaker_cut_then_chosen_again(run):
     """A sub speaker chosen, its preset upload cut as the device takes its third block
     (ZRQ_SIM_UNPLUG_AT_BLOCK), the device back 8 s later (ZRQ_SIM_REPLUG_MS): the failure is said
     with its step, to switch the device off and on, which a reconnection is not. Done as it says
-    (the second pull a power cut: ZRQ_SIM_UNPLUG_MS, ZRQ_SIM_POWER_OFF_AT_PULL=2), the speaker
-    chosen again goes through and is shown. Every mode written to the device keeps the sub's
-    first variant."""
+    (the second pull a power cut: ZRQ_SIM_UNPLUG_MS, ZRQ_SIM_POWER_OFF_AT_PULL=2), the failure
+    still said is clicked away and the speaker chosen again goes through and is shown. Every mode
+    written to the device keeps the sub's first variant."""
     run.start()
     run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=8)
     choose_sub_speaker(run, True)
@@ -843,6 +859,7 @@ def run_speaker_cut_then_chosen_again(run):
     shown = speaker_page_text(run, "2-back")
     if "standard" not in shown:
         raise RunFailure("the device's speaker not shown after the cut, read: \"%s\"" % shown)
+    dismiss_failure_said_after_return(run, "2-still-said", HELD_PRESET_FAILURE_PHRASES)
 
     choose_sub_speaker(run, False)
     run.wait_until("the sub preset's end status", lambda: sub_preset_ends(run) == 1,

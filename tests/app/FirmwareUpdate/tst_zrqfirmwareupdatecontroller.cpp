@@ -519,6 +519,10 @@ void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
     HidSimulator::replugAfter(100);
     QTRY_VERIFY_WITH_TIMEOUT(
         HidSimulator::isPlugged() && rig.link.processor->isZrqConnected(), 10000);
+    // The return is no step of a text that asks for the device switched off and on: it stays.
+    QCoreApplication::processEvents();
+    if (step == Step::SwitchOffAndOn)
+        QCOMPARE(rig.controller->failureMessage(), expected);
     QVERIFY(ask());
     QVERIFY2(!rig.uploadSignals().contains(QStringLiteral("failed")),
         qPrintable(rig.controller->failureMessage()));
@@ -526,44 +530,62 @@ void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
     QCOMPARE(int(rig.fw->status(Fw::Target::Dsp)), 0);
 }
 
+// A failure stays said until the user dismisses it or asks for another upload; the device's
+// return ends it only where the step it gave was a reconnection.
 void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceIsBack()
 {
     Builder builder;
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
     QSignalSpy changed(rig.controller.get(), &ZrqFirmwareUpdateController::failureMessageChanged);
+    const CrossThreadCount connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
+    // The device back, and the controller told of it.
+    const auto comesBack = [&] {
+        const int before = connected.count();
+        HidSimulator::replug();
+        if (!QTest::qWaitFor([&] { return connected.count() > before; }, 5000))
+            return false;
+        QCoreApplication::processEvents();
+        return QTest::qWaitFor([&] { return rig.controller->state() == "Idle"; }, 5000);
+    };
 
     // The cable goes while the device takes a block.
     rig.fw->setUnplugAfterBlock(1);
     rig.controller->startUploadDspFirmware();
     QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
-    const QString text
+    const QString mayHoldIt
         = QStringLiteral("Firmware update failed: Communication Error. The ZRQ may still hold the "
                          "unfinished upload. Switch it off and on, then start the update again.");
-    QCOMPARE(rig.controller->failureMessage(), text);
+    QCOMPARE(rig.controller->failureMessage(), mayHoldIt);
     QCOMPARE(changed.count(), 1);
     QVERIFY(rig.waitIdle());
-    // Still there in Idle, until the user dismisses it.
-    QCOMPARE(rig.controller->failureMessage(), text);
+    // Still there in Idle, and once the device is back: a reconnection keeps the download it
+    // may hold.
+    QCOMPARE(rig.controller->failureMessage(), mayHoldIt);
+    rig.fw->setUnplugAfterBlock(-1);
+    QVERIFY(comesBack());
+    QCOMPARE(rig.controller->failureMessage(), mayHoldIt);
+    QCOMPARE(changed.count(), 1);
+    // Until the user dismisses it.
     rig.controller->dismissFailure();
     QCOMPARE(rig.controller->failureMessage(), QString());
 
-    // Again, and the device comes back.
-    rig.fw->setUnplugAfterBlock(-1);
-    const CrossThreadCount connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
-    HidSimulator::replug();
-    QVERIFY(QTest::qWaitFor([&] { return connected.count() >= 1; }, 5000));
-    QTRY_COMPARE(rig.controller->state(), QStringLiteral("Idle"));
-    // The device forgets the upload it lost.
+    // A failure whose step is a reconnection: the device's return ends it.
     rig.fw->setStatus(Fw::Target::Dsp, 0);
-    rig.fw->setUnplugAfterBlock(0);
+    HidSimulator::setFaultNoReply(-1,
+        HidSimulatorFrameFilter::of(
+            HidSimulatorFrameFilter::Read, HidSimulatorFirmwareResponder::kOpDeviceFirmware, 0x02));
     rig.log.entries.clear();
     rig.controller->startUploadDspFirmware();
     QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
-    QCOMPARE(rig.controller->failureMessage(), text);
-    rig.fw->setUnplugAfterBlock(-1);
-    HidSimulator::replug();
-    QTRY_COMPARE(rig.controller->failureMessage(), QString());
+    QCOMPARE(rig.controller->failureMessage(),
+        QStringLiteral("Firmware update failed: Timeout. Reconnect the ZRQ and start the update "
+                       "again."));
+    QVERIFY(rig.waitIdle());
+    HidSimulator::clearFaults();
+    HidSimulator::unplug();
+    QVERIFY(comesBack());
+    QCOMPARE(rig.controller->failureMessage(), QString());
 }
 
 void tst_ZrqFirmwareUpdateController::progressAndTimeToEnd_data()
