@@ -21,7 +21,21 @@ private slots:
     void readOnlyPlotOnlyReports();
     void heldHandleStopsWhereTheDeviceGoes();
     void crossOverRegionsFollowTheSpeakers();
+
+private:
+    // Adds the editor's one band, unselected, and gives its handle once it is shown.
+    bool addShownBand(QQuickItem*& handle, BandType type = kBell, uchar q = kQ1p4);
 };
+
+bool tst_EqControl::addShownBand(QQuickItem*& handle, BandType type, uchar q)
+{
+    eq()->addBand(kHz1000, kGain0, q, true, type);
+    eq()->clearSelected();
+    return QTest::qWaitFor([&] {
+        handle = m_fx->item(QStringLiteral("eqHandle_0"));
+        return handle && handle->isVisible();
+    });
+}
 
 void tst_EqControl::curveIsTheProductOfTheUsedEnabledBands()
 {
@@ -116,15 +130,12 @@ void tst_EqControl::dragFollowsThePointerUnlessLocked()
     QFETCH(bool, gainFollows);
 
     QVERIFY(loadEditor());
-    eq()->addBand(kHz1000, kGain0, kQ1p4, true, BandType(type));
-    eq()->clearSelected();
+    QQuickItem* handle = nullptr;
+    QVERIFY(addShownBand(handle, BandType(type)));
     if (!locker.isEmpty()) {
         m_fx->click(m_fx->item(locker));
         QCOMPARE(m_fx->item(locker)->property("isLocked").toBool(), true);
     }
-    QQuickItem* handle = nullptr;
-    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
-    QTRY_VERIFY(handle->isVisible());
     // Every write of the drag, as the band's frequency and gain it carries.
     QList<QPair<int, int>> writes;
     connect(m_fx->model(), &ZrqModel::notifyRequestToWriteEq, this,
@@ -169,11 +180,8 @@ void tst_EqControl::stillClickOnAHandleChangesNothing()
     QFETCH(QPointF, where);
 
     QVERIFY(loadEditor());
-    eq()->addBand(kHz1000, kGain0, kQ1p4, true, kBell);
-    eq()->clearSelected();
     QQuickItem* handle = nullptr;
-    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
-    QTRY_VERIFY(handle->isVisible());
+    QVERIFY(addShownBand(handle));
     QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
 
     const QPointF point(handle->width() * where.x(), handle->height() * where.y());
@@ -211,10 +219,8 @@ void tst_EqControl::wheelStepsOneQRowThenClamps()
     QFETCH(int, expected);
 
     QVERIFY(loadEditor());
-    eq()->addBand(kHz1000, kGain0, uchar(q), true, BandType(type));
-    eq()->clearSelected();
     QQuickItem* handle = nullptr;
-    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
+    QVERIFY(addShownBand(handle, BandType(type), uchar(q)));
 
     QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
     m_fx->wheel(handle, delta);
@@ -265,14 +271,12 @@ void tst_EqControl::readOnlyPlotOnlyReports()
     QFETCH(bool, locked);
 
     QVERIFY(loadEditor());
-    eq()->addBand(kHz1000, kGain0, kQ1p4, true, kBell);
-    eq()->clearSelected();
+    QQuickItem* handle = nullptr;
+    QVERIFY(addShownBand(handle));
     if (locked)
         m_fx->model()->updateSecurityStatus(QStringLiteral("locked"));
     else
         m_fx->model()->updateSpeakerMode(0, 0, 0);
-    QQuickItem* handle = nullptr;
-    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
     QSignalSpy refused(m_fx->root(), SIGNAL(readOnlyInteraction()));
     QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
 
@@ -302,11 +306,8 @@ void tst_EqControl::readOnlyPlotOnlyReports()
 void tst_EqControl::heldHandleStopsWhereTheDeviceGoes()
 {
     QVERIFY(loadEditor());
-    eq()->addBand(kHz1000, kGain0, kQ1p4, true, kBell);
-    eq()->clearSelected();
     QQuickItem* handle = nullptr;
-    QTRY_VERIFY((handle = m_fx->item(QStringLiteral("eqHandle_0"))));
-    QTRY_VERIFY(handle->isVisible());
+    QVERIFY(addShownBand(handle));
     QSignalSpy refused(m_fx->root(), SIGNAL(readOnlyInteraction()));
     QSignalSpy writes(m_fx->model(), &ZrqModel::notifyRequestToWriteEq);
 
