@@ -76,8 +76,11 @@ CHANGE_SPEAKER = (447, 171)
 NEXT_SPEAKER = (526, 270)
 SPEAKER_OK = (389, 424)
 SECOND_MODE = (399, 239)
-# The speaker and mode the speaker page shows.
+# The speaker and mode the speaker page shows; the name of the speaker in the middle of the
+# speaker choice, and the modes it offers once "Ok" is clicked.
 SPEAKER_AREA = (210, 140, 180, 70)
+CHOSEN_SPEAKER_AREA = (200, 360, 240, 32)
+MODE_CHOICE_AREA = (160, 220, 320, 40)
 # Where the notices show: the bottom of the window.
 NOTICE_AREA = (0, 390, 640, 90)
 # The upload failure notice grows upwards with its text from the same place; a click on it
@@ -740,16 +743,22 @@ def says_upload_failure(text, phrases=UPLOAD_FAILURE_PHRASES):
     return all(phrase in words for phrase in phrases)
 
 
+def wait_for_words(run, step, area, phrases, what, timeout_s=30):
+    """Every phrase read in an area of the window within the time; the last screenshot is the
+    step's."""
+    text = ""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        text = run.notice_text(run.screenshot(step), area)
+        if all(phrase in words_of(text) for phrase in phrases):
+            return
+        time.sleep(0.5)
+    raise RunFailure("no %s on screen, read: \"%s\"" % (what, text))
+
+
 def wait_for_failure_said(run, step, phrases=UPLOAD_FAILURE_PHRASES):
     """The upload failure message on screen within 30 s; its screenshot is the step's."""
-    text = ""
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        text = run.notice_text(run.screenshot(step), FAILURE_NOTICE_AREA)
-        if says_upload_failure(text, phrases):
-            return
-        time.sleep(1)
-    raise RunFailure("no failure message on screen, read: \"%s\"" % text)
+    wait_for_words(run, step, FAILURE_NOTICE_AREA, phrases, "failure message")
 
 
 def frame_times(run, frame):
@@ -811,12 +820,18 @@ def speaker_page_text(run, step):
 
 def choose_sub_speaker(run, from_main_screen):
     """Sub, "Change", the next speaker, "Ok", its second mode: Avelo S12 in Cardioid, whose sub
-    preset has seven blocks."""
+    preset has seven blocks. Each click waits for the page the one before leads to: a page still
+    on its way on a busy machine would miss it."""
+    whole = (0, 0, 640, 480)
     if from_main_screen:
-        run.click(SUB_OUTPUT)
-    run.click(CHANGE_SPEAKER)
-    run.click(NEXT_SPEAKER)
-    run.click(SPEAKER_OK)
+        run.click(SUB_OUTPUT, settle_s=0)
+    wait_for_words(run, "choice-page", whole, ("speaker and mode", "change"), "speaker page")
+    run.click(CHANGE_SPEAKER, settle_s=0)
+    wait_for_words(run, "choice-list", whole, ("select a speaker", "ok"), "speaker list")
+    run.click(NEXT_SPEAKER, settle_s=0)
+    wait_for_words(run, "choice-next", CHOSEN_SPEAKER_AREA, ("avelo",), "next speaker")
+    run.click(SPEAKER_OK, settle_s=0)
+    wait_for_words(run, "choice-modes", MODE_CHOICE_AREA, ("cardioid",), "speaker's modes")
     run.click(SECOND_MODE, settle_s=0)
 
 
