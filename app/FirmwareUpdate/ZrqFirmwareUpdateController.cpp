@@ -10,6 +10,21 @@ namespace {
 
 const ModuleLog kLog(QStringLiteral("ZrqFirmwareUpdateController"));
 
+// An update that starts with the main firmware, whose reboot puts the device in its boot loader.
+bool isFullUpdate(ZrqFirmwareWorker::enFwUploadType type)
+{
+    return type == ZrqFirmwareWorker::enFwUploadType_Main
+        || type == ZrqFirmwareWorker::enFwUploadType_Chain;
+}
+
+// What the failure texts call an upload of that type.
+QString uploadName(ZrqFirmwareWorker::enFwUploadType type)
+{
+    return type == ZrqFirmwareWorker::enFwUploadType_Presets
+        ? QStringLiteral("Speaker preset upload")
+        : QStringLiteral("Firmware update");
+}
+
 } // namespace
 
 ZrqFirmwareUpdateController::ZrqFirmwareUpdateController(
@@ -197,10 +212,7 @@ QString ZrqFirmwareUpdateController::refusalText(
     ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code)
 {
     return QStringLiteral("%1 failed: %2. Nothing was sent to the ZRQ.")
-        .arg(type == ZrqFirmwareWorker::enFwUploadType_Presets
-                ? QStringLiteral("Speaker preset upload")
-                : QStringLiteral("Firmware update"),
-            ZrqFirmwareWorker::errorCodeToString(code));
+        .arg(uploadName(type), ZrqFirmwareWorker::errorCodeToString(code));
 }
 
 bool ZrqFirmwareUpdateController::mayHoldTheDownload(
@@ -211,9 +223,7 @@ bool ZrqFirmwareUpdateController::mayHoldTheDownload(
         return true;
     // A full update restarts the device into its boot loader first, which ends a download left
     // under way.
-    const bool fullUpdate = type == ZrqFirmwareWorker::enFwUploadType_Main
-        || type == ZrqFirmwareWorker::enFwUploadType_Chain;
-    if (fullUpdate && !where.mainDone)
+    if (isFullUpdate(type) && !where.mainDone)
         return false;
     // A preset or DSP section whose start was handed over: a preset or DSP upload does not
     // restart the device, and is refused over it.
@@ -223,15 +233,12 @@ bool ZrqFirmwareUpdateController::mayHoldTheDownload(
 QString ZrqFirmwareUpdateController::failureText(
     ZrqFirmwareWorker::enFwUploadType type, ZrqFirmwareWorker::enErrCode code, FailedAt where)
 {
-    const bool preset = type == ZrqFirmwareWorker::enFwUploadType_Presets;
     const QString what = QStringLiteral("%1 failed: %2.")
-                             .arg(preset ? QStringLiteral("Speaker preset upload")
-                                         : QStringLiteral("Firmware update"),
-                                 ZrqFirmwareWorker::errorCodeToString(code));
-    const QString again = preset ? QStringLiteral("choose the speaker again")
-                                 : QStringLiteral("start the update again");
-    const bool fullUpdate = type == ZrqFirmwareWorker::enFwUploadType_Main
-        || type == ZrqFirmwareWorker::enFwUploadType_Chain;
+                             .arg(uploadName(type), ZrqFirmwareWorker::errorCodeToString(code));
+    const QString again = type == ZrqFirmwareWorker::enFwUploadType_Presets
+        ? QStringLiteral("choose the speaker again")
+        : QStringLiteral("start the update again");
+    const bool fullUpdate = isFullUpdate(type);
     // Asking again meets the same refusal (a full update has just restarted the device); a device
     // switched off and on may have let the earlier upload go.
     if (code == ZrqFirmwareWorker::enErrCode_BadState) {
