@@ -58,6 +58,10 @@ DSP_STATUS_WRITE = (WRITE, 0x02, 0x02)
 SUB_PRESET_START = 0x03
 SUB_PRESET_END = 0x83
 SPEAKER_MODE_WRITE = (WRITE, 0x08, 0x01)
+# The compressor settings of an output: selector 0x40 + the output's index.
+COMPRESSOR = 0x07
+MAIN_L_COMPRESSOR_READ = (READ, COMPRESSOR, 0x40)
+MAIN_R_COMPRESSOR_WRITE = (WRITE, COMPRESSOR, 0x42)
 
 # Points of the 640 x 480 window the runs click, in window coordinates. The main screen's
 # toolbar keeps the lock button's place, hidden or not.
@@ -66,6 +70,15 @@ PATCH_BUTTON = (420, 80)
 BACK_BUTTON = (40, 67)
 OUTPUT_LIST = (300, 320)
 MAIN_L_COMPRESSOR = (100, 210)
+MAIN_R_COMPRESSOR = (490, 160)
+# The link buttons under Main L and Main R.
+MAIN_L_LINK = (107, 428)
+MAIN_R_LINK = (511, 428)
+# In the compressor editor: the threshold field, the graph's threshold handle at -60 dB, and the
+# title.
+THRESHOLD_FIELD = (205, 140)
+LOWEST_THRESHOLD_HANDLE = (383, 368)
+EDITOR_TITLE_AREA = (80, 45, 380, 50)
 LEFT_EQ = (176, 355)
 UPDATE_BUTTON = (320, 305)
 # The main screen's sub output; on its speaker page the "Change" button; in the speaker choice
@@ -299,8 +312,14 @@ class Run:
         time.sleep(settle_s)
 
     def scroll_down(self, point, steps):
+        self.scroll(point, steps, 5)
+
+    def scroll_up(self, point, steps):
+        self.scroll(point, steps, 4)
+
+    def scroll(self, point, steps, button):
         for _ in range(steps):
-            click_window(self.args.display, point, button=5)
+            click_window(self.args.display, point, button=button)
         time.sleep(1)
 
     def notice_text(self, path, area=NOTICE_AREA):
@@ -656,13 +675,39 @@ AFTER_CLOSE = {
 
 def run_subscreens(run):
     """The outputs screen, an output's compressor panel and the EQ editor, back to the screen
-    below each time; then one close request ends the program (run.close)."""
+    below each time; then one close request ends the program (run.close). Main R's threshold is
+    raised from -60 dB with the wheel, Main L and Main R are linked, and a still click on Main
+    L's threshold handle writes neither."""
     run.start()
     run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=8)
     run.click(OUTPUTS_BUTTON)
     run.scroll_down(OUTPUT_LIST, 10)
+    run.click(MAIN_R_COMPRESSOR)
+
+    # A notch at a time until the editor, which takes the wheel once its value lists are loaded,
+    # writes one.
+    def threshold_raised():
+        if any(frame == MAIN_R_COMPRESSOR_WRITE for _, frame in run.frames()):
+            return True
+        run.scroll_up(THRESHOLD_FIELD, 1)
+        return False
+    run.wait_until("a threshold written by the wheel", threshold_raised, FRAME_TIMEOUT_S)
+    run.click(BACK_BUTTON)
+    run.click(MAIN_L_LINK)
+    run.click(MAIN_R_LINK)
     run.click(MAIN_L_COMPRESSOR)
-    run.screenshot("1-compressor")
+    title = run.notice_text(run.screenshot("1-compressor"), EDITOR_TITLE_AREA)
+    if "main l main r" not in words_of(title):
+        raise RunFailure("Main L's compressor editor is not the linked pair's, read: \"%s\""
+                         % title)
+    clicked = len(run.frames())
+    reads = sum(1 for _, frame in run.frames() if frame == MAIN_L_COMPRESSOR_READ)
+    run.click(LOWEST_THRESHOLD_HANDLE, settle_s=0)
+    run.wait_for_frame(MAIN_L_COMPRESSOR_READ, FRAME_TIMEOUT_S, count=reads + 4)
+    written = [frame for _, frame in run.frames()[clicked:] if frame[:2] == (WRITE, COMPRESSOR)]
+    if written:
+        raise RunFailure("a still click on a graph handle wrote %d compressor frames"
+                         % len(written))
     run.click(BACK_BUTTON)
     run.click(BACK_BUTTON)
     run.click(PATCH_BUTTON)

@@ -5,7 +5,9 @@ import "../javascript/ViewStyle.js" as ViewStyle
 
 // Interactive compressor graph: input level across, output level up, both over
 // minThreshold..maxThreshold. The "T" handle sets the threshold, the "R" handle at the right
-// edge the ratio; the graph only reports the moves, its owner feeds the values back.
+// edge the ratio; the graph only reports the moves, its owner feeds the values back. A handle
+// moves by the pointer's travel from where it was pressed, along its own axis: the threshold
+// across, the ratio up and down.
 Item {
     id: control
 
@@ -53,9 +55,15 @@ Item {
 
     // "threshold", "ratio" or "" while no handle is held
     property string _dragMode: ""
+    // Where the pointer pressed the held handle, from the handle's centre.
+    property real _grabOffsetX: 0
+    property real _grabOffsetY: 0
 
     signal thresholdMoved(real newThreshold)
     signal ratioMoved(real newInverse)
+    // A handle's press and its end: the owner holds the device's reads off the values between.
+    signal notifyEditingStarted
+    signal notifyEditingEnded
     signal readOnlyInteraction
 
     // A handle held while the graph turns read-only (the device gone) is let go there, refused
@@ -64,9 +72,13 @@ Item {
     onIsReadOnlyChanged: {
         if (!isReadOnly || _dragMode === "")
             return
-        _dragMode = ""
+        _endDrag()
         readOnlyInteraction()
     }
+
+    // A graph destroyed while a handle is held (its editor closed by a key) ends the gesture there:
+    // its release never comes.
+    Component.onDestruction: _endDrag()
 
     state: isCompressionEnabled ? "on" : "off"
     states: [
@@ -109,11 +121,34 @@ Item {
         return Math.round(inverse * 10) / 10
     }
 
+    // Centre of a handle in the drag area's coordinates (the plot's shifted by half a handle).
+    function _thresholdCentre() {
+        return Qt.point(handleSize / 2 + xThreshold, handleSize / 2 + plotSize - xThreshold)
+    }
+
+    function _ratioCentre() {
+        return Qt.point(handleSize / 2 + plotSize, handleSize / 2 + plotSize - yCompression)
+    }
+
+    function _startDrag(mode, centre, mouse) {
+        _grabOffsetX = mouse.x - centre.x
+        _grabOffsetY = mouse.y - centre.y
+        _dragMode = mode
+        notifyEditingStarted()
+    }
+
+    function _endDrag() {
+        if (_dragMode === "")
+            return
+        _dragMode = ""
+        notifyEditingEnded()
+    }
+
     function _drag(mouse) {
         if (_dragMode === "threshold") {
-            thresholdMoved(_thresholdFromPointer(mouse.x))
+            thresholdMoved(_thresholdFromPointer(mouse.x - _grabOffsetX))
         } else if (_dragMode === "ratio") {
-            var inverse = _inverseFromPointer(mouse.y)
+            var inverse = _inverseFromPointer(mouse.y - _grabOffsetY)
             if (!isNaN(inverse))
                 ratioMoved(inverse)
         }
@@ -322,15 +357,12 @@ Item {
                 return
             }
             var half = control.handleSize / 2
-            var size = control.plotSize
-            if (control._distance(mouse.x, mouse.y, half + control.xThreshold,
-                                  half + size - control.xThreshold) <= half)
-                control._dragMode = "threshold"
-            else if (control._distance(mouse.x, mouse.y, half + size,
-                                       half + size - control.yCompression) <= half)
-                control._dragMode = "ratio"
-            else
-                control._dragMode = ""
+            var threshold = control._thresholdCentre()
+            var ratio = control._ratioCentre()
+            if (control._distance(mouse.x, mouse.y, threshold.x, threshold.y) <= half)
+                control._startDrag("threshold", threshold, mouse)
+            else if (control._distance(mouse.x, mouse.y, ratio.x, ratio.y) <= half)
+                control._startDrag("ratio", ratio, mouse)
         }
         onPositionChanged: {
             if (control.isReadOnly)
@@ -338,14 +370,15 @@ Item {
             else
                 control._drag(mouse)
         }
+        // Each move was reported as it came: a press and release that moves nothing reports
+        // nothing.
         onReleased: {
             if (control.isReadOnly) {
                 control.readOnlyInteraction()
                 return
             }
-            control._drag(mouse)
-            control._dragMode = ""
+            control._endDrag()
         }
-        onCanceled: control._dragMode = ""
+        onCanceled: control._endDrag()
     }
 }

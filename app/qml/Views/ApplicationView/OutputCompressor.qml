@@ -519,17 +519,27 @@ Rectangle {
             inverseCompressionRatio: editor.inverseCompressionRatio
             isCompressionEnabled: editor.compressorValue !== null && editor.compressorValue.isOn
             isReadOnly: editor.isReadOnly
+            // The graph moves in tenths of a dB and of the inverse, finer than the lists' rows: a
+            // move is a step only when it reaches another row than the output holds, and only a
+            // step is written (and reaches the linked outputs).
             onThresholdMoved: {
-                if (editor.thresholdListReady)
-                    editor.setThreshold(XmlModelHelper.getDeviceValueFromDisplayValue(
-                                            thresholdModel, newThreshold))
+                if (!editor.thresholdListReady)
+                    return
+                var deviceValue = XmlModelHelper.getDeviceValueFromDisplayValue(thresholdModel,
+                                                                                 newThreshold)
+                if (deviceValue !== editor.output.compressionThreshold)
+                    editor.setThreshold(deviceValue)
             }
             onRatioMoved: {
                 if (!editor.ratioListReady)
                     return
                 var ratio = newInverse === 0 ? 100 : 1 / newInverse
-                editor.setRatio(XmlModelHelper.getDeviceValueFromDisplayValue(ratioModel, ratio))
+                var deviceValue = XmlModelHelper.getDeviceValueFromDisplayValue(ratioModel, ratio)
+                if (deviceValue !== editor.output.compressionRatio)
+                    editor.setRatio(deviceValue)
             }
+            onNotifyEditingStarted: editor.setEditing(true)
+            onNotifyEditingEnded: editor.setEditing(false)
             onReadOnlyInteraction: editor.readOnlyInteraction()
         }
     }

@@ -53,6 +53,8 @@ private slots:
     void axesAndColours();
     void dragsReportTheirValues_data();
     void dragsReportTheirValues();
+    void handlesMoveByThePointersTravel_data();
+    void handlesMoveByThePointersTravel();
     void ratioDragSendsNothingOnceTheThresholdIsAtTheTop();
     void handleDragIsNotTakenByAScrollingPage();
     void readOnlyGraphReportsOnlyReadOnlyInteraction();
@@ -223,10 +225,75 @@ void tst_CompressorControl::dragsReportTheirValues()
     }
     QSignalSpy& reported = expectedSignal == "threshold" ? thresholdMoved : ratioMoved;
     const QSignalSpy& other = expectedSignal == "threshold" ? ratioMoved : thresholdMoved;
-    // Every move and the release.
-    QCOMPARE(reported.count(), 3);
+    // Every move; the release reports nothing of its own.
+    QCOMPARE(reported.count(), 2);
     QCOMPARE(other.count(), 0);
     QCOMPARE(reported.last().at(0).toDouble(), expectedValue);
+}
+
+void tst_CompressorControl::handlesMoveByThePointersTravel_data()
+{
+    QTest::addColumn<QString>("handle");
+    // Where the press lands from the handle's centre, and how far the pointer then goes in two
+    // moves, in pixels.
+    QTest::addColumn<QPointF>("pressedAt");
+    QTest::addColumn<QPointF>("travel");
+    // What the two moves report; a press and release that moves nothing reports nothing.
+    QTest::addColumn<QList<double>>("reports");
+
+    // The graph holds -30 dB and 2:1; a pixel is a sixth of a dB, 18 pixels a tenth of the
+    // inverse.
+    QTest::newRow("still click on the threshold handle's centre")
+        << "T" << QPointF(0, 0) << QPointF(0, 0) << QList<double>();
+    QTest::newRow("still click 20 px right of the threshold handle's centre")
+        << "T" << QPointF(20, 0) << QPointF(0, 0) << QList<double>();
+    QTest::newRow("still click 20 px below the ratio handle's centre")
+        << "R" << QPointF(0, 20) << QPointF(0, 0) << QList<double>();
+    QTest::newRow("threshold pressed 20 px right of its centre, moved 30 px down")
+        << "T" << QPointF(20, 0) << QPointF(0, 30) << QList<double>({-30, -30});
+    QTest::newRow("threshold pressed on its centre, moved 60 px right")
+        << "T" << QPointF(0, 0) << QPointF(60, 0) << QList<double>({-25, -20});
+    QTest::newRow("ratio pressed 20 px below its centre, moved 36 px up")
+        << "R" << QPointF(0, 20) << QPointF(0, -36) << QList<double>({0.6, 0.7});
+    QTest::newRow("ratio pressed 20 px left of its centre, moved 40 px left")
+        << "R" << QPointF(-20, 0) << QPointF(-40, 0) << QList<double>({0.5, 0.5});
+}
+
+// A handle moves by the pointer's travel from its press, along its own axis; each gesture on a
+// handle is bracketed by the editing signals.
+void tst_CompressorControl::handlesMoveByThePointersTravel()
+{
+    QFETCH(QString, handle);
+    QFETCH(QPointF, pressedAt);
+    QFETCH(QPointF, travel);
+    QFETCH(QList<double>, reports);
+    QVERIFY(loadGraph(-30, 0.5));
+    QSignalSpy thresholdMoved(graph(), SIGNAL(thresholdMoved(double)));
+    QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
+    QSignalSpy started(graph(), SIGNAL(notifyEditingStarted()));
+    QSignalSpy ended(graph(), SIGNAL(notifyEditingEnded()));
+
+    QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
+    const QPointF start = handleCentre(handle == "T" ? QStringLiteral("thresholdHandle")
+                                                     : QStringLiteral("ratioHandle"))
+        + pressedAt;
+    m_fx->press(area, Qt::LeftButton, dragPoint(start));
+    QCOMPARE(started.count(), 1);
+    if (!travel.isNull()) {
+        m_fx->move(area, dragPoint(start + travel / 2));
+        m_fx->move(area, dragPoint(start + travel));
+    }
+    QCOMPARE(ended.count(), 0);
+    m_fx->release(area, Qt::LeftButton, dragPoint(start + travel));
+    QCOMPARE(ended.count(), 1);
+
+    const QSignalSpy& reported = handle == "T" ? thresholdMoved : ratioMoved;
+    const QSignalSpy& other = handle == "T" ? ratioMoved : thresholdMoved;
+    QList<double> values;
+    for (const QList<QVariant>& report : reported)
+        values << report.at(0).toDouble();
+    QCOMPARE(values, reports);
+    QCOMPARE(other.count(), 0);
 }
 
 void tst_CompressorControl::ratioDragSendsNothingOnceTheThresholdIsAtTheTop()
@@ -293,6 +360,7 @@ void tst_CompressorControl::heldHandleStopsWhereTheGraphTurnsReadOnly()
     QSignalSpy thresholdMoved(graph(), SIGNAL(thresholdMoved(double)));
     QSignalSpy ratioMoved(graph(), SIGNAL(ratioMoved(double)));
     QSignalSpy readOnly(graph(), SIGNAL(readOnlyInteraction()));
+    QSignalSpy ended(graph(), SIGNAL(notifyEditingEnded()));
     QQuickItem* area = m_fx->item(QStringLiteral("dragArea"));
     const QPointF start = handleCentre(QStringLiteral("thresholdHandle"));
     m_fx->press(area, Qt::LeftButton, dragPoint(start));
@@ -301,12 +369,14 @@ void tst_CompressorControl::heldHandleStopsWhereTheGraphTurnsReadOnly()
 
     graph()->setProperty("isReadOnly", true);
     QCOMPARE(readOnly.count(), 1);
+    QCOMPARE(ended.count(), 1);
     graph()->setProperty("isReadOnly", false);
     m_fx->move(area, dragPoint(start + QPointF(40, 0)));
     m_fx->release(area, Qt::LeftButton, dragPoint(start + QPointF(40, 0)));
     QCOMPARE(thresholdMoved.count(), 1);
     QCOMPARE(ratioMoved.count(), 0);
     QCOMPARE(readOnly.count(), 1);
+    QCOMPARE(ended.count(), 1);
 }
 
 QTEST_MAIN(tst_CompressorControl)

@@ -28,13 +28,16 @@ private slots:
     void editorShowsDeviceValuesFromTheLists_data();
     void editorShowsDeviceValuesFromTheLists();
     void onOffAndUndoActOnALinkedPair();
+    void graphWritesALinkedPairOnlyOnAStep_data();
+    void graphWritesALinkedPairOnlyOnAStep();
     void everyControlRefusesWhileReadOnly_data();
     void everyControlRefusesWhileReadOnly();
     void escapeAndBackButtonLeaveTheEditor();
+    void editorClosedUnderAHeldHandleLetsReadsIn();
 
 private:
     void prepareModel();
-    bool loadEditor(int outputIndex);
+    bool loadEditor(int outputIndex, const QSize& size = QSize(720, 480));
     ZrqOutputItem* output(int index) const { return m_fx->model()->getOutput(index); }
     ZrqOutputListModel* outputList() const
     {
@@ -43,7 +46,7 @@ private:
     QQuickItem* editor() const { return m_fx->item(QStringLiteral("editor")); }
     QQuickItem* child(const QString& owner, const QString& name) const;
     void typeInto(const QString& field, const QString& text);
-    void dragGraph(const QString& handle, QPointF target);
+    void dragGraph(const QString& handle, QPointF target, bool isEditable = true);
     void dragSlider(const QString& slider, double towards, bool isEditable = true);
 };
 
@@ -62,7 +65,7 @@ void tst_OutputCompressor::prepareModel()
     }
 }
 
-bool tst_OutputCompressor::loadEditor(int outputIndex)
+bool tst_OutputCompressor::loadEditor(int outputIndex, const QSize& size)
 {
     // As in a loader beside other items: the keyboard focus is elsewhere until the editor
     // becomes the active screen.
@@ -81,7 +84,7 @@ Item {
 )")
                                .arg(outputIndex)
                                .toUtf8();
-    if (!m_fx->loadSource(qml, QSize(720, 480))) {
+    if (!m_fx->loadSource(qml, size)) {
         qWarning() << m_fx->errors();
         return false;
     }
@@ -107,8 +110,9 @@ void tst_OutputCompressor::typeInto(const QString& field, const QString& text)
     m_fx->key(Qt::Key_Return);
 }
 
-// Drags a handle of the graph to a point given in parts of the plot's width.
-void tst_OutputCompressor::dragGraph(const QString& handle, QPointF target)
+// Drags a handle of the graph to a point given in parts of the plot's width; an editable graph
+// holds output 0's editing flag while the handle is pressed.
+void tst_OutputCompressor::dragGraph(const QString& handle, QPointF target, bool isEditable)
 {
     QQuickItem* plot = child(QStringLiteral("compressorGraph"), QStringLiteral("plot"));
     QQuickItem* area = child(QStringLiteral("compressorGraph"), QStringLiteral("dragArea"));
@@ -116,8 +120,10 @@ void tst_OutputCompressor::dragGraph(const QString& handle, QPointF target)
     const QPointF start = knob->mapToItem(area, QPointF(knob->width() / 2, knob->height() / 2));
     const QPointF end = plot->mapToItem(area, target * plot->width());
     m_fx->press(area, Qt::LeftButton, start);
+    QCOMPARE(output(0)->isEditingCompressor(), isEditable);
     m_fx->move(area, end);
     m_fx->release(area, Qt::LeftButton, end);
+    QVERIFY(!output(0)->isEditingCompressor());
 }
 
 // Drags a slider's handle far to the left (towards < 0) or to the right; an editable slider
@@ -284,6 +290,91 @@ void tst_OutputCompressor::onOffAndUndoActOnALinkedPair()
     QCOMPARE(m_fx->item("titleNames")->property("text").toString(), QStringLiteral("Main R"));
 }
 
+void tst_OutputCompressor::graphWritesALinkedPairOnlyOnAStep_data()
+{
+    QTest::addColumn<QString>("handle");
+    // Where the press lands from the handle's centre, in pixels.
+    QTest::addColumn<QPointF>("pressedAt");
+    // How far the pointer then goes, in pixels, or with inRows in rows of the handle's list.
+    QTest::addColumn<QPointF>("travel");
+    QTest::addColumn<bool>("inRows");
+    // Whether the step reaches row 1 of the handle's list on both outputs, one write each.
+    QTest::addColumn<bool>("isStep");
+
+    QTest::newRow("still click on the threshold handle")
+        << "thresholdHandle" << QPointF() << QPointF() << false << false;
+    QTest::newRow("still click on the ratio handle")
+        << "ratioHandle" << QPointF() << QPointF() << false << false;
+    QTest::newRow("still click 20 px right of the threshold handle's centre")
+        << "thresholdHandle" << QPointF(20, 0) << QPointF() << false << false;
+    QTest::newRow("still click 20 px below the ratio handle's centre")
+        << "ratioHandle" << QPointF(0, 20) << QPointF() << false << false;
+    QTest::newRow("threshold handle moved 1 px right")
+        << "thresholdHandle" << QPointF() << QPointF(1, 0) << false << false;
+    QTest::newRow("threshold handle moved 20 px down")
+        << "thresholdHandle" << QPointF() << QPointF(0, 20) << false << false;
+    QTest::newRow("ratio handle moved 1 px down")
+        << "ratioHandle" << QPointF() << QPointF(0, 1) << false << false;
+    QTest::newRow("ratio handle moved 20 px right")
+        << "ratioHandle" << QPointF() << QPointF(20, 0) << false << false;
+    QTest::newRow("threshold dragged a row right")
+        << "thresholdHandle" << QPointF() << QPointF(1, 0) << true << true;
+    QTest::newRow("ratio dragged a row down")
+        << "ratioHandle" << QPointF() << QPointF(0, 1) << true << true;
+}
+
+// Main L at -60 dB and 1:1 linked with Main R at -30 dB and 2:1, in an editor of the smallest
+// graph (a pixel is less than half a threshold row): the graph writes the pair only when a move
+// reaches another row than Main L holds, and holds Main L's device reads off while a handle is
+// held.
+void tst_OutputCompressor::graphWritesALinkedPairOnlyOnAStep()
+{
+    QFETCH(QString, handle);
+    QFETCH(QPointF, pressedAt);
+    QFETCH(QPointF, travel);
+    QFETCH(bool, inRows);
+    QFETCH(bool, isStep);
+    prepareModel();
+    output(0)->updateCompressionThreshold(0);
+    output(0)->updateCompressionRatio(0);
+    outputList()->setIsLinked(0, true);
+    outputList()->setIsLinked(2, true);
+    QSignalSpy mainLWrites(output(0), &ZrqOutputItem::notifyRequestToWriteCompressor);
+    QSignalSpy subWrites(output(1), &ZrqOutputItem::notifyRequestToWriteCompressor);
+    QSignalSpy mainRWrites(output(2), &ZrqOutputItem::notifyRequestToWriteCompressor);
+    QVERIFY(loadEditor(0, QSize(1000, 750)));
+
+    QQuickItem* plot = child(QStringLiteral("compressorGraph"), QStringLiteral("plot"));
+    QQuickItem* area = child(QStringLiteral("compressorGraph"), QStringLiteral("dragArea"));
+    QQuickItem* knob = m_fx->item(handle);
+    const bool isThreshold = handle == QLatin1String("thresholdHandle");
+    // 120 threshold rows across the plot; 10 ratio rows from the threshold (at the bottom) up.
+    const double rowPixels = plot->width() / (isThreshold ? 120 : 10);
+    QVERIFY2(rowPixels > 2, qPrintable(QString::number(plot->width())));
+    const QPointF start
+        = knob->mapToItem(area, QPointF(knob->width() / 2, knob->height() / 2)) + pressedAt;
+    const QPointF end = start + (inRows ? travel * qRound(rowPixels) : travel);
+
+    m_fx->press(area, Qt::LeftButton, start);
+    QVERIFY(output(0)->isEditingCompressor());
+    // A read of the device while the handle is held is not taken.
+    output(0)->onCompressorRead(output(0)->channelIndex(), 3, 0, 40, false);
+    QCOMPARE(int(output(0)->compressionThreshold()), 0);
+    if (!travel.isNull())
+        m_fx->move(area, end);
+    m_fx->release(area, Qt::LeftButton, end);
+    QVERIFY(!output(0)->isEditingCompressor());
+
+    const int written = isStep ? 1 : 0;
+    QCOMPARE(mainLWrites.count(), written);
+    QCOMPARE(mainRWrites.count(), written);
+    QCOMPARE(subWrites.count(), 0);
+    QCOMPARE(int(output(0)->compressionThreshold()), isStep && isThreshold ? 1 : 0);
+    QCOMPARE(int(output(0)->compressionRatio()), isStep && !isThreshold ? 1 : 0);
+    QCOMPARE(int(output(2)->compressionThreshold()), isStep && isThreshold ? 1 : kMinus30dB);
+    QCOMPARE(int(output(2)->compressionRatio()), isStep && !isThreshold ? 1 : kTwoToOne);
+}
+
 void tst_OutputCompressor::everyControlRefusesWhileReadOnly_data()
 {
     QTest::addColumn<QString>("cause");
@@ -318,7 +409,7 @@ void tst_OutputCompressor::everyControlRefusesWhileReadOnly()
     QVERIFY2(refusedAgain(), "ratio field");
     dragSlider(QStringLiteral("thresholdSlider"), 1, false);
     QVERIFY2(refusedAgain(), "threshold slider");
-    dragGraph(QStringLiteral("thresholdHandle"), QPointF(1.1, 0.5));
+    dragGraph(QStringLiteral("thresholdHandle"), QPointF(1.1, 0.5), false);
     QVERIFY2(refusedAgain(), "graph");
     m_fx->click(m_fx->item("onOffButton"));
     QVERIFY2(refusedAgain(), "on/off");
@@ -345,6 +436,34 @@ void tst_OutputCompressor::escapeAndBackButtonLeaveTheEditor()
     QCOMPARE(back.count(), 2);
     m_fx->click(m_fx->item("backButton"));
     QCOMPARE(back.count(), 3);
+}
+
+// The editor closed (by a key) while a graph handle is held, so that the release never comes:
+// the output takes the device's reads again.
+void tst_OutputCompressor::editorClosedUnderAHeldHandleLetsReadsIn()
+{
+    prepareModel();
+    const QByteArray qml = R"(
+import QtQuick 2.10
+import "Views/ApplicationView"
+Loader {
+    sourceComponent: Component {
+        OutputCompressor { objectName: "editor"; currentOutputIndex: 0 }
+    }
+}
+)";
+    QVERIFY(m_fx->loadSource(qml, QSize(720, 480)));
+    QVERIFY(QTest::qWaitFor(
+        [this] { return editor() && editor()->property("thresholdListReady").toBool(); }, 120000));
+    m_fx->press(m_fx->item(QStringLiteral("thresholdHandle")));
+    QVERIFY(output(0)->isEditingCompressor());
+
+    m_fx->root()->setProperty("active", false);
+    QTRY_VERIFY(!editor());
+    m_fx->release(m_fx->root(), Qt::LeftButton, QPointF(10, 10));
+    QVERIFY(!output(0)->isEditingCompressor());
+    output(0)->onCompressorRead(output(0)->channelIndex(), 3, 0, 40, false);
+    QCOMPARE(int(output(0)->compressionThreshold()), 40);
 }
 
 QTEST_MAIN(tst_OutputCompressor)
