@@ -70,6 +70,10 @@ Item {
     signal readOnlyInteraction
 
     property int _draggedBand: -1
+    // Where the pointer pressed the dragged handle, from the handle's centre: a drag moves the
+    // band by the pointer's travel.
+    property real _grabOffsetX: 0
+    property real _grabOffsetY: 0
     property int _pinchedBand: -1
     property real _rememberedQ: 0
     property var _crossOverItems: []
@@ -197,7 +201,7 @@ Item {
         }
     }
 
-    function onHandlePressed(bandIndex) {
+    function onHandlePressed(bandIndex, x, y) {
         if (isReadOnly) {
             readOnlyInteraction()
             return
@@ -207,6 +211,8 @@ Item {
             return
         bandSelected(bandIndex)
         _rememberedQ = qDisplayOf(band)
+        _grabOffsetX = x - xOfFrequency(displayValueOf(frequencyModel, band.frequency))
+        _grabOffsetY = y - yOfGain(displayValueOf(gainModel, band.gain))
         _draggedBand = bandIndex
     }
 
@@ -232,7 +238,7 @@ Item {
 
     function onHandleMoved(bandIndex, x, y) {
         if (_draggedBand === bandIndex)
-            sendPosition(bandIndex, x, y)
+            sendPosition(bandIndex, x - _grabOffsetX, y - _grabOffsetY)
     }
 
     // Each move was sent as it came: the release sends nothing, so that a click that moves
@@ -415,7 +421,7 @@ Item {
                     x: visible ? control.xOfFrequency(slot.bandFrequency) - width / 2 : 0
                     y: visible ? control.yOfGain(slot.bandGain) - height / 2 : 0
 
-                    onHandlePressed: control.onHandlePressed(bandIndex)
+                    onHandlePressed: control.onHandlePressed(bandIndex, pointX, pointY)
                     onHandleMoved: control.onHandleMoved(bandIndex, pointX, pointY)
                     onHandleReleased: control.onHandleReleased(bandIndex)
                     onHandleWheel: control.onHandleWheel(bandIndex, angleDelta)

@@ -14,6 +14,8 @@ private slots:
     void dragFollowsThePointerUnlessLocked();
     void stillClickOnAHandleChangesNothing_data();
     void stillClickOnAHandleChangesNothing();
+    void handleMovesByThePointersTravel_data();
+    void handleMovesByThePointersTravel();
     void wheelStepsOneQRowThenClamps_data();
     void wheelStepsOneQRowThenClamps();
     void pinchDividesTheRememberedQ();
@@ -193,6 +195,64 @@ void tst_EqControl::stillClickOnAHandleChangesNothing()
     QCOMPARE(int(eq()->bandAt(0)->frequency()), int(kHz1000));
     QCOMPARE(int(eq()->bandAt(0)->gain()), int(kGain0));
     QVERIFY(!eq()->isEditing());
+}
+
+void tst_EqControl::handleMovesByThePointersTravel_data()
+{
+    QTest::addColumn<QPointF>("where"); // in parts of the handle's size
+    // The pointer's travel: octaves to the right and decibels up, from the band's 1 kHz, 0 dB.
+    QTest::addColumn<int>("octaves");
+    QTest::addColumn<int>("decibels");
+    QTest::addColumn<int>("frequency");
+    QTest::addColumn<int>("gain");
+
+    QTest::newRow("pressed at the upper left, moved straight up")
+        << QPointF(0.15, 0.15) << 0 << 4 << int(kHz1000) << kGain0 + 8;
+    QTest::newRow("pressed at the lower right, moved straight down")
+        << QPointF(0.85, 0.85) << 0 << -6 << int(kHz1000) << int(kGainMinus6);
+    QTest::newRow("pressed at the upper right, moved straight right")
+        << QPointF(0.85, 0.15) << 1 << 0 << int(kHz2000) << int(kGain0);
+    QTest::newRow("pressed at the lower left, moved straight left")
+        << QPointF(0.15, 0.85) << -1 << 0 << 56 << int(kGain0);
+    QTest::newRow("pressed at the upper left, moved right and up")
+        << QPointF(0.15, 0.15) << 1 << 6 << int(kHz2000) << int(kGainPlus6);
+}
+
+// A band moves by the pointer's travel from where its handle was pressed: a drag along one axis
+// changes that axis's value only.
+void tst_EqControl::handleMovesByThePointersTravel()
+{
+    QFETCH(QPointF, where);
+    QFETCH(int, octaves);
+    QFETCH(int, decibels);
+    QFETCH(int, frequency);
+    QFETCH(int, gain);
+
+    QVERIFY(loadEditor());
+    QQuickItem* handle = nullptr;
+    QVERIFY(addShownBand(handle));
+    // The frequency and gain each write carries.
+    QList<QPair<int, int>> writes;
+    QObject receiver;
+    connect(m_fx->model(), &ZrqModel::notifyRequestToWriteEq, &receiver,
+        [&](int, bool, QList<ZrqEqBand*> bands) {
+            writes << qMakePair(int(bands.at(0)->frequency()), int(bands.at(0)->gain()));
+        });
+
+    const QPointF pressed(handle->width() * where.x(), handle->height() * where.y());
+    const QPointF start = handle->mapToItem(plot(), pressed);
+    const QPointF travel = plotPoint(1000 * std::pow(2, octaves), decibels) - plotPoint(1000, 0);
+    m_fx->press(handle, Qt::LeftButton, pressed);
+    m_fx->move(plot(), start + travel / 2);
+    m_fx->move(plot(), start + travel);
+    m_fx->release(plot(), Qt::LeftButton, start + travel);
+
+    QCOMPARE(int(eq()->bandAt(0)->frequency()), frequency);
+    QCOMPARE(int(eq()->bandAt(0)->gain()), gain);
+    for (const QPair<int, int>& write : writes) {
+        QVERIFY(octaves != 0 || write.first == kHz1000);
+        QVERIFY(decibels != 0 || write.second == kGain0);
+    }
 }
 
 void tst_EqControl::wheelStepsOneQRowThenClamps_data()
