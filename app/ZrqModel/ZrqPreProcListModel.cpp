@@ -161,8 +161,13 @@ void ZrqPreProcListModel::setSelectedBandGain(int preProcIndex, int gain)
 
 void ZrqPreProcListModel::setSelectedBandQ(int preProcIndex, int qualityFactor)
 {
+    // The bands of linked channels may differ in type (a device read): each takes the Q within
+    // its own type's range.
     for (const ChosenBand& chosen : chosenBands(preProcIndex)) {
-        editBracket(chosen.eq, [&] { chosen.band->setQualityFactor(uchar(qualityFactor)); });
+        editBracket(chosen.eq, [&] {
+            chosen.band->setQualityFactor(
+                RVEQBand::qualityFactorWithin(chosen.band->bandType(), uchar(qualityFactor)));
+        });
         chosen.eq->orderByFrequency();
     }
 }

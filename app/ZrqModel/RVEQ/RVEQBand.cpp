@@ -158,10 +158,10 @@ void RVEQBand::updateBandType(uchar bandType)
     emit bandTypeChanged();
 }
 
-quint8 RVEQBand::qualityFactorMinimumOf(int bandType)
+quint8 RVEQBand::qualityFactorWithin(int bandType, quint8 qualityFactor)
 {
-    return (bandType == BandType1 || bandType == BandType6) ? kOpenQualityFactorMinimum
-                                                            : kQualityFactorMinimum;
+    const bool isOpen = bandType == BandType1 || bandType == BandType6;
+    return qMax(qualityFactor, isOpen ? kOpenQualityFactorMinimum : kQualityFactorMinimum);
 }
 
 void RVEQBand::setBandType(uchar bandType)
@@ -170,7 +170,7 @@ void RVEQBand::setBandType(uchar bandType)
         return;
     // Taken from the type the band goes to, whatever brought it the type it holds (a device
     // read, a paste, a channel copy): the Q the band is written with is the Q it shows.
-    updateQualityFactor(qMax(m_qualityFactor, qualityFactorMinimumOf(bandType)));
+    updateQualityFactor(qualityFactorWithin(bandType, m_qualityFactor));
     updateBandType(bandType);
     emit notifyRequestToWrite();
 }

@@ -56,7 +56,8 @@ public:
     // others (Q 1.4 at most).
     static constexpr quint8 kOpenQualityFactorMinimum = 0;
     static constexpr quint8 kQualityFactorMinimum = 17;
-    static quint8 qualityFactorMinimumOf(int bandType);
+    // The Q index brought into a band type's range: raised to its lowest index.
+    static quint8 qualityFactorWithin(int bandType, quint8 qualityFactor);
 
     // Row index of an editor: its device and display index.
     RVEQBand(int index, QObject* parent);

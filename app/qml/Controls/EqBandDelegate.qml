@@ -19,6 +19,8 @@ Rectangle {
     property int gain: 0
     property int qualityFactor: 0
     property bool isEnabled: true
+    // The row holds a band; a band added in a freed row is another band.
+    property bool isUsed: true
     property bool isSelected: false
     property bool isMoreOpen: false
     property bool isEqEnabled: true
@@ -49,6 +51,8 @@ Rectangle {
     readonly property bool hasGain: bandType === 1 || bandType === 4 || bandType === 5
     readonly property bool hasWideQ: bandType === 1 || bandType === 6
     readonly property real _spacing: 6 * _unit
+    // The band the fields' values belong to.
+    readonly property QtObject _subject: isUsed ? row : null
 
     function displayOf(model, deviceValue, fallback) {
         var index = model ? XmlModelHelper.getIndexOfDeviceValue(model, deviceValue) : -1
@@ -133,6 +137,7 @@ Rectangle {
                     height: row.height * 0.8
                     valuesModels: row.frequencyModel
                     unitOfMeasuresModel: row.frequencyUnits
+                    subject: row._subject
                     deviceValue: row.frequency
                     precision: 1
                     isReadOnly: row.isReadOnly
@@ -148,6 +153,7 @@ Rectangle {
                     height: row.height * 0.8
                     valuesModels: row.gainModel
                     unitOfMeasuresModel: row.gainUnits
+                    subject: row._subject
                     deviceValue: row.gain
                     resetValue: row.gainModel
                                 ? Math.max(0, XmlModelHelper.getIndexFromDisplayValue(row.gainModel, 0))
@@ -171,6 +177,7 @@ Rectangle {
                     height: row.height * 0.8
                     valuesModels: row.qModel
                     unitOfMeasuresModel: row.qUnits
+                    subject: row._subject
                     deviceValue: row.qualityFactor
                     precision: 2
                     // What the user may set for the band's type; a Q outside it (as read from

@@ -14,11 +14,14 @@ import "../javascript/ViewStyle.js" as ViewStyle
 // sets. value is the nearest row, set by the field itself. A step, a typed value or a reset is a
 // row, counted from the device's value and within the bounds; its device value is emitted only
 // when the device holds another, so that a gesture that changes nothing on screen sends nothing
-// (a press and release of the handle without a step among them). A click on the unit
-// cycles unitOfMeasureIndex, which breaks a plain binding on it: follow an outside index with a
-// Binding element. The field stays inert until its list has loaded. Its text shrinks when the
-// longest value of the list would not fit beside the unit; requiredWidth is the width that needs
-// no shrinking, for rows that choose between one line and two.
+// (a press and release of the handle without a step among them). A typed value moves the value
+// the way it asks or not at all: above the value shown it never lowers it, below it never raises
+// it. A double click goes back only to a value it took from the same subject (a band, an output)
+// in a field that follows more than one. A click on the unit cycles unitOfMeasureIndex, which
+// breaks a plain binding on it: follow an outside index with a Binding element. The field stays
+// inert until its list has loaded. Its text shrinks when the longest value of the list would not
+// fit beside the unit; requiredWidth is the width that needs no shrinking, for rows that choose
+// between one line and two.
 //
 // The wheel follows WheelArea's rule: in a list that scrolls the field takes it only once the
 // user has chosen the field, by a touch on its number, unit or handle as drawn (framed while
@@ -50,6 +53,9 @@ FocusScope {
     property bool isSliderVisible: true
     // No value is known (nothing read yet): the number is blank.
     property bool isBlank: false
+    // What the value belongs to, where the field follows one band or output after another: the
+    // value a double click remembers is that one's, and goes when the field is given another.
+    property QtObject subject: null
 
     property color textColor: "#FFFFFF"
     property color outOfRangeColor: "#FF0000"
@@ -101,7 +107,8 @@ FocusScope {
     property real _pressY: 0
     property real _lastX: 0
     property real _accumulated: 0
-    property int _rememberedValue: resetValue
+    // The row a double click left for the reset value; -1 for none.
+    property int _rememberedValue: -1
     readonly property real _textMargin: 4 * _unit
     // The handle and the margins around the text.
     readonly property real _fixedWidth: (isSliderVisible ? height : 0) + 2 * _textMargin
@@ -157,15 +164,28 @@ FocusScope {
         return row + ((offset > 0) !== isDecreasing ? 0.5 : -0.5)
     }
 
-    // The text of the device's value: its row's, or, for a value no row holds, the one its list
-    // computes where the list offers it.
+    // Whether the device's value, at that position among the rows, is shown as its list computes
+    // it: a value no row holds, in a list that offers it.
+    function _isComputedAt(position) {
+        return position !== value && typeof currentModel.displayValueOf === "function"
+    }
+
+    // The display value shown for the device's value: its row's, or the one its list computes;
+    // NaN while no list is loaded.
+    function shownDisplayValue() {
+        var position = _devicePosition()
+        if (isNaN(position))
+            return NaN
+        return _isComputedAt(position) ? Number(currentModel.displayValueOf(deviceValue))
+                                       : XmlModelHelper.displayValueAt(currentModel, value)
+    }
+
+    // The text of the device's value: its row's, or the one its list computes.
     function textOfDeviceValue() {
         var position = _devicePosition()
         if (isNaN(position))
             return ""
-        if (position !== value && typeof currentModel.displayValueOf === "function")
-            return textOfDisplayValue(Number(currentModel.displayValueOf(deviceValue)))
-        return textOfRow(value)
+        return _isComputedAt(position) ? textOfDisplayValue(shownDisplayValue()) : textOfRow(value)
     }
 
     function _longestText() {
@@ -220,6 +240,17 @@ FocusScope {
         return sendRow(next)
     }
 
+    // A typed display value: the nearest row, within the bounds, when it lies beyond the device's
+    // value the way the typed value lies beyond the shown one. A value held past the list's end or
+    // a bound, with a value typed further out, comes to a row the other way: nothing is sent.
+    function sendTyped(typed) {
+        var row = clampRow(XmlModelHelper.getIndexFromDisplayValue(currentModel, typed))
+        var rowsRise = !XmlModelHelper.isDecreasing(currentModel, XmlModelHelper.displayValueAt)
+        var direction = (typed > shownDisplayValue()) === rowsRise ? 1 : -1
+        if ((row - _devicePosition()) * direction > 0)
+            sendRow(row)
+    }
+
     function parseTyped(text) {
         var normalised = text.replace(/,/g, ".")
         if (!/^-?(\d+\.?\d*|\.\d+)$/.test(normalised))
@@ -249,11 +280,8 @@ FocusScope {
         _typing = false
         _dragging = false
         // The value shown typed again is no change, also where no row holds it.
-        if (isLoaded && !isNaN(typed) && textOfDisplayValue(typed) !== textOfDeviceValue()) {
-            var row = XmlModelHelper.getIndexFromDisplayValue(currentModel, typed)
-            if (row >= 0)
-                sendRow(clampRow(row))
-        }
+        if (isLoaded && !isNaN(typed) && textOfDisplayValue(typed) !== textOfDeviceValue())
+            sendTyped(typed)
         refreshText()
         // The keys go to the field itself, and from it to the items around it (a screen's back
         // keys), not to no item at all.
@@ -293,12 +321,14 @@ FocusScope {
         return _numberPattern.test(typed)
     }
 
+    // A double click: away from the reset value, to it, remembering the row it leaves; at it,
+    // back to the row remembered, when one is.
     function toggleReset() {
         notifyEditingStarted()
         if (value !== resetValue) {
             _rememberedValue = value
             sendRow(clampRow(resetValue))
-        } else {
+        } else if (_rememberedValue >= 0) {
             sendRow(clampRow(_rememberedValue))
         }
         notifyEditingEnded()
@@ -310,6 +340,7 @@ FocusScope {
     }
 
     onDeviceValueChanged: showDeviceValue()
+    onSubjectChanged: _rememberedValue = -1
     onCurrentModelChanged: showDeviceValue()
     onIsLoadedChanged: showDeviceValue()
     onValueChanged: refreshText()

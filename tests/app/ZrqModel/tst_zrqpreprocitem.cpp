@@ -114,6 +114,21 @@ QPair<QList<BandValues>, bool> writtenEq(const QList<QVariant>& write)
     return {rows, write.at(1).toBool()};
 }
 
+// The bands of an EQ read from the device, owned by `owner`.
+QList<ZrqEqBand*> deviceBands(QObject* owner, const QList<BandValues>& rows)
+{
+    QList<ZrqEqBand*> read;
+    for (const BandValues& row : rows) {
+        auto* band = new ZrqEqBand(owner);
+        band->setTypeByte(quint8(row[3] | (row[4] << 6) | (row[5] << 7)));
+        band->setFrequency(quint8(row[0]));
+        band->setGain(quint8(row[1]));
+        band->setQualityFactor(quint8(row[2]));
+        read.append(band);
+    }
+    return read;
+}
+
 // Channel 0 holds the source's bands, enabled or not, with a band chosen or none; channel 1 three
 // bands of its own, which a copy onto it replaces.
 void fillSourceAndTarget(
@@ -182,6 +197,8 @@ private slots:
     void selectedBandGainReachesTargets();
     void linkedOperationsReachTheSameRowOfEachChannel_data();
     void linkedOperationsReachTheSameRowOfEachChannel();
+    void linkedQFitsTheTypeOfEachChannelsBand_data();
+    void linkedQFitsTheTypeOfEachChannelsBand();
     void editingBracketEndsUnedited();
     void pastedBandIsWrittenAndOutlastsTheNextRead_data();
     void pastedBandIsWrittenAndOutlastsTheNextRead();
@@ -535,6 +552,65 @@ void tst_ZrqPreProcItem::linkedOperationsReachTheSameRowOfEachChannel()
     }
 }
 
+void tst_ZrqPreProcItem::linkedQFitsTheTypeOfEachChannelsBand_data()
+{
+    QTest::addColumn<int>("leftType");
+    QTest::addColumn<int>("rightType"); // the type the device read gives the right channel's band
+    QTest::addColumn<int>("workedChannel");
+    QTest::addColumn<int>("q");
+    QTest::addColumn<QList<int>>("expected"); // the Q each channel's band is written with
+
+    // Q indexes: 10 is Q 3.2, 0 Q 10, 20 Q 1.0; a type other than 1 and 6 goes up to Q 1.4 (17).
+    QTest::newRow("Bell and a shelf read, Q 3.2 on the Bell")
+        << 1 << 4 << 0 << 10 << QList<int> {10, 17};
+    QTest::newRow("Bell and a shelf read, Q 3.2 on the shelf's channel")
+        << 1 << 5 << 1 << 10 << QList<int> {10, 17};
+    QTest::newRow("high-pass and a notch read, Q 10 on the high-pass's channel")
+        << 2 << 6 << 0 << 0 << QList<int> {17, 0};
+    QTest::newRow("Bell and a shelf read, Q 1.0 fits both")
+        << 1 << 4 << 0 << 20 << QList<int> {20, 20};
+}
+
+// The linked channels' bands in a row may differ in type (the device gave one another): a Q set
+// through the link takes each band within its own type's range, in one write per channel.
+void tst_ZrqPreProcItem::linkedQFitsTheTypeOfEachChannelsBand()
+{
+    QFETCH(int, leftType);
+    QFETCH(int, rightType);
+    QFETCH(int, workedChannel);
+    QFETCH(int, q);
+    QFETCH(QList<int>, expected);
+
+    Channels channels;
+    const QList<BandValues> bands {{20, 36, 17, leftType, 1, 1}, {60, 40, 17, leftType, 1, 1}};
+    fillRows(channels.eq(0), bands);
+    fillRows(channels.eq(1), bands);
+    channels.list.toggleLinkEq();
+    channels.list.setSelectedBandId(0, 1);
+    // The device's EQ of the right channel: its band in row 1 of another type.
+    m_time->advance(5000);
+    QList<BandValues> read = bands;
+    read[1][3] = rightType;
+    emit channels.items[1]->eqRead(1, true, deviceBands(&channels.owner, read));
+    QCOMPARE(int(channels.eq(1).bandAt(1)->bandType()), rightType);
+    std::unique_ptr<QSignalSpy> writes[2];
+    for (int c = 0; c < 2; ++c) {
+        writes[c] = std::make_unique<QSignalSpy>(
+            channels.items[c], &ZrqPreProcItem::notifyRequestToWriteEq);
+    }
+
+    channels.list.setSelectedBandQ(workedChannel, q);
+
+    for (int c = 0; c < 2; ++c) {
+        const QString where = QStringLiteral("channel %1").arg(c);
+        QVERIFY2(int(channels.eq(c).bandAt(1)->qualityFactor()) == expected[c], qPrintable(where));
+        QVERIFY2(writes[c]->count() == 1, qPrintable(where));
+        const QList<ZrqEqBand*> written = writes[c]->first().at(2).value<QList<ZrqEqBand*>>();
+        QVERIFY2(int(written.at(1)->qualityFactor()) == expected[c], qPrintable(where));
+        QVERIFY2(int(written.at(0)->qualityFactor()) == 17, qPrintable(where));
+    }
+}
+
 void tst_ZrqPreProcItem::editingBracketEndsUnedited()
 {
     Channels channels;
@@ -659,16 +735,7 @@ void tst_ZrqPreProcItem::pastedBandIsWrittenAndOutlastsTheNextRead()
     // The poll reads the EQs 100 ms later.
     m_time->advance(100);
     for (int c = 0; c < 2; ++c) {
-        QList<ZrqEqBand*> read;
-        for (const BandValues& row : held[c]) {
-            auto* band = new ZrqEqBand(&channels.owner);
-            band->setTypeByte(quint8(row[3] | (row[4] << 6) | (row[5] << 7)));
-            band->setFrequency(quint8(row[0]));
-            band->setGain(quint8(row[1]));
-            band->setQualityFactor(quint8(row[2]));
-            read.append(band);
-        }
-        emit channels.items[c]->eqRead(c, true, read);
+        emit channels.items[c]->eqRead(c, true, deviceBands(&channels.owner, held[c]));
         QVERIFY2(
             rowsOf(channels.eq(c)) == expected[c], qPrintable(QStringLiteral("channel %1").arg(c)));
     }

@@ -78,6 +78,7 @@ Rectangle {
             height: bar._controlHeight
             valuesModels: bar.frequencyModel
             unitOfMeasuresModel: bar.frequencyUnits
+            subject: bar.band
             deviceValue: bar._frequency
             precision: 1
             isReadOnly: bar.isReadOnly || !bar._hasBand
@@ -96,6 +97,7 @@ Rectangle {
             height: bar._controlHeight
             valuesModels: bar.gainModel
             unitOfMeasuresModel: bar.gainUnits
+            subject: bar.band
             deviceValue: bar._gain
             resetValue: bar.gainModel
                         ? Math.max(0, XmlModelHelper.getIndexFromDisplayValue(bar.gainModel, 0)) : 0
@@ -117,6 +119,7 @@ Rectangle {
             height: bar._controlHeight
             valuesModels: bar.qModel
             unitOfMeasuresModel: bar.qUnits
+            subject: bar.band
             deviceValue: bar._qualityFactor
             precision: 2
             // What the user may set for the band's type; a Q outside it (as read from the

@@ -711,13 +711,12 @@ Rectangle {
                     model: editor.eq ? editor.eq.bandListModel() : null
 
                     delegate: EqBandDelegate {
-                        // A row of the list: it shows while its band is used.
-                        readonly property bool isUsed: model.isUsed
-
                         objectName: "eqBandRow_" + model.deviceIndex
                         width: bandList.contentWidth
                         height: editor._bandRowHeight
                         y: Math.max(0, model.displayIndex - 1) * editor._bandRowHeight
+                        // A row of the list: it shows while its band is used.
+                        isUsed: model.isUsed
                         visible: isUsed
                         bandIndex: model.deviceIndex
                         displayIndex: model.displayIndex

@@ -25,6 +25,7 @@ constexpr uchar kHz2000 = 80;
 constexpr uchar kGainMinus6 = 24;
 constexpr uchar kGain0 = 36;
 constexpr uchar kGainPlus6 = 48;
+constexpr uchar kGainPlus8 = 52;
 constexpr uchar kQ10 = 0;
 constexpr uchar kQ2 = 14;
 constexpr uchar kQ1p6 = 16;

@@ -19,6 +19,8 @@ private slots:
     void doubleClickAddsABandAtThePoint();
     void bandListEditsTheSelectedBand();
     void qFieldsShowTheBandsQ();
+    void doubleClickGoesBackOnlyToTheBandsOwnGain_data();
+    void doubleClickGoesBackOnlyToTheBandsOwnGain();
     void toolbarActsOnTheLinkedPair();
     void clearLeavesTheButtonsBesideItInPlace();
     void toolbarThatCannotEditLooksItAndRefuses_data();
@@ -229,6 +231,86 @@ void tst_PreProcessingEq::qFieldsShowTheBandsQ()
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("shelfQ")));
 }
 
+void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnGain_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("band"); // the band the last double click is on
+    QTest::addColumn<QList<int>>("written"); // the gains the last double click writes
+
+    // Band 0 at +8 dB, band 1 at -6 dB or 0 dB. "reset" double-clicks the reduced bar's gain, or
+    // row N's gain ("reset N") in the band list.
+    const QSize reduced(800, 450);
+    const QSize full(900, 600);
+    const QList<int> none;
+    QTest::newRow("reduced bar, another band at 0 dB chosen")
+        << reduced << QStringList {"band 1 at 0", "choose 0", "reset", "choose 1", "reset"} << 1
+        << none;
+    QTest::newRow("reduced bar, another band away from 0 dB chosen: reset")
+        << reduced << QStringList {"choose 0", "reset", "choose 1", "reset"} << 1
+        << QList<int> {kGain0};
+    QTest::newRow("reduced bar, another band reset: back to its own")
+        << reduced << QStringList {"choose 0", "reset", "choose 1", "reset", "reset"} << 1
+        << QList<int> {kGainMinus6};
+    QTest::newRow("reduced bar, the same band chosen again")
+        << reduced << QStringList {"choose 0", "reset", "choose 0", "reset"} << 0
+        << QList<int> {kGainPlus8};
+    QTest::newRow("band list, a band added in the freed row")
+        << full << QStringList {"reset 0", "remove 0", "add", "reset 0"} << 0 << none;
+    QTest::newRow("band list, the same band")
+        << full << QStringList {"reset 0", "reset 0"} << 0 << QList<int> {kGainPlus8};
+}
+
+// The value a double click on a gain field goes back to is the band's own: a field that follows
+// one band after another (the reduced bar's, a list row whose band was removed and another added
+// in its place) never gives a band the gain of the one before.
+void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnGain()
+{
+    QFETCH(QSize, size);
+    QFETCH(QStringList, steps);
+    QFETCH(int, band);
+    QFETCH(QList<int>, written);
+
+    QVERIFY(loadEditor(0, size));
+    eq()->addBand(kHz100, kGainPlus8, kQ1p4, true, kBell);
+    eq()->addBand(kHz1000, kGainMinus6, kQ1p4, true, kBell);
+    QTRY_VERIFY(m_fx->item(QStringLiteral("eqBandRow_1")));
+    const bool isReduced = size.height() < 500;
+    QCOMPARE(m_fx->item(QStringLiteral("eqReducedBar"))->isVisible(), isReduced);
+    QList<int> writes;
+    connect(m_fx->model(), &ZrqModel::notifyRequestToWriteEq, this,
+        [&](int, bool, QList<ZrqEqBand*> bands) { writes << bands.at(band)->gain(); });
+
+    const auto resetField = [this](const QString& step) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        QQuickItem* field = words.size() > 1
+            ? bandRowItem(words.at(1).toInt(), QStringLiteral("bandGainField"))
+            : m_fx->item(QStringLiteral("reducedGainField"));
+        return childOf(field, QStringLiteral("slideFieldHandle"));
+    };
+    for (const QString& step : steps.mid(0, steps.size() - 1)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.at(0) == QLatin1String("band"))
+            eq()->bandAt(words.at(1).toInt())->updateGain(kGain0);
+        else if (words.at(0) == QLatin1String("choose"))
+            preProcList()->setSelectedBandId(0, words.at(1).toInt());
+        else if (words.at(0) == QLatin1String("remove"))
+            m_fx->eval(QStringLiteral("removeBand(%1)").arg(words.at(1)));
+        else if (words.at(0) == QLatin1String("add"))
+            m_fx->click(m_fx->item(QStringLiteral("eqAddButton")));
+        else
+            m_fx->doubleClick(resetField(step));
+    }
+    if (steps.contains(QStringLiteral("add")))
+        QVERIFY(eq()->bandAt(band)->isUsed());
+    const int held = eq()->bandAt(band)->gain();
+    writes.clear();
+
+    m_fx->doubleClick(resetField(steps.last()));
+    QCOMPARE(writes, written);
+    QCOMPARE(int(eq()->bandAt(band)->gain()), written.isEmpty() ? held : written.last());
+}
+
 void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()
 {
     QVERIFY(loadEditor());
@@ -284,7 +366,7 @@ void tst_PreProcessingEq::clearLeavesTheButtonsBesideItInPlace()
     eq(0)->addBand(kHz1000, kGainPlus6, kQ1p4, true, kBell);
     QQuickItem* clear = m_fx->item(QStringLiteral("eqClearButton"));
     QTRY_VERIFY(clear->isVisible());
-    const QStringList names{QStringLiteral("eqCopyButton"), QStringLiteral("eqPasteButton"),
+    const QStringList names {QStringLiteral("eqCopyButton"), QStringLiteral("eqPasteButton"),
         QStringLiteral("eqOnOffButton")};
     const QList<QPointF> places = m_fx->scenePlacesAfterAFrame(names);
     QCOMPARE(places.size(), names.size());

@@ -202,6 +202,23 @@ void tst_OutputScreenShown::delayFieldHoldsTheDevicesDelay()
     type(QStringLiteral("delayField2"), QStringLiteral("190"));
     QCOMPARE(writes, (QList<QList<quint16>> {{2040, 0, 2280}}));
     QCOMPARE(fieldText("delayField2"), QStringLiteral("190.00"));
+
+    // Relative link, Main L at 194.33 ms, past the list's end, and Main R at 175 ms: 205 typed
+    // into Main L asks for more than the list's end, which is less: neither output is written.
+    // Over 166.67 ms, 205 takes Main L to the list's end, and Main R as far as the list goes.
+    outputs()->setIsLinked(0, true);
+    outputs()->setIsLinked(2, true);
+    model()->setIsAbsoluteLink(false);
+    writes.clear();
+    hold(2332, 2100);
+    type(QStringLiteral("delayField0"), QStringLiteral("205"));
+    QCOMPARE(writes.size(), 0);
+    QCOMPARE(int(output(0)->delay()), 2332);
+    QCOMPARE(int(output(2)->delay()), 2100);
+    QCOMPARE(fieldText("delayField0"), QStringLiteral("194.33"));
+    hold(2000, 2100);
+    type(QStringLiteral("delayField0"), QStringLiteral("205"));
+    QCOMPARE(writes.last(), (QList<quint16> {2280, 0, 2280}));
 }
 
 void tst_OutputScreenShown::panelsOpenOverTheScreenAndAreReleased()

@@ -304,8 +304,13 @@ void tst_ValueField::editsCountFromTheDevicesValue_data()
         << beyond << "type 2" << QStringList {"value 20"} << "2.00";
     QTest::newRow("beyond the list, the shown value typed")
         << beyond << "type 2.4" << none << "2.40";
+    // A value typed further out than one held past the list's end or a bound comes to a row the
+    // other way of it: no change at all, where a row within would lower what was raised.
     QTest::newRow("beyond the list, a value beyond it typed")
-        << beyond << "type 5" << QStringList {"value 20"} << "2.00";
+        << beyond << "type 5" << none << "2.40";
+    QTest::newRow("within the list, a value beyond it typed: the last row")
+        << "valuesModels: [computed]; precision: 2; deviceValue: 10"
+        << "type 5" << QStringList {"value 20"} << "2.00";
     QTest::newRow("beyond the list, wheel down")
         << beyond << "wheel -120" << QStringList {"value 20"} << "2.00";
     QTest::newRow("beyond the list, wheel up: no row that way")
@@ -320,8 +325,19 @@ void tst_ValueField::editsCountFromTheDevicesValue_data()
         << shelfQ << "type 1.40" << QStringList {"value 17"} << "1.40";
     QTest::newRow("shelf Q 2.0, 2 typed: the value it holds")
         << shelfQ << "type 2" << none << "2.00";
-    QTest::newRow("shelf Q 2.0, 3 typed: the bound")
-        << shelfQ << "type 3" << QStringList {"value 17"} << "1.40";
+    QTest::newRow("shelf Q 2.0, 3 typed: the bound lies the other way")
+        << shelfQ << "type 3" << none << "2.00";
+    QTest::newRow("shelf Q 2.0, 1.2 typed: the nearest row")
+        << shelfQ << "type 1.2" << QStringList {"value 18"} << "1.25";
+    QTest::newRow("shelf Q 1.0, 3 typed: the bound")
+        << "valuesModels: [q]; precision: 2; maxValue: 23; deviceValue: 20"
+        << "type 3" << QStringList {"value 17"} << "1.40";
+    QTest::newRow("gain below its bounds, a lower value typed")
+        << "valuesModels: [gain]; minValue: 24; maxValue: 48; deviceValue: 10"
+        << "type -15" << none << "-13.0";
+    QTest::newRow("gain below its bounds, a higher value typed: the lowest row")
+        << "valuesModels: [gain]; minValue: 24; maxValue: 48; deviceValue: 10"
+        << "type -12" << QStringList {"value 24"} << "-6.0";
     QTest::newRow("shelf Q 2.0, wheel down into the range")
         << shelfQ << "wheel -120" << QStringList {"value 17"} << "1.40";
     QTest::newRow("shelf Q 2.0, wheel up: no row that way")
