@@ -2,6 +2,7 @@
 
 #include "ModuleLog.h"
 #include "QLoggerManager.h"
+#include "RVEq.h"
 #include "RVQuilConstants.h"
 #include "RVVersion.h"
 #include "ZrqElapsedClock.h"
@@ -127,25 +128,12 @@ ZrqModel::ZrqModel(QObject* parent)
         auto* preProc = new ZrqPreProcItem(channel, collectListItems(m_inputList), this);
         preProc->setName(channel == 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
         preProc->setShortName(channel == 0 ? QStringLiteral("L") : QStringLiteral("R"));
-        connect(this, &ZrqModel::preProcessingPatchRead, preProc, &ZrqPreProcItem::onPatchRead);
-        connect(this, &ZrqModel::eqRead, preProc, &ZrqPreProcItem::eqRead);
         connect(preProc, &ZrqPreProcItem::notifyRequestToWritePatch, this,
             &ZrqModel::onRequestToWritePreProcessingPatch);
-        connect(preProc, &ZrqPreProcItem::notifyRequestToWriteEq, this,
-            &ZrqModel::notifyRequestToWriteEq);
+        connect(
+            preProc, &ZrqPreProcItem::notifyRequestToWriteEq, this, &ZrqModel::onRequestToWriteEq);
         m_preProcList->appendRow(preProc);
     }
-
-    // Before the items' own connections: no compressor edit is written before the channel's
-    // first read since the connection, so none holds that read off.
-    connect(this, &ZrqModel::compressorRead, this, [this](int channel) {
-        if (m_isConnected && !isChannelRead(ReadGroup_Compressor, channel)) {
-            for (int row = 0; row < m_outputList->count(); ++row) {
-                if (outputAt(row)->channelIndex() == channel)
-                    outputAt(row)->dropCompressorHoldOff();
-            }
-        }
-    });
 
     m_outputList = new ZrqOutputListModel(this);
     m_outputList->setIsAbsoluteLink(m_isAbsoluteLink);
@@ -167,23 +155,19 @@ ZrqModel::ZrqModel(QObject* parent)
             &ZrqModel::onRequestToWriteOutputPatch);
         connect(output, &ZrqOutputItem::notifyRequestToWriteCompressor, this,
             &ZrqModel::onRequestToWriteCompressor);
-        connect(this, &ZrqModel::outputPatchRead, output, &ZrqOutputItem::onPatchRead);
-        connect(this, &ZrqModel::compressorRead, output, &ZrqOutputItem::onCompressorRead);
         m_outputList->appendRow(output);
     }
 
-    // After the items' own connections: a group is read once its values are in the items.
-    connect(this, &ZrqModel::preProcessingPatchRead, this, [this](int channel) {
-        markChannelRead(ReadGroup_InputPatch, channel, m_preProcList->count());
-    });
-    connect(this, &ZrqModel::eqRead, this,
-        [this](int channel) { markChannelRead(ReadGroup_Eq, channel, m_preProcList->count()); });
-    connect(this, &ZrqModel::outputPatchRead, this, [this](int channel) {
-        markChannelRead(ReadGroup_OutputPatch, channel, m_outputList->count());
-    });
-    connect(this, &ZrqModel::compressorRead, this, [this](int channel) {
-        markChannelRead(ReadGroup_Compressor, channel, m_outputList->count());
-    });
+    routeChannelReads(&ZrqModel::preProcessingPatchRead, ReadGroup_InputPatch, m_preProcList,
+        &ZrqModel::preProcOfChannel, &ZrqPreProcItem::dropPatchHoldOff,
+        &ZrqPreProcItem::onPatchRead);
+    routeChannelReads(&ZrqModel::eqRead, ReadGroup_Eq, m_preProcList, &ZrqModel::eqOfChannel,
+        &RVEq::dropWriteHoldOff, &RVEq::onEqRead);
+    routeChannelReads(&ZrqModel::outputPatchRead, ReadGroup_OutputPatch, m_outputList,
+        &ZrqModel::outputOfChannel, &ZrqOutputItem::dropPatchHoldOff, &ZrqOutputItem::onPatchRead);
+    routeChannelReads(&ZrqModel::compressorRead, ReadGroup_Compressor, m_outputList,
+        &ZrqModel::outputOfChannel, &ZrqOutputItem::dropCompressorHoldOff,
+        &ZrqOutputItem::onCompressorRead);
 }
 
 ZrqModel::~ZrqModel()
@@ -501,8 +485,7 @@ void ZrqModel::updateSecurityStatus(const QString& securityStatus)
 
 void ZrqModel::updateOutputDelays(const QVector<quint16>& values)
 {
-    // No delay edit is written before the first read since the connection: none holds it off.
-    const bool isFirstRead = m_isConnected && !isGroupRead(ReadGroup_Delays);
+    const bool isFirstRead = this->isFirstRead(ReadGroup_Delays);
     const int rows = qMin(values.size(), m_outputList->count());
     for (int row = 0; row < rows; ++row) {
         ZrqOutputItem* output = outputAt(row);
@@ -515,8 +498,7 @@ void ZrqModel::updateOutputDelays(const QVector<quint16>& values)
 
 void ZrqModel::updateOutputGains(const QVector<quint8>& values)
 {
-    // No gain edit is written before the first read since the connection: none holds it off.
-    const bool isFirstRead = m_isConnected && !isGroupRead(ReadGroup_Gains);
+    const bool isFirstRead = this->isFirstRead(ReadGroup_Gains);
     const int rows = qMin(values.size(), m_outputList->count());
     for (int row = 0; row < rows; ++row) {
         ZrqOutputItem* output = outputAt(row);
@@ -598,6 +580,10 @@ void ZrqModel::onRequestToWritePreProcessingPatch()
     const auto* preProc = qobject_cast<const ZrqPreProcItem*>(sender());
     if (!preProc)
         return;
+    if (!isChannelRead(ReadGroup_InputPatch, preProc->channelIndex())) {
+        refuseUnreadWrite("Input patch");
+        return;
+    }
     emit notifyRequestToWritePreProcessingPatch(
         preProc->channelIndex(), preProc->inputPatchValue());
 }
@@ -607,7 +593,25 @@ void ZrqModel::onRequestToWriteOutputPatch()
     const ZrqOutputItem* output = senderOutput();
     if (!output)
         return;
+    if (!isChannelRead(ReadGroup_OutputPatch, output->channelIndex())) {
+        refuseUnreadWrite("Output patch");
+        return;
+    }
     emit notifyRequestToWriteOutputPatch(output->channelIndex(), output->patch());
+}
+
+void ZrqModel::onRequestToWriteEq(int channelId, bool isEnabled, QList<ZrqEqBand*> bands)
+{
+    if (!isChannelRead(ReadGroup_Eq, channelId)) {
+        refuseUnreadWrite("EQ");
+        // Nobody else receives them.
+        for (ZrqEqBand* band : qAsConst(bands)) {
+            if (band)
+                band->deleteLater();
+        }
+        return;
+    }
+    emit notifyRequestToWriteEq(channelId, isEnabled, bands);
 }
 
 void ZrqModel::onRequestToWriteCompressor()
@@ -738,6 +742,22 @@ void ZrqModel::refuseUnreadWrite(const char* what) const
                        "since it was connected")
             .arg(QLatin1String(what)),
         "refuseUnreadWrite");
+}
+
+template<typename Item, typename... Args>
+void ZrqModel::routeChannelReads(void (ZrqModel::*read)(int, Args...), enReadGroup group,
+    const ListModel* channels, Item* (ZrqModel::*itemOf)(int) const, void (Item::*dropHoldOff)(),
+    bool (Item::*take)(int, Args...))
+{
+    connect(this, read, this, [=](int channel, Args... values) {
+        Item* item = (this->*itemOf)(channel);
+        if (!item)
+            return;
+        if (isFirstRead(group, channel))
+            (item->*dropHoldOff)();
+        if ((item->*take)(channel, values...))
+            markChannelRead(group, channel, channels->count());
+    });
 }
 
 void ZrqModel::markChannelRead(enReadGroup group, int channel, int channelCount)
@@ -955,6 +975,31 @@ void ZrqModel::randomOutputs()
 ZrqOutputItem* ZrqModel::outputAt(int row) const
 {
     return static_cast<ZrqOutputItem*>(m_outputList->at(row));
+}
+
+ZrqOutputItem* ZrqModel::outputOfChannel(int channel) const
+{
+    for (int row = 0; row < m_outputList->count(); ++row) {
+        if (outputAt(row)->channelIndex() == channel)
+            return outputAt(row);
+    }
+    return nullptr;
+}
+
+ZrqPreProcItem* ZrqModel::preProcOfChannel(int channel) const
+{
+    for (int row = 0; row < m_preProcList->count(); ++row) {
+        auto* preProc = static_cast<ZrqPreProcItem*>(m_preProcList->at(row));
+        if (preProc->channelIndex() == channel)
+            return preProc;
+    }
+    return nullptr;
+}
+
+RVEq* ZrqModel::eqOfChannel(int channel) const
+{
+    ZrqPreProcItem* preProc = preProcOfChannel(channel);
+    return preProc ? preProc->eq() : nullptr;
 }
 
 ZrqOutputItem* ZrqModel::senderOutput() const

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class ListModel;
+class RVEq;
 class ZrqFirmwareDb;
 class ZrqInputListModel;
 class ZrqOutputItem;
@@ -285,8 +287,12 @@ public slots:
     // otherwise nothing is sent (the views refuse such an edit before it reaches the model).
     void onRequestToWriteGains();
     void onRequestToWriteDelays();
+    // A channel's patch or EQ is written only once that channel's has been read since the
+    // device was connected.
     void onRequestToWritePreProcessingPatch();
     void onRequestToWriteOutputPatch();
+    // An EQ not written releases its bands.
+    void onRequestToWriteEq(int channelId, bool isEnabled, QList<ZrqEqBand*> bands);
     void onRequestToWriteCompressor();
     // A main output's variant goes to the other main output too. While a speaker choice of the
     // output's pair uploads, the variant waits for its end: written once it is uploaded, dropped
@@ -326,15 +332,35 @@ private:
         if (m_isConnected)
             setReadGroups(m_readGroups | group);
     }
+    // Hands each reply (read) of a group whose reads a channel's edits hold off (an input patch,
+    // an EQ, an output's patch or compressor) to its channel's item (itemOf), whose take applies
+    // it under its edit rule and says whether it did. The channel's first read since the
+    // connection is taken whatever the time since the item's last edit (dropHoldOff), and the
+    // channel counts as read only once a read was taken: a reply held off tells nothing of the
+    // device.
+    template<typename Item, typename... Args>
+    void routeChannelReads(void (ZrqModel::*read)(int, Args...), enReadGroup group,
+        const ListModel* channels, Item* (ZrqModel::*itemOf)(int) const,
+        void (Item::*dropHoldOff)(), bool (Item::*take)(int, Args...));
     // A reply of one channel of a group: the group is read once every channel's has come.
     void markChannelRead(enReadGroup group, int channel, int channelCount);
     // Read since the device was connected.
     bool isGroupRead(enReadGroup group) const;
     bool isChannelRead(enReadGroup group, int channel) const;
+    // The first read since the connection of a group (channel -1) or of a channel of it. No edit
+    // of it is written before that read (refuseUnreadWrite), so no edit holds that read off.
+    bool isFirstRead(enReadGroup group, int channel = -1) const
+    {
+        return m_isConnected && !isChannelRead(group, channel);
+    }
     // Logs a write request not sent for want of a read.
     void refuseUnreadWrite(const char* what) const;
     // The output that sent the signal being handled, or null.
     ZrqOutputItem* senderOutput() const;
+    // The item of a channel, or null.
+    ZrqOutputItem* outputOfChannel(int channel) const;
+    ZrqPreProcItem* preProcOfChannel(int channel) const;
+    RVEq* eqOfChannel(int channel) const;
 
     // What an output row showed of its speaker.
     struct ShownSpeaker

@@ -289,22 +289,24 @@ void ZrqOutputItem::setCompressionDecayFromFloat(float decay)
     setCompressionDecay(uchar(low & 0xff));
 }
 
-void ZrqOutputItem::onCompressorRead(
+bool ZrqOutputItem::onCompressorRead(
     int channelId, uchar ratio, uchar decay, uchar threshold, bool isEnabled)
 {
     if (channelId != m_channelIndex || !acceptsReply(m_isEditingCompressor, m_compressorClock))
-        return;
+        return false;
     updateCompressionRatio(ratio);
     updateCompressionDecay(decay);
     updateCompressionThreshold(threshold);
     updateIsCustomCompressionEnabled(isEnabled);
+    return true;
 }
 
-void ZrqOutputItem::onPatchRead(int channelIndex, uchar patchValue)
+bool ZrqOutputItem::onPatchRead(int channelIndex, uchar patchValue)
 {
     if (channelIndex != m_channelIndex || !acceptsReply(m_isEditingPatch, m_patchClock))
-        return;
+        return false;
     updatePatch(patchValue);
+    return true;
 }
 
 void ZrqOutputItem::resetVuMeters()

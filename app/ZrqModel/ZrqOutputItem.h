@@ -118,9 +118,10 @@ public:
         m_isEditingSpeakerVariant = isEditing;
     }
     Q_INVOKABLE void setIsEditingPatch(bool isEditing) { m_isEditingPatch = isEditing; }
-    // The next compressor reply is taken whatever the last local edit: for the first reply
+    // The next reply of the group is taken whatever the last local edit: for the first reply
     // since the device was connected, before which no edit is written.
     void dropCompressorHoldOff() { m_compressorClock.invalidate(); }
+    void dropPatchHoldOff() { m_patchClock.invalidate(); }
 
     // Keeps decay, ratio and threshold; a restore brings them back as user edits.
     Q_INVOKABLE void saveBackup();
@@ -189,8 +190,9 @@ public slots:
     void setIsSelected(bool isSelected);
 
     // Device replies, for every output: only this channel's are taken, under the edit rule.
-    void onCompressorRead(int channelId, uchar ratio, uchar decay, uchar threshold, bool isEnabled);
-    void onPatchRead(int channelIndex, uchar patchValue);
+    // True when the values were applied.
+    bool onCompressorRead(int channelId, uchar ratio, uchar decay, uchar threshold, bool isEnabled);
+    bool onPatchRead(int channelIndex, uchar patchValue);
 
     void resetVuMeters();
 

@@ -122,11 +122,12 @@ void ZrqPreProcItem::updateInputPatch(uchar inputPatchValue)
             ->updateFromPatchValue(inputPatchValue);
 }
 
-void ZrqPreProcItem::onPatchRead(int channelIndex, uchar patchValue)
+bool ZrqPreProcItem::onPatchRead(int channelIndex, uchar patchValue)
 {
     if (channelIndex != m_channelIndex || m_isEditingPatch
         || !m_patchClock.hasElapsed(kPatchHoldOffMs)) {
-        return;
+        return false;
     }
     updateInputPatch(patchValue);
+    return true;
 }

@@ -56,6 +56,9 @@ public:
     // Row index of the editor's bands, or null.
     Q_INVOKABLE RVEQBand* getEqBand(int index) const;
     Q_INVOKABLE void setIsEditingPatch(bool isEditing) { m_isEditingPatch = isEditing; }
+    // The next patch reply is taken whatever the last toggle: for the first reply since the
+    // device was connected, before which no toggle is written.
+    void dropPatchHoldOff() { m_patchClock.invalidate(); }
 
     void setName(const QString& name);
     void setShortName(const QString& shortName);
@@ -81,8 +84,9 @@ public slots:
     // Flips the input's patch and asks for a write, also for an index outside the rows.
     void toggleInputPatch(int inputPatchIndex);
     void updateInputPatch(uchar inputPatchValue);
-    // A device reply for any channel: only this channel's is taken, under the edit rule.
-    void onPatchRead(int channelIndex, uchar patchValue);
+    // A device reply for any channel: only this channel's is taken, under the edit rule. True
+    // when it was applied.
+    bool onPatchRead(int channelIndex, uchar patchValue);
 
 private:
     int m_channelIndex = -1;

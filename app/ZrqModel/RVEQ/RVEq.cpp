@@ -401,17 +401,17 @@ void RVEq::orderByFrequency()
     }
 }
 
-void RVEq::onEqRead(int channelIndex, bool isEnabled, QList<ZrqEqBand*> bands)
+bool RVEq::onEqRead(int channelIndex, bool isEnabled, QList<ZrqEqBand*> bands)
 {
     if (channelIndex != m_channelIndex)
-        return;
+        return false;
     if (m_isEditing || !m_writeClock.hasElapsed(kEditHoldOffMs)) {
         MODULE_LOG(kLog, Trace, QStringLiteral("editor under use, reply discarded"));
         for (ZrqEqBand* band : bands) {
             if (band)
                 band->deleteLater();
         }
-        return;
+        return false;
     }
     if (isEnabled != m_isEnabled) {
         m_isEnabled = isEnabled;
@@ -435,6 +435,7 @@ void RVEq::onEqRead(int channelIndex, bool isEnabled, QList<ZrqEqBand*> bands)
         band->deleteLater();
     }
     orderByFrequency();
+    return true;
 }
 
 void RVEq::composeWriteRequest()

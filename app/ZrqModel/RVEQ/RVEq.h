@@ -61,6 +61,9 @@ public:
     quint8 channelIndex() const { return m_channelIndex; }
     const RVEQBand* copiedBand() const { return m_copiedBand; }
     const ZrqElapsedClock& writeClock() const { return m_writeClock; }
+    // The next reply is taken whatever the last write request, unless the user is editing: for
+    // the first reply since the device was connected, before which no write is sent.
+    void dropWriteHoldOff() { m_writeClock.invalidate(); }
 
     // Set once by the owning channel; no signal.
     void setChannelIndex(uchar channelIndex) { m_channelIndex = channelIndex; }
@@ -124,8 +127,9 @@ public slots:
     // Numbers the used rows from 1 in band order (ties to the lower row); empty rows keep
     // their display index.
     void orderByFrequency();
-    // A device reply for any channel; releases the bands of its own channel's replies.
-    void onEqRead(int channelIndex, bool isEnabled, QList<ZrqEqBand*> bands);
+    // A device reply for any channel; releases the bands of its own channel's replies. True
+    // when it was applied.
+    bool onEqRead(int channelIndex, bool isEnabled, QList<ZrqEqBand*> bands);
 
 private slots:
     void composeWriteRequest();

@@ -235,6 +235,7 @@ void tst_ZrqModel::constructionWiresItemEditsToWriteSignals()
     QSignalSpy delays(&model, &ZrqModel::notifyRequestToWriteDelays);
     QSignalSpy variant(&model, &ZrqModel::notifyRequestToWriteSpeakerVariant);
     readOutputsAsTheyAre(model);
+    readChannelsAsTheyAre(model);
 
     model.getPreProc(0)->toggleInputPatch(2);
     QCOMPARE(preProcPatch.count(), 1);

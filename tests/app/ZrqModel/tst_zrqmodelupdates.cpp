@@ -78,6 +78,156 @@ QVector<T> vectorOf(const Values& values)
     return vector;
 }
 
+// The groups whose reads an edit holds off that are read and written channel by channel.
+enum class HeldGroup { Eq, InputPatch, OutputPatch };
+
+// A group of channels whose reads an edit holds off (the pre-processing EQs, the input patches,
+// the outputs' patches), edited as the views edit it and read as its settings group hands the
+// device's replies to the model, with the writes the model sends. A channel's value is its patch
+// byte, or the frequencies of its EQ's used rows in row order.
+class HeldChannels
+{
+public:
+    HeldChannels(ZrqModel& model, HeldGroup group)
+        : m_model(model), m_group(group), m_writes(&model, writeSignal(group))
+    {
+    }
+
+    ZrqModel::enReadGroup readGroup() const
+    {
+        switch (m_group) {
+        case HeldGroup::Eq:
+            return ZrqModel::ReadGroup_Eq;
+        case HeldGroup::InputPatch:
+            return ZrqModel::ReadGroup_InputPatch;
+        case HeldGroup::OutputPatch:
+            break;
+        }
+        return ZrqModel::ReadGroup_OutputPatch;
+    }
+    bool isGroupRead() const { return (m_model.readGroups() & readGroup()) != 0; }
+    int writes() const { return m_writes.count(); }
+
+    Values shown(int channel) const
+    {
+        switch (m_group) {
+        case HeldGroup::Eq: {
+            Values frequencies;
+            const RVEq* eq = m_model.getPreProc(channel)->eq();
+            for (int row = 0; row < eq->maxBandCount(); ++row) {
+                if (eq->bandAt(row)->isUsed())
+                    frequencies << eq->bandAt(row)->frequency();
+            }
+            return frequencies;
+        }
+        case HeldGroup::InputPatch:
+            return {m_model.getPreProc(channel)->inputPatchValue()};
+        case HeldGroup::OutputPatch:
+            break;
+        }
+        return {m_model.getOutput(channel)->patch()};
+    }
+
+    // Channel 0's last write: its channel must be 0.
+    Values written() const
+    {
+        const QVariantList& args = m_writes.last();
+        if (args.at(0).toInt() != 0)
+            return {};
+        if (m_group != HeldGroup::Eq)
+            return {args.at(1).value<uchar>()};
+        Values frequencies;
+        for (const ZrqEqBand* band : args.at(2).value<QList<ZrqEqBand*>>()) {
+            if (band->isUsed())
+                frequencies << band->frequency();
+        }
+        return frequencies;
+    }
+
+    void read(int channel, const Values& values)
+    {
+        switch (m_group) {
+        case HeldGroup::Eq: {
+            // Every row, children of the group, which releases them once delivered.
+            QList<ZrqEqBand*> bands;
+            for (int row = 0; row < RVEq::kDefaultBandCount; ++row) {
+                auto* band = new ZrqEqBand(&m_bandOwner);
+                band->setBandType(1);
+                band->setIsEnabled(true);
+                band->setIsUsed(row < values.size());
+                band->setFrequency(quint8(values.value(row)));
+                bands << band;
+            }
+            emit m_model.eqRead(channel, true, bands);
+            for (ZrqEqBand* band : qAsConst(bands))
+                band->deleteLater();
+            return;
+        }
+        case HeldGroup::InputPatch:
+            emit m_model.preProcessingPatchRead(channel, uchar(values.value(0)));
+            return;
+        case HeldGroup::OutputPatch:
+            emit m_model.outputPatchRead(channel, uchar(values.value(0)));
+            return;
+        }
+    }
+
+    void readOthersAsTheyAre()
+    {
+        const int count = m_group == HeldGroup::OutputPatch ? 3 : 2;
+        for (int channel = 1; channel < count; ++channel)
+            read(channel, shown(channel));
+    }
+
+    // An edit of channel 0: an EQ band added at that frequency, that input toggled, that bit of
+    // the output patch flipped.
+    void edit(int step)
+    {
+        switch (m_group) {
+        case HeldGroup::Eq:
+            m_model.getPreProc(0)->eq()->addBand(uchar(step));
+            return;
+        case HeldGroup::InputPatch:
+            m_model.getPreProc(0)->toggleInputPatch(step);
+            return;
+        case HeldGroup::OutputPatch:
+            m_model.getOutput(0)->setPatch(uchar(m_model.getOutput(0)->patch() ^ (1 << step)));
+            return;
+        }
+    }
+
+    void setIsEditing(bool isEditing)
+    {
+        switch (m_group) {
+        case HeldGroup::Eq:
+            return m_model.getPreProc(0)->eq()->setIsEditing(isEditing);
+        case HeldGroup::InputPatch:
+            return m_model.getPreProc(0)->setIsEditingPatch(isEditing);
+        case HeldGroup::OutputPatch:
+            return m_model.getOutput(0)->setIsEditingPatch(isEditing);
+        }
+    }
+
+private:
+    static const char* writeSignal(HeldGroup group)
+    {
+        switch (group) {
+        case HeldGroup::Eq:
+            return SIGNAL(notifyRequestToWriteEq(int, bool, QList<ZrqEqBand*>));
+        case HeldGroup::InputPatch:
+            return SIGNAL(notifyRequestToWritePreProcessingPatch(int, uchar));
+        case HeldGroup::OutputPatch:
+            break;
+        }
+        return SIGNAL(notifyRequestToWriteOutputPatch(int, uchar));
+    }
+
+    ZrqModel& m_model;
+    HeldGroup m_group;
+    QSignalSpy m_writes;
+    QObject m_bandOwner;
+};
+
 // Receives the model's write requests by name on another thread.
 class WriteReceiver : public QObject
 {
@@ -146,6 +296,7 @@ Q_DECLARE_METATYPE(Meter)
 Q_DECLARE_METATYPE(Text)
 Q_DECLARE_METATYPE(Firmware)
 Q_DECLARE_METATYPE(Reply)
+Q_DECLARE_METATYPE(HeldGroup)
 
 class tst_ZrqModelUpdates : public QObject
 {
@@ -180,6 +331,10 @@ private slots:
     void relaysWithoutSenderDoNothing();
     void framesWaitForTheirValuesReadAfterAReturn_data();
     void framesWaitForTheirValuesReadAfterAReturn();
+    void firstReadAfterAReturnIsTakenWhateverTheHoldOff_data();
+    void firstReadAfterAReturnIsTakenWhateverTheHoldOff();
+    void firstReadAtTheStartIsTaken_data();
+    void firstReadAtTheStartIsTaken();
 
     void signalsCrossThreadsQueued();
 
@@ -753,6 +908,7 @@ void tst_ZrqModelUpdates::relaysCarryTheSendersValues()
 {
     const QList<ZrqOutputItem*> outputs = outputsOf(*m_model);
     readOutputsAsTheyAre(*m_model);
+    readChannelsAsTheyAre(*m_model);
     QSignalSpy compressor(m_model.get(), &ZrqModel::notifyRequestToWriteCompressor);
     QSignalSpy outputPatch(m_model.get(), &ZrqModel::notifyRequestToWriteOutputPatch);
     QSignalSpy preProcPatch(m_model.get(), &ZrqModel::notifyRequestToWritePreProcessingPatch);
@@ -911,6 +1067,123 @@ void tst_ZrqModelUpdates::framesWaitForTheirValuesReadAfterAReturn()
     QCOMPARE(sent, written);
 }
 
+void tst_ZrqModelUpdates::firstReadAfterAReturnIsTakenWhateverTheHoldOff_data()
+{
+    QTest::addColumn<HeldGroup>("group");
+    // Channel 0 as the device holds it at the connection.
+    QTest::addColumn<Values>("device");
+    // The edit before the departure, then the one after the return (see HeldChannels::edit).
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("editAfterReturn");
+    // After the edit.
+    QTest::addColumn<int>("departureMs");
+    QTest::addColumn<int>("firstReadMs");
+    QTest::addColumn<Values>("firstRead");
+    // What the edit after the return writes once the first read is taken.
+    QTest::addColumn<Values>("written");
+    QTest::addColumn<Values>("secondRead");
+
+    QTest::newRow("EQ: a band added, the device has none after the return")
+        << HeldGroup::Eq << Values {40} << 50 << 60 << 500 << 2000 << Values {} << Values {60}
+        << Values {40, 50};
+    QTest::newRow("input patch: input 3 toggled, then input 6")
+        << HeldGroup::InputPatch << Values {0x03} << 2 << 5 << 300 << 900 << Values {0x07}
+        << Values {0x27} << Values {0x03};
+    QTest::newRow("output patch: L toggled off, then on")
+        << HeldGroup::OutputPatch << Values {3} << 0 << 0 << 300 << 800 << Values {2} << Values {3}
+        << Values {1};
+}
+
+// The device goes soon after an edit and comes back. No edit is written before a channel's first
+// read since the return, and that read is taken however recent the last edit: the channel then
+// counts as read, and an edit after it writes on the device's values. A later read within the
+// hold-off of a new edit is dropped and changes nothing; a read the editing flag holds off is no
+// read.
+void tst_ZrqModelUpdates::firstReadAfterAReturnIsTakenWhateverTheHoldOff()
+{
+    QFETCH(HeldGroup, group);
+    QFETCH(Values, device);
+    QFETCH(int, edit);
+    QFETCH(int, editAfterReturn);
+    QFETCH(int, departureMs);
+    QFETCH(int, firstReadMs);
+    QFETCH(Values, firstRead);
+    QFETCH(Values, written);
+    QFETCH(Values, secondRead);
+
+    ZrqModel& model = *m_model;
+    HeldChannels channels(model, group);
+    // Past the hold-off that follows the model's making.
+    m_time->advance(RVEq::kEditHoldOffMs);
+    model.onZrqConnected();
+    channels.readOthersAsTheyAre();
+    channels.read(0, device);
+    QCOMPARE(channels.shown(0), device);
+    channels.edit(edit);
+    QCOMPARE(channels.writes(), 1);
+    const Values edited = channels.shown(0);
+
+    m_time->advance(departureMs);
+    model.onZrqDisconnected();
+    model.clear();
+    model.onZrqConnected();
+    channels.edit(editAfterReturn);
+    QCOMPARE(channels.writes(), 1);
+    channels.readOthersAsTheyAre();
+    QVERIFY(!channels.isGroupRead());
+    const Values unwritten = channels.shown(0);
+    channels.setIsEditing(true);
+    channels.read(0, edited);
+    QCOMPARE(channels.shown(0), unwritten);
+    QVERIFY(!channels.isGroupRead());
+    channels.setIsEditing(false);
+
+    m_time->advance(firstReadMs - departureMs);
+    channels.read(0, firstRead);
+    QCOMPARE(channels.shown(0), firstRead);
+    QVERIFY(channels.isGroupRead());
+    channels.edit(editAfterReturn);
+    QCOMPARE(channels.writes(), 2);
+    QCOMPARE(channels.written(), written);
+
+    m_time->advance(100);
+    const int groups = model.readGroups();
+    QSignalSpy groupsChanged(&model, &ZrqModel::readGroupsChanged);
+    channels.read(0, secondRead);
+    QCOMPARE(channels.shown(0), written);
+    QCOMPARE(model.readGroups(), groups);
+    QCOMPARE(groupsChanged.count(), 0);
+    QCOMPARE(channels.writes(), 2);
+}
+
+void tst_ZrqModelUpdates::firstReadAtTheStartIsTaken_data()
+{
+    QTest::addColumn<HeldGroup>("group");
+    // After the model was made.
+    QTest::addColumn<int>("readMs");
+    QTest::addColumn<Values>("read");
+
+    QTest::newRow("EQ, two bands") << HeldGroup::Eq << 1000 << Values {30, 90};
+    QTest::newRow("input patch") << HeldGroup::InputPatch << 900 << Values {0x05};
+    QTest::newRow("output patch") << HeldGroup::OutputPatch << 800 << Values {6};
+}
+
+// The items' clocks start with the model, as after an edit; no edit came before the first read.
+void tst_ZrqModelUpdates::firstReadAtTheStartIsTaken()
+{
+    QFETCH(HeldGroup, group);
+    QFETCH(int, readMs);
+    QFETCH(Values, read);
+
+    HeldChannels channels(*m_model, group);
+    m_model->onZrqConnected();
+    m_time->advance(readMs);
+    channels.readOthersAsTheyAre();
+    channels.read(0, read);
+    QCOMPARE(channels.shown(0), read);
+    QVERIFY(channels.isGroupRead());
+}
+
 void tst_ZrqModelUpdates::signalsCrossThreadsQueued()
 {
     for (const char* name : {"QList<quint8>", "QList<quint16>", "QVector<quint8>",
@@ -957,6 +1230,7 @@ void tst_ZrqModelUpdates::signalsCrossThreadsQueued()
 
     const QList<ZrqOutputItem*> outputs = outputsOf(*model);
     readOutputsAsTheyAre(*model);
+    readChannelsAsTheyAre(*model);
     outputs[0]->setGain(11);
     outputs[1]->setDelay(222);
     outputs[2]->setCompressionThreshold(33);

@@ -13,8 +13,9 @@ import "../../javascript/ViewStyle.js" as ViewStyle
 // to the pre-processing channels, each channel's EQ thumbnail (which opens the EQ editor over the
 // screen), the EQ link between the channels, and the digital source of devices with a Dante
 // input. While no device is connected, or it is locked or in hardware mode, the patch, the
-// digital source and the EQ switches refuse and the screen reports readOnlyInteraction. A lost
-// device is said in the title, and the screen keeps the values last read, faded, until the
+// digital source and the EQ switches refuse and the screen reports readOnlyInteraction; so do the
+// EQ link and its copies until both EQs are read since the connection, as the EQ editor does. A
+// lost device is said in the title, and the screen keeps the values last read, faded, until the
 // device's are read again.
 Item {
     id: screen
@@ -129,9 +130,14 @@ Item {
     }
 
     // Two different EQs are linked only once the user has said which one both take: until
-    // then the button and the editor show them unlinked.
+    // then the button and the editor show them unlinked. Two EQs kept from before a departure
+    // may look alike and not be the device's: a link waits for both to be read.
     function toggleEqLink() {
-        if (!preProcList.isEqLinked && !preProcList.hasSameEq())
+        if (preProcList.isEqLinked)
+            preProcList.toggleLinkEq()
+        else if (!eqValues.isRead)
+            readOnlyInteraction()
+        else if (!preProcList.hasSameEq())
             linkageChoice.isOpen = true
         else
             preProcList.toggleLinkEq()
@@ -569,8 +575,8 @@ Item {
                         if (modelData.name === "cancelEqLink") {
                             screen.cancelLinkageChoice()
                             return
-                        } else if (screen.isReadOnly) {
-                            // Copying writes an EQ to the device: refused like every edit.
+                        } else if (screen.isReadOnly || !eqValues.isRead) {
+                            // Copying writes an EQ to the device: refused like every EQ edit.
                             screen.readOnlyInteraction()
                             return
                         } else if (modelData.name === "copyLeftToRight") {

@@ -207,10 +207,13 @@ void tst_BackKeys::open(const QString& path)
             QTRY_VERIFY_WITH_TIMEOUT(
                 panelContent(QStringLiteral("eqPanelLoader")) != nullptr, kLoadTimeoutMs);
         } else if (step == QLatin1String("linkage")) {
-            // Two different EQs asked to link.
+            // Two different EQs asked to link, which waits for the EQs to be read: the model
+            // believes a device is there, its values read, for the click only.
             qobject_cast<ZrqPreProcListModel*>(m_fx->model()->preProcList())
                 ->addBand(0, 60, 42, 20);
+            m_fx->setModelConnected(true);
             m_fx->click(item("eqLinkButton"));
+            m_fx->setModelConnected(false);
         } else if (step == QLatin1String("settingsView")) {
             m_fx->click(item("settingsButton"));
         } else if (step == QLatin1String("pinView")) {

@@ -35,6 +35,10 @@ private slots:
     void linkEqAndTheLinkageChoice();
     void linkAgainAfterACopyAsksNothing_data();
     void linkAgainAfterACopyAsksNothing();
+    void linkEqWaitsForBothEqsReadAfterAReturn_data();
+    void linkEqWaitsForBothEqsReadAfterAReturn();
+    void linkageChoiceOpenAcrossAReturnWaitsForTheRead_data();
+    void linkageChoiceOpenAcrossAReturnWaitsForTheRead();
     void editingControlsRefuseWhileReadOnly_data();
     void editingControlsRefuseWhileReadOnly();
     void eqThumbnailOpensTheEditorAndKeysLeave();
@@ -66,6 +70,18 @@ private:
     }
     // Channel 0 gets a band that channel 1 does not have.
     void makeTheEqsDiffer() { preProcs()->addBand(0, 60, 42, 20); }
+    // The device gone and back: no group read since, the EQs kept as they were.
+    void departAndReturn()
+    {
+        model()->onZrqDisconnected();
+        model()->clear();
+        model()->onZrqConnected();
+    }
+    // A channel's EQ read as the model holds it (a reply without bands leaves the rows).
+    void readEq(int channel)
+    {
+        emit model()->eqRead(channel, preProc(channel)->eq()->isEnabled(), {});
+    }
 };
 
 void tst_InputPatchScreen::patchBulletTogglesOneInput()
@@ -295,6 +311,92 @@ void tst_InputPatchScreen::linkAgainAfterACopyAsksNothing()
         child(linkButton, "buttonText")->property("text").toString(), QStringLiteral("Unlink Eq"));
 }
 
+void tst_InputPatchScreen::linkEqWaitsForBothEqsReadAfterAReturn_data()
+{
+    QTest::addColumn<bool>("differ");
+
+    QTest::newRow("equal EQs") << false;
+    QTest::newRow("different EQs") << true;
+}
+
+// After a return the EQs shown are those kept from before it, which may only look alike: "Link
+// Eq" refuses as the EQ editor does until both are read.
+void tst_InputPatchScreen::linkEqWaitsForBothEqsReadAfterAReturn()
+{
+    QFETCH(bool, differ);
+
+    QVERIFY(loadScreen());
+    if (differ)
+        makeTheEqsDiffer();
+    departAndReturn();
+    QSignalSpy refusals(m_fx->root(), SIGNAL(readOnlyInteraction()));
+    WriteSpies writes(model());
+    QQuickItem* linkButton = m_fx->item("eqLinkButton");
+    QQuickItem* linkageChoice = m_fx->item("linkageChoice");
+
+    // Before any read, then with one EQ read.
+    for (int channel : {0, 1}) {
+        m_fx->click(linkButton);
+        QCOMPARE(refusals.count(), channel + 1);
+        QVERIFY(!preProcs()->isEqLinked());
+        QVERIFY(!linkageChoice->isVisible());
+        QCOMPARE(child(linkButton, "buttonText")->property("text").toString(),
+            QStringLiteral("Link Eq"));
+        readEq(channel);
+    }
+    m_fx->click(linkButton);
+    QCOMPARE(refusals.count(), 2);
+    QCOMPARE(linkageChoice->isVisible(), differ);
+    QCOMPARE(preProcs()->isEqLinked(), !differ);
+    QCOMPARE(writes.total(), 0);
+}
+
+void tst_InputPatchScreen::linkageChoiceOpenAcrossAReturnWaitsForTheRead_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("target");
+
+    QTest::newRow("copy left to right") << "copyLeftToRight" << 1;
+    QTest::newRow("copy right to left") << "copyRightToLeft" << 0;
+}
+
+// The choice stays open across a departure; a copy asked before both EQs are read again would
+// write an EQ kept from before it, and is refused until then.
+void tst_InputPatchScreen::linkageChoiceOpenAcrossAReturnWaitsForTheRead()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, target);
+
+    QVERIFY(loadScreen());
+    makeTheEqsDiffer();
+    QQuickItem* linkageChoice = m_fx->item("linkageChoice");
+    m_fx->click(m_fx->item("eqLinkButton"));
+    QVERIFY(linkageChoice->isVisible());
+    departAndReturn();
+    QSignalSpy refusals(m_fx->root(), SIGNAL(readOnlyInteraction()));
+    WriteSpies writes(model());
+    QList<int> eqWrites;
+    connect(model(), &ZrqModel::notifyRequestToWriteEq, this,
+        [&](int channel, bool, QList<ZrqEqBand*>) { eqWrites << channel; });
+
+    m_fx->click(m_fx->item(choice));
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(writes.total(), 0);
+    QVERIFY(linkageChoice->isVisible());
+    QVERIFY(!preProcs()->isEqLinked());
+    QVERIFY(!preProcs()->hasSameEq());
+
+    readEq(0);
+    readEq(1);
+    m_fx->click(m_fx->item(choice));
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(eqWrites, QList<int> {target});
+    QCOMPARE(writes.total(), 1);
+    QVERIFY(!linkageChoice->isVisible());
+    QVERIFY(preProcs()->isEqLinked());
+    QVERIFY(preProcs()->hasSameEq());
+}
+
 void tst_InputPatchScreen::editingControlsRefuseWhileReadOnly_data()
 {
     QTest::addColumn<QString>("cause");
@@ -327,13 +429,18 @@ void tst_InputPatchScreen::editingControlsRefuseWhileReadOnly()
     QCOMPARE(refusals.count(), 2);
     m_fx->click(eqSwitch(0));
     QCOMPARE(refusals.count(), 3);
-    // Linking writes nothing; copying an EQ over the other would, and is refused.
+    // Linking writes nothing: it waits only for the EQs to be read, which a device gone are
+    // not. Copying an EQ over the other would write, and is refused.
     m_fx->click(m_fx->item("eqLinkButton"));
-    QVERIFY(m_fx->item("linkageChoice")->isVisible());
-    m_fx->click(m_fx->item("copyLeftToRight"));
-    QCOMPARE(refusals.count(), 4);
-    QVERIFY(m_fx->item("linkageChoice")->isVisible());
-    m_fx->click(m_fx->item("cancelEqLink"));
+    if (cause == QLatin1String("no device")) {
+        QCOMPARE(refusals.count(), 4);
+    } else {
+        QVERIFY(m_fx->item("linkageChoice")->isVisible());
+        m_fx->click(m_fx->item("copyLeftToRight"));
+        QCOMPARE(refusals.count(), 4);
+        QVERIFY(m_fx->item("linkageChoice")->isVisible());
+        m_fx->click(m_fx->item("cancelEqLink"));
+    }
     QVERIFY(!m_fx->item("linkageChoice")->isVisible());
     QVERIFY(!preProcs()->isEqLinked());
 
