@@ -550,11 +550,14 @@ void ZrqFirmwareUpdateController::onUploadFailed()
     FailedAt where;
     where.mainDone = m_mainDone;
     where.startHandedOver = m_worker && m_worker->startHandedOver();
+    // A speaker choice's failure stays whatever its step: once the device is back the speaker
+    // page shows the speaker it holds, and nothing else says that the choice did not go through.
+    const bool speakerChoice = m_uploadType == ZrqFirmwareWorker::enFwUploadType_Presets;
     if (refused)
-        setFailureMessage(refusalText(m_uploadType, code));
+        setFailureMessage(refusalText(m_uploadType, code), speakerChoice);
     else
-        setFailureMessage(
-            failureText(m_uploadType, code, where), mayHoldTheDownload(m_uploadType, code, where));
+        setFailureMessage(failureText(m_uploadType, code, where),
+            speakerChoice || mayHoldTheDownload(m_uploadType, code, where));
     emit failed();
     endPresetUpload(false);
 }

@@ -26,8 +26,9 @@ class ZrqFirmwareUpdateController : public QObject
     Q_PROPERTY(QString mainFwVersion READ mainFwVersion NOTIFY mainFwVersionChanged)
     Q_PROPERTY(QString dspFwVersion READ dspFwVersion NOTIFY dspFwVersionChanged)
     Q_PROPERTY(int timeToEnd READ timeToEnd NOTIFY timeToEndChanged)
-    // What failed in the last upload, why, and what the user does next, until dismissed, the
-    // device comes back or an upload starts; "" otherwise.
+    // What failed in the last upload, why, and what the user does next, until dismissed or an
+    // upload starts, or, for an update whose step is a reconnection, the device comes back; ""
+    // otherwise.
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY failureMessageChanged)
     // The image file asked for: waiting for an upload to end, or why it was not loaded.
     Q_PROPERTY(QString fileMessage READ fileMessage NOTIFY fileMessageChanged)
@@ -144,10 +145,11 @@ private:
     // False, with the failure reported, when the image lacks what the upload sends.
     bool canUpload(ZrqFirmwareWorker::enFwUploadType type, const QString& mainPresetId = QString(),
         const QString& subPresetId = QString());
-    // outlivesReconnection: the step the message gives is not a reconnection, so the device's
-    // return leaves it shown.
+    // outlivesReconnection: the device's return leaves the message shown (a speaker choice's, or
+    // one whose step is not a reconnection).
     void setFailureMessage(const QString& message, bool outlivesReconnection = false);
-    // The device is back: a failure whose step was a reconnection is history.
+    // The device is back: an update's failure whose step was a reconnection is history, as the
+    // program then offers the update again or "Recovery mode".
     void onDeviceBack();
     // How far an upload that failed had come.
     struct FailedAt

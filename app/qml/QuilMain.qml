@@ -176,7 +176,8 @@ Rectangle {
     }
 
     // What failed in the last firmware upload, why and what to do next, until the user dismisses
-    // it (a click) or the device comes back. It grows to hold the whole message at its size.
+    // it (a click) or asks for another upload; an update's failure whose step is a reconnection
+    // also goes when the device comes back. It grows to hold the whole message at its size.
     Orvi.Popup {
         id: uploadFailedNotice
 

@@ -893,15 +893,40 @@ def sub_preset_blocks(run):
     return count
 
 
+def frame_kind(data):
+    """A frame's (command type, operation code, selector); None for a frame too short to say."""
+    return (data[3], data[4], data[5]) if len(data) > 5 else None
+
+
+def sub_preset_upload_end(frames, start):
+    """The index of the last frame of the first sub preset upload whose end status comes at or
+    after index start: the device status read that follows its end status; None before then."""
+    ends = [index for index in range(start, len(frames))
+            if frame_kind(frames[index]) == DSP_STATUS_WRITE and len(frames[index]) > 6
+            and frames[index][6] == SUB_PRESET_END]
+    if not ends:
+        return None
+    return next((index for index in range(ends[0] + 1, len(frames))
+                 if frame_kind(frames[index]) == STATUS), None)
+
+
+def mode_writes(frames, start):
+    """The indexes and frames of the speaker mode writes at or after index start."""
+    return [(index, frames[index]) for index in range(start, len(frames))
+            if frame_kind(frames[index]) == SPEAKER_MODE_WRITE]
+
+
 def run_speaker_cut_then_chosen_again(run):
     """A sub speaker chosen, its preset upload cut as the device takes its third block
     (ZRQ_SIM_UNPLUG_AT_BLOCK), the device back 8 s later (ZRQ_SIM_REPLUG_MS): the failure is said
     with its step, to switch the device off and on, which a reconnection is not. Done as it says
     (the second pull a power cut: ZRQ_SIM_UNPLUG_MS, ZRQ_SIM_POWER_OFF_AT_PULL=2), the failure
-    still said is clicked away and the speaker chosen again goes through and is shown. Every mode
-    written to the device keeps the sub's first variant."""
+    still said is clicked away and the speaker chosen again goes through and is shown. No mode is
+    written from the first choice until the second choice's upload has ended; then the sub's
+    first variant is."""
     run.start()
     run.wait_for_frame(OUTPUT_METERS, FRAME_TIMEOUT_S, count=8)
+    chosen_from = len(read_frames(run.transcript))
     choose_sub_speaker(run, True)
     run.wait_until("the cut", lambda: sub_preset_blocks(run) >= 3 and run.is_quiet(1.5),
                    FRAME_TIMEOUT_S)
@@ -921,11 +946,28 @@ def run_speaker_cut_then_chosen_again(run):
         raise RunFailure("the device's speaker not shown after the cut, read: \"%s\"" % shown)
     dismiss_failure_said_after_return(run, "2-still-said", HELD_PRESET_FAILURE_PHRASES)
 
+    chosen_again_from = len(read_frames(run.transcript))
     choose_sub_speaker(run, False)
     run.wait_until("the sub preset's end status", lambda: sub_preset_ends(run) == 1,
                    FRAME_TIMEOUT_S)
     if sub_preset_blocks(run) != 7:
         raise RunFailure("the sub preset went with %d blocks, not 7" % sub_preset_blocks(run))
+
+    def mode_written_after_the_upload():
+        frames = read_frames(run.transcript)
+        end = sub_preset_upload_end(frames, chosen_again_from)
+        return end is not None and bool(mode_writes(frames, end + 1))
+    run.wait_until("the mode written after the upload", mode_written_after_the_upload,
+                   FRAME_TIMEOUT_S)
+    frames = read_frames(run.transcript)
+    end = sub_preset_upload_end(frames, chosen_again_from)
+    for index, data in mode_writes(frames, chosen_from):
+        if index < end:
+            raise RunFailure("a mode write (%s) before the upload of the speaker chosen again "
+                             "had ended" % data.hex())
+        if len(data) < 8 or data[7] != 0:
+            raise RunFailure("the mode written after the upload (%s) does not set the sub's "
+                             "first variant" % data.hex())
     ended_at = run.frames()[-1][0]
     run.wait_until("the speaker read after the upload",
                    lambda: sum(1 for when in frame_times(run, SPEAKER_PRESET) if when > ended_at)
@@ -933,9 +975,6 @@ def run_speaker_cut_then_chosen_again(run):
     shown = speaker_page_text(run, "3-chosen-again")
     if "avelo" not in shown or "cardioid" not in shown:
         raise RunFailure("the speaker chosen again is not shown, read: \"%s\"" % shown)
-    for data in read_frames(run.transcript):
-        if len(data) > 7 and (data[3], data[4], data[5]) == SPEAKER_MODE_WRITE and data[7] != 0:
-            raise RunFailure("a mode write set the sub's variant %d" % data[7])
 
 
 def run_update_then_replugged(run):

@@ -60,6 +60,20 @@ struct Sections
     }
 };
 
+// The device pulled (where it is still in) and back 300 ms later, and the controller told of it:
+// its queued call was posted before the count went up.
+bool comesBack(FirmwareUpdateRig& rig)
+{
+    const CrossThreadCount connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
+    if (HidSimulator::isPlugged())
+        HidSimulator::unplug();
+    HidSimulator::replugAfter(300);
+    if (!QTest::qWaitFor([&] { return connected.count() > 0; }, 10000))
+        return false;
+    QCoreApplication::processEvents();
+    return rig.waitIdle();
+}
+
 } // namespace
 
 class tst_ZrqFirmwareUpdateController : public FirmwareLinkTestBase
@@ -79,6 +93,7 @@ private slots:
     void secondStartBeforeTheWorkerTookTheFirstIsBusy();
     void failureSaysWhatFailedAndWhatToDo_data();
     void failureSaysWhatFailedAndWhatToDo();
+    void failureTextStaysUntilDismissedOrTheDeviceIsBack_data();
     void failureTextStaysUntilDismissedOrTheDeviceIsBack();
     void progressAndTimeToEnd_data();
     void progressAndTimeToEnd();
@@ -311,10 +326,13 @@ void tst_ZrqFirmwareUpdateController::uploadAskedAsAReloadIsQueued()
     // Refused before anything was sent, and said so.
     QCOMPARE(states.size(), 2);
     QCOMPARE(rig.uploadSignals(), QStringList({"presetStarted", "failed"}));
-    QCOMPARE(rig.controller->failureMessage(),
-        QStringLiteral(
-            "Speaker preset upload failed: Firmware Not Loaded. Nothing was sent to the ZRQ."));
+    const QString refusal = QStringLiteral(
+        "Speaker preset upload failed: Firmware Not Loaded. Nothing was sent to the ZRQ.");
+    QCOMPARE(rig.controller->failureMessage(), refusal);
     QVERIFY(HidSimulator::receivedFrames().isEmpty());
+    // A speaker choice's refusal is said until seen, the device's return aside.
+    QVERIFY(comesBack(rig));
+    QCOMPARE(rig.controller->failureMessage(), refusal);
 }
 
 void tst_ZrqFirmwareUpdateController::secondStartBeforeTheWorkerTookTheFirstIsBusy()
@@ -364,10 +382,68 @@ enum class Fault {
     PresetEndLost,
     // The device holds a download of each target, through the reboot too.
     UnderWay,
+    // The cable goes with the upload's first frame, its firmware state read, and stays out.
+    CutAtFirstStatusRead,
 };
 
 // What the user does as the text says, before asking again.
 enum class Step { Reconnect, SwitchOffAndOn };
+
+// Sets the fault up on the rig's device, just before the upload is asked for.
+void arm(Rig& rig, Fault fault)
+{
+    using Section = Fw::Section;
+    const auto dspStatus = [](HidSimulatorFrameFilter::Command command) {
+        return HidSimulatorFrameFilter::of(
+            command, HidSimulatorFirmwareResponder::kOpDeviceFirmware, 0x02);
+    };
+    switch (fault) {
+    case Fault::CutInMain:
+        rig.fw->setUnplugAfterBlock(1, Section::Main);
+        break;
+    case Fault::CutInDsp:
+        rig.fw->setUnplugAfterBlock(1, Section::Dsp);
+        break;
+    case Fault::CutInPreset:
+        rig.fw->setUnplugAfterBlock(1, Section::MainPreset);
+        break;
+    case Fault::DspStateReadUnanswered:
+        HidSimulator::setFaultNoReply(-1, dspStatus(HidSimulatorFrameFilter::Read));
+        break;
+    case Fault::StartStatusUnanswered:
+        HidSimulator::setFaultNoReply(-1, dspStatus(HidSimulatorFrameFilter::Write));
+        break;
+    case Fault::PresetEndLost:
+        rig.fw->setUnplugAtEnd(Section::MainPreset);
+        HidSimulator::setCablePlan(200);
+        break;
+    case Fault::UnderWay:
+        rig.fw->setRebootEndsDownloads(false);
+        rig.fw->setStatus(Fw::Target::Main, 0x01);
+        rig.fw->setStatus(Fw::Target::Dsp, 0x03);
+        break;
+    case Fault::CutAtFirstStatusRead:
+        HidSimulator::markFrames();
+        HidSimulator::setFaultAtFrame(HidSimulator::FrameFault::Unplug, 1, 1);
+        break;
+    }
+}
+
+// Asks for the upload ("main", "chain", "dsp", or the speaker preset AB1: "preset") and waits
+// for its end; true once it has ended and the worker is back in Idle.
+bool ask(Rig& rig, const QString& upload)
+{
+    rig.log.entries.clear();
+    if (upload == QLatin1String("main"))
+        rig.controller->startUploadMainFirmware();
+    else if (upload == QLatin1String("chain"))
+        rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
+    else if (upload == QLatin1String("dsp"))
+        rig.controller->startUploadDspFirmware();
+    else
+        rig.controller->startUploadMainPreset(QStringLiteral("AB1"));
+    return QTest::qWaitFor([&] { return !rig.controller->isUploading(); }, 60000) && rig.waitIdle();
+}
 
 } // namespace
 
@@ -456,54 +532,11 @@ void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
     QFETCH(QString, expected);
     QFETCH(Step, step);
 
-    using Section = Fw::Section;
     Builder builder;
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
-    const auto dspStatus = [](HidSimulatorFrameFilter::Command command) {
-        return HidSimulatorFrameFilter::of(
-            command, HidSimulatorFirmwareResponder::kOpDeviceFirmware, 0x02);
-    };
-    switch (fault) {
-    case Fault::CutInMain:
-        rig.fw->setUnplugAfterBlock(1, Section::Main);
-        break;
-    case Fault::CutInDsp:
-        rig.fw->setUnplugAfterBlock(1, Section::Dsp);
-        break;
-    case Fault::CutInPreset:
-        rig.fw->setUnplugAfterBlock(1, Section::MainPreset);
-        break;
-    case Fault::DspStateReadUnanswered:
-        HidSimulator::setFaultNoReply(-1, dspStatus(HidSimulatorFrameFilter::Read));
-        break;
-    case Fault::StartStatusUnanswered:
-        HidSimulator::setFaultNoReply(-1, dspStatus(HidSimulatorFrameFilter::Write));
-        break;
-    case Fault::PresetEndLost:
-        rig.fw->setUnplugAtEnd(Section::MainPreset);
-        HidSimulator::setCablePlan(200);
-        break;
-    case Fault::UnderWay:
-        rig.fw->setRebootEndsDownloads(false);
-        rig.fw->setStatus(Fw::Target::Main, 0x01);
-        rig.fw->setStatus(Fw::Target::Dsp, 0x03);
-        break;
-    }
-    const auto ask = [&] {
-        rig.log.entries.clear();
-        if (upload == QLatin1String("main"))
-            rig.controller->startUploadMainFirmware();
-        else if (upload == QLatin1String("chain"))
-            rig.controller->startUploadFirmware(QStringLiteral("AB1"), QStringLiteral("YY0"));
-        else if (upload == QLatin1String("dsp"))
-            rig.controller->startUploadDspFirmware();
-        else
-            rig.controller->startUploadMainPreset(QStringLiteral("AB1"));
-        return QTest::qWaitFor([&] { return !rig.controller->isUploading(); }, 60000)
-            && rig.waitIdle();
-    };
-    QVERIFY(ask());
+    arm(rig, fault);
+    QVERIFY(ask(rig, upload));
     QCOMPARE(rig.uploadSignals().last(), QStringLiteral("failed"));
     QCOMPARE(rig.controller->failureMessage(), expected);
 
@@ -523,68 +556,77 @@ void tst_ZrqFirmwareUpdateController::failureSaysWhatFailedAndWhatToDo()
     QCoreApplication::processEvents();
     if (step == Step::SwitchOffAndOn)
         QCOMPARE(rig.controller->failureMessage(), expected);
-    QVERIFY(ask());
+    QVERIFY(ask(rig, upload));
     QVERIFY2(!rig.uploadSignals().contains(QStringLiteral("failed")),
         qPrintable(rig.controller->failureMessage()));
     QCOMPARE(int(rig.fw->status(Fw::Target::Main)), 0);
     QCOMPARE(int(rig.fw->status(Fw::Target::Dsp)), 0);
 }
 
+void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceIsBack_data()
+{
+    QTest::addColumn<QString>("upload");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("staysAfterTheReturn");
+
+    // A reconnection keeps the download the device may hold.
+    QTest::newRow("DSP firmware, cut in a block")
+        << "dsp" << Fault::CutInDsp
+        << "Firmware update failed: Communication Error. The ZRQ may still hold the unfinished "
+           "upload. Switch it off and on, then start the update again."
+        << true;
+    // After a reconnection the program offers the update again, or "Recovery mode".
+    QTest::newRow("DSP firmware, state read unanswered")
+        << "dsp" << Fault::DspStateReadUnanswered
+        << "Firmware update failed: Timeout. Reconnect the ZRQ and start the update again."
+        << false;
+    QTest::newRow("whole update, cut in the main firmware")
+        << "chain" << Fault::CutInMain
+        << "Firmware update failed: Communication Error. The ZRQ may be waiting in its boot "
+           "loader. Reconnect it: the program offers the update again if the ZRQ still needs it, "
+           "and \"Recovery mode\" if it stays in its boot loader."
+        << false;
+    // Back, the speaker page shows the speaker the device holds: only the notice says that the
+    // choice did not go through.
+    QTest::newRow("speaker preset, cut at its first status read")
+        << "preset" << Fault::CutAtFirstStatusRead
+        << "Speaker preset upload failed: Communication Error. Reconnect the ZRQ and choose the "
+           "speaker again."
+        << true;
+}
+
 // A failure stays said until the user dismisses it or asks for another upload; the device's
-// return ends it only where the step it gave was a reconnection.
+// return ends it only for an update whose step was a reconnection.
 void tst_ZrqFirmwareUpdateController::failureTextStaysUntilDismissedOrTheDeviceIsBack()
 {
+    QFETCH(QString, upload);
+    QFETCH(Fault, fault);
+    QFETCH(QString, expected);
+    QFETCH(bool, staysAfterTheReturn);
+
     Builder builder;
     Rig rig;
     QVERIFY(rig.start(write(Sections(builder).bytes())));
     QSignalSpy changed(rig.controller.get(), &ZrqFirmwareUpdateController::failureMessageChanged);
-    const CrossThreadCount connected(rig.link.processor, &ZrqRequestProcessor::zrqConnected);
-    // The device back, and the controller told of it.
-    const auto comesBack = [&] {
-        const int before = connected.count();
-        HidSimulator::replug();
-        if (!QTest::qWaitFor([&] { return connected.count() > before; }, 5000))
-            return false;
-        QCoreApplication::processEvents();
-        return QTest::qWaitFor([&] { return rig.controller->state() == "Idle"; }, 5000);
-    };
-
-    // The cable goes while the device takes a block.
-    rig.fw->setUnplugAfterBlock(1);
-    rig.controller->startUploadDspFirmware();
-    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
-    const QString mayHoldIt
-        = QStringLiteral("Firmware update failed: Communication Error. The ZRQ may still hold the "
-                         "unfinished upload. Switch it off and on, then start the update again.");
-    QCOMPARE(rig.controller->failureMessage(), mayHoldIt);
+    arm(rig, fault);
+    QVERIFY(ask(rig, upload));
+    QCOMPARE(rig.uploadSignals().last(), QStringLiteral("failed"));
+    QCOMPARE(rig.controller->failureMessage(), expected);
     QCOMPARE(changed.count(), 1);
-    QVERIFY(rig.waitIdle());
-    // Still there in Idle, and once the device is back: a reconnection keeps the download it
-    // may hold.
-    QCOMPARE(rig.controller->failureMessage(), mayHoldIt);
+
+    // The device back 300 ms after the failure.
+    HidSimulator::clearFaults();
     rig.fw->setUnplugAfterBlock(-1);
-    QVERIFY(comesBack());
-    QCOMPARE(rig.controller->failureMessage(), mayHoldIt);
+    QVERIFY(comesBack(rig));
+    if (!staysAfterTheReturn) {
+        QCOMPARE(rig.controller->failureMessage(), QString());
+        return;
+    }
+    QCOMPARE(rig.controller->failureMessage(), expected);
     QCOMPARE(changed.count(), 1);
     // Until the user dismisses it.
     rig.controller->dismissFailure();
-    QCOMPARE(rig.controller->failureMessage(), QString());
-
-    // A failure whose step is a reconnection: the device's return ends it.
-    rig.fw->setStatus(Fw::Target::Dsp, 0);
-    HidSimulator::setFaultNoReply(-1,
-        HidSimulatorFrameFilter::of(
-            HidSimulatorFrameFilter::Read, HidSimulatorFirmwareResponder::kOpDeviceFirmware, 0x02));
-    rig.log.entries.clear();
-    rig.controller->startUploadDspFirmware();
-    QVERIFY(rig.log.waitFor(QStringLiteral("failed")));
-    QCOMPARE(rig.controller->failureMessage(),
-        QStringLiteral("Firmware update failed: Timeout. Reconnect the ZRQ and start the update "
-                       "again."));
-    QVERIFY(rig.waitIdle());
-    HidSimulator::clearFaults();
-    HidSimulator::unplug();
-    QVERIFY(comesBack());
     QCOMPARE(rig.controller->failureMessage(), QString());
 }
 

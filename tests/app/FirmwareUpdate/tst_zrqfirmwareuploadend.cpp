@@ -28,7 +28,7 @@ constexpr int kReplyTimeoutMs = LinkFixture::kReplyTimeoutMs;
 // Long enough for the link to find the device again on any machine.
 constexpr int kBackWithinMs = 20000;
 
-enum Procedure { MainUpload, DspUpload, MainPresetUpload };
+enum Procedure { MainUpload, DspUpload, MainPresetUpload, SubPresetUpload };
 
 // How the device leaves after the end status.
 enum class Departure {
@@ -172,6 +172,13 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk_data()
         row("end lost, back at 5 s, the state read lost")
             << procedure << Departure::EndLost << 5000 << Back::AsLeft << ReadAfterReturn::Lost
             << answered << commError << readLost;
+        // Answered after the reply time-out: the answer to one of the read's retries.
+        row("end lost, back at state 0, the state read answered late")
+            << procedure << Departure::EndLost << 300 << Back::StateZero << ReadAfterReturn::Late
+            << answered << ok << takenWith.arg(0);
+        row("end lost, back at another state, the state read answered twice")
+            << procedure << Departure::EndLost << 300 << Back::OtherState << ReadAfterReturn::Twice
+            << answered << ok << takenWith.arg(kOtherState);
         if (procedure == MainUpload)
             continue;
         // The DSP target answers the read in main mode: silence or a Nack tells nothing.
@@ -184,6 +191,13 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk_data()
             << answered << commError
             << "No answer to the firmware state read after the device's return (Bad Reply)";
     }
+
+    QTest::newRow("sub preset, end lost, back at 300 ms, the state read lost")
+        << int(SubPresetUpload) << Departure::EndLost << 300 << Back::AsLeft
+        << ReadAfterReturn::Lost << answered << commError << readLost;
+    QTest::newRow("sub preset, end lost, back at another state, the state read answered twice")
+        << int(SubPresetUpload) << Departure::EndLost << 300 << Back::OtherState
+        << ReadAfterReturn::Twice << answered << ok << takenWith.arg(kOtherState);
 
     // The main target may leave the read unanswered: the device status decides.
     const QString inMainMode = QStringLiteral(
@@ -232,18 +246,21 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk()
     auto hook = std::make_shared<EndStatusHook>(rig.device);
     HidSimulator::setResponder(hook);
     const bool main = procedure == MainUpload;
-    const int blocks = main ? 13 : 2;
+    const int blocks = main ? 13 : procedure == SubPresetUpload ? 1 : 2;
     // Status read, start status, the blocks, the status read after them, the end status.
     const int endFrame = blocks + 4;
     const auto target = main ? Device::Target::Main : Device::Target::Dsp;
-    const quint8 startStatus = procedure == MainPresetUpload ? 0x02 : 0x01;
+    const quint8 startStatus = procedure == MainPresetUpload ? 0x02
+        : procedure == SubPresetUpload                       ? 0x03
+                                                             : 0x01;
     const ZrqRequestProcessor* processor = rig.link.processor;
     const quint64 departures = processor->departureCount();
     HidSimulator::markFrames();
     HidSimulator::setCablePlan(backMs);
-    const auto section = main    ? Device::Section::Main
-        : procedure == DspUpload ? Device::Section::Dsp
-                                 : Device::Section::MainPreset;
+    const auto section = main           ? Device::Section::Main
+        : procedure == DspUpload        ? Device::Section::Dsp
+        : procedure == MainPresetUpload ? Device::Section::MainPreset
+                                        : Device::Section::SubPreset;
     if (departure == Departure::EndLost)
         rig.device->setUnplugAtEnd(section);
     else
@@ -314,8 +331,11 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk()
     case DspUpload:
         code = rig.worker.uploadDspFirmware();
         break;
-    default:
+    case MainPresetUpload:
         code = rig.worker.uploadMainPreset(QStringLiteral("AB1"));
+        break;
+    default:
+        code = rig.worker.uploadSubPreset(QStringLiteral("YY0"));
         break;
     }
 

@@ -11,6 +11,7 @@
 #include "ZrqModel.h"
 #include "ZrqOutputItem.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -388,7 +389,16 @@ void tst_ZrqModelUpload::presetChoiceNotUploadedChangesNothingOnTheDevice()
         HidSimulator::setCablePlan(200);
     } else if (fault == QLatin1String("deviceBusy")) {
         rig.fw->setStatus(Fw::Target::Dsp, 0x01);
-    } else if (fault == QLatin1String("uploaderBusy")) {
+    }
+    // The uploads the row starts end before the rig goes, whatever the row's outcome: the
+    // firmware upload that keeps the uploader busy fails on its disconnection time-out, the device
+    // ignoring its reboot.
+    const auto endUpload = qScopeGuard([&rig] {
+        if (!QTest::qWaitFor([&rig] { return !rig.controller->isUploading(); }, 60000)
+            || !rig.waitIdle(60000))
+            qWarning("The firmware upload did not end");
+    });
+    if (fault == QLatin1String("uploaderBusy")) {
         rig.fw->setReboot(Fw::Reboot::Ignored);
         rig.controller->startUploadMainFirmware();
         QVERIFY(rig.log.waitFor(QStringLiteral("state:Reboot")));
