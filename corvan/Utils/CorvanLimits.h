@@ -42,6 +42,11 @@ inline constexpr int kXmlMaxDepth = 1024;
 // with the square of their number (32,000 take seconds); a few hundred is far beyond any element
 // the libraries read.
 inline constexpr int kXmlMaxAttributes = 256;
+// XmlReader refuses a start tag that declares more namespaces than this. A declaration is no
+// attribute, but the stream reader looks each element's and each prefixed attribute's namespace up
+// through every declaration in scope, one by one: a tag of 20,000 declarations holding 20,000
+// elements (560 KB) holds it for 1.5 s, and the time grows with the square of the size.
+inline constexpr int kXmlMaxNamespaceDeclarations = 256;
 // XmlReader refuses a document type declaration that declares more attributes than this (in all
 // its attribute-list declarations): the stream reader compares each declaration with every other,
 // and gives an element the defaults declared for it. A parameter entity's declarations count at

@@ -285,8 +285,13 @@ void XmlMarkupScan::expandReference()
             return;
         }
         ParameterEntity& entity = m_entities[*found];
-        if (entity.external)
+        if (entity.external) {
+            // Not read: what it declares is unknown, so the stream reader takes no later
+            // declaration of a document that may need it.
+            if (!m_standalone)
+                m_declarationsSkipped = true;
             return;
+        }
         if (entity.summed) {
             m_markupLine = referenceLine;
             m_expanded += entity.length;
@@ -340,22 +345,31 @@ void XmlMarkupScan::expandReference()
         m_entities[frame.entity].expanding = false;
 }
 
-void XmlMarkupScan::countAttribute()
+void XmlMarkupScan::countWritten(const QString& name)
 {
-    if (++m_attributes > CorvanLimits::kXmlMaxAttributes)
+    // The stream reader gives an element no attribute for a namespace declaration.
+    if (declaresNamespace(name)) {
+        if (++m_namespaces > CorvanLimits::kXmlMaxNamespaceDeclarations)
+            m_excess = Excess::NamespaceDeclarations;
+    } else if (++m_attributes > CorvanLimits::kXmlMaxAttributes) {
         m_excess = Excess::Attributes;
+    }
 }
 
-void XmlMarkupScan::countDeclarations(int count)
+bool XmlMarkupScan::countDeclarations(int count)
 {
+    if (m_declarationsSkipped)
+        return false;
     m_declarations += count;
     if (m_declarations > CorvanLimits::kXmlMaxAttributeDeclarations)
         m_excess = Excess::AttributeDeclarations;
+    return true;
 }
 
 void XmlMarkupScan::declareAttribute(bool withDefault)
 {
-    countDeclarations(1);
+    if (!countDeclarations(1))
+        return;
     QSet<QString>& declared = m_declared[m_at.listElement];
     if (declared.contains(m_at.listAttribute))
         return;
@@ -379,9 +393,9 @@ void XmlMarkupScan::beginStartTag()
 {
     m_at.state = State::StartTag;
     m_attributes = 0;
+    m_namespaces = 0;
     m_tagDefaults = nullptr;
-    // Names matter only to an element that has defaults.
-    m_inTagName = !m_defaults.isEmpty();
+    m_inTagName = true;
     m_at.word.clear();
 }
 
@@ -423,23 +437,21 @@ bool XmlMarkupScan::startTag(QChar c)
         m_at.state = State::StartTagValue;
         m_at.word.clear();
     } else if (u == '=') {
-        countAttribute();
-        if (m_tagDefaults) {
-            m_written.insert(m_at.word.isEmpty() ? m_lastWord : m_at.word);
-            m_at.word.clear();
-            m_lastWord.clear();
-        }
+        const QString name = m_at.word.isEmpty() ? m_lastWord : m_at.word;
+        countWritten(name);
+        if (m_tagDefaults)
+            m_written.insert(name);
+        m_at.word.clear();
+        m_lastWord.clear();
     } else if (u == '>') {
         m_at.state = State::Content;
         endStartTag();
-    } else if (m_tagDefaults) {
-        if (isBlank(u)) {
-            if (!m_at.word.isEmpty())
-                m_lastWord = m_at.word;
-            m_at.word.clear();
-        } else if (u != '/') {
-            m_at.word += c;
-        }
+    } else if (isBlank(u)) {
+        if (!m_at.word.isEmpty())
+            m_lastWord = m_at.word;
+        m_at.word.clear();
+    } else if (u != '/') {
+        m_at.word += c;
     }
     return true;
 }
@@ -683,7 +695,7 @@ void XmlMarkupScan::entityToken(bool literal)
 void XmlMarkupScan::endEntityDeclaration()
 {
     // The first declaration of a name is the one the stream reader keeps.
-    if (m_at.entityParameter && !m_at.entityName.isEmpty()
+    if (!m_declarationsSkipped && m_at.entityParameter && !m_at.entityName.isEmpty()
         && (m_at.entityHasValue || m_at.entityExternal)
         && !m_entityIndex.contains(m_at.entityName)) {
         ParameterEntity entity;

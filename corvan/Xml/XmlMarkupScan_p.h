@@ -18,7 +18,11 @@ class QTextCodec;
 // outside them opens a tag, so a text the stream reader reads as markup is never passed over.
 // A parameter entity referred to in the internal subset is read where it is referred to, as the
 // stream reader reads it: its text (character references decoded) joins the document's there,
-// and each reference declares its attributes again. Counts the text's '&' characters as well.
+// and each reference declares its attributes again. After a reference to an external parameter
+// entity, which it does not read, the stream reader skips every later declaration of a document
+// not declared standalone: they declare nothing, and a parameter entity declared there is read
+// nowhere. A start tag's namespace declarations are no attributes; they are counted on their
+// own. Counts the text's '&' characters as well.
 // Internal to the library.
 class XmlMarkupScan
 {
@@ -29,6 +33,9 @@ public:
         // A start tag's attributes, with the defaults declared for its element:
         // CorvanLimits::kXmlMaxAttributes.
         Attributes,
+        // The namespace declarations a start tag writes:
+        // CorvanLimits::kXmlMaxNamespaceDeclarations.
+        NamespaceDeclarations,
         // The attributes declared by the document type declaration, through parameter entities
         // as well: CorvanLimits::kXmlMaxAttributeDeclarations.
         AttributeDeclarations,
@@ -52,6 +59,9 @@ public:
     // qualified names as written, as the stream reader matches them.
     using Defaults = QHash<QString, QSet<QString>>;
 
+    // Whether the document declares itself standalone, as the stream reader read its XML
+    // declaration; set before the document is scanned.
+    void setStandalone(bool standalone) { m_standalone = standalone; }
     // A whole document given as a string, read as the stream reader reads one: as its UTF-8
     // bytes, which their first bytes may make it take for UTF-16 or UTF-32 (a NUL beside the
     // first '<'), whatever the document declares.
@@ -206,9 +216,11 @@ private:
     void quote(ushort mark);
     void beginStartTag();
     void endStartTag();
-    void countAttribute();
+    // Counts the attribute or namespace declaration of that name that a start tag writes.
+    void countWritten(const QString& name);
     void declareAttribute(bool withDefault);
-    void countDeclarations(int count);
+    // False, counting nothing, where the stream reader skips declarations.
+    bool countDeclarations(int count);
 
     // Where the reading stands.
     Cursor m_at;
@@ -219,6 +231,10 @@ private:
     QHash<QString, int> m_entityIndex;
     // Set by the ';' of a reference, for feed() to read the entity.
     bool m_referenceRead = false;
+    bool m_standalone = false;
+    // Past a reference to an external parameter entity in a document not declared standalone:
+    // the stream reader skips every declaration from there on.
+    bool m_declarationsSkipped = false;
     qint64 m_expansionLimit = 0;
     qint64 m_expanded = 0;
 
@@ -231,6 +247,7 @@ private:
     QString m_lastWord;
 
     int m_attributes = 0;
+    int m_namespaces = 0;
     int m_declarations = 0;
     Excess m_excess = Excess::None;
     qint64 m_line = 1;

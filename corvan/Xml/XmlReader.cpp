@@ -252,6 +252,7 @@ bool XmlReader::readWithReader(QXmlStreamReader* reader)
 void XmlReader::scanSource(QXmlStreamReader* reader)
 {
     XmlMarkupScan scan;
+    scan.setStandalone(reader->isStandaloneDocument());
     if (m_sourceText) {
         scan.scanString(*m_sourceText);
     } else if (!m_sourceData) {
@@ -278,6 +279,11 @@ void XmlReader::scanSource(QXmlStreamReader* reader)
                                .arg(scan.excessLine())
                                .arg(CorvanLimits::kXmlMaxAttributes));
         break;
+    case XmlMarkupScan::Excess::NamespaceDeclarations:
+        reader->raiseError(tr("An element on line %1 declares more than %2 namespaces")
+                               .arg(scan.excessLine())
+                               .arg(CorvanLimits::kXmlMaxNamespaceDeclarations));
+        break;
     case XmlMarkupScan::Excess::AttributeDeclarations:
         reader->raiseError(tr("The document type declares more than %1 attributes (line %2)")
                                .arg(CorvanLimits::kXmlMaxAttributeDeclarations)
@@ -302,9 +308,14 @@ void XmlReader::checkEntityAttributes(QXmlStreamReader* reader)
         XmlMarkupScan scan;
         scan.scanContent(declaration.value().toString(), m_attributeDefaults);
         if (scan.excess() != XmlMarkupScan::Excess::None) {
-            reader->raiseError(tr("An element in entity %1 has more than %2 attributes")
-                                   .arg(declaration.name().toString())
-                                   .arg(CorvanLimits::kXmlMaxAttributes));
+            const QString name = declaration.name().toString();
+            reader->raiseError(scan.excess() == XmlMarkupScan::Excess::NamespaceDeclarations
+                    ? tr("An element in entity %1 declares more than %2 namespaces")
+                          .arg(name)
+                          .arg(CorvanLimits::kXmlMaxNamespaceDeclarations)
+                    : tr("An element in entity %1 has more than %2 attributes")
+                          .arg(name)
+                          .arg(CorvanLimits::kXmlMaxAttributes));
             return;
         }
     }

@@ -44,10 +44,11 @@ public:
     bool readWithDevice(QIODevice* device);
     // The whole document at hand, the reads below scan it before an element is read: a start
     // tag with more than CorvanLimits::kXmlMaxAttributes attributes (in the text or in an
-    // entity's, the defaults declared for its element counted), or a document type that declares
-    // more than CorvanLimits::kXmlMaxAttributeDeclarations (those of a parameter entity at each
-    // reference to it), fails the read at once, with its reason and line; so does a document
-    // whose bytes do not match the encoding it declares.
+    // entity's, the defaults declared for its element counted) or more than
+    // CorvanLimits::kXmlMaxNamespaceDeclarations namespace declarations, or a document type that
+    // declares more than CorvanLimits::kXmlMaxAttributeDeclarations (those of a parameter entity
+    // at each reference to it; none the stream reader skips), fails the read at once, with its
+    // reason and line; so does a document whose bytes do not match the encoding it declares.
     bool readWithData(const QByteArray& data);
     bool readWithString(const QString& text);
     // A file that cannot be read raises its error on the stream reader as a custom error and

@@ -962,6 +962,161 @@ private slots:
         }
     }
 
+    // After a reference to an external parameter entity, which the stream reader does not read,
+    // it skips every later declaration of a document not declared standalone: those declarations
+    // count toward no limit, and such a document reads as the stream reader alone reads it. In a
+    // document declared standalone, or before such a reference, or where the entity is only
+    // declared or the external subset only named, the declarations count.
+    void declarationsAfterAnExternalEntityCountedAsTheStreamReaderTakesThem_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("refusal");
+
+        // Line 1 holds the XML declaration, line 2 the document type's start.
+        const auto document = [](const QString& standalone, const QStringList& subset,
+                                  const QString& documentType = QStringLiteral("<!DOCTYPE r [")) {
+            const QString declaration = standalone.isEmpty()
+                ? QStringLiteral("<?xml version=\"1.0\"?>")
+                : QStringLiteral("<?xml version=\"1.0\" standalone=\"%1\"?>").arg(standalone);
+            return declaration + QLatin1Char('\n')
+                + (QStringList {documentType} + subset + QStringList {"]>", "<r/>"})
+                      .join(QLatin1Char('\n'))
+                + QLatin1Char('\n');
+        };
+        const auto entity = [](const QString& name, const QString& text) {
+            return QStringLiteral("<!ENTITY % %1 \"%2\">").arg(name, text);
+        };
+        const auto oneALine = [](int count, const QString& preset) {
+            QStringList lines;
+            for (int i = 0; i < count; ++i)
+                lines << attributeList("r", i, 1, preset);
+            return lines;
+        };
+        const QString tooMany = QStringLiteral("has more than %1 attributes").arg(kLimit);
+        const QString declaresTooMany
+            = QStringLiteral("The document type declares more than %1 attributes")
+                  .arg(CorvanLimits::kXmlMaxAttributeDeclarations);
+
+        // What follows the reference (line 4), and the refusal where the declarations count.
+        struct After
+        {
+            const char* name;
+            QStringList lines;
+            QString refusal;
+        };
+        const After afterReference[] = {
+            {"300 defaults", oneALine(300, "'v'"), "An element on line 306 " + tooMany},
+            // The 1,025th on line 4 + 1,025.
+            {"1,100 declarations", oneALine(1100, "#IMPLIED"), declaresTooMany + " (line 1029)"},
+            {"parameter entities declared after it",
+                {entity("p", attributeList("r", 0, 150)), entity("q", attributeList("r", 150, 150)),
+                    "%p;%q;"},
+                "An element on line 9 " + tooMany},
+        };
+        const QStringList identifiers {"SYSTEM \"ext.dtd\"", "PUBLIC \"-//Ext//EN\" \"ext.dtd\""};
+        for (const After& after : afterReference) {
+            for (const QString& identifier : identifiers) {
+                const QStringList subset
+                    = QStringList {"<!ENTITY % ext " + identifier + ">", "%ext;"} + after.lines;
+                const QString name = identifier.section(' ', 0, 0) + ", " + after.name;
+                QTest::newRow(qPrintable(name + ", standalone not declared"))
+                    << document("", subset) << "";
+                QTest::newRow(qPrintable(name + ", standalone \"no\""))
+                    << document("no", subset) << "";
+                QTest::newRow(qPrintable(name + ", standalone \"yes\""))
+                    << document("yes", subset) << after.refusal;
+            }
+        }
+
+        const QString external = "<!ENTITY % ext SYSTEM \"ext.dtd\">";
+        const QString tooManyAtLine306 = "An element on line 306 " + tooMany;
+        QTest::newRow("the entity declared, not referred to")
+            << document("", QStringList {external, "<!-- -->"} + oneALine(300, "'v'"))
+            << tooManyAtLine306;
+        const QStringList withoutReference {"<!-- -->", "<!-- -->"};
+        const QString externalSubset = "<!DOCTYPE r SYSTEM \"ext.dtd\" [";
+        QTest::newRow("the external subset named on the document type") << document(
+            "", withoutReference + oneALine(300, "'v'"), externalSubset) << tooManyAtLine306;
+        QTest::newRow("300 defaults before the reference")
+            << document("", QStringList {external} + oneALine(300, "'v'") + QStringList {"%ext;"})
+            << tooManyAtLine306;
+        // Entities declared before it are still read where they are referred to after it.
+        const QStringList before {external, entity("p", attributeList("r", 0, 150)),
+            entity("q", attributeList("r", 150, 150)), "%ext;", "%p;%q;"};
+        QTest::newRow("entities declared before, referred to after it")
+            << document("", before) << "";
+        QTest::newRow("entities declared before, referred to after it, standalone \"yes\"")
+            << document("yes", before) << "An element on line 9 " + tooMany;
+        const QString longEntity
+            = entity("p", QStringLiteral("<!-- %1 -->").arg(QString(4000, 'x')));
+        const QString expandPast = QStringLiteral("Entity references could expand past ");
+        const QString references = QStringLiteral("%p;").repeated(2000);
+        QTest::newRow("a long entity declared before, referred to often after it")
+            << document("", {external, longEntity, "%ext;", references}) << expandPast;
+        // One declared after it is not declared: the references read nothing.
+        const QStringList longAfter {external, "%ext;", longEntity, references};
+        QTest::newRow("a long entity declared after it, referred to often")
+            << document("", longAfter) << "";
+        QTest::newRow("a long entity declared after it, referred to often, standalone \"yes\"")
+            << document("yes", longAfter) << expandPast;
+        const QStringList throughEntity {external, entity("w", "&#37;ext;"), "%w;"};
+        QTest::newRow("the reference read from an entity's text")
+            << document("", throughEntity + oneALine(300, "'v'")) << "";
+    }
+
+    void declarationsAfterAnExternalEntityCountedAsTheStreamReaderTakesThem()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, refusal);
+        readsAsAloneOrRefuses(xml, refusal);
+    }
+
+    // A namespace declaration written in a start tag gives the element no attribute: beside 256
+    // attributes it reads as the stream reader alone reads it. The declarations of one tag have a
+    // limit of their own (the stream reader looks every name up through them); an attribute of
+    // another prefix named xmlns is an attribute.
+    void namespaceDeclarationsCountedApart_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("refusal");
+
+        const int namespaceLimit = CorvanLimits::kXmlMaxNamespaceDeclarations;
+        const auto declarations = [](int count) {
+            QString written;
+            for (int i = 0; i < count; ++i)
+                written += QStringLiteral(" xmlns:n%1=\"urn:%1\"").arg(i);
+            return written;
+        };
+        // " a0="v" ... a255="v"/>"
+        const QString attributes = elementWithAttributes(kLimit).mid(2);
+        const QString declaresTooMany
+            = QStringLiteral("declares more than %1 namespaces").arg(namespaceLimit);
+
+        QTest::newRow("256 attributes and the default namespace")
+            << "<r xmlns=\"urn:r\"" + attributes << "";
+        QTest::newRow("256 attributes and a prefix, blanks around '='")
+            << "<r xmlns:p \r\n= 'urn:p'" + attributes << "";
+        QTest::newRow("256 attributes and 256 namespace declarations")
+            << "<r" + declarations(namespaceLimit) + attributes << "";
+        QTest::newRow("256 attributes and 257 namespace declarations")
+            << "<r" + declarations(namespaceLimit + 1) + attributes
+            << "An element on line 1 " + declaresTooMany;
+        QTest::newRow("256 attributes and one of a prefix named xmlns")
+            << "<r xmlns:a=\"urn:a\" a:xmlns=\"w\"" + attributes
+            << QStringLiteral("An element on line 1 has more than %1 attributes").arg(kLimit);
+        QTest::newRow("257 namespace declarations in an entity")
+            << "<!DOCTYPE d [<!ENTITY e \"<x"
+                + QString(declarations(namespaceLimit + 1)).replace('"', '\'') + "/>\">]><d>&e;</d>"
+            << "An element in entity e " + declaresTooMany;
+    }
+
+    void namespaceDeclarationsCountedApart()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, refusal);
+        readsAsAloneOrRefuses(xml, refusal);
+    }
+
     // A document whose bytes do not match the encoding it declares is read as the stream reader
     // alone reads it, or refused for that encoding; never taken for another document, whose
     // attributes would be counted in its place. The first attribute's value, U+2200, holds the
