@@ -471,11 +471,19 @@ int ZrqModel::securityStatusOf(const QString& securityStatus)
 void ZrqModel::updateSecurityStatus(const QString& securityStatus)
 {
     const int status = securityStatusOf(securityStatus);
-    if (status != kUnknownStatus)
-        markRead(ReadGroup_Security);
-    if (m_securityStatus == status)
-        return;
+    const bool isChanged = m_securityStatus != status;
+    // Set before it counts as read, so that a view that acts when the lock state becomes read
+    // reads the device's. An answer that gives no lock state takes back the read.
     m_securityStatus = status;
+    if (status != kUnknownStatus) {
+        markRead(ReadGroup_Security);
+    } else if ((m_readGroups & ReadGroup_Security) != 0) {
+        // Not through setReadGroups: the channels read of the other groups stay.
+        m_readGroups &= ~ReadGroup_Security;
+        emit readGroupsChanged();
+    }
+    if (!isChanged)
+        return;
     emit isLockedChanged();
     if (status == 1)
         emit zrqLocked();

@@ -94,6 +94,16 @@ SECOND_MODE = (399, 239)
 SPEAKER_AREA = (210, 140, 180, 70)
 CHOSEN_SPEAKER_AREA = (200, 360, 240, 32)
 MODE_CHOICE_AREA = (160, 220, 320, 40)
+# The main screen's title and settings button; on the settings page its first row, the lock row;
+# on the
+# PIN page its keys 1 to 4 and the check key, and its title.
+MAIN_TITLE_AREA = (110, 40, 320, 70)
+SETTINGS_BUTTON = (545, 80)
+SECURITY_ROW = (110, 122)
+PIN_KEYS = {"1": (213, 190), "2": (319, 190), "3": (426, 190), "4": (213, 237)}
+PIN_CHECK_KEY = (426, 330)
+PIN_TITLE_AREA = (100, 30, 440, 100)
+SECURITY_WRITE = (WRITE, 0x09)
 # Where the notices show: the bottom of the window.
 NOTICE_AREA = (0, 390, 640, 90)
 # The upload failure notice grows upwards with its text from the same place; a click on it
@@ -563,6 +573,38 @@ def run_locked(run):
     run.screenshot("1-locked")
 
 
+def run_lock_asked_before_the_device(run):
+    """A locked device plugged in late (ZRQ_SIM_PLUG_MS): the settings page's lock row, which
+    reads "Lock device" before the device is read, clicked before the device comes; the device's
+    PIN entered once it came and its lock state was read. The page says the device is already
+    locked and sends nothing: a lock asked is never an unlock sent."""
+    run.start()
+    whole = (0, 0, 640, 480)
+    wait_for_words(run, "1-offline", MAIN_TITLE_AREA, ("offline",), "offline main screen")
+    run.click(SETTINGS_BUTTON, settle_s=0)
+    # The lock row, faded, is not read off the screen: the page's other rows are.
+    wait_for_words(run, "2-settings", whole, ("settings offline", "tutorial"), "settings page")
+    run.click(SECURITY_ROW, settle_s=0)
+    wait_for_words(run, "3-pin-page", PIN_TITLE_AREA, ("no device connected",), "PIN page")
+    if run.frames():
+        raise RunFailure("the device came before the lock row was clicked: ZRQ_SIM_PLUG_MS is "
+                         "too short for this machine")
+    # The second read of the lock state is the first poll, once the first one's answer is in.
+    run.wait_for_frame(SECURITY, FRAME_TIMEOUT_S, count=2)
+    wait_for_words(run, "4-prompt", PIN_TITLE_AREA, ("enter pin to lock",), "prompt to lock")
+    # The simulated device's PIN.
+    for digit in "1234":
+        run.click(PIN_KEYS[digit], settle_s=0.3)
+    run.click(PIN_CHECK_KEY, settle_s=0)
+    wait_for_words(run, "5-answer", PIN_TITLE_AREA, ("the zrq is already locked",),
+                   "answer to the lock")
+    sent = [data.hex() for data in read_frames(run.transcript)
+            if len(data) > 5 and (data[3], data[4]) == SECURITY_WRITE]
+    if sent:
+        raise RunFailure("transcript: security frames sent to a locked device asked to lock "
+                         "(selector 00 unlocks): %s" % ", ".join(sent))
+
+
 def run_mismatch(run):
     run.start()
     run.wait_for_frame(MAIN_FW, FRAME_TIMEOUT_S)
@@ -1023,6 +1065,9 @@ RUNS = [
     # next frame is lost with the cable.
     ("unlocked", {"ZRQ_SIM_PROFILE": "unlocked", "ZRQ_SIM_UNPLUG_AT_FRAME": "81"}, run_unlocked),
     ("locked", {"ZRQ_SIM_PROFILE": "locked"}, run_locked),
+    # Plugged in a minute after the start: long enough for the clicks before it comes.
+    ("lock-before-device", {"ZRQ_SIM_PROFILE": "locked", "ZRQ_SIM_PLUG_MS": "60000"},
+     run_lock_asked_before_the_device),
     ("mismatch", {"ZRQ_SIM_PROFILE": "mismatch"}, run_mismatch),
     ("boot", {"ZRQ_SIM_PROFILE": "boot"}, run_boot),
     ("damagedsettings", {"ZRQ_SIM_PROFILE": "unlocked"}, run_damaged_settings),

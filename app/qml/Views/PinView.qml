@@ -3,20 +3,36 @@ import QtQuick.Controls 2.3
 import com.orvi.qmlcomponents 1.0
 import "../Buttons"
 import "../Controls"
+import "../javascript/StringUtils.js" as StringUtils
 
 // Locks an unlocked device, or unlocks a locked one, with the PIN the user types, and says why
 // when the device did not take it; the page stays open until it did. The PIN is handed to the
 // security group only: it is never logged nor shown.
+// The page does one action, the one it was opened for, and sends it only to a device whose lock
+// state has been read since it came and is the one the action changes: a lock asked is never an
+// unlock sent, whatever the device turns out to be.
 Rectangle {
     id: pinView
     objectName: "pinView"
 
-    readonly property string _title: "Enter PIN"
+    // "lock" or "unlock", given by what opens the page. Left empty, it is taken from the first
+    // lock state read since the device came, and kept.
+    property string action: ""
+
+    readonly property string _promptToLock: "Enter PIN to lock"
+    readonly property string _promptToUnlock: "Enter PIN to unlock"
+    // Before the page knows its action.
+    readonly property string _promptToChoose: "Enter PIN"
+    readonly property string _prompt: action === "lock" ? _promptToLock
+                                    : action === "unlock" ? _promptToUnlock : _promptToChoose
     readonly property string _wrongPin: "Wrong PIN, retry"
     readonly property string _notLocked: "Wrong PIN, device not locked"
-    readonly property string _noDevice: "No device connected"
     readonly property string _noAnswer: "No answer from the device, retry"
     readonly property string _cannotSend: "PIN cannot be sent, 255 digits at most"
+    readonly property string _alreadyLocked: "The ZRQ is already locked"
+    readonly property string _alreadyUnlocked: "The ZRQ is already unlocked"
+    // The last answer the page gave; empty: the prompt is shown.
+    property string _answer: ""
     readonly property real _margin: 10 * devicePixelRatio
     readonly property real _clearHeight: 75 * devicePixelRatio
     // 400 units at most, and never taller than the page leaves room for: the bottom row of keys
@@ -37,8 +53,29 @@ Rectangle {
         if (stack && stack.depth > 1)
             stack.pop(null)
         zrq.activeScreen = "main"
-        pinPad.titleText = _title
+        _answer = ""
         pinPad.answerCount = 0
+    }
+
+    function _isLockStateRead() {
+        return zrq.isConnected && (zrq.readGroups & ZrqModel.ReadGroup_Security) !== 0
+    }
+
+    function _takeActionFromDevice() {
+        if (action === "" && _isLockStateRead())
+            action = zrq.isLocked ? "unlock" : "lock"
+    }
+
+    // Why the action cannot be sent now; empty when it can.
+    function _refusal() {
+        var unready = StringUtils.unreadyText(zrq.isConnected, _isLockStateRead() && action !== "")
+        if (unready !== "")
+            return unready
+        if (action === "lock" && zrq.isLocked)
+            return _alreadyLocked
+        if (action === "unlock" && !zrq.isLocked)
+            return _alreadyUnlocked
+        return ""
     }
 
     // The title after a lock or an unlock that did not succeed.
@@ -47,7 +84,7 @@ Rectangle {
         case ZrqSecuritySettings.Result_Refused:
             return locking ? _notLocked : _wrongPin
         case ZrqSecuritySettings.Result_NoDevice:
-            return _noDevice
+            return StringUtils.kNoDevice
         case ZrqSecuritySettings.Result_CannotSend:
             return _cannotSend
         default:
@@ -58,7 +95,15 @@ Rectangle {
     function submit(code) {
         if (waiting)
             return
-        var locking = !zrq.isLocked
+        var refusal = _refusal()
+        if (refusal !== "") {
+            _answer = refusal
+            // Nothing went to the device: no attempt at its PIN.
+            pinPad.showAnswer(false)
+            pinPad.pin = ""
+            return
+        }
+        var locking = action === "lock"
         var result = ZrqSecuritySettings.Result_NoDevice
         if (securityTool) {
             waiting = true
@@ -69,10 +114,24 @@ Rectangle {
             pinPad.pin = ""
             goBack()
         } else {
-            pinPad.titleText = failureText(result, locking)
+            _answer = failureText(result, locking)
             // A PIN that was not sent was no attempt at the device's PIN.
             pinPad.showAnswer(result !== ZrqSecuritySettings.Result_CannotSend)
             pinPad.pin = ""
+        }
+    }
+
+    Component.onCompleted: _takeActionFromDevice()
+
+    // The state is set before it counts as read: both are the device's when the groups change.
+    // A departure or a return puts the prompt back in place of the last answer; while the
+    // device is away the title says so.
+    Connections {
+        target: zrq
+        function onReadGroupsChanged() { pinView._takeActionFromDevice() }
+        function onIsConnectedChanged() {
+            pinView._answer = ""
+            pinPad.showAnswer(false)
         }
     }
 
@@ -99,9 +158,11 @@ Rectangle {
         bulletSize: 10 * devicePixelRatio
         titleFontSize: 45 * devicePixelRatio
         titleColor: "#83DBFC"
-        titleText: pinView._title
-        titleTexts: [pinView._title, pinView._wrongPin, pinView._notLocked, pinView._noDevice,
-                     pinView._noAnswer, pinView._cannotSend]
+        titleText: StringUtils.askingTitle(zrq.isConnected, pinView._answer, pinView._prompt)
+        titleTexts: [pinView._promptToLock, pinView._promptToUnlock, pinView._promptToChoose,
+                     pinView._wrongPin, pinView._notLocked, pinView._noAnswer,
+                     pinView._cannotSend, pinView._alreadyLocked, pinView._alreadyUnlocked,
+                     StringUtils.kNoDevice, StringUtils.kReadingDevice]
         enabled: !pinView.waiting
         onPinEntered: pinView.submit(pin)
     }

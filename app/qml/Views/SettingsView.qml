@@ -44,10 +44,10 @@ Rectangle {
         return settingsView.StackView.view
     }
 
-    function push(url) {
+    function push(url, properties) {
         var view = stack()
         if (view && !view.busy)
-            view.push(url)
+            view.push(url, properties || {})
     }
 
     function goBack() {
@@ -245,11 +245,14 @@ Rectangle {
             width: flickable.width
 
             SettingsRow {
+                // The action the label names is the one the PIN page is opened for.
+                readonly property string action: isLocked.value ? "unlock" : "lock"
+
                 objectName: "securityRow"
                 iconSource: "qrc:/images/locker_lightblue.svg"
-                text: isLocked.value ? "Unlock device" : "Lock device"
+                text: action === "unlock" ? "Unlock device" : "Lock device"
                 opacity: isLocked.isRead ? 1 : ViewStyle.kStaleOpacity
-                onClicked: settingsView.push("qrc:/Views/PinView.qml")
+                onClicked: settingsView.push("qrc:/Views/PinView.qml", {"action": action})
             }
 
             SettingsRow {

@@ -97,6 +97,16 @@ ViewFixture::~ViewFixture()
     deleteLaterObjects();
 }
 
+QStringList ViewFixture::receivedData(quint8 operationCode)
+{
+    QStringList data;
+    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames()) {
+        if (frame.operationCode == operationCode)
+            data << QString::fromLatin1(frame.data.toHex());
+    }
+    return data;
+}
+
 void ViewFixture::startDevice(bool plugDevice)
 {
     if (m_manager)

@@ -39,6 +39,10 @@ public:
     const std::shared_ptr<HidSimulatorDeviceResponder> device
         = std::make_shared<HidSimulatorDeviceResponder>();
 
+    // The data of the frames of that operation the simulated device received, each in hex,
+    // oldest first.
+    static QStringList receivedData(quint8 operationCode);
+
     // Builds the device side. With plugDevice false no bridge is present: the state machine
     // waits in "WaitingZrq" (and clears the model when it enters it) until HidSimulator::addBridge.
     void startDevice(bool plugDevice = true);

@@ -22,10 +22,10 @@ Item {
     signal settingsClicked()
     signal unlockClicked()
 
-    function openPage(url) {
+    function openPage(url, properties) {
         zrq.activeScreen = "settings"
         if (stackView && !stackView.busy)
-            stackView.push(url)
+            stackView.push(url, properties || {})
     }
 
     Item {
@@ -132,7 +132,8 @@ Item {
                     objectName: "lockButton"
                     anchors.fill: parent
                     visible: zrq.isConnected && zrq.isLocked
-                    onClicked: mainScreen.openPage("qrc:/Views/PinView.qml")
+                    // Shown only on a locked device: the PIN page unlocks.
+                    onClicked: mainScreen.openPage("qrc:/Views/PinView.qml", {"action": "unlock"})
                 }
             }
         }

@@ -2,18 +2,23 @@ import QtQuick 2.10
 import QtQuick.Controls 2.3 as QQC2
 import "../../Buttons"
 import "../../Controls"
+import "../../javascript/StringUtils.js" as StringUtils
 
 // Recovery of a device that stays in its boot mode: the recovery code of its serial number
 // starts the firmware upload. The typed code is never logged.
+// A code is judged only while the device is there and the state machine holds it locked on
+// boot, its name read and the upload within reach; otherwise the page says why and judges
+// nothing. The title keeps the serial number last read while the device is away.
 Rectangle {
     id: recovery
 
     readonly property Item stack: QQC2.StackView.view
-    readonly property string _serialSuffix: zrq.serialNumber !== ""
-                                            ? " (SN: " + zrq.serialNumber + ")" : ""
+    readonly property string _serialSuffix: serialNumber.value !== ""
+                                            ? " (SN: " + serialNumber.value + ")" : ""
     readonly property string _prompt: "Enter PUK"
     readonly property string _wrongPuk: "Wrong PUK, retry"
-    property string _titleBase: _prompt
+    // The last answer the page gave; empty: the prompt is shown.
+    property string _answer: ""
     readonly property real _margin: 10 * devicePixelRatio
     readonly property real _clearHeight: 75 * devicePixelRatio
     // The pad at its full size does not fit the design's height with the button under it: it
@@ -26,9 +31,44 @@ Rectangle {
     function goBack() {
         pinPad.pin = ""
         pinPad.answerCount = 0
-        _titleBase = _prompt
+        _answer = ""
         if (stack)
             stack.pop(null)
+    }
+
+    function submit(code) {
+        var unready = StringUtils.unreadyText(zrq.isConnected, zrq.state === "LockedOnBoot")
+        if (unready !== "") {
+            _answer = unready
+            // Nothing was judged: no attempt.
+            pinPad.showAnswer(false)
+        } else if (zrq.isValidPuk(code)) {
+            zrq.uploadFirmware()
+            goBack()
+        } else {
+            _answer = _wrongPuk
+            pinPad.showAnswer()
+        }
+    }
+
+    // An empty serial number is the device's gone with it, or not read yet: the last one read
+    // stays.
+    DeviceValue {
+        id: serialNumber
+
+        source: zrq.serialNumber
+        hasUnknownValue: true
+        unknownValue: ""
+    }
+
+    // A departure or a return puts the prompt back in place of the last answer; while the
+    // device is away the title says so.
+    Connections {
+        target: zrq
+        function onIsConnectedChanged() {
+            recovery._answer = ""
+            pinPad.showAnswer(false)
+        }
     }
 
     gradient: Gradient {
@@ -62,20 +102,17 @@ Rectangle {
         anchors.topMargin: recovery._margin
         width: recovery._padSize
         height: recovery._padSize
-        titleText: recovery._titleBase + recovery._serialSuffix
+        titleText: StringUtils.askingTitle(zrq.isConnected, recovery._answer, recovery._prompt)
+                   + recovery._serialSuffix
         titleTexts: [recovery._prompt + recovery._serialSuffix,
-                     recovery._wrongPuk + recovery._serialSuffix]
+                     recovery._wrongPuk + recovery._serialSuffix,
+                     StringUtils.kNoDevice + recovery._serialSuffix,
+                     StringUtils.kReadingDevice + recovery._serialSuffix]
 
         onPinEntered: {
             var code = pin
             pin = ""
-            if (zrq.isValidPuk(code)) {
-                zrq.uploadFirmware()
-                recovery.goBack()
-            } else {
-                recovery._titleBase = recovery._wrongPuk
-                showAnswer()
-            }
+            recovery.submit(code)
         }
     }
 

@@ -29,6 +29,7 @@ private slots:
     void connectionDropsTheOfflineTexts();
     void lockButtonOnlyWhileConnectedAndLocked_data();
     void lockButtonOnlyWhileConnectedAndLocked();
+    void lockButtonOpensThePinPageToUnlock();
     void toolbarButtonsKeepTheirPlaces_data();
     void toolbarButtonsKeepTheirPlaces();
     void modeNamedBlankIsLeftOut();
@@ -135,6 +136,44 @@ void tst_MainScreen::lockButtonOnlyWhileConnectedAndLocked()
     QCOMPARE(m_fx->item(QStringLiteral("lockButton"))->isVisible(), visible);
     // The other toolbar buttons stay whatever the lock.
     QVERIFY(m_fx->item(QStringLiteral("settingsButton"))->isVisible());
+}
+
+void tst_MainScreen::lockButtonOpensThePinPageToUnlock()
+{
+    m_fx->device->setLocked(true);
+    m_fx->startDevice(true);
+    QVERIFY(m_fx->waitForState(QStringLiteral("Polling")));
+    // The screen on a page stack of its own, as the application view holds it.
+    QVERIFY2(m_fx->loadSource(QByteArrayLiteral(R"(
+import QtQuick 2.10
+import QtQuick.Controls 2.3
+import "Views/ApplicationView"
+StackView {
+    id: stack
+    objectName: "stack"
+    width: 480
+    height: 320
+    initialItem: MainScreen { stackView: stack }
+}
+)")),
+        qPrintable(m_fx->errors().join('\n')));
+    QTRY_VERIFY(m_fx->model()->readGroups() & ZrqModel::ReadGroup_Security);
+    QQuickItem* lock = m_fx->item(QStringLiteral("lockButton"));
+    QVERIFY(lock && lock->isVisible());
+    HidSimulator::clearReceivedFrames();
+
+    m_fx->click(lock);
+    QTRY_VERIFY(m_fx->item(QStringLiteral("pinView")));
+    QTRY_COMPARE(m_fx->eval(QStringLiteral("stack.busy")).toBool(), false);
+    QCOMPARE(m_fx->item(QStringLiteral("pinPad"))->property("titleText").toString(),
+        QStringLiteral("Enter PIN to unlock"));
+    for (const char* key : {"pinKey1", "pinKey2", "pinKey3", "pinKey4", "pinKeyEnter"})
+        m_fx->click(m_fx->item(QLatin1String(key)));
+
+    // Security Settings, unlock: selector 0x00, then the PIN's length and its characters.
+    QCOMPARE(ViewFixture::receivedData(0x09), QStringList {QStringLiteral("000431323334")});
+    QVERIFY(!m_fx->device->isLocked());
+    QTRY_COMPARE(m_fx->eval(QStringLiteral("stack.depth")).toInt(), 1);
 }
 
 void tst_MainScreen::toolbarButtonsKeepTheirPlaces_data()

@@ -39,6 +39,8 @@ private slots:
     void wrongRecoveryCodeKeepsThePage_data();
     void wrongRecoveryCodeKeepsThePage();
     void validRecoveryCodeStartsTheUploadAndGoesBack();
+    void recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot_data();
+    void recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot();
     void recoveryBackButtonReturnsToTheFirstPage();
     void screenListWritesTheScreenNames();
     void speakerRequestOpensTheOutputsScreen();
@@ -100,6 +102,8 @@ bool tst_RecoveryAndScreens::screenListSettled() const
 
 void tst_RecoveryAndScreens::openRecoveryPage()
 {
+    // A device that stays in its boot mode, as the state machine gives it up.
+    m_fx->model()->onZrqConnected();
     m_fx->model()->setState(QStringLiteral("LockedOnBoot"));
     QTRY_COMPARE(item(QStringLiteral("fatalView"))->opacity(), 1.0);
     m_fx->click(item(QStringLiteral("recoveryButton")));
@@ -195,6 +199,68 @@ void tst_RecoveryAndScreens::validRecoveryCodeStartsTheUploadAndGoesBack()
     QTRY_COMPARE(depth(), 1);
     QTRY_VERIFY(!m_fx->eval(QStringLiteral("stackView.busy")).toBool());
     QCOMPARE(m_fx->eval(QStringLiteral("stackView.currentItem")).value<QObject*>(), m_main);
+}
+
+void tst_RecoveryAndScreens::recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot_data()
+{
+    // Where the device stands when the right code is entered, after a departure: away, or back
+    // in a state of the state machine, its name read again or not.
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("nameRead");
+    // The page's title afterwards; empty: the page closed, the update started.
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("away") << false << "WaitingZrq" << false << "No device connected (SN: 123456)";
+    QTest::newRow("back, its name being read")
+        << true << "ReadStartupInfos" << false << "Reading the ZRQ, retry (SN: 123456)";
+    QTest::newRow("back, its status being checked")
+        << true << "CheckStatus" << true << "Reading the ZRQ, retry (SN: 123456)";
+    QTest::newRow("back, locked on boot") << true << "LockedOnBoot" << true << "";
+}
+
+// The right code entered while the device is not there and read in its boot mode is neither
+// called wrong nor starts the update; the title keeps the serial number.
+void tst_RecoveryAndScreens::recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, state);
+    QFETCH(bool, nameRead);
+    QFETCH(QString, title);
+
+    const QString name = QStringLiteral("ZRQ-T-U-123456");
+    loadWithoutDevice();
+    m_fx->model()->updateDeviceName(name);
+    openRecoveryPage();
+    QSignalSpy requests(m_fx->model(), &ZrqModel::notifyRequestToUploadFirmware);
+    QQuickItem* pad = item("recoveryPinPad");
+
+    // Gone, as the state machine and the link leave the model.
+    m_fx->model()->onZrqDisconnected();
+    m_fx->model()->clear();
+    m_fx->model()->setState(QStringLiteral("WaitingZrq"));
+    QCOMPARE(
+        pad->property("titleText").toString(), QStringLiteral("No device connected (SN: 123456)"));
+    if (connected) {
+        m_fx->model()->onZrqConnected();
+        m_fx->model()->setState(state);
+        QCOMPARE(pad->property("titleText").toString(), QStringLiteral("Enter PUK (SN: 123456)"));
+    }
+    if (nameRead)
+        m_fx->model()->updateDeviceName(name);
+
+    typeCode(kCodeOf123456);
+    QCOMPARE(pad->property("pin").toString(), QString());
+    if (title.isEmpty()) {
+        QCOMPARE(requests.count(), 1);
+        QTRY_COMPARE(depth(), 1);
+        return;
+    }
+    QCOMPARE(pad->property("titleText").toString(), title);
+    QCOMPARE(item("pinAttempt")->property("text").toString(), QString());
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(depth(), 2);
+    QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
 }
 
 void tst_RecoveryAndScreens::recoveryBackButtonReturnsToTheFirstPage()

@@ -25,12 +25,7 @@ const QString kDevicePin = QStringLiteral("2468");
 // The Security Settings frames the device received, as their data in hex.
 QStringList securityFrames()
 {
-    QStringList frames;
-    for (const HidSimulatorFrame& frame : HidSimulator::receivedFrames()) {
-        if (frame.operationCode == kSecuritySettings)
-            frames << QString::fromLatin1(frame.data.toHex());
-    }
-    return frames;
+    return ViewFixture::receivedData(kSecuritySettings);
 }
 
 // The clock of every animation while it is installed: it stands still but for step, so that a
@@ -132,7 +127,9 @@ void tst_PinView::openPage(bool locked, const QSize& window)
     QVERIFY(pinView());
     QVERIFY(waitForFrame(m_fx->view()));
     QTRY_COMPARE_WITH_TIMEOUT(m_fx->model()->isConnected(), true, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fx->model()->isLocked(), locked, 20000);
+    // The page sends nothing before the lock state is read.
+    QTRY_VERIFY_WITH_TIMEOUT(m_fx->model()->readGroups() & ZrqModel::ReadGroup_Security, 20000);
+    QCOMPARE(m_fx->model()->isLocked(), locked);
     m_fx->model()->setActiveScreen(QStringLiteral("settings"));
     HidSimulator::clearReceivedFrames();
 }
@@ -156,7 +153,7 @@ void tst_PinView::enter()
 void tst_PinView::wrongThenRightPinUnlocks()
 {
     openPage(true);
-    QCOMPARE(title(), QStringLiteral("Enter PIN"));
+    QCOMPARE(title(), QStringLiteral("Enter PIN to unlock"));
 
     type("1111");
     enter();
@@ -275,7 +272,10 @@ void tst_PinView::everyAnswerIsSaidAsNew()
     if (page == QLatin1String("recovery")) {
         m_fx->startDevice(false);
         QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+        // A device read in its boot mode, where a code is judged.
+        m_fx->model()->onZrqConnected();
         m_fx->model()->updateDeviceName(QStringLiteral("ZRQ-T-U-123456"));
+        m_fx->model()->setState(QStringLiteral("LockedOnBoot"));
         QVERIFY(m_fx->loadSource(
             pageHostSource("qrc:/Views/ApplicationView/RecoveryPinView.qml")));
         QVERIFY(waitForFrame(m_fx->view()));

@@ -1,3 +1,4 @@
+#include "HidSimulator.h"
 #include "PageHost.h"
 #include "RVQuilConstants.h"
 #include "UrlRecorder.h"
@@ -19,6 +20,18 @@ const QStringList kRows {"securityRow", "tutorialRow", "helpRow", "testRow", "fi
 const QStringList kDeveloperControls {
     "testRowButton", "firmwareRowButton", "logsRowSwitch", "devModeRowSwitch"};
 
+constexpr quint8 kSecuritySettings = 0x09;
+// The simulated device's PIN, and the frames that lock and unlock with it.
+const QString kDevicePin = QStringLiteral("1234");
+const QString kLockFrame = QStringLiteral("010431323334");
+const QString kUnlockFrame = QStringLiteral("000431323334");
+
+// The Security Settings frames the device received, as their data in hex.
+QStringList securityFrames()
+{
+    return ViewFixture::receivedData(kSecuritySettings);
+}
+
 } // namespace
 
 class tst_SettingsView : public ViewTestBase
@@ -30,6 +43,8 @@ private slots:
     void rowsFollowDeveloperMode();
     void hiddenRowsTakeNoClick();
     void securityRowNamesTheLockAction();
+    void pinPageSendsOnlyTheActionOfTheRow_data();
+    void pinPageSendsOnlyTheActionOfTheRow();
     void switchInvertsItsModelValue_data();
     void switchInvertsItsModelValue();
     void rowOpensItsPage_data();
@@ -49,7 +64,21 @@ private:
     void scrollToEnd();
     int depth() const { return m_fx->eval("stack.depth").toInt(); }
     QString currentPage() const { return m_fx->eval("stack.currentItem.objectName").toString(); }
+    bool isLockStateRead() const
+    {
+        return m_fx->model()->isConnected()
+            && (m_fx->model()->readGroups() & ZrqModel::ReadGroup_Security) != 0;
+    }
+    QString pinTitle() const { return m_fx->item("pinPad")->property("titleText").toString(); }
+    void enterPin();
 };
+
+void tst_SettingsView::enterPin()
+{
+    for (const QChar digit : kDevicePin)
+        m_fx->click(m_fx->item(QStringLiteral("pinKey") + digit));
+    m_fx->click(m_fx->item("pinKeyEnter"));
+}
 
 void tst_SettingsView::openPage(bool developerMode, const QSize& size)
 {
@@ -142,6 +171,148 @@ void tst_SettingsView::securityRowNamesTheLockAction()
     QCOMPARE(button->property("text").toString(), QStringLiteral("Unlock device"));
     m_fx->model()->updateSecurityStatus(QStringLiteral("unlocked"));
     QCOMPARE(button->property("text").toString(), QStringLiteral("Lock device"));
+}
+
+void tst_SettingsView::pinPageSendsOnlyTheActionOfTheRow_data()
+{
+    // The device at the start: "locked" or "unlocked", plugged in and read; "absent": not
+    // plugged in.
+    QTest::addColumn<QString>("start");
+    // The cable pulled before the settings page opens.
+    QTest::addColumn<bool>("pulledFirst");
+    // The row as clicked: its words, and whether it shows a lock state read (else faded).
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("rowRead");
+    // What keeps the page from its action at the first PIN: "" nothing; "cable" the device
+    // away; "read" the device come, its reads unanswered; "unknown" its lock state read
+    // answered with a text that gives none. The
+    // page's answer then; the PIN is entered again once the device is back and read.
+    QTest::addColumn<QString>("withheld");
+    QTest::addColumn<QString>("withheldAnswer");
+    // The device's lock state once the row was clicked: as it comes, or comes back, or set from
+    // elsewhere.
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QStringList>("sent");
+    // The page's title at the end; empty: the page closed.
+    QTest::addColumn<QString>("answer");
+
+    const QString alreadyLocked = QStringLiteral("The ZRQ is already locked");
+    QTest::newRow("read locked, the page opened while away, back locked")
+        << "locked" << true << "Lock device" << false << ""
+        << "" << true << QStringList() << alreadyLocked;
+    QTest::newRow("the page opened before the device, which comes locked")
+        << "absent" << false << "Lock device" << false << ""
+        << "" << true << QStringList() << alreadyLocked;
+    QTest::newRow("read unlocked") << "unlocked" << false << "Lock device" << true << ""
+                                   << "" << false << QStringList {kLockFrame} << "";
+    QTest::newRow("read locked, unlocked from elsewhere")
+        << "locked" << false << "Unlock device" << true << ""
+        << "" << false << QStringList() << "The ZRQ is already unlocked";
+    QTest::newRow("read locked, the PIN entered while away")
+        << "locked" << false << "Unlock device" << true << "cable"
+        << "No device connected" << true << QStringList {kUnlockFrame} << "";
+    QTest::newRow("the PIN entered while the lock state is read")
+        << "absent" << false << "Lock device" << false << "read"
+        << "Reading the ZRQ, retry" << false << QStringList {kLockFrame} << "";
+    QTest::newRow("read locked, then answered with no lock state")
+        << "locked" << false << "Unlock device" << true << "unknown"
+        << "Reading the ZRQ, retry" << true << QStringList {kUnlockFrame} << "";
+}
+
+// The PIN page sends the action the row named when it was clicked, and only to a device whose
+// lock state it changes, read since the device came; else it sends nothing and says why.
+void tst_SettingsView::pinPageSendsOnlyTheActionOfTheRow()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, pulledFirst);
+    QFETCH(QString, row);
+    QFETCH(bool, rowRead);
+    QFETCH(QString, withheld);
+    QFETCH(QString, withheldAnswer);
+    QFETCH(bool, locked);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, answer);
+
+    const bool plugged = start != QLatin1String("absent");
+    m_fx->device->setLocked(plugged ? start == QLatin1String("locked") : locked);
+    m_fx->startDevice(plugged);
+    if (plugged)
+        QTRY_VERIFY_WITH_TIMEOUT(isLockStateRead(), 20000);
+    else
+        QVERIFY(m_fx->waitForState(QStringLiteral("WaitingZrq")));
+    if (pulledFirst) {
+        HidSimulator::unplug();
+        QTRY_VERIFY(!m_fx->model()->isConnected());
+    }
+    m_fx->model()->setActiveScreen(QStringLiteral("settings"));
+    QVERIFY(m_fx->loadSource(pageHostSource("qrc:/Views/SettingsView.qml")));
+    QVERIFY(waitForFrame(m_fx->view()));
+    QCOMPARE(m_fx->item("securityRowButton")->property("text").toString(), row);
+    QCOMPARE(m_fx->item("securityRow")->opacity() == 1.0, rowRead);
+
+    m_fx->click(m_fx->item("securityRowButton"));
+    QCOMPARE(currentPage(), QStringLiteral("pinView"));
+    QTRY_COMPARE(m_fx->eval("stack.busy").toBool(), false);
+    const QString prompt = row == QLatin1String("Lock device")
+        ? QStringLiteral("Enter PIN to lock")
+        : QStringLiteral("Enter PIN to unlock");
+    QCOMPARE(
+        pinTitle(), m_fx->model()->isConnected() ? prompt : QStringLiteral("No device connected"));
+    // Locked or unlocked from elsewhere meanwhile, or as it comes.
+    m_fx->device->setLocked(locked);
+
+    if (withheld == QLatin1String("cable")) {
+        HidSimulator::unplug();
+        QTRY_VERIFY(!m_fx->model()->isConnected());
+        QCOMPARE(pinTitle(), QStringLiteral("No device connected"));
+    } else if (withheld == QLatin1String("read")) {
+        // Connected, and no read answered.
+        m_fx->device->setHoldReplies(true);
+    } else if (withheld == QLatin1String("unknown")) {
+        m_fx->device->setSecurityStatus(QStringLiteral("Locked"));
+        QTRY_VERIFY(!isLockStateRead());
+    }
+    // The device comes, or comes back, unless it is the one withheld.
+    if (!m_fx->model()->isConnected() && withheld != QLatin1String("cable")) {
+        if (plugged)
+            HidSimulator::replug();
+        else
+            HidSimulator::addBridge();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fx->model()->isConnected(), 20000);
+    }
+    if (withheld.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(isLockStateRead(), 20000);
+        QTRY_COMPARE(m_fx->model()->isLocked(), locked);
+    }
+
+    enterPin();
+    if (!withheld.isEmpty()) {
+        QCOMPARE(pinTitle(), withheldAnswer);
+        QCOMPARE(securityFrames(), QStringList());
+        QCOMPARE(depth(), 3);
+        if (withheld == QLatin1String("cable")) {
+            HidSimulator::replug();
+            QTRY_VERIFY_WITH_TIMEOUT(m_fx->model()->isConnected(), 20000);
+            // Back: the prompt, whatever the last try said.
+            QCOMPARE(pinTitle(), prompt);
+        } else if (withheld == QLatin1String("read")) {
+            m_fx->device->setHoldReplies(false);
+        } else {
+            m_fx->device->setLocked(locked);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(isLockStateRead(), 20000);
+        enterPin();
+    }
+
+    QCOMPARE(securityFrames(), sent);
+    if (answer.isEmpty()) {
+        QCOMPARE(depth(), 1);
+    } else {
+        QCOMPARE(pinTitle(), answer);
+        QCOMPARE(depth(), 3);
+        QVERIFY(m_fx->saveScreenshot(QStringLiteral("already")));
+    }
+    QCOMPARE(m_fx->device->isLocked(), sent.isEmpty() ? locked : sent.constFirst() == kLockFrame);
 }
 
 void tst_SettingsView::switchInvertsItsModelValue_data()
