@@ -18,8 +18,10 @@ void doNothing(int) { }
 // so, instead of the signal ending the program with the file half written. A write to a pipe
 // whose reader has gone (standard error or output piped into a tool that has ended) fails
 // (EPIPE) and its line is lost, instead of the signal ending the program. Caught rather than
-// ignored: an ignored signal stays ignored in the programs started from this one (the opener of
-// a link or a folder, and what it starts), a caught one goes back to its default there.
+// ignored, so that a program started from this one gets SIGXFSZ at its default. Qt sets SIGPIPE
+// for itself: its first socket write (the version check's) makes it ignored for the whole
+// process, which keeps a failed write failing, and a program it starts detached (the opener of
+// a link or a folder, through QDesktopServices) starts with SIGPIPE ignored whatever is set here.
 void surviveFailedWrites()
 {
 #ifdef Q_OS_UNIX

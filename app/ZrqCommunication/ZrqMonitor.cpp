@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QState>
 #include <QStateMachine>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -170,7 +171,8 @@ void ZrqMonitor::initialize()
     connect(this, &ZrqMonitor::zrqDisconnected, this, &ZrqMonitor::startCheckConnectionTimer);
 
     auto* transport = new UsbHidUart(this);
-    connect(transport, &UsbHidUart::error, this, &ZrqMonitor::onError);
+    // Direct: onError() tells a write's own error() by the thread that raised it.
+    connect(transport, &UsbHidUart::error, this, &ZrqMonitor::onError, Qt::DirectConnection);
     connect(transport, &UsbHidUart::disconnected, this, &ZrqMonitor::closeConnection);
     m_transport.store(transport);
 
@@ -282,7 +284,9 @@ ZrqMonitor::enErrCode ZrqMonitor::write(QRawData data)
     UsbHidUart* transport = m_transport.load();
     if (!transport)
         return enErrCode_NotConnected;
+    m_writingThread.store(QThread::currentThread());
     const int written = transport->write(data, m_writeTimeoutMs);
+    m_writingThread.store(nullptr);
     if (written < 0)
         return enErrCode_NotConnected;
     if (written >= data.byteLen())
@@ -293,7 +297,18 @@ ZrqMonitor::enErrCode ZrqMonitor::write(QRawData data)
 
 void ZrqMonitor::onError()
 {
-    emit error();
+    // A failed write's error() is told by the write's result alone: as the link's error() it
+    // would reach the request processor after the request it failed, and fail the next one.
+    if (m_writingThread.load() == QThread::currentThread())
+        return;
+    if (QThread::currentThread() == thread()) {
+        emit error();
+        return;
+    }
+    // Raised on another thread (a feature report sent from there): error() comes from the
+    // monitor's thread, as every signal of the monitor.
+    QMetaObject::invokeMethod(
+        this, [this] { emit error(); }, Qt::QueuedConnection);
 }
 
 void ZrqMonitor::checkIsConnected()

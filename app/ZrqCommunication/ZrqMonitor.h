@@ -14,6 +14,7 @@
 
 class QState;
 class QStateMachine;
+class QThread;
 class QTimer;
 class UsbHidUart;
 
@@ -125,6 +126,8 @@ private:
     QMutex m_detectionMutex;
     // Keeps write() and the destruction of the transport apart.
     QMutex m_writeMutex;
+    // The thread inside write(), under m_writeMutex; none between writes.
+    std::atomic<QThread*> m_writingThread {nullptr};
     // Parse time-outs: a device that sends noise could log one every 50 ms.
     LogRateLimit m_parseTimeoutLog;
     // Serialises opening (checkIsConnected) and closing (closeConnection, which pause() runs on

@@ -390,7 +390,6 @@ void ZrqRequestProcessor::start()
         return;
     m_stopping = false;
     m_stopHandled = false;
-    m_writeErrorsPending = 0;
     useFineTimerSlack();
 
     auto* monitor = new ZrqMonitor(m_acceptBridgeIds);

@@ -223,9 +223,6 @@ private:
     ZrqOwedReplies m_owedReplies;
     // Started when the previous write ended (invalid before the first one).
     QElapsedTimer m_writeClock;
-    // Failed writes whose request has already ended and whose link error() has not come yet: the
-    // transport reports each of them as a result and again as a signal.
-    int m_writeErrorsPending = 0;
     bool m_autoEnable = false;
     // Set while a stop is under way: no handler dequeues or writes any more.
     bool m_stopping = false;

@@ -11,14 +11,10 @@
 #include "ZrqRequestProcessor_ReplyArrivedState.h"
 
 #include <QDateTime>
-#include <QSignalTransition>
 #include <QState>
 #include <QStateMachine>
 #include <QTimer>
 #include <QVariant>
-
-#include <functional>
-#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -86,25 +82,6 @@ private:
     int& m_depth;
 };
 
-// The link's error() into the error state, unless accept() turns it down.
-class LinkErrorTransition : public QSignalTransition
-{
-public:
-    LinkErrorTransition(ZrqMonitor* monitor, std::function<bool()> accept, QState* source)
-        : QSignalTransition(monitor, &ZrqMonitor::error, source), m_accept(std::move(accept))
-    {
-    }
-
-protected:
-    bool eventTest(QEvent* event) override
-    {
-        return QSignalTransition::eventTest(event) && m_accept();
-    }
-
-private:
-    std::function<bool()> m_accept;
-};
-
 // Sleeps until the write interval has passed (the processor's thread keeps a fine timer slack,
 // set when it starts). Only writes that follow each other closely wait at all.
 void waitForWriteInterval(qint64 remainingNs)
@@ -151,18 +128,7 @@ void ZrqRequestProcessor::initializeStateMachine()
 
     const auto replyArrivedSignal
         = qOverload<const ZrqMessageGeneric&>(&ZrqRequestProcessor::replyArrived);
-    // A failed write's own error() comes after its request has ended; the error state would end
-    // the request written since, so that report is left out.
-    auto* linkError = new LinkErrorTransition(
-        monitor,
-        [this] {
-            if (m_writeErrorsPending == 0)
-                return true;
-            --m_writeErrorsPending;
-            return false;
-        },
-        running);
-    linkError->setTargetState(errorState);
+    running->addTransition(monitor, &ZrqMonitor::error, errorState);
     errorState->addTransition(errorState, &QState::entered, running);
     processQueues->addTransition(this, &ZrqRequestProcessor::queueEmpty, waitRequest);
     waitRequest->addTransition(this, &ZrqRequestProcessor::itemQueued, processQueues);
@@ -302,7 +268,6 @@ void ZrqRequestProcessor::onWriteRequestEntered()
         break;
     case ZrqMonitor::enErrCode_CommunicationError:
         MODULE_LOG(kLog, Error, QStringLiteral("Error writing"));
-        ++m_writeErrorsPending;
         m_currentRequest = nullptr;
         completeRequest(request, ZrqRequest::enStatus_CommunicationError);
         emit errorWriting();

@@ -217,8 +217,8 @@ def save_size_limit_run():
 
 
 def check_signals_caught(run):
-    """SIGPIPE and SIGXFSZ are caught by the program, not ignored: the programs it starts (the
-    opener of a link or a folder) get them back at their default."""
+    """SIGPIPE and SIGXFSZ are caught by the program's handler, not ignored. The run's version
+    check is off: Qt's first socket write would set SIGPIPE to ignored for the whole process."""
     with open("/proc/%d/status" % run.process.pid) as status:
         masks = dict(line.split(":", 1) for line in status.read().splitlines() if ":" in line)
     ignored, caught = int(masks["SigIgn"], 16), int(masks["SigCgt"], 16)

@@ -8,9 +8,8 @@
 
 #include <QtTest>
 
-// A failed write is reported twice: by the write's result, which ends its request at once, and by
-// the link's error signal, which reaches the processor later. The late report must not end the
-// request written after it.
+// A failed write ends its request at once, through the write's result; the transport's error
+// signal that came with it must not end the request written after it.
 class tst_LinkWriteError : public LinkTestBase
 {
     Q_OBJECT
@@ -32,7 +31,7 @@ void tst_LinkWriteError::writeErrorEndsOnlyItsOwnRequest_data()
     QTest::addColumn<int>("slowWriteMs");
 
     QTest::newRow("next request queued") << 0;
-    // The error signal arrives while the next request is being written.
+    // Each report takes 100 ms: the next request is under way well after the failure.
     QTest::newRow("next request under way") << 100;
 }
 

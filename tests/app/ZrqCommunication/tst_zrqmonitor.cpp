@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Detection period and parse time-out of the monitor.
@@ -155,6 +157,7 @@ private slots:
     void frameSplitByLessThanParseTimeoutIsEmitted();
     void frameSplitByMoreThanParseTimeoutIsLost();
     void byteCountThatNeverCompletesIsDiscardedAfterParseTimeout();
+    void transportErrorDiscardsPartialFrameAndKeepsTheLink_data();
     void transportErrorDiscardsPartialFrameAndKeepsTheLink();
     void longBufferIsParsedInOnePass_data();
     void longBufferIsParsedInOnePass();
@@ -567,30 +570,63 @@ void tst_ZrqMonitor::byteCountThatNeverCompletesIsDiscardedAfterParseTimeout()
     QTRY_COMPARE_WITH_TIMEOUT(f.messages.count(), 1, 5000);
 }
 
+void tst_ZrqMonitor::transportErrorDiscardsPartialFrameAndKeepsTheLink_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("linkErrors");
+
+    // The write's result tells its caller; the link's error() would fail a later request.
+    QTest::newRow("a write") << "write" << 0;
+    QTest::newRow("a feature report") << "feature report" << 1;
+    QTest::newRow("a feature report sent from another thread") << "feature report, thread" << 1;
+}
+
 void tst_ZrqMonitor::transportErrorDiscardsPartialFrameAndKeepsTheLink()
 {
+    QFETCH(QString, failure);
+    QFETCH(int, linkErrors);
+
     MonitorFixture f;
     QVERIFY(f.connectDevice());
+    QList<QThread*> errorThreads;
+    QObject::connect(
+        &f.monitor, &ZrqMonitor::error, &f.monitor,
+        [&errorThreads] { errorThreads.append(QThread::currentThread()); }, Qt::DirectConnection);
     int reads = 0;
     int bufferedBeforeError = -1;
-    int bufferedAfterError = -1;
     ZrqMonitor::enErrCode result = ZrqMonitor::enErrCode_Ok;
     f.afterEachRead([&] {
         if (++reads != 1)
             return;
         bufferedBeforeError = f.monitor.receiveBuffer().byteLen();
-        // The next output report fails: the transport reports an error.
-        HidSimulator::setFaultWriteError(0, -1, 1);
-        result = f.monitor.write(QRawData(replyB(), 0));
-        bufferedAfterError = f.monitor.receiveBuffer().byteLen();
+        UsbHidUart* transport = f.monitor.transport();
+        if (failure == QLatin1String("write")) {
+            // The next output report fails.
+            HidSimulator::setFaultWriteError(0, -1, 1);
+            result = f.monitor.write(QRawData(replyB(), 0));
+            return;
+        }
+        HidSimulator::setFaultGetFeatureReport(0x41);
+        if (failure == QLatin1String("feature report")) {
+            transport->getUartEnable();
+            return;
+        }
+        std::unique_ptr<QThread> sender(
+            QThread::create([transport] { transport->getUartEnable(); }));
+        sender->start();
+        sender->wait();
     });
 
     HidSimulator::injectInputReport(report(replyA().left(5)));
     QTRY_COMPARE_WITH_TIMEOUT(reads, 1, 5000);
     QCOMPARE(bufferedBeforeError, 5);
-    QCOMPARE(result, ZrqMonitor::enErrCode_CommunicationError);
-    QCOMPARE(bufferedAfterError, 0);
-    QCOMPARE(f.errors.count(), 1);
+    if (failure == QLatin1String("write"))
+        QCOMPARE(result, ZrqMonitor::enErrCode_CommunicationError);
+    QTRY_COMPARE_WITH_TIMEOUT(f.monitor.receiveBuffer().byteLen(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.errors.count(), linkErrors, 5000);
+    // Every error() comes from the monitor's own thread.
+    QCOMPARE(errorThreads.count(), linkErrors);
+    QCOMPARE(errorThreads.count(f.monitor.thread()), linkErrors);
 
     // The link stays open and carries the next frame.
     HidSimulator::injectInputReport(report(replyA()));
@@ -599,7 +635,7 @@ void tst_ZrqMonitor::transportErrorDiscardsPartialFrameAndKeepsTheLink()
     QCOMPARE(f.disconnected.count(), 0);
     QVERIFY(f.monitor.isConnected());
     QVERIFY(f.monitor.transport()->isOpen());
-    QCOMPARE(f.errors.count(), 1);
+    QCOMPARE(f.errors.count(), linkErrors);
 }
 
 void tst_ZrqMonitor::longBufferIsParsedInOnePass_data()
@@ -654,7 +690,8 @@ void tst_ZrqMonitor::writeResults()
     QCOMPARE(longRequest.size(), 70);
     HidSimulator::setFaultWriteError(1, -1, 1);
     QCOMPARE(f.monitor.write(QRawData(longRequest, 0)), ZrqMonitor::enErrCode_CommunicationError);
-    QCOMPARE(f.errors.count(), 1);
+    // Told by the result alone.
+    QCOMPARE(f.errors.count(), 0);
     QVERIFY(f.monitor.isConnected());
 
     QCOMPARE(f.monitor.write(QRawData(request, 0)), ZrqMonitor::enErrCode_Ok);

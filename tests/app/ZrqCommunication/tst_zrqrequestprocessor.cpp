@@ -394,6 +394,8 @@ private slots:
     void unexpectedReplyIsLoggedAndRequestTimesOut();
     void noReplyRequestCompletesWhenWritten();
     void linkErrorFailsTheRequestInFlight();
+    void linkErrorAfterAFailedWriteFailsTheRequestInFlight_data();
+    void linkErrorAfterAFailedWriteFailsTheRequestInFlight();
     void replyBehindNoiseCompletesWithoutRetry_data();
     void replyBehindNoiseCompletesWithoutRetry();
     void lateReplyNeverCompletesAnotherRequest_data();
@@ -1096,6 +1098,45 @@ void tst_ZrqRequestProcessor::linkErrorFailsTheRequestInFlight()
     QTRY_COMPARE_WITH_TIMEOUT(next->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
     QVERIFY(flushLog());
     QVERIFY(logText().contains(QStringLiteral(" Communication error \n")));
+}
+
+void tst_ZrqRequestProcessor::linkErrorAfterAFailedWriteFailsTheRequestInFlight_data()
+{
+    QTest::addColumn<bool>("writeRaisesError");
+    // 150 ms a report: the 250 ms write time-out ends the block's nine reports after two.
+    QTest::newRow("write cut by the write time-out") << false;
+    QTest::newRow("write failed with its own error") << true;
+}
+
+void tst_ZrqRequestProcessor::linkErrorAfterAFailedWriteFailsTheRequestInFlight()
+{
+    QFETCH(bool, writeRaisesError);
+
+    ProcessorFixture fixture(kLongReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    if (writeRaisesError)
+        HidSimulator::setFaultWriteError(1, -1, 1);
+    else
+        HidSimulator::setFaultSlowWrite(150);
+    ZrqRequest* failed = fixture.newRequest(
+        buildMainBlockWriteRequest(0, QRawData(QByteArray(512, char(0x5A)), 0)));
+    QVERIFY(fixture.processor->postRequest(failed, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        failed->status(), int(ZrqRequest::enStatus_CommunicationError), kPromptMs);
+    HidSimulator::setFaultSlowWrite(0);
+
+    ZrqRequest* inFlight = fixture.postBlocker();
+    QVERIFY(inFlight);
+    // Whatever the failed write raised has passed the monitor's thread and reached the machine.
+    QMetaObject::invokeMethod(
+        fixture.processor->monitor(), [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        fixture.processor, [] {}, Qt::BlockingQueuedConnection);
+    QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_Written));
+
+    QMetaObject::invokeMethod(fixture.processor->monitor(), "error", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inFlight->status(), int(ZrqRequest::enStatus_CommunicationError), kPromptMs);
 }
 
 void tst_ZrqRequestProcessor::replyBehindNoiseCompletesWithoutRetry_data()

@@ -259,6 +259,10 @@ private:
     QStringList contrastFaults(QQuickItem* from, const QSize& window, bool fadedToo) const;
     // The screen the loader of the screens' window holds, or null.
     QQuickItem* loadedScreen() const;
+    // Whether a click at the item's centre reaches it: shown, laid out in the window, and where
+    // the window draws it next (rows and anchors place their items as it draws; a control not
+    // placed yet is 0 x 0, and a click at it lands beside it).
+    bool takesClicks(QQuickItem* item, const QSize& window) const;
 
     // The rows share windows, each made once: one whose loader takes each row's screen, and one
     // with the program's root for the notices. A row that fails leaves its window to be made
@@ -337,6 +341,18 @@ QQuickItem* tst_ScreenLayout::loadedScreen() const
     QObject* loader = m_fx->object(QStringLiteral("screenLoader"));
     return loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
                   : nullptr;
+}
+
+bool tst_ScreenLayout::takesClicks(QQuickItem* item, const QSize& window) const
+{
+    if (!item->isVisible() || !item->isEnabled() || ViewFixture::drawnOpacity(item) <= 0.01)
+        return false;
+    const QRectF before = sceneRect(item);
+    if (before.isEmpty() || !QRectF(QPointF(), QSizeF(window)).contains(before.center()))
+        return false;
+    QSignalSpy frames(m_fx->view(), &QQuickWindow::frameSwapped);
+    m_fx->view()->update();
+    return frames.wait() && isSameRect(sceneRect(item), before);
 }
 
 QStringList tst_ScreenLayout::contrastFaults(
@@ -893,8 +909,10 @@ void tst_ScreenLayout::noticeStaysClearOfWhatItIsAbout()
         QVERIFY(!about.contains(nullptr));
         if (deviceState == QLatin1String("uploading"))
             m_fx->eval(QStringLiteral("showNotice(\"%1\")").arg(QuilCloseGuard::kNotice));
-        else
+        else {
+            QTRY_VERIFY2(takesClicks(about.first(), window), qPrintable(where));
             m_fx->click(about.first());
+        }
         if (!alsoClear.isEmpty()) {
             for (const QString& name : alsoClear.split(QLatin1Char(',')))
                 about << m_fx->item(name);
