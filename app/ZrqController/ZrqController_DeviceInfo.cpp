@@ -1,5 +1,6 @@
 #include "ZrqController_DeviceInfo.h"
 
+#include "ZrqModel.h"
 #include "ZrqProtocolBuilders.h"
 #include "ZrqProtocolVocabulary.h"
 
@@ -148,12 +149,16 @@ void ZrqController_DeviceInfo::onReadDeviceStatusCompleted(const Reply& reply)
 
 void ZrqController_DeviceInfo::onReadSecurityStatusCompleted(const Reply& reply)
 {
-    // Read again once only: the repeat is posted with the flag cleared.
     if (reply.accepts(kZrqOpDeviceInfo, kTextMinLength, kAnyLength, kSelectorSecurityStatus)) {
-        emit deviceSecurityStatusRead(reply.data().getStringVal(1, -1));
-    } else if (reply.repostOnFail()) {
-        repostRead(reply, [this] { readSecurityStatus(false); });
+        const QString status = reply.data().getStringVal(1, -1);
+        emit deviceSecurityStatusRead(status);
+        // A flagged read waits for the lock state itself: a text that gives none is no answer.
+        if (!reply.repostOnFail() || ZrqModel::securityStatusOf(status) != ZrqModel::kUnknownStatus)
+            return;
+        reply.logRefused("no lock state");
     }
+    if (reply.repostOnFail())
+        repostRead(reply, [this] { readSecurityStatus(true); });
 }
 
 void ZrqController_DeviceInfo::parseText(

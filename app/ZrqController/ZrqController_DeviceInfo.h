@@ -6,8 +6,9 @@
 #include <QVector>
 
 // Reads the device's identity, firmware versions, status, lock state and meters (Device Info).
-// The name, type and version reads are posted again, paced, until they succeed; the security
-// status read asked for with repostOnFail is posted once more.
+// The name, type and version reads, and the security status read asked for with repostOnFail,
+// are posted again, paced, until they succeed (the latter until its answer gives a lock state)
+// or the device goes.
 class ZrqController_DeviceInfo : public ZrqSettingsGroup
 {
     Q_OBJECT

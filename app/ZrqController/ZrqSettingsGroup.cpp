@@ -100,15 +100,23 @@ void ZrqSettingsGroup::repostRead(const Reply& reply, std::function<void()> rere
     const QByteArray key = reply.key();
     if (key.isEmpty() || m_waitingReposts.contains(key))
         return;
+    // Read before the connected flag: a departure before the flag is read clears it, a later one
+    // changes the count.
+    const quint64 departures = m_processor ? m_processor->departureCount() : 0;
+    if (!canPost()) {
+        m_repostCounts.remove(key);
+        return;
+    }
     const int repost = ++m_repostCounts[key];
     const int delay = repostDelayMs(repost);
     m_waitingReposts.insert(key);
     MODULE_LOG(
         m_log, Debug, QStringLiteral("Read again in %1 ms (%2 in a row)").arg(delay).arg(repost));
-    QTimer::singleShot(delay, this, [this, key, reread = std::move(reread)] {
+    QTimer::singleShot(delay, this, [this, key, departures, reread = std::move(reread)] {
         m_waitingReposts.remove(key);
-        // The device went meanwhile: the next device starts a new series.
-        if (!canPost()) {
+        // The device went meanwhile, maybe to come back: the series was the departed one's, and
+        // the next device starts a new one.
+        if (!canPost() || m_processor->departureCount() != departures) {
             m_repostCounts.remove(key);
             return;
         }
@@ -164,6 +172,8 @@ ZrqSettingsGroup::Reply::Reply(ZrqRequest* request, ZrqSettingsGroup* group)
 
 ZrqSettingsGroup::Reply::~Reply()
 {
+    if (m_usable && !m_group->m_repostCounts.isEmpty())
+        m_group->m_repostCounts.remove(key());
     m_group->release(m_request);
 }
 
@@ -209,8 +219,7 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
     else if ((m_data.at(0) & selectorMask) != selector)
         reason = "other selector";
     if (!reason) {
-        if (!m_group->m_repostCounts.isEmpty())
-            m_group->m_repostCounts.remove(key());
+        m_usable = true;
         return true;
     }
     logRefused(reason);
@@ -219,6 +228,7 @@ bool ZrqSettingsGroup::Reply::check(bool toWrite, quint8 operationCode, int minL
 
 void ZrqSettingsGroup::Reply::logRefused(const char* reason) const
 {
+    m_usable = false;
     MODULE_LOG(m_log, Debug,
         QStringLiteral("Reply refused (%1): %2").arg(QLatin1String(reason), describe(message())));
 }

@@ -66,8 +66,9 @@ protected:
     class Reply
     {
     public:
-        // request: the read the processor has let go of, not null. An accepted reply of a read
-        // ends the group's re-post count of that read.
+        // request: the read the processor has let go of, not null. A reply accepted, and not
+        // refused by its parser afterwards (logRefused), ends the group's re-post count of
+        // that read.
         Reply(ZrqRequest* request, ZrqSettingsGroup* group);
         ~Reply();
         Reply(const Reply&) = delete;
@@ -89,7 +90,8 @@ protected:
         // The same test for the reply to a write (low four bits of the command type not 0).
         bool acceptsWriteReply(
             quint8 operationCode, int minLength, int maxLength, quint8 selector) const;
-        // Logs a reply the parser refused after its own test.
+        // Logs a reply the parser refused after its own test, or after accepts() for what the
+        // data say.
         void logRefused(const char* reason) const;
 
     private:
@@ -100,6 +102,8 @@ protected:
         ZrqSettingsGroup* const m_group;
         const ModuleLog& m_log;
         bool m_completed = false;
+        // Accepted by the last test made, and not refused since.
+        mutable bool m_usable = false;
         QRawData m_data;
     };
 
@@ -141,8 +145,8 @@ protected:
 
     // After an unusable reply to a read asked for with ReadFlag_RepostOnFail: runs reread (which
     // posts the read again) after repostDelayMs of this read's re-posts in a row. While one
-    // re-post of a read waits, a further one is not scheduled; without a device the wait ends
-    // the series.
+    // re-post of a read waits, a further one is not scheduled. A departure of the device ends
+    // the series, even when the device is back by the end of the wait.
     void repostRead(const Reply& reply, std::function<void()> reread);
 
     // Logs and returns false for a channel outside [0, count): the request builders do not check

@@ -23,6 +23,31 @@ function unreadyText(isConnected, isRead) {
     return !isConnected ? kNoDevice : !isRead ? kReadingDevice : ""
 }
 
+// What the recovery page says in place of judging a code, by the state machine's state; empty
+// in the one state in which a code is judged: the device there, held in its boot loader.
+var kNoRecovery = "The ZRQ needs no recovery, go back"
+var kReplugDevice = "Unplug and replug the ZRQ, then retry"
+var kUnsupportedDevice = "Unsupported device, go back"
+// The states in which the device is still being identified or its mode checked: whether it is
+// held in its boot loader is not known yet.
+var kReadingStates = ["WaitingZrq", "ReadStartupInfos", "CheckStatus"]
+
+function recoveryUnreadyText(isConnected, state) {
+    if (!isConnected)
+        return kNoDevice
+    if (state === "LockedOnBoot")
+        return ""
+    if (kReadingStates.indexOf(state) >= 0)
+        return kReadingDevice
+    // A failed update: the device is left alone until it is plugged in again.
+    if (state === "Failed" || state === "FatalError")
+        return kReplugDevice
+    if (state === "UnsupportedDevice")
+        return kUnsupportedDevice
+    // It has left its boot loader: the main screens, or a firmware update under way.
+    return kNoRecovery
+}
+
 // The title of a page that asks the device: while the device is away, that it is; otherwise the
 // page's last answer, or its prompt when there is none.
 function askingTitle(isConnected, answer, prompt) {

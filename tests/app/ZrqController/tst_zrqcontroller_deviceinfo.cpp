@@ -19,8 +19,8 @@ private slots:
     void eachReadSendsItsFrameAndEmitsAUsableReply();
     void failedIdentityReadIsPostedAgainUntilItSucceeds_data();
     void failedIdentityReadIsPostedAgainUntilItSucceeds();
-    void securityReadIsRepeatedOnceOnlyWhenFlagged_data();
-    void securityReadIsRepeatedOnceOnlyWhenFlagged();
+    void flaggedSecurityReadIsRepeatedUntilItGivesALockState_data();
+    void flaggedSecurityReadIsRepeatedUntilItGivesALockState();
     void secondReadWhileFirstIsQueuedIsMergedAndReleased();
 
 private:
@@ -186,35 +186,82 @@ void tst_ZrqControllerDeviceInfo::failedIdentityReadIsPostedAgainUntilItSucceeds
     QCOMPARE(sentFrames(), QStringList(QVector<QString>(failures + 1, read).toList()));
 }
 
-void tst_ZrqControllerDeviceInfo::securityReadIsRepeatedOnceOnlyWhenFlagged_data()
+void tst_ZrqControllerDeviceInfo::flaggedSecurityReadIsRepeatedUntilItGivesALockState_data()
 {
     QTest::addColumn<bool>("repostOnFail");
+    QTest::addColumn<int>("replyKind");
+    QTest::addColumn<QByteArray>("reply");
+    // -1: until the cable is pulled, during a pause before the next read, and plugged in again.
     QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("expectedFrames");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("flagged, fails for good") << true << -1 << 2 << QStringList();
-    QTest::newRow("flagged, second succeeds") << true << 1 << 2 << QStringList {"unlocked"};
-    QTest::newRow("not flagged, fails") << false << 1 << 1 << QStringList();
+    const QByteArray selectorOnly("\x05");
+    const QByteArray noLockState("\x05"
+                                 "open");
+    QTest::newRow("flagged, fails for good")
+        << true << int(Nack) << QByteArray() << -1 << QStringList();
+    QTest::newRow("flagged, second succeeds")
+        << true << int(Nack) << QByteArray() << 1 << QStringList {"unlocked"};
+    QTest::newRow("flagged, Nack twice")
+        << true << int(Nack) << QByteArray() << 2 << QStringList {"unlocked"};
+    QTest::newRow("flagged, unanswered twice")
+        << true << int(NoReply) << QByteArray() << 2 << QStringList {"unlocked"};
+    QTest::newRow("flagged, selector only twice")
+        << true << int(Data) << selectorOnly << 2 << QStringList {"unlocked"};
+    // Passed on as read, then read again.
+    QTest::newRow("flagged, no lock state twice")
+        << true << int(Data) << noLockState << 2 << QStringList {"open", "open", "unlocked"};
+    // The polling's reads: the next poll asks again.
+    QTest::newRow("not flagged, fails") << false << int(Nack) << QByteArray() << 1 << QStringList();
+    QTest::newRow("not flagged, no lock state")
+        << false << int(Data) << noLockState << 1 << QStringList {"open"};
 }
 
-void tst_ZrqControllerDeviceInfo::securityReadIsRepeatedOnceOnlyWhenFlagged()
+// The state machine's lock-state read is posted again, paced, until its answer gives a lock
+// state or the device goes; the polling's form is not repeated.
+void tst_ZrqControllerDeviceInfo::flaggedSecurityReadIsRepeatedUntilItGivesALockState()
 {
     QFETCH(bool, repostOnFail);
+    QFETCH(int, replyKind);
+    QFETCH(QByteArray, reply);
     QFETCH(int, failures);
-    QFETCH(int, expectedFrames);
     QFETCH(QStringList, expected);
 
     GroupFixture<ZrqController_DeviceInfo> fixture;
     QVERIFY(fixture.connect());
-    fixture.device->overrideReply(kOpDeviceInfo, 0x05, Override::nack(), failures);
+    const Override failure = replyKind == Nack ? Override::nack()
+        : replyKind == NoReply                 ? Override::noReply()
+                                               : Override::data(reply);
+    fixture.device->overrideReply(kOpDeviceInfo, 0x05, failure,
+        failures < 0 ? HidSimulatorDeviceResponder::kUntilCleared : failures);
     QSignalSpy spy(&fixture.group, &ZrqController_DeviceInfo::deviceSecurityStatusRead);
+    const QString read = hex(frame(kRead, kOpDeviceInfo, "\x05"));
 
     fixture.group.readSecurityStatus(repostOnFail);
+    if (failures < 0) {
+        // Pulled while the read waits for its longest pause, and plugged in again, its reads
+        // answered: the series of the departed device posts nothing more. Slower than the pause,
+        // the return finds the series ended by the device's absence alone.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return sentFrames().count(read) >= 6 && fixture.group.waitingReposts() == 1; },
+            kReadRoundMs));
+        HidSimulator::unplug();
+        QVERIFY(QTest::qWaitFor([&] { return !fixture.link.processor->isZrqConnected(); }, 5000));
+        HidSimulator::clearReceivedFrames();
+        fixture.device->clearReplyOverrides();
+        HidSimulator::replug();
+        QVERIFY(QTest::qWaitFor([&] { return fixture.link.processor->isZrqConnected(); }, 5000));
+        QVERIFY(fixture.settle());
+        QCOMPARE(sentFrames(), QStringList());
+        QCOMPARE(emitted(spy), expected);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), expected.size(), kReadRoundMs);
     QVERIFY(fixture.settle());
 
     QCOMPARE(emitted(spy), expected);
-    QCOMPARE(HidSimulator::receivedFrames().size(), expectedFrames);
+    QCOMPARE(sentFrames(),
+        QStringList(QVector<QString>(repostOnFail ? failures + 1 : 1, read).toList()));
 }
 
 void tst_ZrqControllerDeviceInfo::secondReadWhileFirstIsQueuedIsMergedAndReleased()

@@ -147,6 +147,9 @@ private slots:
     void statusReadBeforeItsStepIsReadAgain();
     void lockStepShowsNothingNewUntilItsReadAnswers_data();
     void lockStepShowsNothingNewUntilItsReadAnswers();
+    void lockStepReadsUntilAnAnswerGivesTheLockState_data();
+    void lockStepReadsUntilAnAnswerGivesTheLockState();
+    void lockStepReadsEndWithTheDevice();
     void bootModeIsWaitedForUntilTheMainModeTimeout_data();
     void bootModeIsWaitedForUntilTheMainModeTimeout();
     void versionMismatchRequiresMainFirmware_data();
@@ -380,6 +383,89 @@ void tst_ZrqStateMachine::lockStepShowsNothingNewUntilItsReadAnswers()
     QCOMPARE(lockChanges.count(), locked ? 1 : 0);
     QCOMPARE(side.model.isLocked(), locked);
     QCOMPARE(side.model.readGroups(), readGroups);
+}
+
+void tst_ZrqStateMachine::lockStepReadsUntilAnAnswerGivesTheLockState_data()
+{
+    QTest::addColumn<int>("replyKind");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("failures");
+
+    const QByteArray selectorOnly(1, char(kSelectorSecurity));
+    const QByteArray noLockState = selectorOnly + "open";
+    for (const int failures : {2, 5}) {
+        const QByteArray times = " " + QByteArray::number(failures) + " times";
+        QTest::newRow("unanswered" + times) << int(NoReply) << QByteArray() << failures;
+        QTest::newRow("Nack" + times) << int(Nack) << QByteArray() << failures;
+        QTest::newRow("selector only" + times) << int(Data) << selectorOnly << failures;
+        QTest::newRow("no lock state" + times) << int(Data) << noLockState << failures;
+    }
+}
+
+// A device that leaves the lock step's reads unanswered, refuses them or answers them without a
+// lock state is asked again until it gives one: the machine then goes on.
+void tst_ZrqStateMachine::lockStepReadsUntilAnAnswerGivesTheLockState()
+{
+    QFETCH(int, replyKind);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, failures);
+
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    const Override failure = replyKind == Nack ? Override::nack()
+        : replyKind == NoReply                 ? Override::noReply()
+                                               : Override::data(reply);
+    side.device->overrideReply(kOpDeviceInfo, kSelectorSecurity, failure, failures);
+    HidSimulator::addBridge();
+    // The lock-state reads sent when the step is left.
+    int lockReads = -1;
+    connect(
+        &side.machine, &ZrqStateMachine::stateChanged, &side.machine, [&](const QString& state) {
+            if (state == QLatin1String("ReadCurrentPreset"))
+                lockReads = sentFrames().count(infoRead(kSelectorSecurity));
+        });
+
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+    QCOMPARE(lockReads, failures + 1);
+    QVERIFY(!side.model.isLocked());
+}
+
+// The cable pulled while the lock step's read waits for its next attempt, and plugged in again
+// at once: the departed device's series posts nothing to the device that came back, whose own
+// lock step reads it afresh.
+void tst_ZrqStateMachine::lockStepReadsEndWithTheDevice()
+{
+    DeviceSideFixture side;
+    matchImage(*side.device);
+    side.device->overrideReply(kOpDeviceInfo, kSelectorSecurity, Override::nack(),
+        HidSimulatorDeviceResponder::kUntilCleared);
+    HidSimulator::addBridge();
+    const QString lockRead = infoRead(kSelectorSecurity);
+    // The lock-state reads sent before the step is entered again.
+    int earlyLockReads = -1;
+    side.machine.start();
+    QVERIFY(side.waitFor(QStringLiteral("ReadLockStatus"), kLongWaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return sentFrames().count(lockRead) >= 5
+                && side.controller.deviceInfo()->waitingReposts() == 1;
+        },
+        kLongWaitMs));
+
+    connect(
+        &side.machine, &ZrqStateMachine::stateChanged, &side.machine, [&](const QString& state) {
+            if (state == QLatin1String("ReadLockStatus") && earlyLockReads < 0)
+                earlyLockReads = sentFrames().count(lockRead);
+        });
+    HidSimulator::unplug();
+    QVERIFY(side.waitFor(QStringLiteral("WaitingZrq")));
+    side.device->clearReplyOverrides();
+    HidSimulator::clearReceivedFrames();
+    HidSimulator::replug();
+    QVERIFY(side.waitFor(QStringLiteral("Polling"), kLongWaitMs));
+    QCOMPARE(earlyLockReads, 0);
+    QVERIFY(!side.model.isLocked());
 }
 
 void tst_ZrqStateMachine::bootModeIsWaitedForUntilTheMainModeTimeout_data()

@@ -7,8 +7,9 @@ import "../../javascript/StringUtils.js" as StringUtils
 // Recovery of a device that stays in its boot mode: the recovery code of its serial number
 // starts the firmware upload. The typed code is never logged.
 // A code is judged only while the device is there and the state machine holds it locked on
-// boot, its name read and the upload within reach; otherwise the page says why and judges
-// nothing. The title keeps the serial number last read while the device is away.
+// boot, its name read and the upload within reach; otherwise the page says why and what to do
+// (StringUtils.recoveryUnreadyText) and judges nothing. The title keeps the serial number last
+// read while the device is away.
 Rectangle {
     id: recovery
 
@@ -37,7 +38,7 @@ Rectangle {
     }
 
     function submit(code) {
-        var unready = StringUtils.unreadyText(zrq.isConnected, zrq.state === "LockedOnBoot")
+        var unready = StringUtils.recoveryUnreadyText(zrq.isConnected, zrq.state)
         if (unready !== "") {
             _answer = unready
             // Nothing was judged: no attempt.
@@ -107,7 +108,10 @@ Rectangle {
         titleTexts: [recovery._prompt + recovery._serialSuffix,
                      recovery._wrongPuk + recovery._serialSuffix,
                      StringUtils.kNoDevice + recovery._serialSuffix,
-                     StringUtils.kReadingDevice + recovery._serialSuffix]
+                     StringUtils.kReadingDevice + recovery._serialSuffix,
+                     StringUtils.kNoRecovery + recovery._serialSuffix,
+                     StringUtils.kReplugDevice + recovery._serialSuffix,
+                     StringUtils.kUnsupportedDevice + recovery._serialSuffix]
 
         onPinEntered: {
             var code = pin

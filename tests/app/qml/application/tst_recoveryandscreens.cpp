@@ -210,23 +210,46 @@ void tst_RecoveryAndScreens::recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot_dat
     QTest::addColumn<bool>("nameRead");
     // The page's title afterwards; empty: the page closed, the update started.
     QTest::addColumn<QString>("title");
+    // The step the title names, taken: the code again once the machine holds the device locked
+    // on boot ("retry"), or the back button ("go back"); empty: none.
+    QTest::addColumn<QString>("step");
 
-    QTest::newRow("away") << false << "WaitingZrq" << false << "No device connected (SN: 123456)";
+    const QString reading = QStringLiteral("Reading the ZRQ, retry (SN: 123456)");
+    const QString noRecovery = QStringLiteral("The ZRQ needs no recovery, go back (SN: 123456)");
+    QTest::newRow("away") << false << "WaitingZrq" << false << "No device connected (SN: 123456)"
+                          << "";
+    QTest::newRow("back, being connected") << true << "WaitingZrq" << false << reading << "retry";
     QTest::newRow("back, its name being read")
-        << true << "ReadStartupInfos" << false << "Reading the ZRQ, retry (SN: 123456)";
+        << true << "ReadStartupInfos" << false << reading << "retry";
     QTest::newRow("back, its status being checked")
-        << true << "CheckStatus" << true << "Reading the ZRQ, retry (SN: 123456)";
-    QTest::newRow("back, locked on boot") << true << "LockedOnBoot" << true << "";
+        << true << "CheckStatus" << true << reading << "retry";
+    QTest::newRow("back, locked on boot") << true << "LockedOnBoot" << true << ""
+                                          << "";
+    // Back in main mode: no retry changes the answer.
+    QTest::newRow("back in main mode, its lock state being read")
+        << true << "ReadLockStatus" << true << noRecovery << "go back";
+    QTest::newRow("back in main mode, polled")
+        << true << "Polling" << true << noRecovery << "go back";
+    QTest::newRow("back in main mode, its firmware to update")
+        << true << "RequireMainFw" << true << noRecovery << "go back";
+    QTest::newRow("back, its update failed")
+        << true << "FatalError" << true << "Unplug and replug the ZRQ, then retry (SN: 123456)"
+        << "";
+    QTest::newRow("back, of no known type")
+        << true << "UnsupportedDevice" << false << "Unsupported device, go back (SN: 123456)"
+        << "go back";
 }
 
 // The right code entered while the device is not there and read in its boot mode is neither
-// called wrong nor starts the update; the title keeps the serial number.
+// called wrong nor starts the update; the title keeps the serial number and names a step that
+// works.
 void tst_RecoveryAndScreens::recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot()
 {
     QFETCH(bool, connected);
     QFETCH(QString, state);
     QFETCH(bool, nameRead);
     QFETCH(QString, title);
+    QFETCH(QString, step);
 
     const QString name = QStringLiteral("ZRQ-T-U-123456");
     loadWithoutDevice();
@@ -260,7 +283,21 @@ void tst_RecoveryAndScreens::recoveryCodeIsJudgedOnlyOnTheDeviceLockedOnBoot()
     QCOMPARE(item("pinAttempt")->property("text").toString(), QString());
     QCOMPARE(requests.count(), 0);
     QCOMPARE(depth(), 2);
+    // The answer faded in whole, for the picture.
+    QTRY_COMPARE(item("pinTitle")->opacity(), 1.0);
     QVERIFY(m_fx->saveScreenshot(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+
+    if (step == QLatin1String("retry")) {
+        m_fx->model()->updateDeviceName(name);
+        m_fx->model()->setState(QStringLiteral("LockedOnBoot"));
+        typeCode(kCodeOf123456);
+        QCOMPARE(requests.count(), 1);
+        QTRY_COMPARE(depth(), 1);
+    } else if (step == QLatin1String("go back")) {
+        m_fx->click(item("recoveryBackButton"));
+        QTRY_COMPARE(depth(), 1);
+        QCOMPARE(requests.count(), 0);
+    }
 }
 
 void tst_RecoveryAndScreens::recoveryBackButtonReturnsToTheFirstPage()
