@@ -161,13 +161,17 @@ void ZrqPreProcListModel::setSelectedBandGain(int preProcIndex, int gain)
 
 void ZrqPreProcListModel::setSelectedBandQ(int preProcIndex, int qualityFactor)
 {
-    // The bands of linked channels may differ in type (a device read): each takes the Q within
-    // its own type's range.
+    // The worked channel's band takes the Q as given: the views keep what the user sets within
+    // its type's range, and a double click's way back gives it the Q it held, also one past that
+    // range (read from the device). The bands of linked channels may differ in type (a device
+    // read): each other takes the Q within its own type's range.
+    const RVEq* worked = workedEq(preProcIndex);
     for (const ChosenBand& chosen : chosenBands(preProcIndex)) {
-        editBracket(chosen.eq, [&] {
-            chosen.band->setQualityFactor(
-                RVEQBand::qualityFactorWithin(chosen.band->bandType(), uchar(qualityFactor)));
-        });
+        const uchar given = uchar(qualityFactor);
+        const uchar fitted = chosen.eq == worked
+            ? given
+            : RVEQBand::qualityFactorWithin(chosen.band->bandType(), given);
+        editBracket(chosen.eq, [&] { chosen.band->setQualityFactor(fitted); });
         chosen.eq->orderByFrequency();
     }
 }

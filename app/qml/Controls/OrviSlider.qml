@@ -38,9 +38,19 @@ Item {
     onIsReadOnlyChanged: {
         if (!isReadOnly || !_dragging)
             return
+        _endDrag()
+        readOnlyInteraction()
+    }
+
+    // A slider destroyed while held (its editor closed by a key) ends the drag there: its release
+    // never comes.
+    Component.onDestruction: _endDrag()
+
+    function _endDrag() {
+        if (!_dragging)
+            return
         _dragging = false
         notifyEditingEnded()
-        readOnlyInteraction()
     }
 
     function valueAt(handlePosition) {
@@ -131,18 +141,8 @@ Item {
                 slider.valueMoved(moved)
             }
         }
-        onReleased: {
-            if (!slider._dragging)
-                return
-            slider._dragging = false
-            slider.notifyEditingEnded()
-        }
-        onCanceled: {
-            if (!slider._dragging)
-                return
-            slider._dragging = false
-            slider.notifyEditingEnded()
-        }
+        onReleased: slider._endDrag()
+        onCanceled: slider._endDrag()
         onDoubleClicked: {
             if (!slider.isReadOnly)
                 slider.valueMoved(slider.resetValue)

@@ -17,11 +17,12 @@ import "../javascript/ViewStyle.js" as ViewStyle
 // (a press and release of the handle without a step among them). A typed value moves the value
 // the way it asks or not at all: above the value shown it never lowers it, below it never raises
 // it. A double click goes back only to a value it took from the same subject (a band, an output)
-// in a field that follows more than one. A click on the unit cycles unitOfMeasureIndex, which
-// breaks a plain binding on it: follow an outside index with a Binding element. The field stays
-// inert until its list has loaded. Its text shrinks when the longest value of the list would not
-// fit beside the unit; requiredWidth is the width that needs no shrinking, for rows that choose
-// between one line and two.
+// in a field that follows more than one, and to that value as the device held it, also past the
+// list's end or a bound. A click on the unit cycles unitOfMeasureIndex, which breaks a plain
+// binding on it: follow an outside index with a Binding element. The field stays inert until its
+// list has loaded. Its text shrinks when the longest value of the list would not fit beside the
+// unit; requiredWidth is the width that needs no shrinking, for rows that choose between one line
+// and two.
 //
 // The wheel follows WheelArea's rule: in a list that scrolls the field takes it only once the
 // user has chosen the field, by a touch on its number, unit or handle as drawn (framed while
@@ -29,10 +30,10 @@ import "../javascript/ViewStyle.js" as ViewStyle
 // Typing is part of the choice, and the user ends both: Enter, Tab or a press anywhere outside
 // the field confirms what was typed (a wheel turned over the field or a click on its unit
 // confirms it too, and the field stays chosen), Escape puts back the shown value. Whatever else
-// ends the choice (the list dragged, the field made read-only or hidden, the focus taken
-// elsewhere, the window closing) puts back the shown value: nothing typed is written but when
-// the user confirms it. Every one of these ways out ends the edit through endEdit, once. A key
-// the number cannot take is refused where it is typed, and the field shows it (keyRefused).
+// ends the choice (the list dragged, the field made read-only, hidden or destroyed, the focus
+// taken elsewhere, the window closing) puts back the shown value: nothing typed is written but
+// when the user confirms it. Every one of these ways out ends the edit through endEdit, once. A
+// key the number cannot take is refused where it is typed, and the field shows it (keyRefused).
 FocusScope {
     id: field
 
@@ -107,7 +108,8 @@ FocusScope {
     property real _pressY: 0
     property real _lastX: 0
     property real _accumulated: 0
-    // The row a double click left for the reset value; -1 for none.
+    // The device value a double click left for the reset value, as the device held it; -1 for
+    // none.
     property int _rememberedValue: -1
     readonly property real _textMargin: 4 * _unit
     // The handle and the margins around the text.
@@ -217,15 +219,18 @@ FocusScope {
         refreshText()
     }
 
-    // A row the user set: its device value goes out when the device holds another. The field
-    // then shows the device's value again, which the edit has changed if it reached the model.
-    function sendRow(row) {
-        var sent = XmlModelHelper.deviceValueAt(currentModel, row)
+    // A device value the user set goes out when the device holds another. The field then shows
+    // the device's value again, which the edit has changed if it reached the model.
+    function sendDeviceValue(sent) {
         if (sent === deviceValue)
             return false
         notifyDeviceValueChanged(sent)
         showDeviceValue()
         return true
+    }
+
+    function sendRow(row) {
+        return sendDeviceValue(XmlModelHelper.deviceValueAt(currentModel, row))
     }
 
     // One user step: the next row beyond the device's value that way, within the bounds; none
@@ -321,15 +326,16 @@ FocusScope {
         return _numberPattern.test(typed)
     }
 
-    // A double click: away from the reset value, to it, remembering the row it leaves; at it,
-    // back to the row remembered, when one is.
+    // A double click: away from the reset value, to it, remembering the device's value it
+    // leaves; at it, back to that value as the device held it, when one is: the subject's own,
+    // also where no row holds it or it lies past a bound.
     function toggleReset() {
         notifyEditingStarted()
         if (value !== resetValue) {
-            _rememberedValue = value
+            _rememberedValue = deviceValue
             sendRow(clampRow(resetValue))
         } else if (_rememberedValue >= 0) {
-            sendRow(clampRow(_rememberedValue))
+            sendDeviceValue(_rememberedValue)
         }
         notifyEditingEnded()
     }
@@ -357,6 +363,9 @@ FocusScope {
         }
     }
     Component.onCompleted: showDeviceValue()
+    // A field destroyed in an edit (its editor closed under a held handle or a typed value) ends
+    // the edit there, dropping what was typed: its release or confirmation never comes.
+    Component.onDestruction: endEdit(false)
     // The focus went elsewhere (another control, another screen, another window): the choice
     // ends and what was typed is dropped.
     onActiveFocusChanged: {

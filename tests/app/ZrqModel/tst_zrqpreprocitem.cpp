@@ -561,18 +561,23 @@ void tst_ZrqPreProcItem::linkedQFitsTheTypeOfEachChannelsBand_data()
     QTest::addColumn<QList<int>>("expected"); // the Q each channel's band is written with
 
     // Q indexes: 10 is Q 3.2, 0 Q 10, 20 Q 1.0; a type other than 1 and 6 goes up to Q 1.4 (17).
+    // The worked channel's band takes the Q given (its views bound what the user sets; a double
+    // click goes back to a Q it held past its range).
     QTest::newRow("Bell and a shelf read, Q 3.2 on the Bell")
         << 1 << 4 << 0 << 10 << QList<int> {10, 17};
     QTest::newRow("Bell and a shelf read, Q 3.2 on the shelf's channel")
-        << 1 << 5 << 1 << 10 << QList<int> {10, 17};
+        << 1 << 5 << 1 << 10 << QList<int> {10, 10};
+    QTest::newRow("a shelf and a Bell read, Q 3.2 on the Bell's channel")
+        << 4 << 1 << 1 << 10 << QList<int> {17, 10};
     QTest::newRow("high-pass and a notch read, Q 10 on the high-pass's channel")
-        << 2 << 6 << 0 << 0 << QList<int> {17, 0};
+        << 2 << 6 << 0 << 0 << QList<int> {0, 0};
     QTest::newRow("Bell and a shelf read, Q 1.0 fits both")
         << 1 << 4 << 0 << 20 << QList<int> {20, 20};
 }
 
 // The linked channels' bands in a row may differ in type (the device gave one another): a Q set
-// through the link takes each band within its own type's range, in one write per channel.
+// through the link takes each other channel's band within its own type's range, in one write per
+// channel.
 void tst_ZrqPreProcItem::linkedQFitsTheTypeOfEachChannelsBand()
 {
     QFETCH(int, leftType);

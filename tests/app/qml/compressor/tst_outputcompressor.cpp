@@ -33,7 +33,8 @@ private slots:
     void everyControlRefusesWhileReadOnly_data();
     void everyControlRefusesWhileReadOnly();
     void escapeAndBackButtonLeaveTheEditor();
-    void editorClosedUnderAHeldHandleLetsReadsIn();
+    void editorClosedUnderAGestureLetsReadsIn_data();
+    void editorClosedUnderAGestureLetsReadsIn();
 
 private:
     void prepareModel();
@@ -438,10 +439,23 @@ void tst_OutputCompressor::escapeAndBackButtonLeaveTheEditor()
     QCOMPARE(back.count(), 3);
 }
 
-// The editor closed (by a key) while a graph handle is held, so that the release never comes:
-// the output takes the device's reads again.
-void tst_OutputCompressor::editorClosedUnderAHeldHandleLetsReadsIn()
+void tst_OutputCompressor::editorClosedUnderAGestureLetsReadsIn_data()
 {
+    // The control and the part of it pressed and held; none: the threshold field typed into.
+    QTest::addColumn<QStringList>("held");
+
+    QTest::newRow("the graph's threshold handle held") << QStringList {"thresholdHandle"};
+    QTest::newRow("the threshold slider held") << QStringList {"thresholdSlider", "sliderHandle"};
+    QTest::newRow("the ratio slider held") << QStringList {"ratioSlider", "sliderHandle"};
+    QTest::newRow("the threshold field typed into") << QStringList {};
+}
+
+// The editor closed (by a key) while one of its controls holds the output's editing flag, so that
+// the gesture's end (a release, a confirmation) never comes: the output takes the device's reads
+// again.
+void tst_OutputCompressor::editorClosedUnderAGestureLetsReadsIn()
+{
+    QFETCH(QStringList, held);
     prepareModel();
     const QByteArray qml = R"(
 import QtQuick 2.10
@@ -454,16 +468,29 @@ Loader {
 )";
     QVERIFY(m_fx->loadSource(qml, QSize(720, 480)));
     QVERIFY(QTest::qWaitFor(
-        [this] { return editor() && editor()->property("thresholdListReady").toBool(); }, 120000));
-    m_fx->press(m_fx->item(QStringLiteral("thresholdHandle")));
+        [this] {
+            return editor() && editor()->property("thresholdListReady").toBool()
+                && editor()->property("ratioListReady").toBool();
+        },
+        120000));
+    const bool isTyped = held.isEmpty();
+    if (isTyped) {
+        m_fx->click(child(QStringLiteral("thresholdField"), QStringLiteral("slideFieldTextArea")));
+        QTest::keyClick(m_fx->view(), '2');
+        QVERIFY(m_fx->item(QStringLiteral("thresholdField"))->property("isTyping").toBool());
+    } else {
+        m_fx->press(held.size() > 1 ? child(held.at(0), held.at(1)) : m_fx->item(held.at(0)));
+    }
     QVERIFY(output(0)->isEditingCompressor());
 
     m_fx->root()->setProperty("active", false);
     QTRY_VERIFY(!editor());
-    m_fx->release(m_fx->root(), Qt::LeftButton, QPointF(10, 10));
+    if (!isTyped)
+        m_fx->release(m_fx->root(), Qt::LeftButton, QPointF(10, 10));
     QVERIFY(!output(0)->isEditingCompressor());
     output(0)->onCompressorRead(output(0)->channelIndex(), 3, 0, 40, false);
     QCOMPARE(int(output(0)->compressionThreshold()), 40);
+    QCOMPARE(int(output(0)->compressionRatio()), 3);
 }
 
 QTEST_MAIN(tst_OutputCompressor)

@@ -19,8 +19,8 @@ private slots:
     void doubleClickAddsABandAtThePoint();
     void bandListEditsTheSelectedBand();
     void qFieldsShowTheBandsQ();
-    void doubleClickGoesBackOnlyToTheBandsOwnGain_data();
-    void doubleClickGoesBackOnlyToTheBandsOwnGain();
+    void doubleClickGoesBackOnlyToTheBandsOwnValue_data();
+    void doubleClickGoesBackOnlyToTheBandsOwnValue();
     void toolbarActsOnTheLinkedPair();
     void clearLeavesTheButtonsBesideItInPlace();
     void toolbarThatCannotEditLooksItAndRefuses_data();
@@ -231,15 +231,16 @@ void tst_PreProcessingEq::qFieldsShowTheBandsQ()
     QVERIFY(m_fx->saveScreenshot(QStringLiteral("shelfQ")));
 }
 
-void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnGain_data()
+void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnValue_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("band"); // the band the last double click is on
-    QTest::addColumn<QList<int>>("written"); // the gains the last double click writes
+    // the gains, or the Qs for a double click on a Q field, the last double click writes
+    QTest::addColumn<QList<int>>("written");
 
     // Band 0 at +8 dB, band 1 at -6 dB or 0 dB. "reset" double-clicks the reduced bar's gain, or
-    // row N's gain ("reset N") in the band list.
+    // row N's gain ("reset N") in the band list; "reset q" and "reset q N" the Q fields.
     const QSize reduced(800, 450);
     const QSize full(900, 600);
     const QList<int> none;
@@ -259,12 +260,20 @@ void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnGain_data()
         << full << QStringList {"reset 0", "remove 0", "add", "reset 0"} << 0 << none;
     QTest::newRow("band list, the same band")
         << full << QStringList {"reset 0", "reset 0"} << 0 << QList<int> {kGainPlus8};
+    // A shelf read from the device with Q 2.0, past the Q 1.4 its fields let the user set: the
+    // way back is the Q it held.
+    QTest::newRow("band list, a shelf's Q of 2.0 read: back to 2.0")
+        << full << QStringList {"band 0 shelf", "reset q 0", "reset q 0"} << 0 << QList<int> {kQ2};
+    QTest::newRow("reduced bar, a shelf's Q of 2.0 read: back to 2.0")
+        << reduced << QStringList {"band 0 shelf", "choose 0", "reset q", "reset q"} << 0
+        << QList<int> {kQ2};
 }
 
-// The value a double click on a gain field goes back to is the band's own: a field that follows
-// one band after another (the reduced bar's, a list row whose band was removed and another added
-// in its place) never gives a band the gain of the one before.
-void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnGain()
+// The value a double click on a gain or Q field goes back to is the band's own, as the band held
+// it: a field that follows one band after another (the reduced bar's, a list row whose band was
+// removed and another added in its place) never gives a band the value of the one before, and a
+// value held past what the field lets the user set comes back whole.
+void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnValue()
 {
     QFETCH(QSize, size);
     QFETCH(QStringList, steps);
@@ -277,38 +286,53 @@ void tst_PreProcessingEq::doubleClickGoesBackOnlyToTheBandsOwnGain()
     QTRY_VERIFY(m_fx->item(QStringLiteral("eqBandRow_1")));
     const bool isReduced = size.height() < 500;
     QCOMPARE(m_fx->item(QStringLiteral("eqReducedBar"))->isVisible(), isReduced);
+    const bool isQ = steps.last().startsWith(QLatin1String("reset q"));
+    const auto valueOf
+        = [isQ](const auto* of) { return int(isQ ? of->qualityFactor() : of->gain()); };
     QList<int> writes;
     connect(m_fx->model(), &ZrqModel::notifyRequestToWriteEq, this,
-        [&](int, bool, QList<ZrqEqBand*> bands) { writes << bands.at(band)->gain(); });
+        [&](int, bool, QList<ZrqEqBand*> bands) { writes << valueOf(bands.at(band)); });
 
     const auto resetField = [this](const QString& step) {
-        const QStringList words = step.split(QLatin1Char(' '));
+        QStringList words = step.split(QLatin1Char(' '));
+        const bool isQField = words.size() > 1 && words.at(1) == QLatin1String("q");
+        if (isQField)
+            words.removeAt(1);
         QQuickItem* field = words.size() > 1
-            ? bandRowItem(words.at(1).toInt(), QStringLiteral("bandGainField"))
-            : m_fx->item(QStringLiteral("reducedGainField"));
+            ? bandRowItem(words.at(1).toInt(),
+                isQField ? QStringLiteral("bandQField") : QStringLiteral("bandGainField"))
+            : m_fx->item(
+                isQField ? QStringLiteral("reducedQField") : QStringLiteral("reducedGainField"));
         return childOf(field, QStringLiteral("slideFieldHandle"));
     };
     for (const QString& step : steps.mid(0, steps.size() - 1)) {
         const QStringList words = step.split(QLatin1Char(' '));
-        if (words.at(0) == QLatin1String("band"))
-            eq()->bandAt(words.at(1).toInt())->updateGain(kGain0);
-        else if (words.at(0) == QLatin1String("choose"))
+        if (words.at(0) == QLatin1String("band")) {
+            RVEQBand* read = eq()->bandAt(words.at(1).toInt());
+            if (words.at(2) == QLatin1String("shelf")) {
+                read->updateBandType(kHighShelf);
+                read->updateQualityFactor(kQ2);
+            } else {
+                read->updateGain(kGain0);
+            }
+        } else if (words.at(0) == QLatin1String("choose")) {
             preProcList()->setSelectedBandId(0, words.at(1).toInt());
-        else if (words.at(0) == QLatin1String("remove"))
+        } else if (words.at(0) == QLatin1String("remove")) {
             m_fx->eval(QStringLiteral("removeBand(%1)").arg(words.at(1)));
-        else if (words.at(0) == QLatin1String("add"))
+        } else if (words.at(0) == QLatin1String("add")) {
             m_fx->click(m_fx->item(QStringLiteral("eqAddButton")));
-        else
+        } else {
             m_fx->doubleClick(resetField(step));
+        }
     }
     if (steps.contains(QStringLiteral("add")))
         QVERIFY(eq()->bandAt(band)->isUsed());
-    const int held = eq()->bandAt(band)->gain();
+    const int held = valueOf(eq()->bandAt(band));
     writes.clear();
 
     m_fx->doubleClick(resetField(steps.last()));
     QCOMPARE(writes, written);
-    QCOMPARE(int(eq()->bandAt(band)->gain()), written.isEmpty() ? held : written.last());
+    QCOMPARE(valueOf(eq()->bandAt(band)), written.isEmpty() ? held : written.last());
 }
 
 void tst_PreProcessingEq::toolbarActsOnTheLinkedPair()

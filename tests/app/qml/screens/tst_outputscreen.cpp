@@ -39,6 +39,8 @@ private slots:
     void compressorEditorKeepsWhatEachOpeningFinds();
     void heldSliderWritesNothingFromADepartureOn_data();
     void heldSliderWritesNothingFromADepartureOn();
+    void heldControlLetsReadsInOnceItsEditorCloses_data();
+    void heldControlLetsReadsInOnceItsEditorCloses();
 
 private:
     bool loadScreen(int deviceType = 0)
@@ -606,6 +608,47 @@ void tst_OutputScreen::heldSliderWritesNothingFromADepartureOn()
         QCOMPARE(last.at(1), 6);
         QCOMPARE(last.at(4), 0);
     }
+}
+
+void tst_OutputScreen::heldControlLetsReadsInOnceItsEditorCloses_data()
+{
+    QTest::addColumn<QString>("control");
+
+    QTest::newRow("the threshold slider") << "thresholdSlider";
+    QTest::newRow("the ratio slider") << "ratioSlider";
+    QTest::newRow("the graph's threshold handle") << "thresholdHandle";
+}
+
+// The compressor editor closed by Escape while the user holds one of its controls, released once
+// the editor is gone: the output's compressor follows the device's reads again.
+void tst_OutputScreen::heldControlLetsReadsInOnceItsEditorCloses()
+{
+    QFETCH(QString, control);
+    QVERIFY(loadScreen());
+    emit model()->compressorRead(1, 5, 0, 60, true);
+    QQuickItem* editor = openCompressorEditor(1);
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasActiveFocus());
+    QQuickItem* held = child(editor, control);
+    QVERIFY(held);
+    if (QQuickItem* sliderHandle = child(held, QStringLiteral("sliderHandle")))
+        held = sliderHandle;
+    const QPointF at = held->mapToScene(QPointF(held->width() / 2, held->height() / 2));
+    WriteSpies writes(model());
+
+    m_fx->press(m_fx->root(), Qt::LeftButton, m_fx->root()->mapFromScene(at));
+    QVERIFY(output(1)->isEditingCompressor());
+    m_fx->key(Qt::Key_Escape);
+    QCOMPARE(model()->activeScreen(), QStringLiteral("output"));
+    QObject* loader = m_fx->object(QStringLiteral("compressorPanelLoader"));
+    QTRY_VERIFY(!loader->property("active").toBool());
+    m_fx->release(m_fx->root(), Qt::LeftButton, m_fx->root()->mapFromScene(at));
+
+    QVERIFY(!output(1)->isEditingCompressor());
+    emit model()->compressorRead(1, 7, 0, 40, true);
+    QCOMPARE(int(output(1)->compressionThreshold()), 40);
+    QCOMPARE(int(output(1)->compressionRatio()), 7);
+    QCOMPARE(writes.total(), 0);
 }
 
 QTEST_MAIN(tst_OutputScreen)

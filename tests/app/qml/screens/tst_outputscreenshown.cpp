@@ -30,6 +30,8 @@ class tst_OutputScreenShown : public ViewTestBase
 private slots:
     void delayEditsAndUnitsInEveryColumn();
     void delayFieldHoldsTheDevicesDelay();
+    void doubleClickGoesBackToTheDelayHeld_data();
+    void doubleClickGoesBackToTheDelayHeld();
     void panelsOpenOverTheScreenAndAreReleased();
     void scrollingPausesPollingAndEscapeLeaves();
     void screenshots();
@@ -219,6 +221,47 @@ void tst_OutputScreenShown::delayFieldHoldsTheDevicesDelay()
     hold(2000, 2100);
     type(QStringLiteral("delayField0"), QStringLiteral("205"));
     QCOMPARE(writes.last(), (QList<quint16> {2280, 0, 2280}));
+}
+
+void tst_OutputScreenShown::doubleClickGoesBackToTheDelayHeld_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QList<QList<quint16>>>("written"); // one write per output the link changes
+
+    QTest::newRow("unlinked") << "none" << QList<QList<quint16>> {{0, 0, 2100}, {2332, 0, 2100}};
+    QTest::newRow("Abs: Main R takes Main L's value")
+        << "Abs" << QList<QList<quint16>> {{0, 0, 2100}, {0, 0, 0}, {2332, 0, 0}, {2332, 0, 2332}};
+    QTest::newRow("Rel: Main R moves by Main L's change, within the list")
+        << "Rel" << QList<QList<quint16>> {{0, 0, 2100}, {0, 0, 0}, {2332, 0, 0}, {2332, 0, 2280}};
+}
+
+// A double click on Main L's delay handle, 194.33 ms read from the device (past the list's end at
+// 190 ms), resets it to 0 and the next goes back to 194.33 ms, as the device held it; a linked
+// Main R (175 ms) follows as its link does.
+void tst_OutputScreenShown::doubleClickGoesBackToTheDelayHeld()
+{
+    QFETCH(QString, link);
+    QFETCH(QList<QList<quint16>>, written);
+    QVERIFY(showScreen());
+    const bool isLinked = link != QLatin1String("none");
+    outputs()->setIsLinked(0, isLinked);
+    outputs()->setIsLinked(2, isLinked);
+    model()->setIsAbsoluteLink(link == QLatin1String("Abs"));
+    // Straight to the outputs: the model holds device values back after an edit.
+    output(0)->updateDelay(2332);
+    output(1)->updateDelay(0);
+    output(2)->updateDelay(2100);
+    QList<QList<quint16>> writes;
+    connect(model(), &ZrqModel::notifyRequestToWriteDelays, this,
+        [&](QList<quint16> delays) { writes << delays; });
+    QQuickItem* handle = child(m_fx->item("delayField0"), QStringLiteral("slideFieldHandle"));
+
+    m_fx->doubleClick(handle);
+    QCOMPARE(fieldText("delayField0"), QStringLiteral("0.00"));
+    m_fx->doubleClick(handle);
+    QCOMPARE(writes, written);
+    QCOMPARE(fieldText("delayField0"), QStringLiteral("194.33"));
+    QVERIFY(!output(0)->isEditingDelay());
 }
 
 void tst_OutputScreenShown::panelsOpenOverTheScreenAndAreReleased()
