@@ -120,6 +120,7 @@ public slots:
 
 private:
     friend class tst_ZrqFirmwareUpdateController;
+    friend class tst_ZrqController;
     friend class tst_QuilCloseGuard;
     friend struct FirmwareUpdateRig;
 

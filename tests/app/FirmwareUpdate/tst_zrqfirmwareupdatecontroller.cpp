@@ -5,6 +5,7 @@
 #include "HidSimulatorFirmwareResponder.h"
 #include "LogCapture.h"
 #include "ThreadHold.h"
+#include "UploadStepHold.h"
 #include "ZrqFirmwareConstants.h"
 #include "ZrqFirmwareUpdateController.h"
 #include "ZrqFirmwareWorker.h"
@@ -1181,11 +1182,14 @@ void tst_ZrqFirmwareUpdateController::stoppedControllerRunsNoUpload()
     QVERIFY(rig.start(write(Sections(builder).bytes())));
     rig.fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
     QSignalSpy succeeded(rig.controller.get(), &ZrqFirmwareUpdateController::uploadSucceeded);
+    // The worker waits after those steps until the stop: the upload cannot end before it.
+    const UploadStepHold hold(rig.worker(), stepsBefore);
     rig.controller->startUploadMainFirmware();
     QVERIFY(rig.controller->isUploading());
     QVERIFY(QTest::qWaitFor([&rig, stepsBefore] { return doneSteps(rig) >= stepsBefore; }, 30000));
 
     rig.controller->stop();
+    QVERIFY(!hold.gaveUp());
     QVERIFY(!rig.controller->isUploading());
     // The worker's thread has ended: all it said is here now.
     QCoreApplication::sendPostedEvents();

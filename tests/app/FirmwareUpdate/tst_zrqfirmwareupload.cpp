@@ -7,6 +7,7 @@
 #include "HidSimulatorFrameCodec.h"
 #include "LinkFixture.h"
 #include "LogCapture.h"
+#include "UploadStepHold.h"
 #include "ZrqFirmwareWorker.h"
 #include "ZrqRequestProcessor.h"
 
@@ -670,6 +671,9 @@ void tst_ZrqFirmwareUpload::abortDuringTheMainWaitInterruptsPromptly()
         ++stepCount;
         stepped.notify_all();
     });
+    // Held after the first step of the wait until the abort comes: the wait cannot end before it,
+    // however late the other thread runs.
+    const UploadStepHold hold(&rig.worker, blocks + 1);
     QElapsedTimer sinceAbort;
     std::atomic<bool> aborted {false};
     std::thread aborter([&] {
@@ -686,10 +690,12 @@ void tst_ZrqFirmwareUpload::abortDuringTheMainWaitInterruptsPromptly()
     aborter.join();
 
     QVERIFY(aborted);
+    QVERIFY(!hold.gaveUp());
     QCOMPARE(code, ZrqFirmwareWorker::enErrCode_Interrupted);
     // At most the wait step under way when the flag was raised.
     QVERIFY2(elapsed >= 0 && elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY(rig.steps.count() < blocks + 8);
+    // Not one wait step after the one the abort followed.
+    QCOMPARE(rig.steps.count(), blocks + 1);
     // The state machine reports it, not the procedure.
     QCOMPARE(rig.failed.count(), 0);
     QVERIFY(LogCapture::sync());

@@ -1,9 +1,11 @@
 #include "HidSimulator.h"
 #include "HidSimulatorDeviceResponder.h"
 #include "HidSimulatorFirmwareResponder.h"
+#include "LinkFixture.h"
 #include "LinkTestBase.h"
 #include "LogCapture.h"
 #include "QuilTypes.h"
+#include "UploadStepHold.h"
 #include "ZrqController.h"
 #include "ZrqController_CompressorSettings.h"
 #include "ZrqController_DelaysSettings.h"
@@ -96,15 +98,18 @@ QStringList MessageCapture::s_messages;
 QStringList MessageCapture::s_warnings;
 QtMessageHandler MessageCapture::s_previous = nullptr;
 
+// A bound only a hang reaches, however busy the machine.
+constexpr int kHangMs = LinkFixture::kAnsweredReplyTimeoutMs;
+
 // Plugs in a bridge and lets the processor look for it, as the main state machine does.
 bool connectDevice(ZrqController& controller)
 {
     QSignalSpy connected(&controller, &ZrqController::zrqConnected);
-    if (!QTest::qWaitFor([&] { return controller.processor()->monitor() != nullptr; }, 5000))
+    if (!QTest::qWaitFor([&] { return controller.processor()->monitor() != nullptr; }, kHangMs))
         return false;
     HidSimulator::addBridge();
     controller.processor()->monitor()->enable();
-    return connected.wait(5000) || connected.count() == 1;
+    return connected.wait(kHangMs) || connected.count() == 1;
 }
 
 } // namespace
@@ -271,7 +276,6 @@ void tst_ZrqController::destructionReleasesTheProcessor()
 
 void tst_ZrqController::destructionDuringAFirmwareUploadEndsIt()
 {
-    // 60 main blocks: the upload lasts well beyond the few seconds allowed for the end.
     ZrqFirmwareImageBuilder builder;
     const QByteArray image
         = ZrqFirmwareImageBuilder::frame(builder.section("OZRQ", 60, 16, "2.11", 8192))
@@ -286,9 +290,6 @@ void tst_ZrqController::destructionDuringAFirmwareUploadEndsIt()
     auto fw = std::make_shared<Fw>();
     fw->setReboot(Fw::Reboot::ReturnsAfterDelay, 300, Fw::Mode::Boot);
     m_device->setFallback(fw);
-    // Each 8 KiB block takes its wire time (about 0.7 s): the upload is still running when the
-    // controller goes, however busy the machine is.
-    HidSimulator::setUartPace(true);
     MessageCapture messages;
     auto controller = std::make_unique<ZrqController>();
     ZrqFirmwareUpdateController* firmware = controller->firmwareUpdateController();
@@ -299,14 +300,21 @@ void tst_ZrqController::destructionDuringAFirmwareUploadEndsIt()
     QVERIFY(connectDevice(*controller));
     // The built-in image first, then ours.
     QTRY_VERIFY_WITH_TIMEOUT(
-        loaded.count() >= 1 && firmware->state() == QLatin1String("Idle"), 20000);
+        loaded.count() >= 1 && firmware->state() == QLatin1String("Idle"), kHangMs);
     firmware->reload(path);
     QTRY_VERIFY_WITH_TIMEOUT(
-        loaded.count() >= 2 && firmware->state() == QLatin1String("Idle"), 20000);
+        loaded.count() >= 2 && firmware->state() == QLatin1String("Idle"), kHangMs);
 
+    // The run of 16-byte blocks lasts well under a second: the worker is held once it has sent
+    // two, until it is asked to stop, so that the upload stands between two blocks when the
+    // controller goes, however busy the machine.
+    const UploadStepHold hold(firmware->m_worker, 2);
     firmware->startUploadMainFirmware();
-    QTRY_VERIFY_WITH_TIMEOUT(fw->blocks(Fw::Target::Main).size() >= 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(hold.held(), kHangMs);
     QCOMPARE(failed.count(), 0);
+    // Each block the worker sent was answered: none is on its way.
+    const int blocksSent = fw->blocks(Fw::Target::Main).size();
+    QCOMPARE(blocksSent, 2);
 
     QVERIFY(LogCapture::sync());
     LogCapture::clear();
@@ -314,7 +322,10 @@ void tst_ZrqController::destructionDuringAFirmwareUploadEndsIt()
     clock.start();
     controller.reset();
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(fw->blocks(Fw::Target::Main).size() < 60);
+    QVERIFY(!hold.gaveUp());
+    // Not one block after the destruction, nor the end of the section.
+    QCOMPARE(fw->blocks(Fw::Target::Main).size(), blocksSent);
+    QVERIFY(!fw->endStatus(Fw::Target::Main).written);
     QVERIFY(LogCapture::sync());
     // The upload has ended before the processor is stopped.
     const int interrupted = MessageCapture::indexOf(QStringLiteral("Interrupted"));
