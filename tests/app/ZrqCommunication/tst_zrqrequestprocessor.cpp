@@ -113,6 +113,28 @@ double nsToMs(qint64 ns)
     return ns / 1e6;
 }
 
+// The device holds the next frame it receives inside the processor's write (the simulator asks
+// it for its answer within the write) until released, and answers every frame as the default
+// device does: whatever the test posts meanwhile waits behind that request, however slowly the
+// test runs.
+class WriteHold : public Hold
+{
+public:
+    WriteHold()
+    {
+        auto device = std::make_shared<HidSimulatorAckResponder>();
+        HidSimulator::setReplyHandler([wait = waiter(), taken = std::make_shared<bool>(false),
+                                          device](const HidSimulatorFrame& frame) {
+            // The simulator calls the answer one frame at a time.
+            if (!*taken) {
+                *taken = true;
+                wait();
+            }
+            return device->respond(frame);
+        });
+    }
+};
+
 // A processor on a worker thread, started and stopped as the device controller does.
 class ProcessorFixture
 {
@@ -144,6 +166,8 @@ public:
     {
         if (!processor)
             return;
+        if (m_blockerHold)
+            m_blockerHold->release();
         processor->stop();
         worker.quit();
         worker.wait();
@@ -175,16 +199,24 @@ public:
         return request;
     }
 
-    // A read the device leaves unanswered: the processor is busy with it until it times out.
+    // A read the device leaves unanswered, its write held until releaseBlocker(): the processor
+    // is busy with it until it has timed out after its release. Null when the processor did not
+    // reach its write.
     ZrqRequest* postBlocker(const ZrqMessageGeneric& message = buildMainStatusReadRequest())
     {
+        m_blockerHold = std::make_unique<WriteHold>();
         HidSimulator::setFaultNoReply(1);
         ZrqRequest* blocker = newRequest(message);
+        m_blockerWritten = std::make_unique<CrossThreadCount>(blocker, &ZrqRequest::written);
         processor->postRequest(blocker, 0);
-        if (!QTest::qWaitFor(
-                [blocker] { return blocker->status() == ZrqRequest::enStatus_Written; }, kPromptMs))
-            return nullptr;
-        return blocker;
+        return m_blockerHold->waitHeld() ? blocker : nullptr;
+    }
+
+    // True once the blocker, let go, is written and waits for its reply.
+    bool releaseBlocker()
+    {
+        m_blockerHold->release();
+        return QTest::qWaitFor([this] { return m_blockerWritten->count() > 0; }, kPromptMs);
     }
 
     QThread worker;
@@ -196,6 +228,8 @@ public:
 
 private:
     QList<ZrqRequest*> m_requests;
+    std::unique_ptr<WriteHold> m_blockerHold;
+    std::unique_ptr<CrossThreadCount> m_blockerWritten;
 };
 
 // Runs a function on a thread of its own.
@@ -542,6 +576,7 @@ void tst_ZrqRequestProcessor::higherPriorityIsServedFirst()
     }
     ZrqRequest* write = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}));
     QVERIFY(fixture.processor->postRequest(write, 2));
+    QVERIFY(fixture.releaseBlocker());
 
     QVERIFY(HidSimulator::waitForFrames(4, 5000));
     QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
@@ -567,6 +602,7 @@ void tst_ZrqRequestProcessor::likeWriteWaitingAtSamePriorityTakesTheNewData()
     QCOMPARE(newer->status(), int(ZrqRequest::enStatus_Merged));
     QVERIFY(fixture.processor->postRequest(otherPriority, 0));
     QCOMPARE(otherPriority->status(), int(ZrqRequest::enStatus_Idle));
+    QVERIFY(fixture.releaseBlocker());
 
     QTRY_COMPARE(otherPriority->status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
@@ -592,6 +628,7 @@ void tst_ZrqRequestProcessor::likeReadWaitingAtSamePriorityIsDropped()
     QVERIFY(fixture.processor->postRequest(first, 0));
     QVERIFY(fixture.processor->postRequest(second, 0));
     QCOMPARE(second->status(), int(ZrqRequest::enStatus_Merged));
+    QVERIFY(fixture.releaseBlocker());
 
     QTRY_COMPARE(first->status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(receivedHex(), QStringList {hexOf(buildOutputGainsReadRequest())});
@@ -628,6 +665,7 @@ void tst_ZrqRequestProcessor::mergedReadKeepsTheRepostFlagThroughAFailure()
 
     // The read that stands for both fails; its sender must know whether to post it again.
     HidSimulator::setFaultNack(1);
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
     QVERIFY(queued->reply().hasError());
     QCOMPARE(queued->repostOnFail(), queuedRepost || mergedRepost);
@@ -643,6 +681,7 @@ void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()
     ZrqRequest* like = fixture.newRequest(buildOutputGainsWriteRequest({4, 5, 6}), 1);
     QVERIFY(fixture.processor->postRequest(like, 0));
     QCOMPARE(like->status(), int(ZrqRequest::enStatus_Idle));
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE_WITH_TIMEOUT(
         like->status(), int(ZrqRequest::enStatus_Completed), LinkFixture::kAnsweredReplyTimeoutMs);
     QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_Timeout));
@@ -891,6 +930,7 @@ void tst_ZrqRequestProcessor::writesAreAtLeastTheWriteIntervalApart()
         dequeues.track(reads.last());
         QVERIFY(fixture.processor->postRequest(reads.last(), 0));
     }
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
 
     const QVector<qint64> times = dequeues.times();
@@ -1016,14 +1056,16 @@ void tst_ZrqRequestProcessor::retriedRequestIsNeverMerged()
     ProcessorFixture fixture(kReplyTimeoutMs);
     QVERIFY(fixture.connectDevice());
     HidSimulator::setFaultNoReply(1);
+    WriteHold hold;
     ZrqRequest* retried = fixture.newRequest(buildOutputGainsReadRequest(), 1);
     QVERIFY(fixture.processor->postRequest(retried, 0));
-    QTRY_COMPARE(retried->status(), int(ZrqRequest::enStatus_Written));
+    QVERIFY(hold.waitHeld());
     // A like read waits at priority 0 when the first one is posted again.
     ZrqRequest* waiting = fixture.newRequest(buildOutputGainsReadRequest());
     ZrqRequest* other = fixture.newRequest(readOfDeviceInfo(1));
     QVERIFY(fixture.processor->postRequest(waiting, 0));
     QVERIFY(fixture.processor->postRequest(other, 0));
+    hold.release();
 
     QTRY_COMPARE(retried->status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(waiting->status(), int(ZrqRequest::enStatus_Completed));
@@ -1091,6 +1133,7 @@ void tst_ZrqRequestProcessor::linkErrorFailsTheRequestInFlight()
     QVERIFY(inFlight);
     ZrqRequest* next = fixture.newRequest(readOfDeviceInfo(1));
     QVERIFY(fixture.processor->postRequest(next, 0));
+    QVERIFY(fixture.releaseBlocker());
 
     QMetaObject::invokeMethod(fixture.processor->monitor(), "error", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -1125,8 +1168,12 @@ void tst_ZrqRequestProcessor::linkErrorAfterAFailedWriteFailsTheRequestInFlight(
         failed->status(), int(ZrqRequest::enStatus_CommunicationError), kPromptMs);
     HidSimulator::setFaultSlowWrite(0);
 
-    ZrqRequest* inFlight = fixture.postBlocker();
-    QVERIFY(inFlight);
+    // No blocker: the device takes the next frame's bytes for the rest of the cut block, so it
+    // never holds that write. The reply time-out is long; the write is what counts.
+    HidSimulator::setFaultNoReply(1);
+    ZrqRequest* inFlight = fixture.newRequest(buildMainStatusReadRequest());
+    QVERIFY(fixture.processor->postRequest(inFlight, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(inFlight->status(), int(ZrqRequest::enStatus_Written), kPromptMs);
     // Whatever the failed write raised has passed the monitor's thread and reached the machine.
     QMetaObject::invokeMethod(
         fixture.processor->monitor(), [] {}, Qt::BlockingQueuedConnection);
@@ -1453,6 +1500,7 @@ void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndRepl
         dequeues.track(queued.last());
         QVERIFY(fixture.processor->postRequest(queued.last(), 0));
     }
+    QVERIFY(fixture.releaseBlocker());
 
     HidSimulator::unplug();
     QTRY_COMPARE(fixture.disconnected, 1);
@@ -1549,6 +1597,7 @@ void tst_ZrqRequestProcessor::executeRequestMergedAtPriority3IsNotSent()
     QVERIFY(!processor->executeRequest(like));
     QVERIFY(clock.elapsed() < kReplyTimeoutMs);
     QCOMPARE(like->status(), int(ZrqRequest::enStatus_NotSent));
+    QVERIFY(fixture.releaseBlocker());
     QVERIFY(sender.waitDone(5000));
     QVERIFY(sender.result());
     QCOMPARE(first->status(), int(ZrqRequest::enStatus_Completed));
@@ -1578,6 +1627,7 @@ void tst_ZrqRequestProcessor::stopDuringExecuteRequestReturnsFalse()
     ZrqRequestProcessor* processor = fixture.processor;
     Sender sender([processor, executed] { return processor->executeRequest(executed); });
     QVERIFY(QTest::qWaitFor([processor] { return processor->isQueueFull(3); }, kPromptMs));
+    QVERIFY(fixture.releaseBlocker());
 
     QElapsedTimer clock;
     clock.start();
@@ -1612,6 +1662,7 @@ void tst_ZrqRequestProcessor::stopOrClearWakesSenderWaitingForCompletion()
         return true;
     });
     QVERIFY(QTest::qWaitFor([processor] { return processor->queuedCount() == 1; }, kPromptMs));
+    QVERIFY(fixture.releaseBlocker());
 
     QElapsedTimer clock;
     clock.start();
@@ -1720,6 +1771,7 @@ void tst_ZrqRequestProcessor::pinNeverReachesTheLog()
     QVERIFY(processor->postRequest(queued, 2));
     QVERIFY(processor->postRequest(merged, 2));
     QCOMPARE(merged->status(), int(ZrqRequest::enStatus_Merged));
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
 
     // A second echo of a lock is no reply of anything: logged as an unexpected frame.
