@@ -8,6 +8,7 @@
 #include "QLoggerManager.h"
 #include "QRawData.h"
 #include "ThreadHold.h"
+#include "UsbHidUart.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
@@ -114,24 +115,32 @@ double nsToMs(qint64 ns)
 }
 
 // The device holds the next frame it receives inside the processor's write (the simulator asks
-// it for its answer within the write) until released, and answers every frame as the default
-// device does: whatever the test posts meanwhile waits behind that request, however slowly the
-// test runs.
+// it for its answer within the write) until released, and answers every frame as `answer` gives
+// (by default as the default device does): whatever the test posts meanwhile waits behind that
+// request, however slowly the test runs.
 class WriteHold : public Hold
 {
 public:
-    WriteHold()
+    using Answer = std::function<QList<QByteArray>(const HidSimulatorFrame&)>;
+
+    explicit WriteHold(Answer answer = ackOf)
     {
-        auto device = std::make_shared<HidSimulatorAckResponder>();
-        HidSimulator::setReplyHandler([wait = waiter(), taken = std::make_shared<bool>(false),
-                                          device](const HidSimulatorFrame& frame) {
-            // The simulator calls the answer one frame at a time.
-            if (!*taken) {
-                *taken = true;
-                wait();
-            }
-            return device->respond(frame);
-        });
+        HidSimulator::setReplyHandler(
+            [wait = waiter(), taken = std::make_shared<bool>(false), answer = std::move(answer)](
+                const HidSimulatorFrame& frame) {
+                // The simulator calls the answer one frame at a time.
+                if (!*taken) {
+                    *taken = true;
+                    wait();
+                }
+                return answer(frame);
+            });
+    }
+
+private:
+    static QList<QByteArray> ackOf(const HidSimulatorFrame& frame)
+    {
+        return HidSimulatorAckResponder().respond(frame);
     }
 };
 
@@ -436,6 +445,8 @@ private slots:
     void lateReplyNeverCompletesAnotherRequest();
     void blockWriteCompletesOnlyWithItsOwnAnswer_data();
     void blockWriteCompletesOnlyWithItsOwnAnswer();
+    void doubledAnswerNeverCompletesTheNextLikeRead_data();
+    void doubledAnswerNeverCompletesTheNextLikeRead();
 
     void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
     void deviceBackAfterAnUnplugOwesNothing();
@@ -1484,6 +1495,122 @@ void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
                            .arg(end)));
     }
     QCOMPARE(attemptsOf.value(kRefusedBlock), 2);
+}
+
+void tst_ZrqRequestProcessor::doubledAnswerNeverCompletesTheNextLikeRead_data()
+{
+    // When the device sends the copy of its answer to the first read: with it, in the same
+    // report ("with the answer"); on its own once the first read has ended and before the second
+    // is written, handed to the processor after that write ("before the next write") or taken
+    // from the bridge only after it ("not taken"); with its answer to the second read, behind or
+    // ahead of it ("behind", "ahead").
+    QTest::addColumn<QString>("copy");
+    // The device leaves the second read unanswered.
+    QTest::addColumn<bool>("secondSilent");
+    // How the second read is to end: "own", "timeout", or with the first read's answer ("copy").
+    QTest::addColumn<QString>("secondEnds");
+
+    QTest::newRow("copy with the answer, the next read answered")
+        << "with the answer" << false << "own";
+    QTest::newRow("copy with the answer, the next read unanswered")
+        << "with the answer" << true << "timeout";
+    QTest::newRow("copy before the next write, that read answered")
+        << "before the next write" << false << "own";
+    QTest::newRow("copy before the next write, that read unanswered")
+        << "before the next write" << true << "timeout";
+    // Received before the second read is written, but taken from the bridge only after it.
+    QTest::newRow("copy not taken at the next write, that read answered")
+        << "not taken" << false << "own";
+    QTest::newRow("copy not taken at the next write, that read unanswered")
+        << "not taken" << true << "timeout";
+    QTest::newRow("copy after the next write, behind its answer") << "behind" << false << "own";
+    // No frame tells the copy from the second read's answer: the read takes whichever comes
+    // first after its write.
+    QTest::newRow("copy after the next write, ahead of its answer") << "ahead" << false << "copy";
+}
+
+// Two firmware state reads, the second posted before the first has ended (as a sender whose
+// next read is queued while the first is answered), and a device that answers the first twice.
+// Its state moves on between the reads: the n-th frame it receives is answered with state n.
+void tst_ZrqRequestProcessor::doubledAnswerNeverCompletesTheNextLikeRead()
+{
+    QFETCH(QString, copy);
+    QFETCH(bool, secondSilent);
+    QFETCH(QString, secondEnds);
+
+    ProcessorFixture fixture(LinkFixture::kAnsweredReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    ZrqRequestProcessor* processor = fixture.processor;
+    const auto answerOfFrame = [](const HidSimulatorFrame& frame, int n) {
+        return HidSimulatorResponder::ackFor(frame, frame.data + char(n));
+    };
+    auto received = std::make_shared<std::atomic<int>>(0);
+    WriteHold holdFirst([=](const HidSimulatorFrame& frame) -> QList<QByteArray> {
+        const int n = ++*received;
+        const QByteArray own = answerOfFrame(frame, n);
+        if (n == 1)
+            return copy == QLatin1String("with the answer") ? QList<QByteArray> {own, own}
+                                                            : QList<QByteArray> {own};
+        if (secondSilent) {
+            processor->setReplyTimeout(kReplyTimeoutMs);
+            return {};
+        }
+        const QByteArray first = answerOfFrame(frame, 1);
+        if (copy == QLatin1String("behind"))
+            return {own + first};
+        if (copy == QLatin1String("ahead"))
+            return {first + own};
+        return {own};
+    });
+
+    ZrqRequest* first = fixture.newRequest(buildDspStatusReadRequest());
+    ZrqRequest* second = fixture.newRequest(buildDspStatusReadRequest());
+    QVERIFY(processor->postRequest(first, 0));
+    QVERIFY(holdFirst.waitHeld());
+    ZrqMonitor* monitor = processor->monitor();
+    const CrossThreadCount decoded(monitor, &ZrqMonitor::messageArrived);
+    const auto sendCopy = [&] {
+        HidSimulator::sendToHost(answerOfFrame(
+            HidSimulatorFrameCodec::decode(first->requestFrame().byteArray()).frame, 1));
+    };
+    if (copy == QLatin1String("before the next write")) {
+        holdFirst.release();
+        QTRY_COMPARE_WITH_TIMEOUT(first->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+        // The second read is taken, and the copy handed to the processor, only once the
+        // processor's thread goes on: after the copy has come.
+        ThreadHold processorHeld(&fixture.worker);
+        QVERIFY(processorHeld.waitHeld());
+        QVERIFY(processor->postRequest(second, 0));
+        sendCopy();
+        QTRY_COMPARE_WITH_TIMEOUT(decoded.count(), 2, kPromptMs);
+    } else if (copy == QLatin1String("not taken")) {
+        holdFirst.release();
+        QTRY_COMPARE_WITH_TIMEOUT(first->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+        // The copy waits with the bridge while the second read is written and answered.
+        ThreadHold monitorHeld(&processor->m_monitorThread);
+        QVERIFY(monitorHeld.waitHeld());
+        sendCopy();
+        QTRY_VERIFY_WITH_TIMEOUT(monitor->transport()->bytesAvailable() > 0, kPromptMs);
+        QVERIFY(processor->postRequest(second, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::receivedFrames().size(), 2, kPromptMs);
+    } else {
+        QVERIFY(processor->postRequest(second, 0));
+        QCOMPARE(second->status(), int(ZrqRequest::enStatus_Idle));
+        holdFirst.release();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        second->status() >= ZrqRequest::enStatus_Completed, LinkFixture::kAnsweredReplyTimeoutMs);
+
+    QCOMPARE(HidSimulator::receivedFrames().size(), 2);
+    const auto answerOfRead = [&](const ZrqRequest* request, int n) {
+        return answerOfFrame(
+            HidSimulatorFrameCodec::decode(request->requestFrame().byteArray()).frame, n);
+    };
+    QCOMPARE(endOf(first, answerOfRead(first, 1)), QStringLiteral("own"));
+    const QString expected = secondEnds != QLatin1String("copy")
+        ? secondEnds
+        : QStringLiteral("the reply %1").arg(QString::fromLatin1(answerOfRead(first, 1).toHex()));
+    QCOMPARE(endOf(second, answerOfRead(second, 2)), expected);
 }
 
 void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks()
