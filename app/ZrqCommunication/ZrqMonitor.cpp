@@ -104,6 +104,27 @@ bool ZrqMonitor::isConnected() const
     return m_connected.load();
 }
 
+quint64 ZrqMonitor::framesBeforeLastWrite() const
+{
+    return m_framesBeforeLastWrite.load();
+}
+
+void ZrqMonitor::markWrite(UsbHidUart* transport)
+{
+    QMutexLocker lock(&m_arrivalMutex);
+    m_framesBeforeLastWrite.store(m_framesDecoded);
+    m_untakenBeforeWrite = transport->bytesAvailable();
+    m_writeMarked = true;
+}
+
+void ZrqMonitor::applyWriteMark()
+{
+    if (!m_writeMarked)
+        return;
+    m_writeMarked = false;
+    m_bufferedBeforeWrite = m_receiveBuffer.byteLen();
+}
+
 QRawData ZrqMonitor::receiveBuffer() const
 {
     return m_receiveBuffer;
@@ -128,6 +149,7 @@ void ZrqMonitor::dropReceived(int count)
         clearReceived();
         return;
     }
+    m_bufferedBeforeWrite = qMax(0, m_bufferedBeforeWrite - count);
     // In arrival order: whether a byte is part of a PIN depends on the bytes before it only.
     followRedaction(m_receiveBuffer.byteArray().constData(), count, &m_receiveRedaction);
     m_receiveBuffer = m_receiveBuffer.right(length - count);
@@ -137,6 +159,7 @@ void ZrqMonitor::clearReceived()
 {
     followRedaction(m_receiveBuffer, &m_receiveRedaction);
     m_receiveBuffer = QRawData();
+    m_bufferedBeforeWrite = 0;
 }
 
 QString ZrqMonitor::receiveBufferLogHex() const
@@ -284,6 +307,7 @@ ZrqMonitor::enErrCode ZrqMonitor::write(QRawData data)
     UsbHidUart* transport = m_transport.load();
     if (!transport)
         return enErrCode_NotConnected;
+    markWrite(transport);
     m_writingThread.store(QThread::currentThread());
     const int written = transport->write(data, m_writeTimeoutMs);
     m_writingThread.store(nullptr);
@@ -414,12 +438,19 @@ void ZrqMonitor::onParsingStateEntered()
     UsbHidUart* transport = m_transport.load();
     for (;;) {
         QRawData chunk;
-        const int count = transport->read(chunk);
-        if (count <= 0)
-            break;
-        MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(count));
-        MODULE_LOG(kLog, Trace, QStringLiteral("appending data"));
-        appendReceived(chunk);
+        {
+            QMutexLocker lock(&m_arrivalMutex);
+            applyWriteMark();
+            const int count = transport->read(chunk);
+            if (count <= 0)
+                break;
+            // Taken in the order received: the first ones came before the last write.
+            const int before = qMin(count, m_untakenBeforeWrite);
+            m_untakenBeforeWrite -= before;
+            m_bufferedBeforeWrite += before;
+            appendReceived(chunk);
+        }
+        MODULE_LOG(kLog, Trace, QStringLiteral("%1 bytes arrived").arg(chunk.byteLen()));
         MODULE_LOG(
             kLog, Trace, QStringLiteral("buffer has %1 bytes").arg(m_receiveBuffer.byteLen()));
         parseReceiveBuffer();
@@ -439,6 +470,8 @@ void ZrqMonitor::parseReceiveBuffer()
     if (length == 0)
         return;
     MODULE_LOG(kLog, Trace, QStringLiteral("parsing message %1").arg(receiveBufferLogHex()));
+    QMutexLocker lock(&m_arrivalMutex);
+    applyWriteMark();
     // Walks the buffer and removes what it consumed once, at the end: removing each byte or
     // frame as it goes would copy the rest of the buffer every time.
     int offset = 0;
@@ -469,6 +502,9 @@ void ZrqMonitor::parseReceiveBuffer()
         }
         offset += parsed;
         MODULE_LOG(kLog, Trace, QStringLiteral("message arrived"));
+        ++m_framesDecoded;
+        if (offset <= m_bufferedBeforeWrite)
+            m_framesBeforeLastWrite.store(m_framesDecoded);
         emit messageArrived(message);
     }
     dropReceived(offset);

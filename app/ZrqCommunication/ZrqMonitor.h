@@ -55,6 +55,10 @@ public:
     UsbHidUart* transport() const { return m_transport.load(); }
 
     bool isConnected() const;
+    // Any thread. How many of the valid frames messageArrived() handed on so far, counted from
+    // the first, had come from the bridge before the last write() began, whenever they were
+    // decoded: none of them answers what that write asked.
+    quint64 framesBeforeLastWrite() const;
     QRawData receiveBuffer() const;
     void appendToReceiveBuffer(const QRawData& data);
     // Test support, on the monitor's thread: one parse pass over the receive buffer, and the
@@ -128,6 +132,22 @@ private:
     QMutex m_writeMutex;
     // The thread inside write(), under m_writeMutex; none between writes.
     std::atomic<QThread*> m_writingThread {nullptr};
+    // Which frames came before the last write. write() marks, under m_arrivalMutex, the frames
+    // decoded so far and the bytes the bridge has received that are not taken yet; the monitor's
+    // thread takes and decodes bytes under it too, so that a mark falls between two of its
+    // passes, and counts a frame as come before while every byte of it had.
+    void markWrite(UsbHidUart* transport);
+    void applyWriteMark();
+    QMutex m_arrivalMutex;
+    quint64 m_framesDecoded = 0;
+    std::atomic<quint64> m_framesBeforeLastWrite {0};
+    // Bytes the bridge had received, not taken yet, at the last write: the next ones taken.
+    int m_untakenBeforeWrite = 0;
+    // The receive buffer is to count as come before once the monitor's thread next looks.
+    bool m_writeMarked = false;
+    // Monitor's thread only: the front bytes of the receive buffer that came before the last
+    // write.
+    int m_bufferedBeforeWrite = 0;
     // Parse time-outs: a device that sends noise could log one every 50 ms.
     LogRateLimit m_parseTimeoutLog;
     // Serialises opening (checkIsConnected) and closing (closeConnection, which pause() runs on

@@ -390,6 +390,7 @@ void ZrqRequestProcessor::start()
         return;
     m_stopping = false;
     m_stopHandled = false;
+    m_framesReceived = 0;
     useFineTimerSlack();
 
     auto* monitor = new ZrqMonitor(m_acceptBridgeIds);

@@ -223,6 +223,9 @@ private:
     ZrqOwedReplies m_owedReplies;
     // Started when the previous write ended (invalid before the first one).
     QElapsedTimer m_writeClock;
+    // How many frames onMessageArrived was handed since the last start made the monitor. A frame
+    // of an earlier monitor handed over late only makes the later ones look newer.
+    quint64 m_framesReceived = 0;
     bool m_autoEnable = false;
     // Set while a stop is under way: no handler dequeues or writes any more.
     bool m_stopping = false;

@@ -359,14 +359,22 @@ void ZrqRequestProcessor::onTimeoutEntered()
 void ZrqRequestProcessor::onMessageArrived(const ZrqMessageGeneric& msg)
 {
     HandlerScope scope(m_handlerDepth);
+    // Handed over in the order the monitor decoded them.
+    const quint64 number = m_framesReceived++;
     // Frames still queued when the processor stopped.
-    if (!m_stateMachine)
+    ZrqMonitor* monitor = m_monitor.load();
+    if (!m_stateMachine || !monitor)
         return;
     logReplyMessage(msg, QLogger::Debug);
 
-    // In flight once written: no merge changes its message any more.
+    // In flight once written: no merge changes its message any more. A frame that came before
+    // that write answers something else, however late it is handled here: a copy of the last
+    // answer, sent with it, may still wait in the bridge's queue or in this thread's while the
+    // next request is written.
     ZrqRequest* inFlight = m_currentRequest;
-    if (inFlight && inFlight->status() != ZrqRequest::enStatus_Written)
+    if (inFlight
+        && (inFlight->status() != ZrqRequest::enStatus_Written
+            || number < monitor->framesBeforeLastWrite()))
         inFlight = nullptr;
     switch (m_owedReplies.match(msg, inFlight, ZrqOwedReplies::clockMs())) {
     case ZrqOwedReplies::enVerdict_Reply:

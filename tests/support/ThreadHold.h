@@ -5,36 +5,32 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
-// Holds a thread's event loop busy, as a long task on it would: a call queued to the thread that
-// waits until released, so that what is queued to the thread after it waits behind it. The hold
-// is released at the latest when this object goes, whatever the test's outcome.
-class ThreadHold
+// A place where code on another thread waits until the test lets it go: that code runs, once,
+// the function waiter() gives; waitHeld() tells the test it got there, and release() lets it go
+// on. The hold is released at the latest when this object goes, whatever the test's outcome.
+class Hold
 {
 public:
-    explicit ThreadHold(QThread* thread) : m_gates(std::make_shared<Gates>())
+    Hold() : m_gates(std::make_shared<Gates>()) { }
+
+    ~Hold() { release(); }
+
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // Shares the hold's state: the waiting code may outlive the hold.
+    std::function<void()> waiter() const
     {
-        // Lives on the held thread and goes there once released.
-        auto* holder = new QObject;
-        holder->moveToThread(thread);
-        const std::shared_ptr<Gates> gates = m_gates;
-        QMetaObject::invokeMethod(
-            holder,
-            [gates, holder] {
-                gates->held.release();
-                gates->released.acquire();
-                holder->deleteLater();
-            },
-            Qt::QueuedConnection);
+        return [gates = m_gates] {
+            gates->held.release();
+            gates->released.acquire();
+        };
     }
 
-    ~ThreadHold() { release(); }
-
-    ThreadHold(const ThreadHold&) = delete;
-    ThreadHold& operator=(const ThreadHold&) = delete;
-
-    // True once the thread runs the hold; false when it has not within timeoutMs.
+    // True once the code waits in the hold; false when it has not within timeoutMs.
     bool waitHeld(int timeoutMs = 10000)
     {
         if (!m_held)
@@ -42,7 +38,7 @@ public:
         return m_held;
     }
 
-    // Lets the thread go on; later calls do nothing.
+    // Lets the code go on; later calls do nothing.
     void release()
     {
         if (m_released)
@@ -61,4 +57,24 @@ private:
     std::shared_ptr<Gates> m_gates;
     bool m_held = false;
     bool m_released = false;
+};
+
+// Holds a thread's event loop busy, as a long task on it would: a call queued to the thread that
+// waits until released, so that what is queued to the thread after it waits behind it.
+class ThreadHold : public Hold
+{
+public:
+    explicit ThreadHold(QThread* thread)
+    {
+        // Lives on the held thread and goes there once released.
+        auto* holder = new QObject;
+        holder->moveToThread(thread);
+        QMetaObject::invokeMethod(
+            holder,
+            [wait = waiter(), holder] {
+                wait();
+                holder->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
 };

@@ -354,6 +354,18 @@ void tst_ZrqFirmwareUploadEnd::endStatusIsKnownTakenBeforeOk()
     QCOMPARE(rig.failed.count(), 0);
     QVERIFY(LogCapture::sync());
     QVERIFY2(LogCapture::contains(logText), qPrintable(logText));
+
+    // The copy of a doubled answer came with it, before anything else was asked: the next state
+    // read gets what the device holds by then.
+    if (read == ReadAfterReturn::Twice) {
+        rig.device->setStatus(target, 0);
+        uchar state = kOtherState;
+        QCOMPARE(int(rig.worker.readFirmwareState(
+                     main ? ZrqFirmwareWorker::enFwTarget_Main : ZrqFirmwareWorker::enFwTarget_Dsp,
+                     state)),
+            int(ZrqFirmwareWorker::enErrCode_Ok));
+        QCOMPARE(int(state), 0);
+    }
 }
 
 QTEST_MAIN(tst_ZrqFirmwareUploadEnd)

@@ -8,6 +8,7 @@
 #include "QLoggerManager.h"
 #include "QRawData.h"
 #include "ThreadHold.h"
+#include "UsbHidUart.h"
 #include "ZrqMessageGeneric.h"
 #include "ZrqMonitor.h"
 #include "ZrqProtocolBuilders.h"
@@ -113,6 +114,36 @@ double nsToMs(qint64 ns)
     return ns / 1e6;
 }
 
+// The device holds the next frame it receives inside the processor's write (the simulator asks
+// it for its answer within the write) until released, and answers every frame as `answer` gives
+// (by default as the default device does): whatever the test posts meanwhile waits behind that
+// request, however slowly the test runs.
+class WriteHold : public Hold
+{
+public:
+    using Answer = std::function<QList<QByteArray>(const HidSimulatorFrame&)>;
+
+    explicit WriteHold(Answer answer = ackOf)
+    {
+        HidSimulator::setReplyHandler(
+            [wait = waiter(), taken = std::make_shared<bool>(false), answer = std::move(answer)](
+                const HidSimulatorFrame& frame) {
+                // The simulator calls the answer one frame at a time.
+                if (!*taken) {
+                    *taken = true;
+                    wait();
+                }
+                return answer(frame);
+            });
+    }
+
+private:
+    static QList<QByteArray> ackOf(const HidSimulatorFrame& frame)
+    {
+        return HidSimulatorAckResponder().respond(frame);
+    }
+};
+
 // A processor on a worker thread, started and stopped as the device controller does.
 class ProcessorFixture
 {
@@ -144,6 +175,8 @@ public:
     {
         if (!processor)
             return;
+        if (m_blockerHold)
+            m_blockerHold->release();
         processor->stop();
         worker.quit();
         worker.wait();
@@ -175,16 +208,24 @@ public:
         return request;
     }
 
-    // A read the device leaves unanswered: the processor is busy with it until it times out.
+    // A read the device leaves unanswered, its write held until releaseBlocker(): the processor
+    // is busy with it until it has timed out after its release. Null when the processor did not
+    // reach its write.
     ZrqRequest* postBlocker(const ZrqMessageGeneric& message = buildMainStatusReadRequest())
     {
+        m_blockerHold = std::make_unique<WriteHold>();
         HidSimulator::setFaultNoReply(1);
         ZrqRequest* blocker = newRequest(message);
+        m_blockerWritten = std::make_unique<CrossThreadCount>(blocker, &ZrqRequest::written);
         processor->postRequest(blocker, 0);
-        if (!QTest::qWaitFor(
-                [blocker] { return blocker->status() == ZrqRequest::enStatus_Written; }, kPromptMs))
-            return nullptr;
-        return blocker;
+        return m_blockerHold->waitHeld() ? blocker : nullptr;
+    }
+
+    // True once the blocker, let go, is written and waits for its reply.
+    bool releaseBlocker()
+    {
+        m_blockerHold->release();
+        return QTest::qWaitFor([this] { return m_blockerWritten->count() > 0; }, kPromptMs);
     }
 
     QThread worker;
@@ -196,6 +237,8 @@ public:
 
 private:
     QList<ZrqRequest*> m_requests;
+    std::unique_ptr<WriteHold> m_blockerHold;
+    std::unique_ptr<CrossThreadCount> m_blockerWritten;
 };
 
 // Runs a function on a thread of its own.
@@ -402,6 +445,8 @@ private slots:
     void lateReplyNeverCompletesAnotherRequest();
     void blockWriteCompletesOnlyWithItsOwnAnswer_data();
     void blockWriteCompletesOnlyWithItsOwnAnswer();
+    void doubledAnswerNeverCompletesTheNextLikeRead_data();
+    void doubledAnswerNeverCompletesTheNextLikeRead();
 
     void unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks();
     void deviceBackAfterAnUnplugOwesNothing();
@@ -542,6 +587,7 @@ void tst_ZrqRequestProcessor::higherPriorityIsServedFirst()
     }
     ZrqRequest* write = fixture.newRequest(buildOutputGainsWriteRequest({1, 2, 3}));
     QVERIFY(fixture.processor->postRequest(write, 2));
+    QVERIFY(fixture.releaseBlocker());
 
     QVERIFY(HidSimulator::waitForFrames(4, 5000));
     QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
@@ -567,6 +613,7 @@ void tst_ZrqRequestProcessor::likeWriteWaitingAtSamePriorityTakesTheNewData()
     QCOMPARE(newer->status(), int(ZrqRequest::enStatus_Merged));
     QVERIFY(fixture.processor->postRequest(otherPriority, 0));
     QCOMPARE(otherPriority->status(), int(ZrqRequest::enStatus_Idle));
+    QVERIFY(fixture.releaseBlocker());
 
     QTRY_COMPARE(otherPriority->status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
@@ -592,6 +639,7 @@ void tst_ZrqRequestProcessor::likeReadWaitingAtSamePriorityIsDropped()
     QVERIFY(fixture.processor->postRequest(first, 0));
     QVERIFY(fixture.processor->postRequest(second, 0));
     QCOMPARE(second->status(), int(ZrqRequest::enStatus_Merged));
+    QVERIFY(fixture.releaseBlocker());
 
     QTRY_COMPARE(first->status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(receivedHex(), QStringList {hexOf(buildOutputGainsReadRequest())});
@@ -628,6 +676,7 @@ void tst_ZrqRequestProcessor::mergedReadKeepsTheRepostFlagThroughAFailure()
 
     // The read that stands for both fails; its sender must know whether to post it again.
     HidSimulator::setFaultNack(1);
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
     QVERIFY(queued->reply().hasError());
     QCOMPARE(queued->repostOnFail(), queuedRepost || mergedRepost);
@@ -643,6 +692,7 @@ void tst_ZrqRequestProcessor::requestLikeTheOneInFlightIsQueued()
     ZrqRequest* like = fixture.newRequest(buildOutputGainsWriteRequest({4, 5, 6}), 1);
     QVERIFY(fixture.processor->postRequest(like, 0));
     QCOMPARE(like->status(), int(ZrqRequest::enStatus_Idle));
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE_WITH_TIMEOUT(
         like->status(), int(ZrqRequest::enStatus_Completed), LinkFixture::kAnsweredReplyTimeoutMs);
     QCOMPARE(inFlight->status(), int(ZrqRequest::enStatus_Timeout));
@@ -891,6 +941,7 @@ void tst_ZrqRequestProcessor::writesAreAtLeastTheWriteIntervalApart()
         dequeues.track(reads.last());
         QVERIFY(fixture.processor->postRequest(reads.last(), 0));
     }
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE(reads.last()->status(), int(ZrqRequest::enStatus_Completed));
 
     const QVector<qint64> times = dequeues.times();
@@ -1016,14 +1067,16 @@ void tst_ZrqRequestProcessor::retriedRequestIsNeverMerged()
     ProcessorFixture fixture(kReplyTimeoutMs);
     QVERIFY(fixture.connectDevice());
     HidSimulator::setFaultNoReply(1);
+    WriteHold hold;
     ZrqRequest* retried = fixture.newRequest(buildOutputGainsReadRequest(), 1);
     QVERIFY(fixture.processor->postRequest(retried, 0));
-    QTRY_COMPARE(retried->status(), int(ZrqRequest::enStatus_Written));
+    QVERIFY(hold.waitHeld());
     // A like read waits at priority 0 when the first one is posted again.
     ZrqRequest* waiting = fixture.newRequest(buildOutputGainsReadRequest());
     ZrqRequest* other = fixture.newRequest(readOfDeviceInfo(1));
     QVERIFY(fixture.processor->postRequest(waiting, 0));
     QVERIFY(fixture.processor->postRequest(other, 0));
+    hold.release();
 
     QTRY_COMPARE(retried->status(), int(ZrqRequest::enStatus_Completed));
     QCOMPARE(waiting->status(), int(ZrqRequest::enStatus_Completed));
@@ -1091,6 +1144,7 @@ void tst_ZrqRequestProcessor::linkErrorFailsTheRequestInFlight()
     QVERIFY(inFlight);
     ZrqRequest* next = fixture.newRequest(readOfDeviceInfo(1));
     QVERIFY(fixture.processor->postRequest(next, 0));
+    QVERIFY(fixture.releaseBlocker());
 
     QMetaObject::invokeMethod(fixture.processor->monitor(), "error", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -1125,8 +1179,12 @@ void tst_ZrqRequestProcessor::linkErrorAfterAFailedWriteFailsTheRequestInFlight(
         failed->status(), int(ZrqRequest::enStatus_CommunicationError), kPromptMs);
     HidSimulator::setFaultSlowWrite(0);
 
-    ZrqRequest* inFlight = fixture.postBlocker();
-    QVERIFY(inFlight);
+    // No blocker: the device takes the next frame's bytes for the rest of the cut block, so it
+    // never holds that write. The reply time-out is long; the write is what counts.
+    HidSimulator::setFaultNoReply(1);
+    ZrqRequest* inFlight = fixture.newRequest(buildMainStatusReadRequest());
+    QVERIFY(fixture.processor->postRequest(inFlight, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(inFlight->status(), int(ZrqRequest::enStatus_Written), kPromptMs);
     // Whatever the failed write raised has passed the monitor's thread and reached the machine.
     QMetaObject::invokeMethod(
         fixture.processor->monitor(), [] {}, Qt::BlockingQueuedConnection);
@@ -1439,6 +1497,122 @@ void tst_ZrqRequestProcessor::blockWriteCompletesOnlyWithItsOwnAnswer()
     QCOMPARE(attemptsOf.value(kRefusedBlock), 2);
 }
 
+void tst_ZrqRequestProcessor::doubledAnswerNeverCompletesTheNextLikeRead_data()
+{
+    // When the device sends the copy of its answer to the first read: with it, in the same
+    // report ("with the answer"); on its own once the first read has ended and before the second
+    // is written, handed to the processor after that write ("before the next write") or taken
+    // from the bridge only after it ("not taken"); with its answer to the second read, behind or
+    // ahead of it ("behind", "ahead").
+    QTest::addColumn<QString>("copy");
+    // The device leaves the second read unanswered.
+    QTest::addColumn<bool>("secondSilent");
+    // How the second read is to end: "own", "timeout", or with the first read's answer ("copy").
+    QTest::addColumn<QString>("secondEnds");
+
+    QTest::newRow("copy with the answer, the next read answered")
+        << "with the answer" << false << "own";
+    QTest::newRow("copy with the answer, the next read unanswered")
+        << "with the answer" << true << "timeout";
+    QTest::newRow("copy before the next write, that read answered")
+        << "before the next write" << false << "own";
+    QTest::newRow("copy before the next write, that read unanswered")
+        << "before the next write" << true << "timeout";
+    // Received before the second read is written, but taken from the bridge only after it.
+    QTest::newRow("copy not taken at the next write, that read answered")
+        << "not taken" << false << "own";
+    QTest::newRow("copy not taken at the next write, that read unanswered")
+        << "not taken" << true << "timeout";
+    QTest::newRow("copy after the next write, behind its answer") << "behind" << false << "own";
+    // No frame tells the copy from the second read's answer: the read takes whichever comes
+    // first after its write.
+    QTest::newRow("copy after the next write, ahead of its answer") << "ahead" << false << "copy";
+}
+
+// Two firmware state reads, the second posted before the first has ended (as a sender whose
+// next read is queued while the first is answered), and a device that answers the first twice.
+// Its state moves on between the reads: the n-th frame it receives is answered with state n.
+void tst_ZrqRequestProcessor::doubledAnswerNeverCompletesTheNextLikeRead()
+{
+    QFETCH(QString, copy);
+    QFETCH(bool, secondSilent);
+    QFETCH(QString, secondEnds);
+
+    ProcessorFixture fixture(LinkFixture::kAnsweredReplyTimeoutMs);
+    QVERIFY(fixture.connectDevice());
+    ZrqRequestProcessor* processor = fixture.processor;
+    const auto answerOfFrame = [](const HidSimulatorFrame& frame, int n) {
+        return HidSimulatorResponder::ackFor(frame, frame.data + char(n));
+    };
+    auto received = std::make_shared<std::atomic<int>>(0);
+    WriteHold holdFirst([=](const HidSimulatorFrame& frame) -> QList<QByteArray> {
+        const int n = ++*received;
+        const QByteArray own = answerOfFrame(frame, n);
+        if (n == 1)
+            return copy == QLatin1String("with the answer") ? QList<QByteArray> {own, own}
+                                                            : QList<QByteArray> {own};
+        if (secondSilent) {
+            processor->setReplyTimeout(kReplyTimeoutMs);
+            return {};
+        }
+        const QByteArray first = answerOfFrame(frame, 1);
+        if (copy == QLatin1String("behind"))
+            return {own + first};
+        if (copy == QLatin1String("ahead"))
+            return {first + own};
+        return {own};
+    });
+
+    ZrqRequest* first = fixture.newRequest(buildDspStatusReadRequest());
+    ZrqRequest* second = fixture.newRequest(buildDspStatusReadRequest());
+    QVERIFY(processor->postRequest(first, 0));
+    QVERIFY(holdFirst.waitHeld());
+    ZrqMonitor* monitor = processor->monitor();
+    const CrossThreadCount decoded(monitor, &ZrqMonitor::messageArrived);
+    const auto sendCopy = [&] {
+        HidSimulator::sendToHost(answerOfFrame(
+            HidSimulatorFrameCodec::decode(first->requestFrame().byteArray()).frame, 1));
+    };
+    if (copy == QLatin1String("before the next write")) {
+        holdFirst.release();
+        QTRY_COMPARE_WITH_TIMEOUT(first->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+        // The second read is taken, and the copy handed to the processor, only once the
+        // processor's thread goes on: after the copy has come.
+        ThreadHold processorHeld(&fixture.worker);
+        QVERIFY(processorHeld.waitHeld());
+        QVERIFY(processor->postRequest(second, 0));
+        sendCopy();
+        QTRY_COMPARE_WITH_TIMEOUT(decoded.count(), 2, kPromptMs);
+    } else if (copy == QLatin1String("not taken")) {
+        holdFirst.release();
+        QTRY_COMPARE_WITH_TIMEOUT(first->status(), int(ZrqRequest::enStatus_Completed), kPromptMs);
+        // The copy waits with the bridge while the second read is written and answered.
+        ThreadHold monitorHeld(&processor->m_monitorThread);
+        QVERIFY(monitorHeld.waitHeld());
+        sendCopy();
+        QTRY_VERIFY_WITH_TIMEOUT(monitor->transport()->bytesAvailable() > 0, kPromptMs);
+        QVERIFY(processor->postRequest(second, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(HidSimulator::receivedFrames().size(), 2, kPromptMs);
+    } else {
+        QVERIFY(processor->postRequest(second, 0));
+        QCOMPARE(second->status(), int(ZrqRequest::enStatus_Idle));
+        holdFirst.release();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        second->status() >= ZrqRequest::enStatus_Completed, LinkFixture::kAnsweredReplyTimeoutMs);
+
+    QCOMPARE(HidSimulator::receivedFrames().size(), 2);
+    const auto answerOfRead = [&](const ZrqRequest* request, int n) {
+        return answerOfFrame(
+            HidSimulatorFrameCodec::decode(request->requestFrame().byteArray()).frame, n);
+    };
+    QCOMPARE(endOf(first, answerOfRead(first, 1)), QStringLiteral("own"));
+    const QString expected = secondEnds != QLatin1String("copy")
+        ? secondEnds
+        : QStringLiteral("the reply %1").arg(QString::fromLatin1(answerOfRead(first, 1).toHex()));
+    QCOMPARE(endOf(second, answerOfRead(second, 2)), expected);
+}
+
 void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndReplugWorks()
 {
     // The link is closed long before the request in flight times out.
@@ -1453,6 +1627,7 @@ void tst_ZrqRequestProcessor::unplugEndsQueuedRequestsOnePerWriteIntervalAndRepl
         dequeues.track(queued.last());
         QVERIFY(fixture.processor->postRequest(queued.last(), 0));
     }
+    QVERIFY(fixture.releaseBlocker());
 
     HidSimulator::unplug();
     QTRY_COMPARE(fixture.disconnected, 1);
@@ -1549,6 +1724,7 @@ void tst_ZrqRequestProcessor::executeRequestMergedAtPriority3IsNotSent()
     QVERIFY(!processor->executeRequest(like));
     QVERIFY(clock.elapsed() < kReplyTimeoutMs);
     QCOMPARE(like->status(), int(ZrqRequest::enStatus_NotSent));
+    QVERIFY(fixture.releaseBlocker());
     QVERIFY(sender.waitDone(5000));
     QVERIFY(sender.result());
     QCOMPARE(first->status(), int(ZrqRequest::enStatus_Completed));
@@ -1578,6 +1754,7 @@ void tst_ZrqRequestProcessor::stopDuringExecuteRequestReturnsFalse()
     ZrqRequestProcessor* processor = fixture.processor;
     Sender sender([processor, executed] { return processor->executeRequest(executed); });
     QVERIFY(QTest::qWaitFor([processor] { return processor->isQueueFull(3); }, kPromptMs));
+    QVERIFY(fixture.releaseBlocker());
 
     QElapsedTimer clock;
     clock.start();
@@ -1612,6 +1789,7 @@ void tst_ZrqRequestProcessor::stopOrClearWakesSenderWaitingForCompletion()
         return true;
     });
     QVERIFY(QTest::qWaitFor([processor] { return processor->queuedCount() == 1; }, kPromptMs));
+    QVERIFY(fixture.releaseBlocker());
 
     QElapsedTimer clock;
     clock.start();
@@ -1720,6 +1898,7 @@ void tst_ZrqRequestProcessor::pinNeverReachesTheLog()
     QVERIFY(processor->postRequest(queued, 2));
     QVERIFY(processor->postRequest(merged, 2));
     QCOMPARE(merged->status(), int(ZrqRequest::enStatus_Merged));
+    QVERIFY(fixture.releaseBlocker());
     QTRY_COMPARE(queued->status(), int(ZrqRequest::enStatus_Completed));
 
     // A second echo of a lock is no reply of anything: logged as an unexpected frame.
