@@ -17,6 +17,10 @@
 
 namespace ScreenTest {
 
+// A value list read by its screen: the delay list is long, and under the sanitizers on a busy
+// machine it takes minutes to read.
+constexpr int kListLoadTimeoutMs = 240000;
+
 // A device name whose type text gives the device type (0 to 3), or the default name (255).
 inline QString deviceNameOfType(int deviceType)
 {
@@ -111,7 +115,8 @@ inline bool loadScreen(ViewFixture& fixture, const QString& url, int deviceType,
     for (const QString& name : listFields) {
         QQuickItem* field = fixture.item(name);
         if (!field
-            || !QTest::qWaitFor([field] { return field->property("isLoaded").toBool(); }, 240000))
+            || !QTest::qWaitFor(
+                [field] { return field->property("isLoaded").toBool(); }, kListLoadTimeoutMs))
             return false;
     }
     return true;

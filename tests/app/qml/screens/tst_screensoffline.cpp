@@ -78,7 +78,8 @@ private slots:
 
 private:
     // The outputs screen's panel opened for an output (made anew when it was closed), and the
-    // text its probe shows once the panel's lists are read; null when it did not open.
+    // text its probe shows once the panel's lists are read; null when it did not open. Its lists
+    // are read after the delay list the shown screen asked for.
     QQuickItem* openOutputPanel(const QString& call, const QString& loaderName);
     // Closed as its back button does, and released.
     bool closeOutputPanel(const QString& loaderName);
@@ -316,7 +317,7 @@ QQuickItem* tst_ScreensOffline::openOutputPanel(const QString& call, const QStri
         panel = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
         return panel && panel->property("thresholdListReady") != false
             && panel->property("ratioListReady") != false;
-    }, kValuesTimeoutMs);
+    }, ScreenTest::kListLoadTimeoutMs);
     return isOpen ? panel : nullptr;
 }
 
@@ -535,6 +536,14 @@ void tst_ScreensOffline::screenFirstShownWhileAwayShowsItsRowsAndWhy()
     QTRY_VERIFY_WITH_TIMEOUT(
         note->isVisible() && ViewFixture::drawnOpacity(note) == 1.0, kEventTimeoutMs);
     QCOMPARE(note->property("text").toString(), QStringLiteral("Nothing read from the device yet"));
+    // The outputs' delay list, read once the screen is shown, whatever the device: blank with
+    // its list read, the delay is blank for want of a value, and back, it waits for the device.
+    if (isOutputs) {
+        QQuickItem* delay = child(m_screenRoot, QStringLiteral("delayField1"));
+        QVERIFY(delay);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            delay->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
+    }
     // Some are made in the background.
     QTRY_VERIFY2_WITH_TIMEOUT(mismatches(blanks, false).isEmpty(),
         qPrintable(mismatches(blanks, false)), kEventTimeoutMs);
