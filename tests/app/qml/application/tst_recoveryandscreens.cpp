@@ -25,7 +25,6 @@ const QString kCodeOf123456 = QStringLiteral("18141");
 const QSize kLargeWindow(1800, 1100);
 const QSize kSmallestWindow(512, 384);
 const QSize kDefaultWindow(640, 480);
-constexpr int kListsTimeoutMs = 240000;
 
 } // namespace
 
@@ -511,7 +510,7 @@ bool tst_RecoveryAndScreens::openList(const QString& list, const QSize& window)
         for (int input = 0; input < 6; ++input)
             rowNames << QStringLiteral("inputRow%1").arg(input);
     } else {
-        m_list = showEqWithEveryBand(*m_fx, window, kListsTimeoutMs);
+        m_list = showEqWithEveryBand(*m_fx, window, ScreenTest::kListLoadTimeoutMs);
         for (int band = 0; band < m_fx->model()->getPreProc(0)->eq()->maxBandCount(); ++band)
             rowNames << QStringLiteral("eqBandRow_%1").arg(band);
     }

@@ -13,8 +13,6 @@ using ScreenTest::WriteSpies;
 
 namespace {
 
-// The delay list is long: under the sanitizers on a small machine it takes minutes to read.
-constexpr int kListLoadTimeoutMs = 240000;
 const QString kOutputScreen = QStringLiteral("qrc:/Views/ApplicationView/OutputScreen.qml");
 const QSize kTallView(480, 1200);
 const QSize kDesignView(480, 320);
@@ -50,7 +48,7 @@ private:
                 return field->property("isLoaded").toBool()
                     && !field->property("unitText").toString().isEmpty();
             },
-            kListLoadTimeoutMs);
+            ScreenTest::kListLoadTimeoutMs);
     }
     ZrqModel* model() const { return m_fx->model(); }
     ZrqOutputListModel* outputs() const

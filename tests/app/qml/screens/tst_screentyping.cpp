@@ -14,7 +14,6 @@ using ScreenTest::WriteSpies;
 namespace {
 
 const QSize kWindow(640, 480);
-constexpr int kListsTimeoutMs = 240000;
 
 // How a value field's frame looks each time the sign of a refused key comes up.
 class SignRecorder : public QObject
@@ -90,8 +89,8 @@ bool tst_ScreenTyping::showDelays()
     m_list = m_fx->item(QStringLiteral("outputFlickable"));
     m_field = m_fx->item(QStringLiteral("delayField0"));
     if (!m_list || !m_field
-        || !QTest::qWaitFor(
-            [this] { return m_field->property("isLoaded").toBool(); }, kListsTimeoutMs))
+        || !QTest::qWaitFor([this] { return m_field->property("isLoaded").toBool(); },
+            ScreenTest::kListLoadTimeoutMs))
         return false;
     m_text = child(m_field, QStringLiteral("slideFieldText"));
     m_fx->view()->grabWindow();
@@ -109,8 +108,8 @@ void tst_ScreenTyping::typedValueIsWrittenOnlyWhenConfirmed()
     QQuickItem* field = m_fx->item(QStringLiteral("delayField0"));
     QQuickItem* other = m_fx->item(QStringLiteral("delayField1"));
     QVERIFY(list && field && other);
-    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(other->property("isLoaded").toBool(), kListsTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(other->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
     QQuickItem* text = child(field, QStringLiteral("slideFieldText"));
 
     const struct

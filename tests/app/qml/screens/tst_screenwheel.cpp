@@ -27,7 +27,6 @@ const QSize kEqWindow(750, 500);
 const QSize kDefaultWindow(640, 480);
 // Large: a field's column, kept for its longest value, is far wider than a short number.
 const QSize kLargeWindow(1800, 1100);
-constexpr int kListsTimeoutMs = 240000;
 // One notch of a mouse wheel: up takes a value field one row up and scrolls a list back.
 constexpr int kNotchUp = 120;
 constexpr int kNotchDown = -120;
@@ -150,7 +149,8 @@ bool tst_ScreenWheel::open(const QString& list, QSize window)
         };
     } else {
         RVEq* eq = model->getPreProc(0)->eq();
-        m_list = showEqWithEveryBand(*m_fx, window.isValid() ? window : kEqWindow, kListsTimeoutMs);
+        m_list = showEqWithEveryBand(
+            *m_fx, window.isValid() ? window : kEqWindow, ScreenTest::kListLoadTimeoutMs);
         if (!m_list)
             return false;
         for (int band = 0; band < eq->maxBandCount(); ++band) {
@@ -175,8 +175,8 @@ bool tst_ScreenWheel::open(const QString& list, QSize window)
     if (!m_list || fields.contains(nullptr) || !m_label)
         return false;
     for (QQuickItem* field : qAsConst(fields)) {
-        if (!QTest::qWaitFor(
-                [field] { return field->property("isLoaded").toBool(); }, kListsTimeoutMs))
+        if (!QTest::qWaitFor([field] { return field->property("isLoaded").toBool(); },
+                ScreenTest::kListLoadTimeoutMs))
             return false;
     }
     // Positioners lay their rows out when the window next draws: draw it now, so that where a
@@ -418,14 +418,17 @@ void tst_ScreenWheel::fieldOutsideAListTakesTheWheelOverItsNumberOnly()
         m_fx->eval(QStringLiteral("openEq(0)"), screen);
         QObject* loader = m_fx->object(QStringLiteral("eqPanelLoader"));
         QVERIFY(loader);
-        QTRY_VERIFY_WITH_TIMEOUT(loader->property("isItemReady").toBool(), kListsTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            loader->property("isItemReady").toBool(), ScreenTest::kListLoadTimeoutMs);
         m_fx->click(m_fx->item(QStringLiteral("eqHideButton")));
     }
     for (const QString& fieldName : qAsConst(fieldNames)) {
         const QByteArray name = fieldName.toUtf8();
         QQuickItem* field = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((field = m_fx->item(fieldName)) != nullptr, kListsTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (field = m_fx->item(fieldName)) != nullptr, ScreenTest::kListLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            field->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
         QTRY_VERIFY(field->isVisible() && field->property("opacity").toReal() == 1.0);
         m_fx->view()->grabWindow();
         const QQuickItem* number = face(field);
@@ -478,7 +481,7 @@ void tst_ScreenWheel::clickBesideAShortNumberChoosesNothing()
     QQuickItem* field = row.isEmpty() ? m_fx->item(fieldName)
                                       : child(m_fx->item(row), fieldName);
     QVERIFY(field);
-    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListsTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
     QVERIFY(waitStill());
     bringIntoView(field);
     m_fx->view()->grabWindow();

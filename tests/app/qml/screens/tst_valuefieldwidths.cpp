@@ -16,8 +16,6 @@ using ScreenTest::child;
 
 namespace {
 
-// The delay list is long: under the sanitizers on a small machine it takes minutes to read.
-constexpr int kListLoadTimeoutMs = 240000;
 // The smallest scale the program uses (up to 160 dpi), where its minimum window is 512 x 384.
 constexpr qreal kSmallestScale = 0.8;
 
@@ -128,7 +126,7 @@ void tst_ValueFieldWidths::outputColumnsShowTheirLongestValues()
         {QStringLiteral("gainField0"), QStringLiteral("frontGainField0")}));
     model()->setActiveScreen(QStringLiteral("output"));
     QQuickItem* delay = m_fx->item("delayField0");
-    QTRY_VERIFY_WITH_TIMEOUT(delay->property("isLoaded").toBool(), kListLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(delay->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
     auto* outputs = qobject_cast<ZrqOutputListModel*>(model()->outputList());
     // -18 dB on every gain, the longest delay of each unit.
     model()->updateOutputGains({0, 0, 0});
@@ -170,10 +168,12 @@ void tst_ValueFieldWidths::compressorEditorShowsItsLongestValues()
     output->updateCompressionRatio(9);
     m_fx->eval(QStringLiteral("editCompressor(0)"));
     QObject* loader = m_fx->object("compressorPanelLoader");
-    QTRY_VERIFY_WITH_TIMEOUT(loader->property("item").value<QObject*>(), kListLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        loader->property("item").value<QObject*>(), ScreenTest::kListLoadTimeoutMs);
     for (const char* name : {"thresholdField", "ratioField"}) {
         QQuickItem* field = m_fx->item(QLatin1String(name));
-        QTRY_VERIFY_WITH_TIMEOUT(field->property("isLoaded").toBool(), kListLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            field->property("isLoaded").toBool(), ScreenTest::kListLoadTimeoutMs);
     }
 
     for (const WindowSize& size : kWindowSizes) {
@@ -200,7 +200,7 @@ void tst_ValueFieldWidths::eqEditorShowsItsLongestValues()
     model()->setActiveScreen(QStringLiteral("input"));
     m_fx->eval(QStringLiteral("openEq(0)"));
     auto* loader = qobject_cast<QQuickItem*>(m_fx->object("eqPanelLoader"));
-    QTRY_VERIFY_WITH_TIMEOUT(loader->isVisible(), kListLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(loader->isVisible(), ScreenTest::kListLoadTimeoutMs);
     QObject* editor = loader->property("item").value<QObject*>();
     QVERIFY(editor);
 
