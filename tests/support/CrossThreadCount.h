@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QObject>
-#include <QtTest>
 
 #include <atomic>
 #include <memory>
 
 // Counts a signal that another thread emits. QSignalSpy would append to its unguarded list on
 // that thread while the test reads it here; the count is an atomic shared with the connection,
-// which may still be running when the counter goes.
+// which may still be running when the counter goes. There is no wait for the signal "again": it
+// would count from the moment it is called, and the other thread may have emitted between the
+// step that causes the signal and that call. Wait for the count the step must reach.
 class CrossThreadCount
 {
 public:
@@ -23,13 +24,6 @@ public:
     CrossThreadCount& operator=(const CrossThreadCount&) = delete;
 
     int count() const { return m_count->load(); }
-
-    // True once the signal has come again, within the time-out.
-    bool wait(int timeoutMs = 5000) const
-    {
-        const int before = count();
-        return QTest::qWaitFor([&] { return count() > before; }, timeoutMs);
-    }
 
 private:
     const std::shared_ptr<std::atomic<int>> m_count = std::make_shared<std::atomic<int>>(0);

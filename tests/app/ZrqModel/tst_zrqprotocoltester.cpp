@@ -503,9 +503,10 @@ void tst_ZrqProtocolTester::destroyedBenchLeavesNoRequestBehind()
         orphan = bench.findChildren<ZrqRequest*>().first();
     }
     QVERIFY(orphan);
-    QSignalSpy completed(&next, &ZrqRequest::completed);
+    // Completed on the processor's thread, maybe before this one looks.
+    const CrossThreadCount completed(&next, &ZrqRequest::completed);
     QVERIFY(link.processor->postRequest(&next, 0));
-    QVERIFY(completed.wait(kHangMs));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, kHangMs);
     QCOMPARE(next.status(), int(ZrqRequest::enStatus_Completed));
     QTRY_VERIFY(orphan.isNull());
 }
@@ -579,7 +580,7 @@ void tst_ZrqProtocolTester::oneShotRequestsShowTheirTexts()
     } else if (fault == "unplugged") {
         const CrossThreadCount disconnected(link.processor, &ZrqRequestProcessor::zrqDisconnected);
         HidSimulator::unplug();
-        QVERIFY(disconnected.wait(kHangMs));
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, kHangMs);
     }
 
     const bool invoked = slot == "setFwStatus"
