@@ -95,8 +95,7 @@ SPEAKER_AREA = (210, 140, 180, 70)
 CHOSEN_SPEAKER_AREA = (200, 360, 240, 32)
 MODE_CHOICE_AREA = (160, 220, 320, 40)
 # The main screen's title and settings button; on the settings page its first row, the lock row;
-# on the
-# PIN page its keys 1 to 4 and the check key, and its title.
+# on the PIN page its keys 1 to 4 and the check key, and its title.
 MAIN_TITLE_AREA = (110, 40, 320, 70)
 SETTINGS_BUTTON = (545, 80)
 SECURITY_ROW = (110, 122)
